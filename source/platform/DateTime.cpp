@@ -1,0 +1,138 @@
+#include "platform/DateTime.h"
+
+#include "platform/Exception.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <cmath>
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+constexpr double kMsPerDay = 86400000.0;
+
+qint64 ToMs(TDateTime value)
+{
+    // Whole milliseconds since the epoch; the fraction of a negative date counts forward from its day.
+    const double days = std::trunc(value);
+    const double frac = std::fabs(value - days);
+    return static_cast<qint64>(days) * 86400000LL + static_cast<qint64>(std::llround(frac * kMsPerDay)) * (value < 0 ? -1 : 1);
+}
+} // namespace
+
+bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec, TDateTime& out)
+{
+    if (year < 1 || year > 9999 || !QDate::isValid(year, month, day))
+        return false;
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 || msec > 999)
+        return false;
+    const double days = static_cast<double>(kEpoch.daysTo(QDate(year, month, day)));
+    const double time = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / kMsPerDay;
+    out = days >= 0 ? days + time : days - time;
+    return true;
+}
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec)
+{
+    TDateTime out = 0;
+    if (!TryEncodeDateTime(year, month, day, hour, minute, second, msec, out))
+        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+    return out;
+}
+
+TDateTime EncodeDate(int year, int month, int day) { return EncodeDateTime(year, month, day, 0, 0, 0, 0); }
+
+TDateTime EncodeTime(int hour, int minute, int second, int msec)
+{
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 || msec > 999)
+        throw EConvertError(QStringLiteral("Invalid argument to time encode"));
+    return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / kMsPerDay;
+}
+
+TDateTimeParts DecodeDateTime(TDateTime value)
+{
+    qint64 ms = ToMs(value);
+    qint64 days = ms / 86400000LL;
+    qint64 rest = ms % 86400000LL;
+    if (rest < 0) { rest = -rest; }
+    const QDate d = kEpoch.addDays(days);
+    TDateTimeParts p{};
+    p.Year = d.year(); p.Month = d.month(); p.Day = d.day();
+    p.Hour = static_cast<int>(rest / 3600000); rest %= 3600000;
+    p.Minute = static_cast<int>(rest / 60000); rest %= 60000;
+    p.Second = static_cast<int>(rest / 1000);
+    p.MSec = static_cast<int>(rest % 1000);
+    return p;
+}
+
+QDateTime ToQDateTime(TDateTime value)
+{
+    const TDateTimeParts p = DecodeDateTime(value);
+    // UTC spec keeps the wall-clock fields exactly as stored (no daylight-saving shifts).
+    return QDateTime(QDate(p.Year, p.Month, p.Day), QTime(p.Hour, p.Minute, p.Second, p.MSec), Qt::UTC);
+}
+
+TDateTime FromQDateTime(const QDateTime& value)
+{
+    const QDate d = value.date();
+    const QTime t = value.time();
+    return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+}
+
+TDateTime Now() { return FromQDateTime(QDateTime::currentDateTime()); }
+TDateTime Date() { return std::trunc(Now()); }
+TDateTime DateOf(TDateTime value) { return std::trunc(value); }
+TDateTime TimeOf(TDateTime value) { return std::fabs(value - std::trunc(value)); }
+
+int DayOfWeek(TDateTime value)
+{
+    const TDateTimeParts p = DecodeDateTime(value);
+    return QDate(p.Year, p.Month, p.Day).dayOfWeek() % 7 + 1;
+}
+
+int YearOf(TDateTime value) { return DecodeDateTime(value).Year; }
+
+TDateTime IncDay(TDateTime value, int days) { return IncMilliSecond(value, static_cast<qint64>(days) * 86400000LL); }
+TDateTime IncSecond(TDateTime value, qint64 seconds) { return IncMilliSecond(value, seconds * 1000); }
+
+TDateTime IncMilliSecond(TDateTime value, qint64 msecs)
+{
+    const QDateTime q = ToQDateTime(value);
+    const qint64 total = QTime(0, 0).msecsTo(q.time()) + msecs;
+    const qint64 dayShift = total >= 0 ? total / 86400000LL : -((-total + 86399999LL) / 86400000LL);
+    const qint64 rest = total - dayShift * 86400000LL;
+    const QDate d = q.date().addDays(dayShift);
+    const QTime t = QTime(0, 0).addMSecs(static_cast<int>(rest));
+    return FromQDateTime(QDateTime(d, t));
+}
+
+qint64 MilliSecondsBetween(TDateTime a, TDateTime b)
+{
+    const qint64 d = ToMs(a) - ToMs(b);
+    return d < 0 ? -d : d;
+}
+
+qint64 SecondsBetween(TDateTime a, TDateTime b) { return MilliSecondsBetween(a, b) / 1000; }
+int DaysBetween(TDateTime a, TDateTime b) { return static_cast<int>(MilliSecondsBetween(a, b) / 86400000LL); }
+
+QString DateTimeToText(TDateTime value)
+{
+    const TDateTimeParts p = DecodeDateTime(value);
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second, p.MSec);
+}
+
+bool TryTextToDateTime(const QString& text, TDateTime& out)
+{
+    if (text.size() < 23)
+        return false;
+    auto field = [&](int pos, int len, int& v) {
+        bool ok = false;
+        v = QStringView(text).mid(pos, len).toInt(&ok);
+        return ok;
+    };
+    int y, mo, d, h, mi, s, ms;
+    if (!field(0, 4, y) || !field(5, 2, mo) || !field(8, 2, d) || !field(11, 2, h) || !field(14, 2, mi)
+        || !field(17, 2, s) || !field(20, 3, ms))
+        return false;
+    return TryEncodeDateTime(y, mo, d, h, mi, s, ms, out);
+}
