@@ -270,3 +270,23 @@ void TSIC4310GlucosePacketFactory::Build(const TWyvexPacket& packet, QByteArray&
         .Append("AAC0");
     bytes = builder.Bytes();
 }
+
+// --- TWyvexGlucosePacketFactoryProvider ---
+
+void TWyvexGlucosePacketFactoryProvider::Assign(TNFCTag ANFCTag, IWyvexGlucosePacketFactoryPtr& AFactory)
+{
+    switch (ANFCTag) {
+    case ntFelica:
+        if (!dynamic_cast<TFLCGlucosePacketFactory*>(AFactory.get()))
+            AFactory = std::make_shared<TFLCGlucosePacketFactory>();
+        break;
+    case ntSIC4310:
+        if (!dynamic_cast<TSIC4310GlucosePacketFactory*>(AFactory.get()))
+            AFactory = std::make_shared<TSIC4310GlucosePacketFactory>();
+        break;
+    default:
+        if (!dynamic_cast<TWyvexGlucosePacketFactory*>(AFactory.get()))
+            AFactory = std::make_shared<TWyvexGlucosePacketFactory>();
+        break;
+    }
+}

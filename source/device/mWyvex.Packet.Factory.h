@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/mSocket.Common.h"
 #include "device/mWyvex.Packet.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
@@ -130,4 +131,13 @@ class TSIC4310GlucosePacketFactory : public TWyvexGlucosePacketFactory
 {
 public:
     void Build(const TWyvexPacket& packet, QByteArray& bytes) override;
+};
+
+using IWyvexGlucosePacketFactoryPtr = std::shared_ptr<IWyvexGlucosePacketFactory>;
+
+struct TWyvexGlucosePacketFactoryProvider
+{
+    // Puts a factory for the tag in place unless the one held already serves it (is of the wanted
+    // class or derives from it); so a lost tag (ntNone) keeps the factory of the last tag.
+    static void Assign(TNFCTag ANFCTag, IWyvexGlucosePacketFactoryPtr& AFactory);
 };

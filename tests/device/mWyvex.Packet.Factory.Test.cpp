@@ -196,4 +196,25 @@ TEST(WyvexBlockList, HoldsAtMost256ItemsThroughAddAndInsert)
     EXPECT_EQ(Hex(builder.Bytes()), "41B30AFF012C");
 }
 
+TEST(WyvexPacketFactoryProvider, ReplacesOnlyForAnotherTagKind)
+{
+    IWyvexGlucosePacketFactoryPtr factory;
+    TWyvexGlucosePacketFactoryProvider::Assign(ntNone, factory);
+    ASSERT_TRUE(factory);
+    EXPECT_EQ(typeid(*factory), typeid(TWyvexGlucosePacketFactory));
+
+    TWyvexGlucosePacketFactoryProvider::Assign(ntFelica, factory);
+    auto* felica = dynamic_cast<TFLCGlucosePacketFactory*>(factory.get());
+    ASSERT_TRUE(felica);
+    TWyvexGlucosePacketFactoryProvider::Assign(ntFelica, factory);
+    TWyvexGlucosePacketFactoryProvider::Assign(ntNone, factory);
+    EXPECT_EQ(factory.get(), felica);
+
+    TWyvexGlucosePacketFactoryProvider::Assign(ntSIC4310, factory);
+    auto* sic = dynamic_cast<TSIC4310GlucosePacketFactory*>(factory.get());
+    ASSERT_TRUE(sic);
+    TWyvexGlucosePacketFactoryProvider::Assign(ntNone, factory);
+    EXPECT_EQ(factory.get(), sic);
+}
+
 }   // namespace
