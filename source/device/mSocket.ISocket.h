@@ -1,0 +1,160 @@
+#pragma once
+
+#include "device/mSocket.Common.h"
+#include "device/mTypes.h"
+#include "platform/StringList.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+// The one interface through which the device socket drives a meter link (cable or NFC).
+class ISocket
+{
+public:
+    virtual ~ISocket() = default;
+
+    virtual TProc OnBeginTrans() const = 0;
+    virtual void SetOnBeginTrans(TProc value) = 0;
+    virtual TProcScenarioResult OnEndTrans() const = 0;
+    virtual void SetOnEndTrans(TProcScenarioResult value) = 0;
+    virtual TProcScenarioBytes OnSndData() const = 0;
+    virtual void SetOnSndData(TProcScenarioBytes value) = 0;
+    virtual TProcScenarioResult OnRcvData() const = 0;
+    virtual void SetOnRcvData(TProcScenarioResult value) = 0;
+    virtual TProc OnSendingID() const = 0;
+    virtual void SetOnSendingID(TProc value) = 0;
+    virtual bool Listen() const = 0;
+    virtual TProcScenario OnScenarioReq() const = 0;
+    virtual void SetOnScenarioReq(TProcScenario value) = 0;
+    virtual TProcDeviceIDReq OnDeviceIDReq() const = 0;
+    virtual void SetOnDeviceIDReq(TProcDeviceIDReq value) = 0;
+    virtual TProcDateTimeReq OnDateTimeReq() const = 0;
+    virtual void SetOnDateTimeReq(TProcDateTimeReq value) = 0;
+    virtual TProcProgress OnMeasureProgress() const = 0;
+    virtual void SetOnMeasureProgress(TProcProgress value) = 0;
+    virtual TProcError OnError() const = 0;
+    virtual void SetOnError(TProcError value) = 0;
+    virtual TProcStep OnStep() const = 0;
+    virtual void SetOnStep(TProcStep value) = 0;
+
+    // A snapshot of the device information (name=value lines), taken under the link's lock.
+    virtual TStringList Infos() const = 0;
+    virtual QString InfoStrs(const QString& name) const = 0;   // "" when absent
+    virtual int InfoInts(const QString& name) const = 0;       // 0 when absent or not a number
+    // The received records of the current download; GUI thread only.
+    virtual const TBytesList& Bytes() const = 0;
+    virtual int BytesCount() const = 0;
+
+    // AInfos: the connect options ("Comport" for the cable; "Beep", ... for the reader).
+    virtual void Connect(const TStringList* AInfos) = 0;
+    virtual void Disconnect() = 0;
+    virtual void ClearBuffer() = 0;
+};
+
+using ISocketPtr = std::shared_ptr<ISocket>;
+
+// The common state of every link.
+//
+// Threads: the device information is the one thing a link may touch from a thread of its own (the
+// NFC reader's worker writes "ID", "IDCode" and "Date" while the GUI reads). Every access to it
+// therefore goes through the locked accessors below; a link never keeps a reference to the list.
+// Several related writes go through ModifyInfos, so a reader sees all of them or none; its function
+// must not call back into the socket. Handlers are read and replaced under a lock too, so a worker
+// may fire one (copy it with the getter, then call the copy, outside any lock) while the GUI
+// installs another. The received records and everything else belong to the GUI thread.
+class TSocket : public ISocket
+{
+public:
+    TSocket() = default;
+    ~TSocket() override = default;
+    TSocket(const TSocket&) = delete;
+    TSocket& operator=(const TSocket&) = delete;
+
+    TProc OnBeginTrans() const override { return Get(FOnBeginTrans); }
+    void SetOnBeginTrans(TProc value) override { Set(FOnBeginTrans, std::move(value)); }
+    TProcScenarioResult OnEndTrans() const override { return Get(FOnEndTrans); }
+    void SetOnEndTrans(TProcScenarioResult value) override { Set(FOnEndTrans, std::move(value)); }
+    TProcScenarioBytes OnSndData() const override { return Get(FOnSndData); }
+    void SetOnSndData(TProcScenarioBytes value) override { Set(FOnSndData, std::move(value)); }
+    TProcScenarioResult OnRcvData() const override { return Get(FOnRcvData); }
+    void SetOnRcvData(TProcScenarioResult value) override { Set(FOnRcvData, std::move(value)); }
+    TProc OnSendingID() const override { return Get(FOnSendingID); }
+    void SetOnSendingID(TProc value) override { Set(FOnSendingID, std::move(value)); }
+    bool Listen() const override { return FListen.load(); }
+    TProcScenario OnScenarioReq() const override { return Get(FOnScenarioReq); }
+    void SetOnScenarioReq(TProcScenario value) override { Set(FOnScenarioReq, std::move(value)); }
+    TProcDeviceIDReq OnDeviceIDReq() const override { return Get(FOnDeviceIDReq); }
+    void SetOnDeviceIDReq(TProcDeviceIDReq value) override { Set(FOnDeviceIDReq, std::move(value)); }
+    TProcDateTimeReq OnDateTimeReq() const override { return Get(FOnDateTimeReq); }
+    void SetOnDateTimeReq(TProcDateTimeReq value) override { Set(FOnDateTimeReq, std::move(value)); }
+    TProcProgress OnMeasureProgress() const override { return Get(FOnMeasureProgress); }
+    void SetOnMeasureProgress(TProcProgress value) override { Set(FOnMeasureProgress, std::move(value)); }
+    TProcError OnError() const override { return Get(FOnError); }
+    void SetOnError(TProcError value) override { Set(FOnError, std::move(value)); }
+    TProcStep OnStep() const override { return Get(FOnStep); }
+    void SetOnStep(TProcStep value) override { Set(FOnStep, std::move(value)); }
+
+    TStringList Infos() const override;
+    QString InfoStrs(const QString& name) const override;
+    int InfoInts(const QString& name) const override;
+    const TBytesList& Bytes() const override { return FBytesBuffer; }
+    int BytesCount() const override { return FBytesBuffer.Count(); }
+
+    void ClearBuffer() override { FBytesBuffer.Clear(); }
+
+    // Writes one line (an empty value removes it), under the lock.
+    void SetInfoStrs(const QString& name, const QString& value);
+    void SetInfoInts(const QString& name, int value);
+    // Replaces the whole device information at once.
+    void SetInfos(const TStringList& infos);
+    void ClearInfos();
+    // Runs several changes as one step under the lock.
+    void ModifyInfos(const std::function<void(TStringList& infos)>& change);
+
+    TPacketScenario Scenario() const { return FScenario.load(); }
+    void SetScenario(TPacketScenario value) { FScenario.store(value); }
+
+protected:
+    void SetListen(bool value) { FListen.store(value); }
+    TBytesList& BytesBuffer() { return FBytesBuffer; }
+
+private:
+    template <class F> F Get(const F& field) const
+    {
+        std::lock_guard lock(FHandlerLock);
+        return field;
+    }
+    template <class F> void Set(F& field, F value)
+    {
+        F old;
+        {
+            std::lock_guard lock(FHandlerLock);
+            old = std::exchange(field, std::move(value));
+        }
+        // the old handler (and what it captured) is released outside the lock
+    }
+
+    TBytesList FBytesBuffer;
+    std::atomic<bool> FListen{false};
+    std::atomic<TPacketScenario> FScenario{psNone};
+    mutable std::mutex FInfosLock;
+    TStringList FDeviceInfos;
+
+    mutable std::mutex FHandlerLock;
+    TProc FOnBeginTrans;
+    TProcScenarioResult FOnEndTrans;
+    TProcScenarioBytes FOnSndData;
+    TProcScenarioResult FOnRcvData;
+    TProc FOnSendingID;
+    TProcScenario FOnScenarioReq;
+    TProcDeviceIDReq FOnDeviceIDReq;
+    TProcDateTimeReq FOnDateTimeReq;
+    TProcProgress FOnMeasureProgress;
+    TProcError FOnError;
+    TProcStep FOnStep;
+};

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "platform/Exception.h"
+#include "platform/Format.h"
+#include "platform/Object.h"
+
+#include <QString>
+
+#include <any>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+VELTRANA_EXCEPTION(ERouter, Exception)
+VELTRANA_EXCEPTION(ERouterMethodIDAlreadyExists, ERouter)
+
+// A subscription is one closure object; two subscriptions are the same when they share it.
+using TProc = std::shared_ptr<std::function<void()>>;
+using TFunc = std::shared_ptr<std::function<bool()>>;
+
+inline TProc MakeProc(std::function<void()> proc) { return std::make_shared<std::function<void()>>(std::move(proc)); }
+inline TFunc MakeFunc(std::function<bool()> func) { return std::make_shared<std::function<bool()>>(std::move(func)); }
+
+// Publish/subscribe by key on the GUI thread, with one payload slot shared by all keys.
+// Handlers run on the sender's thread in subscription order; their exceptions reach the sender.
+template <class T>
+class TMsgRouter : public TObject
+{
+public:
+    TMsgRouter() = default;
+    TMsgRouter(const TMsgRouter&) = delete;
+    TMsgRouter& operator=(const TMsgRouter&) = delete;
+    ~TMsgRouter() override
+    {
+        FNotifyBeforeList.clear();
+        FExcuteBeforeList.clear();
+        FExcuteList.clear();
+        FNotifyList.clear();
+    }
+
+    void On(const T& id, const TProc& proc) { Subscribe(FNotifyList, id, proc); }
+    void On(std::initializer_list<T> ids, const TProc& proc) { for (const T& id : ids) On(id, proc); }
+    void On(const std::vector<T>& ids, const TProc& proc) { for (const T& id : ids) On(id, proc); }
+    void OnBefore(const T& id, const TProc& proc) { Subscribe(FNotifyBeforeList, id, proc); }
+    void On(const T& id, const TFunc& func) { Register(FExcuteList, id, func); }
+    void OnBefore(const T& id, const TFunc& func) { Register(FExcuteBeforeList, id, func); }
+
+    // Removes the first occurrence of proc; an emptied list stays under its key.
+    void RemoveHandler(const T& id, const TProc& proc)
+    {
+        const auto it = FNotifyList.find(id);
+        if (it == FNotifyList.end())
+            return;
+        auto& list = it->second;
+        for (auto p = list.begin(); p != list.end(); ++p)
+            if (*p == proc) {
+                list.erase(p);
+                return;
+            }
+    }
+    // Removes the executor; the pre-executor stays.
+    void RemoveHandler(const T& id) { FExcuteList.erase(id); }
+
+    // Drops every subscriber list and every executor; pre-subscribers and pre-executors stay.
+    void Clear()
+    {
+        FNotifyList.clear();
+        FExcuteList.clear();
+    }
+
+    void Notify(const T& id)
+    {
+        // Run copies: a handler may subscribe or clear while its key is being sent.
+        if (const auto it = FNotifyBeforeList.find(id); it != FNotifyBeforeList.end())
+            Run(std::vector<TProc>(it->second));
+        if (const auto it = FNotifyList.find(id); it != FNotifyList.end())
+            Run(std::vector<TProc>(it->second));
+    }
+
+    // The pre-executor's and the executor's results and-ed; the executor runs even after a False
+    // pre-executor. An absent pre-executor counts as True; an absent executor as False (nobody
+    // confirmed).
+    bool Excute(const T& id)
+    {
+        bool before = true;
+        if (const TFunc pre = Find(FExcuteBeforeList, id))
+            before = (*pre)();
+        bool result = false;
+        if (const TFunc exec = Find(FExcuteList, id))
+            result = (*exec)();
+        return before && result;
+    }
+
+    // Payload operations. The type is always named by the caller (Notify<int>(...)), so what is
+    // stored is exactly what readers ask for.
+    template <class V>
+    void Notify(const T& id, std::type_identity_t<V> value)
+    {
+        SetValue<V>(std::move(value));
+        Notify(id);
+    }
+    template <class V>
+    bool Excute(const T& id, std::type_identity_t<V> value)
+    {
+        SetValue<V>(std::move(value));
+        return Excute(id);
+    }
+    template <class V>
+    void SetValue(std::type_identity_t<V> value) { FValue = std::move(value); }
+    template <class V>
+    V Value() const
+    {
+        const V* held = std::any_cast<V>(&FValue);
+        if (!held)
+            throw EInvalidCast(InvalidCastMessage());
+        return *held;
+    }
+    bool HasValue() const { return FValue.has_value(); }
+
+    // Counts for checks and diagnostics.
+    int SubscriberCount(const T& id) const { return Count(FNotifyList, id); }
+    int PreSubscriberCount(const T& id) const { return Count(FNotifyBeforeList, id); }
+    bool HasExecutor(const T& id) const { return FExcuteList.count(id) != 0; }
+    bool HasPreExecutor(const T& id) const { return FExcuteBeforeList.count(id) != 0; }
+
+private:
+    using TProcList = std::map<T, std::vector<TProc>>;
+    using TFuncList = std::map<T, TFunc>;
+
+    static QString RouterKeyToStr(const T& id)
+    {
+        if constexpr (std::is_convertible_v<T, QString>)
+            return QString(id);
+        else if constexpr (std::is_enum_v<T>)
+            return QString::number(static_cast<qlonglong>(id));
+        else
+            return QString::number(id);
+    }
+
+    static void Subscribe(TProcList& dict, const T& id, const TProc& proc)
+    {
+        if (!proc)
+            throw EArgumentNilException(QStringLiteral("Cannot add a nil handler"));
+        auto& list = dict[id];
+        for (const TProc& p : list)
+            if (p == proc)
+                return;
+        list.push_back(proc);
+    }
+
+    static void Register(TFuncList& dict, const T& id, const TFunc& func)
+    {
+        if (!func)
+            throw EArgumentNilException(QStringLiteral("Cannot add a nil handler"));
+        if (dict.count(id))
+            throw ERouterMethodIDAlreadyExists(Format(QStringLiteral("[%s]Method ID is already exists"), {RouterKeyToStr(id)}));
+        dict.emplace(id, func);
+    }
+
+    static TFunc Find(const TFuncList& dict, const T& id)
+    {
+        const auto it = dict.find(id);
+        return it == dict.end() ? TFunc() : it->second;
+    }
+
+    static int Count(const TProcList& dict, const T& id)
+    {
+        const auto it = dict.find(id);
+        return it == dict.end() ? 0 : static_cast<int>(it->second.size());
+    }
+
+    static void Run(const std::vector<TProc>& procs)
+    {
+        for (const TProc& p : procs)
+            (*p)();
+    }
+
+    std::any FValue;
+    TProcList FNotifyList;
+    TProcList FNotifyBeforeList;
+    TFuncList FExcuteList;
+    TFuncList FExcuteBeforeList;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "framework/mGenericClassList.h"
+#include "framework/mMsgRouter.h"
+
+#include <QString>
+
+#include <memory>
+
+// The one router of the process and the two registries: view models and shared services.
+extern std::unique_ptr<TMsgRouter<QString>> MsgRouter;
+extern std::unique_ptr<TGenericClassList> VMList;
+extern std::unique_ptr<TGenericClassList> ServiceList;
+
+// Creates each that is not there yet: MsgRouter, VMList, ServiceList.
+void ServicesInitialize();
+// Frees MsgRouter, VMList and ServiceList in that order (freeing what the registries still hold).
+void ServicesFinalize();
