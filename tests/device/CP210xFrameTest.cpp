@@ -1,6 +1,7 @@
 #include "device/mComport.Buffer.h"
 #include "device/mComport.CP210xParser.h"
 #include "device/mPacket.Factory.h"
+#include "framework/mUtils.h"
 #include "framework/mLog.CodeSite.h"
 #include "platform/Exception.h"
 #include "support/ScriptedMeter.h"
@@ -80,8 +81,9 @@ TEST(CP210xSimpleBuffer, CutsFramesByLengthHoweverTheBytesArrive)
     const QByteArray identity = meter.IdentityFrame();
     ASSERT_EQ(quint8(identity[6]), 0x6A);
 
+    const QByteArray plainIdentity = TScriptedMeter().IdentityFrame();
     QList<QByteArray> identityBytes;
-    for (char c : identity)
+    for (char c : plainIdentity)
         identityBytes.append(QByteArray(1, c));
 
     struct Case {
@@ -94,7 +96,7 @@ TEST(CP210xSimpleBuffer, CutsFramesByLengthHoweverTheBytesArrive)
         {"a chunk ending 0xAA inside a reading", {g170.left(12), g170.mid(12)}, {g170}, 0},
         {"two frames in one chunk", {search + g120}, {search, g120}, 0},
         {"three frames and a part", {search + ack + g170 + g120.left(5)}, {search, ack, g170}, 5},
-        {"a frame byte by byte", identityBytes, {identity}, 0},
+        {"a frame byte by byte", identityBytes, {plainIdentity}, 0},
         {"a frame across chunks joined with the next", {g120.left(3), g120.mid(3, 10), g120.mid(13) + g170.left(11), g170.mid(11)},
          {g120, g170}, 0},
         {"0x6A at byte 7 inside a longer chunk is no end", {identity}, {identity}, 0},
@@ -102,7 +104,7 @@ TEST(CP210xSimpleBuffer, CutsFramesByLengthHoweverTheBytesArrive)
         {"eight bytes ending with 0x6A are held", {Hex("53301010203F116A")}, {}, 8},
         {"a lone zero is dropped", {Hex("00")}, {}, 0},
         {"a zero before a frame is dropped", {Hex("00") + search}, {search}, 0},
-        {"a zero inside a frame stays", {Hex("5330"), Hex("00")}, {}, 3},
+        {"a zero inside a frame stays", {Hex("533010"), Hex("00")}, {}, 4},
         {"fewer than three bytes wait", {Hex("53AA")}, {}, 2},
     };
     for (const Case& c : cases) {

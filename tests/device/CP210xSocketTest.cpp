@@ -1,5 +1,6 @@
 // The cable protocol without a port: frames go in through Receive, host packets are recorded.
 #include "device/mSocket.CP210x.h"
+#include "framework/mUtils.h"
 #include "support/ScriptedMeter.h"
 
 #include <gtest/gtest.h>
@@ -158,8 +159,9 @@ TEST(CP210xSocket, WritesIDAndDateAndAcknowledgesTheUpdate)
         link.Socket.Sent.clear();
         link.Socket.Feed(m.UpdatedFrame());
         ASSERT_EQ(link.Socket.Sent.size(), writes ? 1 : 0);
-        if (writes)
+        if (writes) {
             EXPECT_EQ(link.Socket.Sent[0].Data, "531004106070AA");
+        }
         link.Socket.Feed(m.EndFrame());
         EXPECT_TRUE(link.LastSuccess);
         if (c.scenario == psWriteID) {

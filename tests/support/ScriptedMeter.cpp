@@ -1,5 +1,7 @@
 #include "support/ScriptedMeter.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -31,6 +33,19 @@ quint8 Xor(quint8 message, const QByteArray& data)
 }
 
 } // namespace
+
+bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;   // wakes the wait now and then, so the deadline is seen
+    wake.start(10);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
 
 TScriptedMeter::TScriptedMeter(QObject* parent) : QObject(parent)
 {

@@ -19,8 +19,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QSocketNotifier;
 class QTimer;
+
+// Runs the event loop until the condition holds or the time is up; true when it holds. Unlike
+// QTest::qWaitFor it does not sleep between rounds, so a meter talking to a link in the same thread
+// runs at full speed.
+bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs);
 
 class TScriptedMeter : public QObject
 {
