@@ -17,6 +17,17 @@ QString BytesToHexRange(const QByteArray& data, int start, int count)
     return BytesToHex(data.mid(start, count));
 }
 
+namespace {
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    return -1;
+}
+} // namespace
+
 QByteArray HexToBytes(const QString& text)
 {
     QByteArray out;
@@ -25,12 +36,12 @@ QByteArray HexToBytes(const QString& text)
     const int n = static_cast<int>(text.size() / 2);
     out.resize(n);
     for (int i = 0; i < n; ++i) {
-        bool ok = false;
         const QString pair = text.mid(2 * i, 2);
-        const uint v = pair.toUInt(&ok, 16);
-        if (!ok || pair.startsWith('+') || pair.startsWith('-') || pair.contains(' '))
+        const int hi = HexDigit(pair[0]);
+        const int lo = HexDigit(pair[1]);
+        if (hi < 0 || lo < 0)
             throw EConvertError(QStringLiteral("'$%1' is not a valid integer value").arg(pair));
-        out[i] = static_cast<char>(v);
+        out[i] = static_cast<char>(hi * 16 + lo);
     }
     return out;
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "model/m.i18n.Common.h"
+#include "platform/DateTime.h"
+
 #include <QString>
+
+#include <vector>
 
 // Rows of the statistics matrix; the seven weekdays of TDay follow below them.
 enum class TAnalyserRow : int { arPreMeal = 0, arPostMeal, arOther, arTotal };
@@ -32,4 +37,107 @@ struct TPeriodTypeHelper
     static TPeriodType Create(int value) { return static_cast<TPeriodType>(value); }
     static bool Equals(TPeriodType a, TPeriodType b) { return a == b; }
     static int ToInteger(TPeriodType type) { return static_cast<int>(type); }
+};
+
+// Sample standard deviation (divisor n - 1) of single-precision values; 0 for fewer than two.
+float StdDevOf(const std::vector<float>& AList);
+
+// The readings of one weekday.
+class TDayInfos
+{
+public:
+    TDayInfos() = default;
+
+    void Init();
+    void Add(int AValue);
+    void Calc();
+
+    int Min() const { return FMin > 65534 ? 0 : FMin; }
+    int Cnt() const { return static_cast<int>(FValues.size()); }
+
+    float StdDev = 0;
+    int Avg = 0;
+    int Sum = 0;
+    int Max = 0;
+    int Other = 0;   // within the target range
+    int Hypo = 0;
+    int Hyper = 0;
+
+private:
+    int FMin = 65535;
+    std::vector<float> FValues;
+};
+
+// Statistics of the readings of a period: per meal class, per target class and per weekday.
+// Values are mg/dL integers; control-solution tests are only counted. Copies are independent.
+class TLogAnalysis
+{
+public:
+    // Sums and counts of one target class, split by meal class.
+    struct TItem
+    {
+        int PreMeal = 0, PreMealCnt = 0;
+        int PostMeal = 0, PostMealCnt = 0;
+        int Other = 0, OtherCnt = 0;
+        void Clear() { *this = TItem(); }
+        int Total() const { return PreMeal + PostMeal + Other; }
+        int TotalCnt() const { return PreMealCnt + PostMealCnt + OtherCnt; }
+    };
+
+    TLogAnalysis() { Clear(0, 0); }
+
+    void Clear(int AHypo, int AHyper);
+    void Add(int AValue, int AEvent, TDateTime ADate);
+    void Calc();
+
+    int Min() const { return Sentinel(FMin); }
+    int GetPrealMin() const { return Sentinel(FPreMealMin); }
+    int PreMealMin() const { return GetPrealMin(); }
+    int PostMealMin() const { return Sentinel(FPostMealMin); }
+    int OtherMin() const { return Sentinel(FOtherMin); }
+    TDateTime StartOfDay() const;
+    TDateTime EndOfDay() const;
+    int CntOfDay() const;
+
+    const TDayInfos& Mon() const { return FMon; }
+    const TDayInfos& Tue() const { return FTue; }
+    const TDayInfos& Wed() const { return FWed; }
+    const TDayInfos& Thr() const { return FThr; }
+    const TDayInfos& Fri() const { return FFri; }
+    const TDayInfos& Sat() const { return FSat; }
+    const TDayInfos& Sun() const { return FSun; }
+    const TDayInfos& GetDayOf(TDay ADay) const;
+    const TDayInfos& GetDateTimeOf(TDateTime ADate) const;
+
+    int PreMealTotalCnt() const { return Hypo.PreMealCnt + Hyper.PreMealCnt + Others.PreMealCnt; }
+    int PostMealTotalCnt() const { return Hypo.PostMealCnt + Hyper.PostMealCnt + Others.PostMealCnt; }
+    int OtherTotalCnt() const { return Hypo.OtherCnt + Hyper.OtherCnt + Others.OtherCnt; }
+    int TotalCnt() const { return Hypo.TotalCnt() + Hyper.TotalCnt() + Others.TotalCnt(); }
+
+    int PreMealTotalAvg() const { return Quotient(Hypo.PreMeal + Hyper.PreMeal + Others.PreMeal, PreMealTotalCnt()); }
+    int PostMealTotalAvg() const { return Quotient(Hypo.PostMeal + Hyper.PostMeal + Others.PostMeal, PostMealTotalCnt()); }
+    int OhterTotalAvg() const { return Quotient(Hypo.Other + Hyper.Other + Others.Other, OtherTotalCnt()); }
+    int TotalAvg() const { return Quotient(Hypo.Total() + Hyper.Total() + Others.Total(), TotalCnt()); }
+
+    int Max = 0;
+    int PreMealMax = 0, PostMealMax = 0, OtherMax = 0;
+    TItem Hypo;     // below the range
+    TItem Hyper;    // above the range
+    TItem Others;   // within the range, both limits included
+    int CSCnt = 0;
+    float TotalStdDev = 0, PreMealStdDev = 0, PostMealStdDev = 0, OtherStdDev = 0;
+
+private:
+    static int Sentinel(int value) { return value > 65534 ? 0 : value; }
+    static int Quotient(int sum, int count) { return sum > 0 && count > 0 ? sum / count : 0; }
+    TDayInfos& DayOf(TDateTime ADate);
+
+    int FHypo = 0, FHyper = 0;
+    int FMin = 65535;
+    int FPreMealMin = 65535, FPostMealMin = 65535, FOtherMin = 65535;
+    TDateTime FStartOfDay = 0;
+    TDateTime FEndOfDay = 0;
+    TDateTime FPresent = 0;   // the present moment of the additions since Clear
+    std::vector<float> FTotalSdtDev, FPreStdDev, FPostStdDev, FOtherStdDev;
+    TDayInfos FMon, FTue, FWed, FThr, FFri, FSat, FSun;
 };

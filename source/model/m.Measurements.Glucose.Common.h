@@ -2,7 +2,10 @@
 
 #include "model/m.i18n.Common.h"
 
+#include <QChar>
 #include <QString>
+
+#include <cstdint>
 
 // Display unit of glucose values, stored as its ordinal in GlucoseUnit.
 enum class TGlucoseUnit : int { guMgdL = 0, guMmolL = 1 };
@@ -23,4 +26,64 @@ struct TDiabetesTypeHelper
 {
     static TDiabetesType Create(int value) { return static_cast<TDiabetesType>(value); }
     static int ToInteger(TDiabetesType type) { return static_cast<int>(type); }
+};
+
+// Event flags of a reading (the flag byte "Event"). Pre-meal wins over post-meal where both are set.
+enum class TGlucoseEvent : std::uint8_t { geCS = 0x02, geFlag4 = 0x04, gePreMeal = 0x10, gePostMeal = 0x20 };
+
+// A set of the four flags.
+class TGlucoseEvents
+{
+public:
+    constexpr TGlucoseEvents() = default;
+    constexpr bool contains(TGlucoseEvent e) const { return (FBits & static_cast<std::uint8_t>(e)) != 0; }
+    constexpr void insert(TGlucoseEvent e) { FBits = static_cast<std::uint8_t>(FBits | static_cast<std::uint8_t>(e)); }
+    constexpr bool empty() const { return FBits == 0; }
+    constexpr std::uint8_t bits() const { return FBits; }
+    constexpr bool operator==(const TGlucoseEvents&) const = default;
+
+private:
+    std::uint8_t FBits = 0;
+};
+
+struct TGlucoseEventsHelper
+{
+    // The flags present in the byte; other bits are ignored.
+    static TGlucoseEvents Create(std::uint8_t AFlags);
+};
+
+struct TGlucoseEventHelper
+{
+    static int ToInteger(TGlucoseEvent e) { return static_cast<int>(e); }
+};
+
+// Values are shown as numbers from 10 to 600 mg/dL; below "Lo", above "Hi".
+struct TGlucoseValue
+{
+    static constexpr int MinValue = 10;
+    static constexpr int MaxValue = 600;
+    static bool IsLoHi(const QString& AValue);
+};
+
+// mg/dL values and their mmol/L text (mg/dL / 18.01, one decimal, halves away from zero). The text
+// is made with "." and then given the requested separator; a zero character asks for the
+// separator of the interface language.
+struct TmgdL
+{
+    static QString Value(int AmgdL);
+    static int Value(const QString& AmgdL);   // raises EConvertError on a text that is not an integer
+    static QString ValueStr(int AmgdL);
+    static QString ToMmolL(int AmgdL, QChar ADecimalSeprator = QChar());
+    static QString ToMmolL(const QString& AmgdL, QChar ADecimalSeprator = QChar());
+    static QString ToMmolLStr(int AmgdL, QChar ADecimalSeprator = QChar());
+};
+
+// mmol/L texts back to mg/dL: Trunc((x + 0.05) * 18.01 + 0.0000001). The text is read with the
+// interface language's decimal separator; "." is accepted as well, so the program reads back
+// what any of its languages wrote. A text that is not a number raises EConvertError.
+struct TmmolL
+{
+    static int ToMgdLInt(const QString& AmmolL);
+    static QString ToMgdL(const QString& AmmolL);
+    static QString ToMgdLStr(const QString& AmmolL);   // "Lo" and "Hi" pass unchanged
 };

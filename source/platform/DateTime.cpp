@@ -8,7 +8,8 @@
 #include <cmath>
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
+// Constant-initialised: dates are encoded from other units' static initialisers too.
+constexpr QDate kEpoch = QDate::fromJulianDay(2415019);   // 1899-12-30
 constexpr double kMsPerDay = 86400000.0;
 
 qint64 ToMs(TDateTime value)

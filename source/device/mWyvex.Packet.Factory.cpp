@@ -1,0 +1,292 @@
+#include "device/mWyvex.Packet.Factory.h"
+
+#include "framework/mUtils.h"
+#include "platform/Format.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+const QString EmptyBlock = QString(32, QLatin1Char('0'));
+const QString ElevenZeroBytes = QString(22, QLatin1Char('0'));
+
+// A field that does not fit its bytes would shift every later byte of the frame.
+QString Hex2(int value, const char* what)
+{
+    if (value < 0 || value > 0xFF)
+        throw EArgumentOutOfRangeException(Format("%s %d does not fit one byte", {QString(what), value}));
+    return Format("%.2x", {value});
+}
+
+QString Hex4(int value, const char* what)
+{
+    if (value < 0 || value > 0xFFFF)
+        throw EArgumentOutOfRangeException(Format("%s %d does not fit two bytes", {QString(what), value}));
+    return Format("%.4x", {value});
+}
+
+QString HexLine(const TWyvexPacket& packet, const QString& key, int digits)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]*$"));
+    const QString value = packet.GetS(key);
+    if (value.length() != digits || !hex.match(value).hasMatch())
+        throw EConvertError(Format("\"%s\" must be %d hex digits: \"%s\"", {key, digits, value}));
+    return value;
+}
+
+}   // namespace
+
+// --- TBlockList ---
+
+TBlockList::TBlockList() { FList.reserve(MaxCount); }
+
+void TBlockList::CheckLimit() const
+{
+    if (FList.size() >= MaxCount)
+        throw Exception(Format("The count of items can not be exceeded %d", {MaxCount}));
+}
+
+IBlockList& TBlockList::SetBlocks(int index, const QString& block)
+{
+    if (index < 0 || index >= FList.size())
+        throw EListError(Format("List index out of bounds (%d)", {index}));
+    FList[index] = block;
+    return *this;
+}
+
+IBlockList& TBlockList::SetBlocksFmt(int index, const QString& fmt, const QVariantList& args)
+{
+    return SetBlocks(index, Format(fmt, args));
+}
+
+IBlockList& TBlockList::Add(const QString& hexStr)
+{
+    CheckLimit();
+    FList.append(hexStr);
+    return *this;
+}
+
+IBlockList& TBlockList::AddFmt(const QString& fmt, const QVariantList& args)
+{
+    FList.append(Format(fmt, args));
+    return *this;
+}
+
+IBlockList& TBlockList::Insert(int index, const QString& hexStr)
+{
+    CheckLimit();
+    if (index < 0 || index > FList.size())
+        throw EListError(Format("List index out of bounds (%d)", {index}));
+    FList.insert(index, hexStr);
+    return *this;
+}
+
+IBlockList& TBlockList::InsertFmt(int index, const QString& fmt, const QVariantList& args)
+{
+    if (index < 0 || index > FList.size())
+        throw EListError(Format("List index out of bounds (%d)", {index}));
+    FList.insert(index, Format(fmt, args));
+    return *this;
+}
+
+QByteArray TBlockList::ToBytes() const { return HexToBytes(ToHexStr()); }
+
+QString TBlockList::ToHexStr() const { return FList.join(QString()); }
+
+void TBlockList::Clear()
+{
+    FList.clear();
+    FList.reserve(MaxCount);
+}
+
+// --- TPacketBuilder ---
+
+IPacketBuilder& TPacketBuilder::Append(const QString& value)
+{
+    FPacket += value;
+    return *this;
+}
+
+IPacketBuilder& TPacketBuilder::Append(const char* value)
+{
+    FPacket += QString::fromLatin1(value);
+    return *this;
+}
+
+IPacketBuilder& TPacketBuilder::Append(uint8_t value)
+{
+    FPacket += Format("%.2x", {static_cast<int>(value)});
+    return *this;
+}
+
+IPacketBuilder& TPacketBuilder::Append(const QByteArray& value)
+{
+    FPacket += BytesToHex(value);
+    return *this;
+}
+
+IPacketBuilder& TPacketBuilder::AppendFormat(const QString& fmt, const QVariantList& args)
+{
+    FPacket += Format(fmt, args);
+    return *this;
+}
+
+QByteArray TPacketBuilder::Bytes() const { return HexToBytes(FPacket); }
+
+// --- TWyvexGlucosePacketFactory ---
+
+QByteArray TWyvexGlucosePacketFactory::Polling() { return HexToBytes("50060012FC0000C0"); }
+
+QByteArray TWyvexGlucosePacketFactory::ClearFlag() { return HexToBytes("41B4FFC0"); }
+
+void TWyvexGlucosePacketFactory::Build(const TWyvexPacket&, QByteArray& bytes) { bytes.clear(); }
+
+QString TWyvexGlucosePacketFactory::DatePacketFmt(TDateTime date)
+{
+    const TDateTimeParts d = DecodeDateTime(date);
+    return Format("%.2x%.2x%.2x%.2x%.2x", {d.Year % 100, d.Month, d.Day, d.Hour, d.Minute});
+}
+
+QString TWyvexGlucosePacketFactory::FillHexStr(const QString& value, int length)
+{
+    QString out = value;
+    while (out.length() < length * 2)
+        out += QStringLiteral("00");
+    return out;
+}
+
+QString TWyvexGlucosePacketFactory::WriteIDCodeBlocks(const TWyvexPacket& packet)
+{
+    TBlockList blocks;
+    blocks.Add("0802").Add("4000")
+        .Add(HexLine(packet, "DvcID", 6) + QString(26, QLatin1Char('0')) + HexLine(packet, "DvcIDCode", 32))
+        .InsertFmt(0, "%.2x", {2});
+    return blocks.ToHexStr();
+}
+
+QString TWyvexGlucosePacketFactory::WriteDateTimeBlocks(const TWyvexPacket& packet)
+{
+    TBlockList blocks;
+    blocks.Add("0802").Add("4100")
+        .Add(DatePacketFmt(packet.GetD("DvcDateTime")) + ElevenZeroBytes)
+        .Add(EmptyBlock)
+        .InsertFmt(0, "%.2x", {2});
+    return blocks.ToHexStr();
+}
+
+// --- TFLCGlucosePacketFactory ---
+
+void TFLCGlucosePacketFactory::Build(const TWyvexPacket& packet, QByteArray& bytes)
+{
+    const TWyvexPacketKind kind = packet.Kind();
+    QString blocks;
+    switch (kind) {
+    case dpkReadDvcInfo: {
+        TBlockList list;
+        list.Add("0602")
+            .Add(Hex2(packet.GetI("MsgCmd"), "MsgCmd") + Hex2(packet.GetI("DataCmd"), "DataCmd"))
+            .InsertFmt(0, "%.2x", {2});
+        blocks = list.ToHexStr();
+        break;
+    }
+    case dpkReadMeasurement: {
+        const int range = packet.GetI("IntervalRange");
+        if (range < 1)
+            throw EArgumentOutOfRangeException(Format("IntervalRange %d is not a record count", {range}));
+        const int blockCnt = CeilDiv(range, 2);
+        TBlockList list;
+        list.Add(Hex2(std::max(3, blockCnt), "Block count"))
+            .Add("06" + Hex2(blockCnt, "Block count"))
+            .Add(Hex4(packet.GetI("StrIdx"), "StrIdx"))
+            .Add(Hex4(packet.GetI("EndIdx"), "EndIdx"));
+        blocks = list.ToHexStr();
+        break;
+    }
+    case dpkWriteIDCode: blocks = WriteIDCodeBlocks(packet); break;
+    case dpkWriteDateTime: blocks = WriteDateTimeBlocks(packet); break;
+    default:
+        throw ECanNotFindFLCBuildProcess(Format("Packet \"%s\" can not find Bytes FLC build process. ",
+                                                {TWyvexPacketKindHelper::ToString(kind)}));
+    }
+    bytes = CreateRWBytes(TWyvexPacketKindHelper::CommandCode(kind), HexLine(packet, "NfcIDm", 16), blocks,
+                          TWyvexPacketKindHelper::TimeoutCode(kind));
+}
+
+QByteArray TFLCGlucosePacketFactory::CreateRWBytes(const QString& commandCode, const QString& idm,
+                                                   const QString& blocks, const QString& timeoutCode)
+{
+    FBuffer.clear();
+    FBuffer += QStringLiteral("50%.2x") + commandCode + idm + QStringLiteral("01") + QStringLiteral("000B") + blocks
+             + timeoutCode;
+    // The length counts every byte after itself: all text but "50" and the placeholder.
+    FBuffer = Format(FBuffer, {(FBuffer.length() - 6) / 2});
+    return HexToBytes(FBuffer);
+}
+
+// --- TSIC4310GlucosePacketFactory ---
+
+void TSIC4310GlucosePacketFactory::Build(const TWyvexPacket& packet, QByteArray& bytes)
+{
+    const TWyvexPacketKind kind = packet.Kind();
+    if (kind == dpkRead) {
+        bytes.clear();   // the worker reads the block itself
+        return;
+    }
+    if (kind == dpkWrite) {
+        bytes = HexToBytes(packet.GetS("Block"));
+        return;
+    }
+    QString blocks;
+    switch (kind) {
+    case dpkReadDvcInfo: blocks = "02" "0602" "1040"; break;
+    case dpkReadDvcPreference: blocks = "02" "0602" "1041"; break;
+    case dpkReadMeasurement:
+        blocks = "03" "0602" + Hex4(packet.GetI("StrIdx"), "StrIdx") + Hex4(packet.GetI("EndIdx"), "EndIdx");
+        break;
+    case dpkWriteIDCode: blocks = WriteIDCodeBlocks(packet); break;
+    case dpkWriteDateTime: blocks = WriteDateTimeBlocks(packet); break;
+    case dpkWriteDvcPreference: {
+        TBlockList list;
+        list.Add("0802").Add("4101")
+            .Add(QString(packet.GetB("HypoEnable") ? "01" : "00") + Format("%.2x", {packet.GetI("HypoValue") & 0xFF})
+                 + QString(packet.GetB("HyperEnable") ? "01" : "00")
+                 + Format("%.4x", {packet.GetI("HyperValue") & 0xFFFF}) + ElevenZeroBytes)
+            .Add(EmptyBlock)
+            .InsertFmt(0, "%.2x", {2});
+        blocks = list.ToHexStr();
+        break;
+    }
+    default: break;
+    }
+    TPacketBuilder builder;
+    // Length: command byte, the fixed 11 bytes, the block part and the two closing bytes.
+    builder.Append("41B3")
+        .Append(static_cast<uint8_t>(1 + 11 + blocks.length() / 2 + 2))
+        .Append(TWyvexPacketKindHelper::CommandCode(kind))
+        .Append("431011223344556601000B")
+        .Append(blocks)
+        .Append("AAC0");
+    bytes = builder.Bytes();
+}
+
+// --- TWyvexGlucosePacketFactoryProvider ---
+
+void TWyvexGlucosePacketFactoryProvider::Assign(TNFCTag ANFCTag, IWyvexGlucosePacketFactoryPtr& AFactory)
+{
+    switch (ANFCTag) {
+    case ntFelica:
+        if (!dynamic_cast<TFLCGlucosePacketFactory*>(AFactory.get()))
+            AFactory = std::make_shared<TFLCGlucosePacketFactory>();
+        break;
+    case ntSIC4310:
+        if (!dynamic_cast<TSIC4310GlucosePacketFactory*>(AFactory.get()))
+            AFactory = std::make_shared<TSIC4310GlucosePacketFactory>();
+        break;
+    default:
+        if (!dynamic_cast<TWyvexGlucosePacketFactory*>(AFactory.get()))
+            AFactory = std::make_shared<TWyvexGlucosePacketFactory>();
+        break;
+    }
+}

@@ -1,0 +1,91 @@
+#include "device/mWyvex.Packet.Parser.h"
+
+#include "framework/mUtils.h"
+#include "platform/Format.h"
+
+namespace {
+
+int At(const QByteArray& bytes, int index) { return static_cast<uint8_t>(bytes.at(index)); }
+
+}   // namespace
+
+bool TWyvexGlucosePacketParser::DevicePreference(const QByteArray&, TStringList&) { return false; }
+
+bool TWyvexGlucosePacketParser::DvcInfoAssign(TDateTime ADateTime, int AType, const QString& AIDCode,
+                                              TStringList& ADvcInfos, int AModel, int ACount, const QString& AID)
+{
+    ADvcInfos.SetI("Header", AType);
+    ADvcInfos.SetI("Model", AModel);
+    ADvcInfos.SetS("Date", DateTimeToText(ADateTime));
+    ADvcInfos.SetI("Cnt", ACount);
+    ADvcInfos.SetS("ID", AID);
+    ADvcInfos.SetS("IDCode", AIDCode);
+    return true;
+}
+
+bool TWyvexGlucosePacketParser::PreferenceSupport(const TStringList& ADvcInfos)
+{
+    const int model = ADvcInfos.GetI("Model");
+    return model >= 0 && model <= 0xFF && ModelIn(ModelFromByte(static_cast<uint8_t>(model)), PreferenceModels);
+}
+
+bool TWyvexGlucosePacketParser::ParseDeviceInfo(const QByteArray& ABytes, int AOffset, const QString& AChipset,
+                                                TStringList& ADvcInfos)
+{
+    if (ABytes.size() < 46 + AOffset)
+        return false;
+    const int o = AOffset;
+    const int type = At(ABytes, 14 + o);
+    const int model = At(ABytes, 15 + o);
+    TDateTime date = 0;
+    if (!TryEncodeDateTime(2000 + At(ABytes, 16 + o), At(ABytes, 17 + o), At(ABytes, 18 + o), At(ABytes, 19 + o),
+                           At(ABytes, 20 + o), 0, 0, date))
+        return false;
+    const int count = (At(ABytes, 21 + o) << 8) | At(ABytes, 22 + o);
+    const QString id = BytesToHex(ABytes.mid(27 + o, 3));
+    const QString idCode = BytesToHex(ABytes.mid(30 + o, 16));
+    try {
+        DvcInfoAssign(date, type, idCode, ADvcInfos, model, count, id);
+        ADvcInfos.SetS("Chipset", AChipset);
+        ADvcInfos.SetS("ProductName", ModelToStr(ModelFromByte(static_cast<uint8_t>(model))));
+    } catch (const Exception&) {
+        // what was written stays; the common lines are in
+    }
+    return true;
+}
+
+bool TFLCGlucosePacketParser::DeviceInfo(const QByteArray& ABytes, TStringList& ADvcInfos)
+{
+    return ParseDeviceInfo(ABytes, 0, "Felica", ADvcInfos);
+}
+
+bool TSIC4310GlucosePacketParser::DeviceInfo(const QByteArray& ABytes, TStringList& ADvcInfos)
+{
+    return ParseDeviceInfo(ABytes, 1, "SIC4310", ADvcInfos);
+}
+
+bool TSIC4310GlucosePacketParser::DevicePreference(const QByteArray& ABytes, TStringList& ADvcInfos)
+{
+    if (!PreferenceSupport(ADvcInfos))
+        return false;
+    if (ABytes.size() < MinPreferenceLength)
+        throw EPreferencePacketLengthNotMatched(
+            Format("Expect: %d, Length: %d", {MinPreferenceLength, static_cast<int>(ABytes.size())}));
+    try {
+        ADvcInfos.SetB("HypoEnable", At(ABytes, 17) == 1);
+        ADvcInfos.SetI("HypoValue", At(ABytes, 18));
+        ADvcInfos.SetB("HyperEnable", At(ABytes, 19) == 1);
+        ADvcInfos.SetI("HyperValue", (At(ABytes, 20) << 8) | At(ABytes, 21));
+    } catch (const Exception& e) {
+        throw EBytesPacketParsingFailed(Format("Class: %s, Msg: %s", {QString::fromLatin1(e.ClassName()), e.Message()}));
+    }
+    return true;
+}
+
+void TWyvexGlucosePacketParserFactory::Build(TNFCTag ANFCTag, IWyvexGlucosePacketParserPtr& AParser)
+{
+    if (ANFCTag == ntFelica)
+        AParser = std::make_shared<TFLCGlucosePacketParser>();
+    else if (ANFCTag == ntSIC4310)
+        AParser = std::make_shared<TSIC4310GlucosePacketParser>();
+}

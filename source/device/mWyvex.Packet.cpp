@@ -1,0 +1,66 @@
+#include "device/mWyvex.Packet.h"
+
+#include "platform/Format.h"
+
+QString TWyvexPacketKindHelper::ToString(TWyvexPacketKind kind)
+{
+    switch (kind) {
+    case dpkRead: return "dpkRead";
+    case dpkWrite: return "dpkWrite";
+    case dpkReadDvcInfo: return "dpkReadDvcInfo";
+    case dpkReadDvcPreference: return "dpkReadDvcPreference";
+    case dpkReadMeasurement: return "dpkReadMeasurement";
+    case dpkWriteIDCode: return "dpkWriteIDCode";
+    case dpkWriteDateTime: return "dpkWriteDateTime";
+    case dpkWriteDvcPreference: return "dpkWriteDvcPreference";
+    }
+    return QString::number(static_cast<int>(kind));
+}
+
+TWyvexPacketKind TWyvexPacketKindHelper::Create(int value)
+{
+    // A negative ordinal is no kind either; refuse it the same way rather than cast it.
+    if (value < 0 || value > static_cast<int>(dpkWriteDvcPreference))
+        throw EParamOverflow(Format("Avalue is large then %s", {ToString(dpkWriteDvcPreference)}));
+    return static_cast<TWyvexPacketKind>(value);
+}
+
+QString TWyvexPacketKindHelper::CommandCode(TWyvexPacketKind kind)
+{
+    switch (kind) {
+    case dpkReadDvcInfo:
+    case dpkReadDvcPreference:
+    case dpkReadMeasurement: return "06";
+    case dpkWriteIDCode:
+    case dpkWriteDateTime:
+    case dpkWriteDvcPreference: return "08";
+    default:
+        throw ECommandCodeNotExists(
+            Format("WyvexPacketKind \"%s\" does not support CommandCode.", {ToString(kind)}));
+    }
+}
+
+QString TWyvexPacketKindHelper::TimeoutCode(TWyvexPacketKind kind)
+{
+    switch (kind) {
+    case dpkReadDvcInfo:
+    case dpkReadDvcPreference:
+    case dpkReadMeasurement: return "C0";
+    case dpkWriteIDCode:
+    case dpkWriteDateTime:
+    case dpkWriteDvcPreference: return "F0";
+    default:
+        throw ETimeoutCodeNotExists(
+            Format("WyvexPacketKind \"%s\" does not support TimeoutCode.", {ToString(kind)}));
+    }
+}
+
+TWyvexPacket::TWyvexPacket(TWyvexPacketKind kind)
+{
+    SetI("id", TWyvexPacketKindHelper::ToInteger(kind));
+}
+
+TWyvexPacketKind TWyvexPacket::Kind() const
+{
+    return TWyvexPacketKindHelper::Create(GetI("id"));
+}

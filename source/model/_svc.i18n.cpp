@@ -1,0 +1,202 @@
+#include "model/_svc.i18n.h"
+
+#include "framework/mLog.CodeSite.h"
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/m.Measurements.Glucose.Common.h"
+#include "platform/Format.h"
+
+#include <QFile>
+
+Ti18n* i18n = nullptr;
+
+namespace {
+
+struct TStoredLocal { int Language; int DateFormat; };
+
+// The stored language and date format; the first-start defaults while no settings row is loaded.
+TStoredLocal StoredLocal()
+{
+    const TI18nCode code = TI18nCodeHelper::Create(SystemI18nLocalCode());
+    return {TI18nCodeHelper::ToInteger(code), TDateFormatHelper::ToInteger(TDateFormatHelper::CreateFromI18nCode(code))};
+}
+
+// Latin-script languages take the bundled sans face; CJK ones the face of their own script, or
+// the glyphs come out in the shapes of another CJK language.
+const char* const kLatinFont = "DejaVu Sans";
+const char* const kKoreanFont = "Noto Sans CJK KR";
+const char* const kChineseFont = "Noto Sans CJK SC";
+
+} // namespace
+
+const QStringList& Ti18n::FixedTexts()
+{
+    static const QStringList texts = {
+        QStringLiteral("Insulin-Dependent"), QStringLiteral("Other"), QStringLiteral("Female"),
+        QStringLiteral("Male"), QStringLiteral("Pre-meal"), QStringLiteral("Post-meal"),
+        QStringLiteral("Total"), QStringLiteral("Gender"), QStringLiteral("Hyper"),
+        QStringLiteral("Glucose"), QStringLiteral("Hypo"), QStringLiteral("Last update"),
+        QStringLiteral("Graph"), QStringLiteral("Target"),
+    };
+    return texts;
+}
+
+QString Ti18n::CatalogueFileName()
+{
+    const QString resource = QStringLiteral(":/resources/i18n.dat");
+    if (QFile::exists(resource))
+        return resource;
+    const QByteArray dir = qgetenv("VELTRANA_RESOURCES_DIR");
+    return QString::fromLocal8Bit(dir.isEmpty() ? QByteArray(VELTRANA_RESOURCES_DIR) : dir) + QStringLiteral("/i18n.dat");
+}
+
+Ti18n::Ti18n() : FLocalizer(std::make_unique<TLocalizer>())
+{
+    QString error;
+    if (!FLocalizer->LoadFromFile(CatalogueFileName(), &error) && Log)
+        Log->Error(QStringLiteral("i18n catalogue: %1").arg(error));
+    const TStoredLocal stored = StoredLocal();
+    FLocalizer->SetCultureByLCID(TI18nCodeHelper::ToLCID(TI18nCodeHelper::Create(stored.Language)));
+    Assign(stored.Language, stored.DateFormat);
+    i18n = this;
+    if (MsgRouter) {
+        FLanguageHandler = MakeProc([this] { LocalInfosAssign(); });
+        MsgRouter->On(QString::fromLatin1(enLanguageChanged), FLanguageHandler);
+    }
+}
+
+Ti18n::~Ti18n()
+{
+    if (MsgRouter && FLanguageHandler)
+        MsgRouter->RemoveHandler(QString::fromLatin1(enLanguageChanged), FLanguageHandler);
+    if (i18n == this)
+        i18n = nullptr;
+}
+
+void Ti18n::LocalInfosAssign()
+{
+    const TStoredLocal stored = StoredLocal();
+    // The culture follows the stored language too, so the fixed texts switch with it even when
+    // no culture box has switched the localizer already.
+    FLocalizer->SetCultureByLCID(TI18nCodeHelper::ToLCID(TI18nCodeHelper::Create(stored.Language)));
+    Assign(stored.Language, stored.DateFormat);
+}
+
+void Ti18n::Assign(int ALanguage, int ADateFormat)
+{
+    FCode = TI18nCodeHelper::Create(ALanguage);
+    const int lcid = TI18nCodeHelper::ToLCID(FCode);
+    if (TI18nCodeHelper::CreateFromLCID(lcid) != FCode)   // outside the six: English throughout
+        FCode = TI18nCode::icEnglish;
+    FFmtSettings = TFormatSettings::Create(lcid);
+    FFmtSettings.ShortDateFormat =
+        TDateFormatHelper::ToString(TDateFormatHelper::Create(ADateFormat), FFmtSettings.DateSeparator);
+}
+
+QString Ti18n::Tr(const char* AText) const
+{
+    return FLocalizer->Translate(QString::fromUtf8(AText));
+}
+
+QString Ti18n::HypoFilterFmt() const
+{
+    return Format(QStringLiteral("%s ( %s < %%s)"), {Tr("Hypo"), Tr("Glucose")});
+}
+
+QString Ti18n::HyperFilterFmt() const
+{
+    return Format(QStringLiteral("%s ( %s > %%s)"), {Tr("Hyper"), Tr("Glucose")});
+}
+
+QString Ti18n::PDFExportFontName() const
+{
+    switch (FCode) {
+    case TI18nCode::icKorean: return QString::fromLatin1(kKoreanFont);
+    case TI18nCode::icChinese: return QString::fromLatin1(kChineseFont);
+    default: return QString::fromLatin1(kLatinFont);
+    }
+}
+
+QString Ti18n::FontName() const { return PDFExportFontName(); }
+
+QString Ti18n::GetAnalyserRowStr(TAnalyserRow AIndex) const
+{
+    switch (AIndex) {
+    case TAnalyserRow::arPreMeal: return Tr("Pre-meal");
+    case TAnalyserRow::arPostMeal: return Tr("Post-meal");
+    case TAnalyserRow::arOther: return Tr("Other");
+    case TAnalyserRow::arTotal: return Tr("Total");
+    }
+    return QString();
+}
+
+QString Ti18n::GetPeriodTypeStr(TPeriodType AIndex) const
+{
+    switch (AIndex) {
+    case TPeriodType::awTotal: return Tr("Total");
+    case TPeriodType::awChart: return Tr("Graph");
+    }
+    return QString();
+}
+
+QString Ti18n::GenderStr(int AGender) const
+{
+    switch (AGender) {
+    case 0: return Tr("Female");
+    case 1: return Tr("Male");
+    default: return QString();
+    }
+}
+
+QString Ti18n::DiabetesTypeStr(int ADiabetesType) const
+{
+    switch (ADiabetesType) {
+    case 0: return Tr("Insulin-Dependent");
+    case 1: return Tr("Other");
+    default: return QString();
+    }
+}
+
+QString Ti18n::GlucoseEventStr(int AEvent) const
+{
+    const TGlucoseEvents events = TGlucoseEventsHelper::Create(static_cast<std::uint8_t>(AEvent));
+    if (events.contains(TGlucoseEvent::gePreMeal))
+        return EventPreMealStr();
+    if (events.contains(TGlucoseEvent::gePostMeal))
+        return EventPostMealStr();
+    if (events.contains(TGlucoseEvent::geCS))
+        return EventCsStr();
+    return QString();
+}
+
+QString Ti18n::FullName(const QString& AFirst, const QString& ALast) const
+{
+    // Korean and Chinese names are written without a blank.
+    const bool joined = FCode == TI18nCode::icKorean || FCode == TI18nCode::icChinese;
+    return joined ? AFirst + ALast : AFirst + u' ' + ALast;
+}
+
+QString Ti18n::DateStr(TDateTime ADate) const
+{
+    return DateFmt().isEmpty() ? DateTimeToStr(ADate) : FormatDateTime(DateFmt(), ADate);
+}
+
+QString Ti18n::DateStr(const QString& ISO_6801_Date) const
+{
+    if (ISO_6801_Date.isEmpty())
+        return QString();
+    TDateTime date = 0;
+    if (!TryTextToDateTime(ISO_6801_Date, date))
+        date = Now();
+    return DateStr(date);
+}
+
+QString Ti18n::TimeStr(const QString& ISO_6801_Date) const
+{
+    if (ISO_6801_Date.isEmpty())
+        return QString();
+    TDateTime date = 0;
+    if (!TryTextToDateTime(ISO_6801_Date, date))
+        date = Now();
+    return TimeFmt().isEmpty() ? DateTimeToStr(date) : FormatDateTime(TimeFmt(), date);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <QChar>
+#include <QString>
+
+#include <array>
+
+// Separators, formats and names of one language, as the run-time library keeps them. The values
+// come from a fixed table per Windows locale identifier, so results never depend on the machine's
+// locale data. Day names run from Sunday; formats use the library's letters (m month, n minute).
+struct TFormatSettings
+{
+    QChar DecimalSeparator;
+    QChar ThousandSeparator;
+    QChar DateSeparator;
+    QChar TimeSeparator;
+    QString ShortDateFormat;
+    QString LongDateFormat;
+    QString ShortTimeFormat;
+    QString LongTimeFormat;
+    QString TimeAMString;
+    QString TimePMString;
+    std::array<QString, 12> ShortMonthNames;
+    std::array<QString, 12> LongMonthNames;
+    std::array<QString, 7> ShortDayNames;
+    std::array<QString, 7> LongDayNames;
+
+    // Korean 1042, English 1033, Simplified Chinese 2052, Finnish 1035, Swedish 1053, Italian 1040;
+    // any other identifier gives the English table.
+    static TFormatSettings Create(int ALCID);
+};
+
+// The process-wide settings (the user locale of the class library): the English table, fixed.
+const TFormatSettings& ProcessFormatSettings();
+
+// The library's date formatting: d dd ddd dddd ddddd dddddd, m mm mmm mmmm (minutes after h),
+// yy yyyy, h hh n nn s ss z zzz, t tt, c, am/pm a/p ampm, "/" and ":" as the separators of the
+// settings, text in single or double quotes taken literally.
+QString FormatDateTime(const QString& AFormat, TDateTime AValue, const TFormatSettings& ASettings);
+QString FormatDateTime(const QString& AFormat, TDateTime AValue);
+// Short date, then the long time unless the time is midnight.
+QString DateTimeToStr(TDateTime AValue, const TFormatSettings& ASettings);
+QString DateTimeToStr(TDateTime AValue);
+
+// A decimal number with the settings' decimal separator (no thousands separators); blanks around
+// it are ignored.
+bool TryStrToFloat(const QString& AText, double& AValue, const TFormatSettings& ASettings);

@@ -1,0 +1,194 @@
+#include "platform/mUtils.Desktop.h"
+
+#include "platform/Exception.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <mutex>
+
+namespace {
+
+std::mutex GPublicLock;
+QString GPublicFolder;
+
+QString WithDelimiter(QString path)
+{
+    if (!path.endsWith('/'))
+        path += '/';
+    return path;
+}
+
+QString EnsuredFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    QDir().mkpath(path);
+    return WithDelimiter(path);
+}
+
+QString DocumentsFolder()
+{
+    QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (path.isEmpty())
+        path = QDir::homePath();
+    return path;
+}
+
+// A web address keeps its scheme; anything else is a local path. A one-letter scheme is not taken
+// as one, so "c:..." style text stays a path.
+QUrl UrlOf(const QString& target)
+{
+    const QUrl url(target, QUrl::StrictMode);
+    if (url.isValid() && url.scheme().size() > 1)
+        return url;
+    return QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+}
+
+QString XdgEmail() { return QStandardPaths::findExecutable(QStringLiteral("xdg-email")); }
+
+} // namespace
+
+QString PublicDocumentsFolder()
+{
+    {
+        std::lock_guard lock(GPublicLock);
+        if (!GPublicFolder.isEmpty())
+            return GPublicFolder;
+    }
+    const QString fromEnv = qEnvironmentVariable("VELTRANA_PUBLIC_DOCUMENTS");
+    return fromEnv.isEmpty() ? DocumentsFolder() : fromEnv;
+}
+
+void SetPublicDocumentsFolder(const QString& folder)
+{
+    std::lock_guard lock(GPublicLock);
+    GPublicFolder = folder;
+}
+
+QString SpecialFolderPath(int ACSIDL)
+{
+    switch (ACSIDL) {
+    case CSIDL_PERSONAL:
+        return EnsuredFolder(DocumentsFolder());
+    case CSIDL_COMMON_DOCUMENTS:
+        return EnsuredFolder(PublicDocumentsFolder());
+    default:
+        return QString();
+    }
+}
+
+void ShellOpen(const QString& AFile, const QString& AParams, const QString& ADir)
+{
+    Q_UNUSED(AParams);
+    Q_UNUSED(ADir);
+    if (AFile.isEmpty())
+        return;
+    QDesktopServices::openUrl(UrlOf(AFile));
+}
+
+void ExplorerSelect(const QString& AFile)
+{
+    const QFileInfo info(AFile);
+    const QUrl folder = QUrl::fromLocalFile(info.absolutePath());
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        QDesktopServices::openUrl(folder);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
+    // Asynchronous, so a desktop without a file manager service never stalls the GUI thread.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* w) {
+        if (w->isError())
+            QDesktopServices::openUrl(folder);
+        w->deleteLater();
+    });
+}
+
+QString UniqueFileName(const QString& ADir, const QString& AName)
+{
+    const QString dir = WithDelimiter(ADir);
+    const QString first = dir + AName;
+    if (!QFileInfo::exists(first))
+        return first;
+    const qsizetype dot = AName.lastIndexOf('.');
+    const QString base = dot > 0 ? AName.left(dot) : AName;
+    const QString ext = dot > 0 ? AName.mid(dot) : QString();
+    for (int n = 2;; ++n) {
+        const QString candidate = dir + base + QStringLiteral(" (%1)").arg(n) + ext;
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+bool ProgIDExists(const QString& AProgID)
+{
+    if (AProgID.compare(QStringLiteral("Outlook.Application"), Qt::CaseInsensitive) != 0)
+        return false;
+    return !XdgEmail().isEmpty();
+}
+
+void OutlookMail(const QString& ASubject, const QString& ABody, const QString& AFile)
+{
+    const QString program = XdgEmail();
+    if (program.isEmpty())
+        return;
+    QStringList args{QStringLiteral("--subject"), ASubject, QStringLiteral("--body"), ABody};
+    if (!AFile.isEmpty()) {
+        // The mail program reads the attachment later, while the caller deletes its file right
+        // after the hand-over; a private copy under the same name keeps the attachment intact.
+        QTemporaryDir holder(QDir::tempPath() + QStringLiteral("/VeltranaDMS-mail-XXXXXX"));
+        holder.setAutoRemove(false);
+        const QString copy = holder.path() + '/' + QFileInfo(AFile).fileName();
+        if (!holder.isValid() || !QFile::copy(AFile, copy))
+            throw Exception(QStringLiteral("The attachment %1 could not be prepared").arg(AFile));
+        args << QStringLiteral("--attach") << copy;
+    }
+    if (!QProcess::startDetached(program, args))
+        throw Exception(QStringLiteral("The mail program could not be started"));
+}
+
+QString ModuleFileName()
+{
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    if (!exe.isEmpty())
+        return exe;
+    return QCoreApplication::applicationFilePath();
+}
+
+TExeFileVerInfo ExeFileVerInfo()
+{
+    TExeFileVerInfo info;
+    info.Translation = QStringLiteral("040904B0");
+    info.FileDescription = QStringLiteral("Veltrana DMS");
+    info.FileVersion = QStringLiteral(VELTRANA_VERSION);
+    info.InternalName = QStringLiteral("VeltranaDMS");
+    info.OriginalFileName = QStringLiteral("VeltranaDMS");
+    info.ProductName = QStringLiteral("Veltrana DMS");
+    info.ProductVersion = QStringLiteral(VELTRANA_VERSION);
+    return info;
+}
+
+QString ExeFileVersion(const QString& AFileName)
+{
+    if (!AFileName.isEmpty()) {
+        const QFileInfo given(AFileName);
+        if (!given.exists() || given.canonicalFilePath() != QFileInfo(ModuleFileName()).canonicalFilePath())
+            return QString();
+    }
+    return ExeFileVerInfo().FileVersion;
+}

@@ -1,0 +1,65 @@
+#include "device/mDeviceList.h"
+#include "device/mDeviceList.Udev.h"
+
+#include <gtest/gtest.h>
+
+TEST(ExtraDevices, ParsesTheListedEntries)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::tuple<TDeviceClass, QString, QString, QString>> expected; // class, description, node, friendly
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"Ports|Silicon Labs CP210x UART Bridge|/dev/pts/4",
+         {{TDeviceClass::dvcPorts, "Silicon Labs CP210x UART Bridge", "/dev/pts/4", "Silicon Labs CP210x UART Bridge (/dev/pts/4)"}}},
+        {"USB|Wyvex NFC Reader|", {{TDeviceClass::dvcUSB, "Wyvex NFC Reader", "", "Wyvex NFC Reader"}}},
+        {" Ports | A CP210x | /dev/pts/7 ;;USB|Wyvex|;",
+         {{TDeviceClass::dvcPorts, "A CP210x", "/dev/pts/7", "A CP210x (/dev/pts/7)"},
+          {TDeviceClass::dvcUSB, "Wyvex", "", "Wyvex"}}},
+        // unknown class, missing field, Ports without a port, no description
+        {"HID|Mouse|/dev/x;Ports|CP210x;Ports|CP210x|;USB||", {}},
+        {"ports|CP210x|/dev/pts/1", {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TDetectedDevice> got = ExtraDevicesFromText(c.text);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.text;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].Class, std::get<0>(c.expected[i])) << c.text;
+            EXPECT_EQ(got[i].Description, std::get<1>(c.expected[i])) << c.text;
+            EXPECT_EQ(got[i].DeviceNode, std::get<2>(c.expected[i])) << c.text;
+            EXPECT_EQ(got[i].FriendlyName, std::get<3>(c.expected[i])) << c.text;
+        }
+    }
+}
+
+// Reads the machine's udev data, which in a container may be nothing at all.
+TEST(UdevDeviceSource, ListsTheMachinesDevicesThenTheExtraOnes)
+{
+    qputenv("VELTRANA_EXTRA_DEVICES", "Ports|Silicon Labs CP210x UART Bridge|/dev/pts/4");
+    std::shared_ptr<IDeviceSource> source = CreateDeviceSource();
+    qunsetenv("VELTRANA_EXTRA_DEVICES");
+    int events = 0;
+    source->SetOnArrived([&](const TDetectedDevice&) { ++events; });
+    source->SetOnRemoved([&](const TDetectedDevice&) { ++events; });
+
+    for (int round = 0; round < 2; ++round) {
+        const std::vector<TDetectedDevice> devices = source->Present();
+        ASSERT_FALSE(devices.empty());
+        const TDetectedDevice& extra = devices.back();
+        EXPECT_EQ(extra.FriendlyName, "Silicon Labs CP210x UART Bridge (/dev/pts/4)");
+        bool usbSeen = false;
+        for (const TDetectedDevice& d : devices) {
+            ASSERT_TRUE(d.Class == TDeviceClass::dvcPorts || d.Class == TDeviceClass::dvcUSB);
+            if (&d != &extra) {
+                EXPECT_FALSE(usbSeen && d.Class == TDeviceClass::dvcPorts) << "ports come before USB devices";
+                usbSeen = usbSeen || d.Class == TDeviceClass::dvcUSB;
+            }
+            if (d.Class == TDeviceClass::dvcPorts) {
+                EXPECT_TRUE(d.DeviceNode.startsWith("/dev/")) << d.DeviceNode.toStdString();
+            }
+            EXPECT_EQ(d.FriendlyName, DeviceFriendlyName(d.Description, d.DeviceNode));
+        }
+    }
+    EXPECT_EQ(events, 0);
+}

@@ -1,0 +1,69 @@
+#include "platform/FormatSettings.h"
+
+#include <gtest/gtest.h>
+
+TEST(FormatSettings, FormatDateTimeFollowsTheLibraryLetters)
+{
+    const TFormatSettings en = TFormatSettings::Create(1033);
+    const TFormatSettings fi = TFormatSettings::Create(1035);
+    const TFormatSettings ko = TFormatSettings::Create(1042);
+    const TDateTime friday = EncodeDateTime(2024, 3, 1, 13, 5, 9, 7);
+    const TDateTime midnight = EncodeDate(2024, 3, 1);
+    const struct { const char* fmt; const TFormatSettings* s; TDateTime v; const char* text; } cases[] = {
+        {"dd/mm/yyyy", &fi, friday, "01.03.2024"},
+        {"yyyy/mm/dd", &en, friday, "2024/03/01"},
+        {"d/m/yy", &en, friday, "1/3/24"},
+        {"hh:nn:ss.zzz", &en, friday, "13:05:09.007"},
+        {"hh:mm", &en, friday, "13:05"},             // m after h is the minute
+        {"h:mm AMPM", &en, friday, "1:05 PM"},
+        {"h:mm am/pm", &en, friday, "1:05 pm"},
+        {"AMPM h:mm", &ko, friday, "오후 1:05"},
+        {"ddd dddd", &en, friday, "Fri Friday"},
+        {"dddd d. mmmm", &fi, friday, "perjantai 1. maaliskuu"},
+        {"mmm", &en, friday, "Mar"},
+        {"'day' d \"of\" m", &en, friday, "day 1 of 3"},
+        {"ddddd", &fi, friday, "1.3.2024"},
+        {"t", &fi, friday, "13.05"},
+        {"c", &en, friday, "3/1/2024 1:05:09 PM"},
+        {"c", &en, midnight, "3/1/2024"},           // midnight shows no time
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.fmt), c.v, *c.s), QString::fromUtf8(c.text)) << c.fmt;
+    EXPECT_EQ(DateTimeToStr(friday), QStringLiteral("3/1/2024 1:05:09 PM"));   // process-wide: English
+}
+
+TEST(FormatSettings, FixedTablePerLanguage)
+{
+    const struct { int lcid; char16_t dec, date, time; } cases[] = {
+        {1042, u'.', u'-', u':'}, {1033, u'.', u'/', u':'}, {2052, u'.', u'/', u':'},
+        {1035, u',', u'.', u'.'}, {1053, u',', u'-', u':'}, {1040, u',', u'/', u':'},
+        {1031, u'.', u'/', u':'},   // any other locale: English
+    };
+    for (const auto& c : cases) {
+        const TFormatSettings s = TFormatSettings::Create(c.lcid);
+        EXPECT_EQ(s.DecimalSeparator, QChar(c.dec)) << c.lcid;
+        EXPECT_EQ(s.DateSeparator, QChar(c.date)) << c.lcid;
+        EXPECT_EQ(s.TimeSeparator, QChar(c.time)) << c.lcid;
+        EXPECT_FALSE(s.ShortTimeFormat.isEmpty());
+        for (const QString& n : s.LongDayNames)
+            EXPECT_FALSE(n.isEmpty());
+    }
+}
+
+TEST(FormatSettings, TryStrToFloatTakesOnlyTheSettingsSeparator)
+{
+    const TFormatSettings en = TFormatSettings::Create(1033);
+    const TFormatSettings fi = TFormatSettings::Create(1035);
+    const struct { const char* text; const TFormatSettings* s; bool ok; double value; } cases[] = {
+        {"3,9", &fi, true, 3.9}, {" 11,1 ", &fi, true, 11.1}, {"3.9", &fi, false, 0},
+        {"3.9", &en, true, 3.9}, {"3,9", &en, false, 0},      {"1,000.5", &en, false, 0},
+        {"", &en, false, 0},     {"abc", &en, false, 0},      {"nan", &en, false, 0},
+    };
+    for (const auto& c : cases) {
+        double v = -1;
+        EXPECT_EQ(TryStrToFloat(QString::fromUtf8(c.text), v, *c.s), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
+    }
+}

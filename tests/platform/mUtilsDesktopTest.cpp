@@ -1,0 +1,221 @@
+#include "platform/mUtils.Desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+void Touch(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+// Receives what the desktop would be asked to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> Opened;
+public Q_SLOTS:
+    void Open(const QUrl& url) { Opened << url; }
+};
+
+// Scoped url handlers for the schemes the helpers open.
+struct CatchUrls
+{
+    UrlCatcher catcher;
+    CatchUrls()
+    {
+        for (const char* scheme : {"file", "https"})
+            QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
+    }
+    ~CatchUrls()
+    {
+        for (const char* scheme : {"file", "https"})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+};
+
+// Stands in for the desktop's file manager on a private bus.
+class FakeFileManager : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QStringList Shown;
+public Q_SLOTS:
+    void ShowItems(const QStringList& uris, const QString& startupId)
+    {
+        Q_UNUSED(startupId);
+        Shown << uris;
+    }
+};
+
+// A PATH holding only the folder given, restored afterwards.
+struct ScopedPath
+{
+    QByteArray old = qgetenv("PATH");
+    explicit ScopedPath(const QString& folder) { qputenv("PATH", folder.toLocal8Bit()); }
+    ~ScopedPath() { qputenv("PATH", old); }
+};
+
+} // namespace
+
+TEST(UniqueFileName, KeepsAFreeNameAndNumbersATakenOne)
+{
+    QDir().mkpath("out");
+    Touch("out/VeltranaDMS.pdf");
+    Touch("out/report");
+    Touch("out/.hidden");
+    Touch("out/twice.csv");
+    Touch("out/twice (2).csv");
+    struct Case { const char* dir; const char* name; const char* expected; };
+    const Case cases[] = {
+        {"out", "new.pdf", "out/new.pdf"},
+        {"out/", "new.pdf", "out/new.pdf"},
+        {"out", "VeltranaDMS.pdf", "out/VeltranaDMS (2).pdf"},
+        {"out", "report", "out/report (2)"},
+        {"out", ".hidden", "out/.hidden (2)"},
+        {"out", "twice.csv", "out/twice (3).csv"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UniqueFileName(c.dir, c.name), QString(c.expected)) << c.dir << " " << c.name;
+}
+
+TEST(SpecialFolderPath, DocumentsAndPublicDocuments)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/";
+    EXPECT_EQ(SpecialFolderPath(CSIDL_PERSONAL), documents);
+    EXPECT_TRUE(QFileInfo(documents).isDir()) << "created when missing";
+    EXPECT_EQ(SpecialFolderPath(CSIDL_COMMON_DOCUMENTS), documents) << "default";
+
+    const QString shared = QDir::currentPath() + "/shared";
+    SetPublicDocumentsFolder(shared);
+    EXPECT_EQ(SpecialFolderPath(CSIDL_COMMON_DOCUMENTS), shared + "/");
+    EXPECT_TRUE(QFileInfo(shared).isDir());
+    SetPublicDocumentsFolder(QString());
+    qputenv("VELTRANA_PUBLIC_DOCUMENTS", shared.toLocal8Bit());
+    EXPECT_EQ(SpecialFolderPath(CSIDL_COMMON_DOCUMENTS), shared + "/");
+    qunsetenv("VELTRANA_PUBLIC_DOCUMENTS");
+
+    EXPECT_EQ(SpecialFolderPath(0), QString());
+}
+
+TEST(ShellOpen, OpensFilesAndWebAddresses)
+{
+    CatchUrls urls;
+    Touch("report.pdf");
+    ShellOpen("report.pdf", "", "");
+    ShellOpen("https://example.com/home");
+    ShellOpen("");
+    ASSERT_EQ(urls.catcher.Opened.size(), 2);
+    EXPECT_EQ(urls.catcher.Opened[0], QUrl::fromLocalFile(QDir::currentPath() + "/report.pdf"));
+    EXPECT_EQ(urls.catcher.Opened[1], QUrl("https://example.com/home"));
+}
+
+// A private session bus: the file manager's call when one answers, the folder when none does.
+TEST(ExplorerSelect, AsksTheFileManagerElseOpensTheFolder)
+{
+    const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
+    if (daemon.isEmpty())
+        GTEST_SKIP() << "dbus-daemon not installed";
+    QProcess bus;
+    bus.start(daemon, {"--session", "--nofork", "--print-address"});
+    ASSERT_TRUE(bus.waitForReadyRead(5000));
+    const QByteArray address = bus.readLine().trimmed();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+
+    CatchUrls urls;
+    const QString file = QDir::currentPath() + "/sub/VeltranaDMS.pdf";
+    ExplorerSelect(file);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return urls.catcher.Opened.size() == 1; }, 5000));
+    EXPECT_EQ(urls.catcher.Opened[0], QUrl::fromLocalFile(QDir::currentPath() + "/sub"));
+
+    FakeFileManager manager;
+    {
+        QDBusConnection service = QDBusConnection::connectToBus(QString::fromLatin1(address), "fm");
+        ASSERT_TRUE(service.registerService("org.freedesktop.FileManager1"));
+        ASSERT_TRUE(service.registerObject("/org/freedesktop/FileManager1", &manager, QDBusConnection::ExportAllSlots));
+        ExplorerSelect(file);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return manager.Shown.size() == 1; }, 5000));
+        EXPECT_EQ(manager.Shown[0], QUrl::fromLocalFile(file).toString());
+        QTest::qWait(50);
+        EXPECT_EQ(urls.catcher.Opened.size(), 1) << "no fallback when the file manager answered";
+        service.unregisterObject("/org/freedesktop/FileManager1");
+    }
+    QDBusConnection::disconnectFromBus("fm");
+    QDBusConnection::disconnectFromBus(QDBusConnection::sessionBus().name());
+    bus.kill();
+    bus.waitForFinished();
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+TEST(OutlookMail, HandsSubjectBodyAndACopyOfTheFileToXdgEmail)
+{
+    QDir().mkpath("bin");
+    const QString out = QDir::currentPath() + "/args";
+    {
+        QFile script("bin/xdg-email");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '%1.tmp'\n/bin/mv '%1.tmp' '%1'\n")
+                         .arg(out).toUtf8());
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    ScopedPath path(QDir::currentPath() + "/bin");
+    EXPECT_TRUE(ProgIDExists("Outlook.Application"));
+    EXPECT_FALSE(ProgIDExists("Word.Application"));
+
+    Touch("VeltranaDMS.pdf");
+    OutlookMail("Veltrana DMS Report", "Sent from Veltrana DMS\nline 2 \"quoted\" $HOME", "VeltranaDMS.pdf");
+    ASSERT_TRUE(QFile::remove("VeltranaDMS.pdf")) << "the caller deletes its file at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, 5000));
+
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> args = f.readAll().split('\0');
+    args.removeLast();
+    ASSERT_EQ(args.size(), 6);
+    EXPECT_EQ(args[0], "--subject");
+    EXPECT_EQ(args[1], "Veltrana DMS Report");
+    EXPECT_EQ(args[2], "--body");
+    EXPECT_EQ(args[3], "Sent from Veltrana DMS\nline 2 \"quoted\" $HOME");
+    EXPECT_EQ(args[4], "--attach");
+    const QFileInfo attached(QString::fromUtf8(args[5]));
+    EXPECT_EQ(attached.fileName(), "VeltranaDMS.pdf");
+    EXPECT_TRUE(attached.exists()) << "the attachment outlives the caller's file";
+    QDir(attached.absolutePath()).removeRecursively();
+}
+
+TEST(OutlookMail, WithoutAMailProgramDoesNothing)
+{
+    QDir().mkpath("empty");
+    ScopedPath path(QDir::currentPath() + "/empty");
+    EXPECT_FALSE(ProgIDExists("Outlook.Application"));
+    Touch("a.pdf");
+    EXPECT_NO_THROW(OutlookMail("s", "b", "a.pdf"));
+}
+
+TEST(ExeFileVersion, OnlyTheProgramItselfHasAVersion)
+{
+    EXPECT_EQ(ExeFileVersion(), QString(VELTRANA_VERSION));
+    EXPECT_EQ(ExeFileVersion(ModuleFileName()), QString(VELTRANA_VERSION));
+    EXPECT_TRUE(QFileInfo(ModuleFileName()).isExecutable());
+    Touch("plain.bin");
+    EXPECT_EQ(ExeFileVersion("plain.bin"), QString());
+    EXPECT_EQ(ExeFileVersion("missing.exe"), QString());
+    EXPECT_EQ(ExeFileVerInfo().FileVersion, QString(VELTRANA_VERSION));
+}
+
+#include "mUtilsDesktopTest.moc"
