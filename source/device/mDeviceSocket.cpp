@@ -226,15 +226,23 @@ void TDeviceSocket::InstallRelays()
     link.SetOnDeviceIDReq(!FOnDeviceIDReq ? TProcDeviceIDReq() : [this](QString& id, QString& idCode) {
         Guarded("OnDeviceIDReq", [&] {
             std::lock_guard held(FHandlerLock);
-            if (FOnDeviceIDReq)
-                FOnDeviceIDReq(id, idCode);
+            if (!FOnDeviceIDReq)
+                return;
+            // Given back only when the handler finished, so a failure never writes half an ID.
+            QString newID = id, newIDCode = idCode;
+            FOnDeviceIDReq(newID, newIDCode);
+            id = newID;
+            idCode = newIDCode;
         });
     });
     link.SetOnDateTimeReq(!FOnDateTimeReq ? TProcDateTimeReq() : [this](TDateTime& when) {
         Guarded("OnDateTimeReq", [&] {
             std::lock_guard held(FHandlerLock);
-            if (FOnDateTimeReq)
-                FOnDateTimeReq(when);
+            if (!FOnDateTimeReq)
+                return;
+            TDateTime newWhen = when;
+            FOnDateTimeReq(newWhen);
+            when = newWhen;
         });
     });
 }

@@ -365,10 +365,10 @@ TEST(DeviceSocket, NoExceptionReachesTheReadersWorker)
     f.socket->Init(false);
     TFakeLink& link = *f.Link();
     bool escaped = false;
+    QString id = "0B0C0E", code = "old";
+    TDateTime when = 5;
     std::thread worker([&] {
         try {
-            QString id, code;
-            TDateTime when = 0;
             link.OnDeviceIDReq()(id, code);
             link.OnDateTimeReq()(when);
             link.OnSndData()(psWriteID, QByteArray("\x01", 1));
@@ -378,13 +378,15 @@ TEST(DeviceSocket, NoExceptionReachesTheReadersWorker)
     });
     worker.join();
     EXPECT_FALSE(escaped);
+    EXPECT_EQ(id, "0B0C0E") << "a failed request leaves the values as they were";
+    EXPECT_EQ(code, "old");
+    EXPECT_EQ(when, 5);
 
     // The owner's handlers go away before the link does: the link's copy must not call them.
     int calls = 0;
     f.socket->SetOnDeviceIDReq([&](QString&, QString&) { ++calls; });
     f.socket->Init(false);
     f.socket->SetOnDeviceIDReq(nullptr);
-    QString id, code;
     link.OnDeviceIDReq()(id, code);
     EXPECT_EQ(calls, 0);
 
