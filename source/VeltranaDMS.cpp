@@ -1,7 +1,51 @@
+#include "VeltranaDMS.Units.h"
+
+#include "framework/mProcess.Linux.h"
+#include "framework/mProgramFolder.h"
+#include "view/_v.Main.h"
+#include "view/mvw.Style.h"
+
 #include <QApplication>
+#include <QDir>
+
+#include <memory>
+#include <vector>
 
 int main(int argc, char** argv)
 {
+    // The application object stands in for the platform's own units, which come before ours.
+    QCoreApplication::setOrganizationName(QStringLiteral("Veltrana"));
+    QCoreApplication::setApplicationName(QStringLiteral("VeltranaDMS"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANA_VERSION));
     QApplication app(argc, argv);
-    return 0;
+
+    // The database and mapping files are opened by bare name, so the data folder is the working one.
+    const QString dataFolder = ProgramDataFolder();
+    QDir().mkpath(dataFolder);
+    QDir::setCurrent(dataFolder);
+
+    TUnitTable units(ProgramUnits());
+    units.Initialize();
+
+    StartSingleInstance();
+    ApplyStyle(QStringLiteral("Light"));
+
+    int exitCode = 0;
+    {
+        // Data modules and windows, created after every unit and destroyed, newest first, before any
+        // unit is finalised. In order: TDB, Ti18n, then TvMain (the first window, so the main
+        // window), then the embedded views and the hidden report-chart form.
+        std::vector<std::unique_ptr<QObject>> startup;
+        auto mainWindow = std::make_unique<TvMain>();
+        TvMain* shown = mainWindow.get();
+        startup.push_back(std::move(mainWindow));
+
+        shown->show();
+        exitCode = app.exec();
+        while (!startup.empty())
+            startup.pop_back();
+    }
+
+    units.Finalize();
+    return exitCode;
 }

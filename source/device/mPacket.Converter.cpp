@@ -73,9 +73,14 @@ void DecodeCP210xHbA1c(const TBytesList& ABytes, const TProcProgress& AProgress,
     Progress(AProgress, true, n);
     for (int i = n - 1; i >= 0; --i) {
         const QByteArray& frame = ABytes[i];
+        if (frame.size() < TKT10Measure::Size) {
+            LogDropped("HbA1c", i, frame);
+            Progress(AProgress, false, i + 1);
+            continue;
+        }
+        const TKT10Measure m(frame);
         TDateTime date = 0;
-        if (frame.size() >= TKT10Measure::Size && TKT10Measure(frame).TryDate(date)) {
-            const TKT10Measure m(frame);
+        if (m.TryDate(date)) {
             TStringList& row = AppendRow(AOut, date);
             Field(row, "Value", m.Value());
             if (m.Model() == 0x42 || m.Model() == 0x43) {

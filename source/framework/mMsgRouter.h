@@ -17,12 +17,13 @@
 VELTRANA_EXCEPTION(ERouter, Exception)
 VELTRANA_EXCEPTION(ERouterMethodIDAlreadyExists, ERouter)
 
-// A subscription is one closure object; two subscriptions are the same when they share it.
-using TProc = std::shared_ptr<std::function<void()>>;
-using TFunc = std::shared_ptr<std::function<bool()>>;
+// A subscription is one closure object; two subscriptions are the same when they share it. (The
+// plain procedure type TProc, a std::function, is the links' and callbacks' one.)
+using TMsgProc = std::shared_ptr<std::function<void()>>;
+using TMsgFunc = std::shared_ptr<std::function<bool()>>;
 
-inline TProc MakeProc(std::function<void()> proc) { return std::make_shared<std::function<void()>>(std::move(proc)); }
-inline TFunc MakeFunc(std::function<bool()> func) { return std::make_shared<std::function<bool()>>(std::move(func)); }
+inline TMsgProc MakeProc(std::function<void()> proc) { return std::make_shared<std::function<void()>>(std::move(proc)); }
+inline TMsgFunc MakeFunc(std::function<bool()> func) { return std::make_shared<std::function<bool()>>(std::move(func)); }
 
 // Publish/subscribe by key on the GUI thread, with one payload slot shared by all keys.
 // Handlers run on the sender's thread in subscription order; their exceptions reach the sender.
@@ -41,15 +42,15 @@ public:
         FNotifyList.clear();
     }
 
-    void On(const T& id, const TProc& proc) { Subscribe(FNotifyList, id, proc); }
-    void On(std::initializer_list<T> ids, const TProc& proc) { for (const T& id : ids) On(id, proc); }
-    void On(const std::vector<T>& ids, const TProc& proc) { for (const T& id : ids) On(id, proc); }
-    void OnBefore(const T& id, const TProc& proc) { Subscribe(FNotifyBeforeList, id, proc); }
-    void On(const T& id, const TFunc& func) { Register(FExcuteList, id, func); }
-    void OnBefore(const T& id, const TFunc& func) { Register(FExcuteBeforeList, id, func); }
+    void On(const T& id, const TMsgProc& proc) { Subscribe(FNotifyList, id, proc); }
+    void On(std::initializer_list<T> ids, const TMsgProc& proc) { for (const T& id : ids) On(id, proc); }
+    void On(const std::vector<T>& ids, const TMsgProc& proc) { for (const T& id : ids) On(id, proc); }
+    void OnBefore(const T& id, const TMsgProc& proc) { Subscribe(FNotifyBeforeList, id, proc); }
+    void On(const T& id, const TMsgFunc& func) { Register(FExcuteList, id, func); }
+    void OnBefore(const T& id, const TMsgFunc& func) { Register(FExcuteBeforeList, id, func); }
 
     // Removes the first occurrence of proc; an emptied list stays under its key.
-    void RemoveHandler(const T& id, const TProc& proc)
+    void RemoveHandler(const T& id, const TMsgProc& proc)
     {
         const auto it = FNotifyList.find(id);
         if (it == FNotifyList.end())
@@ -75,9 +76,9 @@ public:
     {
         // Run copies: a handler may subscribe or clear while its key is being sent.
         if (const auto it = FNotifyBeforeList.find(id); it != FNotifyBeforeList.end())
-            Run(std::vector<TProc>(it->second));
+            Run(std::vector<TMsgProc>(it->second));
         if (const auto it = FNotifyList.find(id); it != FNotifyList.end())
-            Run(std::vector<TProc>(it->second));
+            Run(std::vector<TMsgProc>(it->second));
     }
 
     // The pre-executor's and the executor's results and-ed; the executor runs even after a False
@@ -86,10 +87,10 @@ public:
     bool Excute(const T& id)
     {
         bool before = true;
-        if (const TFunc pre = Find(FExcuteBeforeList, id))
+        if (const TMsgFunc pre = Find(FExcuteBeforeList, id))
             before = (*pre)();
         bool result = false;
-        if (const TFunc exec = Find(FExcuteList, id))
+        if (const TMsgFunc exec = Find(FExcuteList, id))
             result = (*exec)();
         return before && result;
     }
@@ -127,8 +128,8 @@ public:
     bool HasPreExecutor(const T& id) const { return FExcuteBeforeList.count(id) != 0; }
 
 private:
-    using TProcList = std::map<T, std::vector<TProc>>;
-    using TFuncList = std::map<T, TFunc>;
+    using TProcList = std::map<T, std::vector<TMsgProc>>;
+    using TFuncList = std::map<T, TMsgFunc>;
 
     static QString RouterKeyToStr(const T& id)
     {
@@ -140,18 +141,18 @@ private:
             return QString::number(id);
     }
 
-    static void Subscribe(TProcList& dict, const T& id, const TProc& proc)
+    static void Subscribe(TProcList& dict, const T& id, const TMsgProc& proc)
     {
         if (!proc)
             throw EArgumentNilException(QStringLiteral("Cannot add a nil handler"));
         auto& list = dict[id];
-        for (const TProc& p : list)
+        for (const TMsgProc& p : list)
             if (p == proc)
                 return;
         list.push_back(proc);
     }
 
-    static void Register(TFuncList& dict, const T& id, const TFunc& func)
+    static void Register(TFuncList& dict, const T& id, const TMsgFunc& func)
     {
         if (!func)
             throw EArgumentNilException(QStringLiteral("Cannot add a nil handler"));
@@ -160,10 +161,10 @@ private:
         dict.emplace(id, func);
     }
 
-    static TFunc Find(const TFuncList& dict, const T& id)
+    static TMsgFunc Find(const TFuncList& dict, const T& id)
     {
         const auto it = dict.find(id);
-        return it == dict.end() ? TFunc() : it->second;
+        return it == dict.end() ? TMsgFunc() : it->second;
     }
 
     static int Count(const TProcList& dict, const T& id)
@@ -172,9 +173,9 @@ private:
         return it == dict.end() ? 0 : static_cast<int>(it->second.size());
     }
 
-    static void Run(const std::vector<TProc>& procs)
+    static void Run(const std::vector<TMsgProc>& procs)
     {
-        for (const TProc& p : procs)
+        for (const TMsgProc& p : procs)
             (*p)();
     }
 

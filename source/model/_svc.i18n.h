@@ -73,7 +73,7 @@ private:
     std::unique_ptr<TLocalizer> FLocalizer;
     TFormatSettings FFmtSettings;
     TI18nCode FCode = TI18nCode::icEnglish;
-    TProc FLanguageHandler;
+    TMsgProc FLanguageHandler;
 };
 
 // The one instance while it exists (created at start-up after the database module), else null.

@@ -240,6 +240,51 @@ QString TStringList::CommaText() const
     return parts.join(',');
 }
 
+void TStringList::SetCommaText(const QString& text)
+{
+    // The library's reading: blanks and commas outside quotes end an item; inside double quotes a
+    // doubled quote is one quote; a comma at the very end adds an empty item.
+    Clear();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto skipBlanks = [&] {
+        while (i < n && text[i].unicode() >= 1 && text[i].unicode() <= ' ')
+            ++i;
+    };
+    skipBlanks();
+    while (i < n) {
+        QString item;
+        if (text[i] == u'"') {
+            ++i;
+            while (i < n) {
+                if (text[i] == u'"') {
+                    if (i + 1 < n && text[i + 1] == u'"') {
+                        item += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += text[i++];
+            }
+        } else {
+            const qsizetype start = i;
+            while (i < n && text[i].unicode() > ' ' && text[i] != u',')
+                ++i;
+            item = text.mid(start, i - start);
+        }
+        Add(item);
+        skipBlanks();
+        if (i < n && text[i] == u',') {
+            if (i + 1 == n)
+                Add(QString());
+            ++i;
+            skipBlanks();
+        }
+    }
+}
+
 bool TStringList::GetB(const QString& name) const { return Values(name) == QLatin1String("True"); }
 
 void TStringList::SetB(const QString& name, bool value) { SetValues(name, value ? "True" : "False"); }

@@ -49,6 +49,7 @@ public:
     void SetText(const QString& text);
     // Lines joined by "," (quoted where they hold a comma, blank or quote), as the library does.
     QString CommaText() const;
+    void SetCommaText(const QString& text);
     const QStringList& Lines() const { return FLines; }
 
     bool operator==(const TStringList& other) const { return FLines == other.FLines; }

@@ -15,8 +15,8 @@ using TRouter = TMsgRouter<QString>;
 struct Journal
 {
     QStringList entries;
-    TProc Proc(const QString& name) { return MakeProc([this, name] { entries << name; }); }
-    TFunc Func(const QString& name, bool result)
+    TMsgProc Proc(const QString& name) { return MakeProc([this, name] { entries << name; }); }
+    TMsgFunc Func(const QString& name, bool result)
     {
         return MakeFunc([this, name, result] { entries << name; return result; });
     }
@@ -37,7 +37,7 @@ TEST(MsgRouterTest, SubscriptionsAndSends)
         {"key nobody subscribed to", [](TRouter&, Journal&) {},
          [](TRouter& r) { r.Notify("enUserDelted"); return true; }, "", true},
         {"same closure twice on one key runs once",
-         [](TRouter& r, Journal& j) { TProc p = j.Proc("a"); r.On("k", p); r.On("k", p); },
+         [](TRouter& r, Journal& j) { TMsgProc p = j.Proc("a"); r.On("k", p); r.On("k", p); },
          [](TRouter& r) { r.Notify("k"); return true; }, "a", true},
         {"one closure on several keys",
          [](TRouter& r, Journal& j) { r.On({QString("k1"), QString("k2")}, j.Proc("a")); },
@@ -77,7 +77,7 @@ TEST(MsgRouterTest, SubscriptionsAndSends)
          [](TRouter& r) { r.Notify("k"); return r.Excute("k"); }, "p pre", false},
         {"RemoveHandler takes one subscriber off one key",
          [](TRouter& r, Journal& j) {
-             TProc a = j.Proc("a");
+             TMsgProc a = j.Proc("a");
              r.On("k", a);
              r.On("k", j.Proc("b"));
              r.On("other", a);
@@ -169,7 +169,7 @@ TEST(MsgRouterTest, SecondExecutorOfAKeyIsRefused)
         SCOPED_TRACE(pre ? "pre-executor" : "executor");
         TRouter router;
         Journal journal;
-        auto reg = [&](const TFunc& f) { pre ? router.OnBefore(enUserEditDlgOpen, f) : router.On(enUserEditDlgOpen, f); };
+        auto reg = [&](const TMsgFunc& f) { pre ? router.OnBefore(enUserEditDlgOpen, f) : router.On(enUserEditDlgOpen, f); };
         reg(journal.Func("first", true));
         try {
             reg(journal.Func("second", false));
@@ -296,8 +296,8 @@ TEST(MsgRouterTest, RouterHoldsWhatItWasGivenUntilReplacedOrDestroyed)
 TEST(MsgRouterTest, NilHandlerIsRefused)
 {
     TRouter router;
-    EXPECT_THROW(router.On("k", TProc()), EArgumentNilException);
-    EXPECT_THROW(router.On("k", TFunc()), EArgumentNilException);
+    EXPECT_THROW(router.On("k", TMsgProc()), EArgumentNilException);
+    EXPECT_THROW(router.On("k", TMsgFunc()), EArgumentNilException);
     EXPECT_NO_THROW(router.Notify("k"));
 }
 

@@ -1,0 +1,58 @@
+#include "device/mComport.Buffer.h"
+
+#include <QList>
+
+TSimpleBuffer::TSimpleBuffer(const QByteArray& ASupportModels) : FSupportModels(ASupportModels)
+{
+    FBuffer.reserve(1024);
+}
+
+void TSimpleBuffer::Add(const void* Buffer, int64_t Size)
+{
+    if (!Buffer || Size <= 0)
+        return;
+    FBuffer.append(static_cast<const char*>(Buffer), qsizetype(Size));
+
+    const auto* p = reinterpret_cast<const uint8_t*>(FBuffer.constData());
+    const qsizetype size = FBuffer.size();
+    QList<QByteArray> frames;
+    qsizetype pos = 0;
+    while (pos < size) {
+        const qsizetype held = size - pos;
+        if (p[pos] == 0x00) {   // a stray zero before a frame
+            ++pos;
+            continue;
+        }
+        if (held >= 3) {
+            const qsizetype need = qsizetype(p[pos + 2]) + 3;
+            if (held >= need) {
+                frames.append(FBuffer.mid(pos, need));
+                pos += need;
+                continue;
+            }
+        }
+        // Seven bytes that end the chunk with 0x6A make a frame whatever their length byte says.
+        if (held == 7 && p[pos + 6] == 0x6A) {
+            frames.append(FBuffer.mid(pos, 7));
+            pos += 7;
+            continue;
+        }
+        break;
+    }
+    FBuffer.remove(0, pos);
+    FBufferSize = FBuffer.size();
+
+    if (frames.isEmpty())
+        return;
+    const TNotifyPointer onData = FOnData;   // a handler may replace itself
+    if (!onData)
+        return;
+    for (const QByteArray& frame : frames)
+        onData(this, reinterpret_cast<const uint8_t*>(frame.constData()), frame.size());
+}
+
+void TSimpleBuffer::Clear()
+{
+    FBuffer.resize(0);   // keeps its room
+    FBufferSize = 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "device/mSocket.Common.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+
+// Cuts the byte stream of a cable meter into frames.
+class IgSimpleBuffer
+{
+public:
+    virtual ~IgSimpleBuffer() = default;
+    virtual TNotifyPointer GetOnData() const = 0;
+    virtual void SetOnData(TNotifyPointer value) = 0;
+    // Appends received bytes and hands every frame they complete to OnData.
+    virtual void Add(const void* Buffer, int64_t Size) = 0;
+    // Forgets what is held.
+    virtual void Clear() = 0;
+};
+
+// A frame is header, model, length, then `length` bytes (message through the 0xAA end byte), so
+// once the length byte is held the frame is exactly length + 3 bytes, however the port splits or
+// joins the stream. Two older rules stay for what the length does not settle: seven bytes ending a
+// chunk with 0x6A are one frame, and a 0x00 where a frame would start is dropped.
+// OnData may call Clear; frames already cut from the same chunk are still delivered.
+class TSimpleBuffer : public IgSimpleBuffer
+{
+public:
+    explicit TSimpleBuffer(const QByteArray& ASupportModels = {});
+
+    TNotifyPointer GetOnData() const override { return FOnData; }
+    void SetOnData(TNotifyPointer value) override { FOnData = std::move(value); }
+    void Add(const void* Buffer, int64_t Size) override;
+    void Clear() override;
+
+    // Bytes held that do not yet make a frame.
+    int64_t BufferSize() const { return FBufferSize; }
+    const QByteArray& SupportModels() const { return FSupportModels; }
+
+private:
+    QByteArray FSupportModels;
+    TNotifyPointer FOnData;
+    int64_t FBufferSize = 0;
+    QByteArray FBuffer;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "device/mSocket.Common.h"
+
+#include <QByteArray>
+
+// Checks one received cable frame and hands it to the event of its message.
+class TCP210xParser
+{
+public:
+    TNotifyBytes OnData() const { return FOnData; }
+    void SetOnData(TNotifyBytes value) { FOnData = std::move(value); }
+    TNotifyBytes OnSearched() const { return FOnSearched; }
+    void SetOnSearched(TNotifyBytes value) { FOnSearched = std::move(value); }
+    TNotifyBytes OnSendingID() const { return FOnSendingID; }
+    void SetOnSendingID(TNotifyBytes value) { FOnSendingID = std::move(value); }
+    TNotifyBytes OnMeasureData() const { return FOnMeasureData; }
+    void SetOnMeasureData(TNotifyBytes value) { FOnMeasureData = std::move(value); }
+    TNotifyEvent OnUpdated() const { return FOnUpdated; }
+    void SetOnUpdated(TNotifyEvent value) { FOnUpdated = std::move(value); }
+    TNotifyEvent OnEndComm() const { return FOnEndComm; }
+    void SetOnEndComm(TNotifyEvent value) { FOnEndComm = std::move(value); }
+    TNotifyError OnError() const { return FOnError; }
+    void SetOnError(TNotifyError value) { FOnError = std::move(value); }
+    TProcStep OnStepLog() const { return FOnStepLog; }
+    void SetOnStepLog(TProcStep value) { FOnStepLog = std::move(value); }
+
+    // Fewer than 4 bytes raise the header's exception; a model byte outside the known models raises
+    // Exception "This model(%.2x) is not supported". Checksum, length and end byte are not checked.
+    void Parse(const QByteArray& AFrame);
+
+private:
+    TNotifyBytes FOnSendingID;
+    TNotifyEvent FOnUpdated;
+    TNotifyError FOnError;
+    TNotifyBytes FOnMeasureData;
+    TNotifyBytes FOnSearched;
+    TNotifyEvent FOnEndComm;
+    TNotifyBytes FOnData;
+    TProcStep FOnStepLog;
+};

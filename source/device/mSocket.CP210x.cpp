@@ -1,0 +1,209 @@
+#include "device/mSocket.CP210x.h"
+
+#include "device/mSocket.Records.h"
+#include "framework/mUtils.h"
+#include "platform/Format.h"
+
+#include <QSerialPort>
+
+namespace {
+
+template <class F, class... A> void Fire(const F& handler, A&&... args)
+{
+    if (handler)
+        handler(std::forward<A>(args)...);
+}
+
+} // namespace
+
+TCP210xSocket::TCP210xSocket()
+    : FFactory(std::make_unique<TCP210xPacketFactory>()),
+      FParser(std::make_unique<TCP210xParser>()),
+      FBuffer(std::make_unique<TSimpleBuffer>(QByteArray("\x53\x83", 2)))
+{
+    FParser->SetOnSearched([this](TSender, const QByteArray& f) { DoSearched(f); });
+    FParser->SetOnSendingID([this](TSender, const QByteArray& f) { DoSendingID(f); });
+    FParser->SetOnMeasureData([this](TSender, const QByteArray& f) { DoMeasureData(f); });
+    FParser->SetOnUpdated([this](TSender) { DoUpdated(); });
+    FParser->SetOnEndComm([this](TSender) { DoEndComm(); });
+    FParser->SetOnData([this](TSender, const QByteArray& f) { Fire(OnRcvData(), Scenario(), true, f); });
+    FParser->SetOnStepLog([this](const QString& text, uint8_t direction, const QByteArray& bytes) {
+        Fire(OnStep(), text, direction, bytes);
+    });
+    FBuffer->SetOnData([this](TSender, const uint8_t* value, int64_t length) { OnFrame(value, length); });
+}
+
+TCP210xSocket::~TCP210xSocket() = default;
+
+void TCP210xSocket::Disconnect()
+{
+    FBuffer->Clear();
+}
+
+void TCP210xSocket::ClearBuffer()
+{
+    FBuffer->Clear();
+}
+
+QString TCP210xSocket::StepText(int AKind)
+{
+    return Format("%-13s", {CP210xPacketKindToStr(AKind).mid(2)});
+}
+
+void TCP210xSocket::Receive(const QByteArray& AChunk)
+{
+    if (AChunk.isEmpty())
+        return;
+    if (FBuffer->BufferSize() > 0 && FLastReceived.isValid() && FLastReceived.elapsed() > FFrameGapMs)
+        FBuffer->Clear();
+    FLastReceived.start();
+    FBuffer->Add(AChunk.constData(), AChunk.size());
+}
+
+void TCP210xSocket::OnFrame(const uint8_t* AValue, int64_t ALength)
+{
+    const QByteArray frame(reinterpret_cast<const char*>(AValue), qsizetype(ALength));
+    try {
+        FParser->Parse(frame);
+    } catch (const std::exception&) {
+        // A frame that does not parse is lost; what is held after it may be junk too.
+        FBuffer->Clear();
+    }
+}
+
+void TCP210xSocket::SendKind(int AKind, const QVariantList& AValues)
+{
+    Send(FFactory->Build(AKind, AValues));
+}
+
+void TCP210xSocket::DoSearched(const QByteArray& AFrame)
+{
+    FHeader = uint8_t(AFrame[0]);   // the parser has seen at least the header
+    Fire(OnBeginTrans());
+    SendKind(cpSearched, {int(FHeader)});
+}
+
+void TCP210xSocket::DoSendingID(const QByteArray& AFrame)
+{
+    const TCP210xIdentity identity = TCP210xIdentity::Load(AFrame);
+    BytesBuffer().Clear();
+    TStringList infos;
+    infos.SetS("Chipset", "CP210x");
+    infos.SetI("Type", identity.Head.Header);
+    infos.SetI("Model", identity.Head.Model);
+    infos.SetI("Cnt", identity.Cnt);
+    infos.SetS("ID", identity.ID);
+    infos.SetS("IDCode", identity.IDCode);
+    infos.SetS("ProductName", ModelToStr(ModelFromByte(identity.Head.Model)));
+    SetInfos(infos);
+    Fire(OnSendingID());
+
+    SetScenario(psNone);
+    const TProcScenario scenarioReq = OnScenarioReq();
+    if (!scenarioReq)
+        return;
+    TPacketScenario scenario = psNone;
+    scenarioReq(scenario);
+    SetScenario(scenario);
+    switch (scenario) {
+    case psReadMeasurements:
+        SendKind(cpReceived, {int(FHeader)});
+        Fire(OnMeasureProgress(), true, qint64(InfoInts("Cnt")));
+        break;
+    case psWriteID:
+        if (const TProcDeviceIDReq req = OnDeviceIDReq()) {
+            QString id, idCode;
+            req(id, idCode);
+            ModifyInfos([&](TStringList& i) {
+                i.SetS("ID", id);
+                i.SetS("IDCode", idCode);
+            });
+            SendKind(cpWriteID, {int(FHeader), id, idCode});
+        }
+        break;
+    case psWriteDate:
+        if (const TProcDateTimeReq req = OnDateTimeReq()) {
+            TDateTime when = Now();
+            req(when);
+            SendKind(cpWriteDate, {int(FHeader), when});
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TCP210xSocket::DoMeasureData(const QByteArray& AFrame)
+{
+    BytesBuffer().Add(AFrame);
+    SendKind(cpReceived, {int(FHeader)});
+    Fire(OnMeasureProgress(), false, qint64(BytesCount()));
+}
+
+void TCP210xSocket::DoUpdated()
+{
+    if (Scenario() == psWriteID || Scenario() == psWriteDate)
+        SendKind(cpReceived, {int(FHeader)});
+}
+
+void TCP210xSocket::DoEndComm()
+{
+    // A download that ends short of the count the meter announced is not a download: nothing of it
+    // may be stored, or the missing readings would never be fetched again.
+    const bool success = !(Scenario() == psReadMeasurements && BytesCount() < InfoInts("Cnt"));
+    Fire(OnEndTrans(), Scenario(), success, QByteArray());
+}
+
+TCP210xComportSocket::TCP210xComportSocket() : FComPort(std::make_unique<QSerialPort>())
+{
+    QObject::connect(FComPort.get(), &QSerialPort::readyRead, FComPort.get(), [this] { OnRxChar(); });
+}
+
+TCP210xComportSocket::~TCP210xComportSocket()
+{
+    QObject::disconnect(FComPort.get(), nullptr, nullptr, nullptr);
+    TCP210xComportSocket::Disconnect();
+}
+
+void TCP210xComportSocket::Connect(const TStringList* AInfos)
+{
+    if (!AInfos)
+        throw Exception("AInfos parameter is not assigned");
+    if (FComPort->isOpen())
+        Disconnect();
+    FComPort->setPortName(AInfos->Values("Comport"));
+    FComPort->setBaudRate(QSerialPort::Baud38400);
+    FComPort->setDataBits(QSerialPort::Data8);
+    FComPort->setParity(QSerialPort::NoParity);
+    FComPort->setStopBits(QSerialPort::OneStop);
+    FComPort->setFlowControl(QSerialPort::NoFlowControl);
+    if (!FComPort->open(QIODevice::ReadWrite))
+        throw EComPort(Format("Unable to open com port %s: %s", {FComPort->portName(), FComPort->errorString()}));
+    SetListen(true);
+}
+
+void TCP210xComportSocket::Disconnect()
+{
+    TCP210xSocket::Disconnect();
+    if (FComPort->isOpen())
+        FComPort->close();
+    SetListen(false);
+}
+
+void TCP210xComportSocket::Send(const TPacket& APacket)
+{
+    const QByteArray bytes = HexToBytes(APacket.Data);
+    if (bytes.isEmpty())
+        return;
+    Fire(OnSndData(), Scenario(), bytes);
+    if (FComPort->isOpen())
+        FComPort->write(bytes);
+    Fire(OnStep(), StepText(APacket.Kind), uint8_t(1), bytes);
+}
+
+void TCP210xComportSocket::OnRxChar()
+{
+    const QByteArray bytes = FComPort->readAll();
+    if (Listen() && !bytes.isEmpty())
+        Receive(bytes);
+}

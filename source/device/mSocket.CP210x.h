@@ -1,0 +1,79 @@
+#pragma once
+
+#include "device/mComport.Buffer.h"
+#include "device/mComport.CP210xParser.h"
+#include "device/mPacket.Factory.h"
+#include "device/mSocket.ISocket.h"
+#include "platform/Exception.h"
+
+#include <QElapsedTimer>
+
+#include <memory>
+
+class QSerialPort;
+
+VELTRANA_EXCEPTION(EComPort, Exception)
+
+// The cable meter protocol, without a port: received bytes come in through Receive, host frames go
+// out through Send. The meter leads: it searches, tells its identity, the owner picks the scenario,
+// and the link answers every frame.
+class TCP210xSocket : public TSocket
+{
+public:
+    TCP210xSocket();
+    ~TCP210xSocket() override;
+
+    void Disconnect() override;    // forgets a half-received frame
+    void ClearBuffer() override;   // the same; the received readings stay
+    virtual void Send(const TPacket& APacket) = 0;
+
+    // Bytes as the port delivered them.
+    void Receive(const QByteArray& AChunk);
+
+    // The header byte of the meter's last search; every host frame starts with it.
+    uint8_t Header() const { return FHeader; }
+    // A frame whose rest has not come within this time is given up when more bytes arrive, so a
+    // meter that fell silent mid-frame does not garble the next transaction.
+    void SetFrameGapMs(int ms) { FFrameGapMs = ms; }
+    int FrameGapMs() const { return FFrameGapMs; }
+
+protected:
+    const TCP210xPacketFactory& Factory() const { return *FFactory; }
+    // The enumerator name of the packet kind without "cp", padded to 13 ("Searched     ").
+    static QString StepText(int AKind);
+
+private:
+    void OnFrame(const uint8_t* AValue, int64_t ALength);
+    void DoSearched(const QByteArray& AFrame);
+    void DoSendingID(const QByteArray& AFrame);
+    void DoMeasureData(const QByteArray& AFrame);
+    void DoUpdated();
+    void DoEndComm();
+    void SendKind(int AKind, const QVariantList& AValues);
+
+    uint8_t FHeader = 0;
+    std::unique_ptr<TCP210xPacketFactory> FFactory;
+    std::unique_ptr<TCP210xParser> FParser;
+    std::unique_ptr<TSimpleBuffer> FBuffer;
+    QElapsedTimer FLastReceived;
+    int FFrameGapMs = 1000;
+};
+
+// The cable link over a serial port: 38400 baud, 8 data bits, no parity, one stop bit, no flow
+// control. Received bytes are handled on the thread that owns the link (the GUI thread).
+class TCP210xComportSocket : public TCP210xSocket
+{
+public:
+    TCP210xComportSocket();
+    ~TCP210xComportSocket() override;
+
+    // "Comport" of AInfos is the port (a device node such as /dev/ttyUSB0). Nil options raise
+    // Exception "AInfos parameter is not assigned"; a port that does not open raises EComPort.
+    void Connect(const TStringList* AInfos) override;
+    void Disconnect() override;
+    void Send(const TPacket& APacket) override;
+
+private:
+    void OnRxChar();
+    std::unique_ptr<QSerialPort> FComPort;
+};

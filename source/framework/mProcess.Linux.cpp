@@ -1,0 +1,168 @@
+#include "framework/mProcess.Linux.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+bool SameIgnoringAsciiCase(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 'A' && x <= 'Z') x = static_cast<char16_t>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<char16_t>(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The file name of the process's executable; empty for kernel threads, zombies and processes we
+// may not inspect.
+QString ExecutableName(pid_t pid)
+{
+    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
+    char buffer[4096];
+    const ssize_t n = readlink(link.constData(), buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return QString();
+    QString path = QString::fromLocal8Bit(buffer, n);
+    // A running program whose file was replaced (rebuilt, updated) still counts under its name.
+    static const QString kDeleted = QStringLiteral(" (deleted)");
+    if (path.endsWith(kDeleted))
+        path.chop(kDeleted.size());
+    return QFileInfo(path).fileName();
+}
+
+int PidfdOpen(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+    Q_UNUSED(pid);
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+bool Gone(pid_t pid)
+{
+    if (kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    // A zombie has ended; only its parent has not collected it yet.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() && (text[close + 2] == 'Z' || text[close + 2] == 'X');
+}
+
+// SIGTERM, then wait up to kKillWaitMs for the process to end.
+bool Terminate(pid_t pid)
+{
+    const int fd = PidfdOpen(pid);
+    if (fd >= 0) {
+        // The descriptor pins the process, so the signal cannot reach a newcomer with a reused pid.
+        bool ended = false;
+#ifdef SYS_pidfd_send_signal
+        if (syscall(SYS_pidfd_send_signal, fd, SIGTERM, nullptr, 0) == 0) {
+            pollfd p{fd, POLLIN, 0};
+            int r;
+            do
+                r = poll(&p, 1, kKillWaitMs);
+            while (r < 0 && errno == EINTR);
+            ended = r > 0;
+        }
+#endif
+        close(fd);
+        return ended;
+    }
+    if (kill(pid, SIGTERM) != 0)
+        return false;
+    for (int waited = 0; waited < kKillWaitMs; waited += 10) {
+        if (Gone(pid))
+            return true;
+        usleep(10000);
+    }
+    return Gone(pid);
+}
+
+} // namespace
+
+QList<pid_t> FindProcessesByName(const QString& name, bool includeSelf)
+{
+    QList<pid_t> found;
+    const uid_t uid = getuid();
+    const pid_t self = getpid();
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const pid_t pid = static_cast<pid_t>(entry.toInt(&numeric));
+        if (!numeric || pid <= 0)
+            continue;
+        struct stat st;
+        if (stat(("/proc/" + entry).toLocal8Bit().constData(), &st) != 0 || st.st_uid != uid)
+            continue;
+        if (!SameIgnoringAsciiCase(ExecutableName(pid), name))
+            continue;
+        if (pid == self && !includeSelf)
+            continue;
+        found << pid;
+    }
+    return found;
+}
+
+bool KillProcessByName(const QString& name, bool all, bool includeSelf)
+{
+    bool result = false;
+    for (const pid_t pid : FindProcessesByName(name, includeSelf)) {
+        if (Terminate(pid))
+            result = true;
+        if (!all)
+            break;
+    }
+    return result;
+}
+
+QString InstanceLockPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + '/' + kInstanceLockName + QStringLiteral(".lock");
+}
+
+bool StartSingleInstance()
+{
+    const QByteArray path = InstanceLockPath().toLocal8Bit();
+    // Kept open (never closed) for the life of the process; the kernel drops the lock when it ends.
+    static int fd = -1;
+    if (fd < 0)
+        fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    auto lock = [] { return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0; };
+    bool held = lock();
+    if (!held) {
+        KillProcessByName(kProgramExecutableName, true, false);
+        held = lock();
+    }
+    if (held) {
+        // The pid is only a hint for people and tests; the lock itself is what counts.
+        const QByteArray pid = QByteArray::number(getpid()) + '\n';
+        [[maybe_unused]] const bool written = ftruncate(fd, 0) == 0 && pwrite(fd, pid.constData(), pid.size(), 0) == pid.size();
+    }
+    return held;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "device/mPacket.Converter.h"
+#include "platform/DateTime.h"
+
+#include <QString>
+
+#include <memory>
+
+// The readings the glucose views show, oldest first, whether a fresh download or a stored user's.
+// Indexes run from 0 to Count - 1; any other index raises EListError.
+class IGlucoseAdater
+{
+public:
+    virtual ~IGlucoseAdater() = default;
+    virtual int GetCount() const = 0;
+    virtual int GetValue(int Index) const = 0;        // mg/dL
+    virtual int GetEvent(int Index) const = 0;        // flag byte
+    virtual TDateTime GetDateTime(int Index) const = 0;
+    virtual QString GetDate(int Index) const = 0;     // "YYYY-MM-DD HH:NN:SS.ZZZ"
+    int Count() const { return GetCount(); }
+};
+
+using IGlucoseAdaterPtr = std::shared_ptr<IGlucoseAdater>;
+
+// A download's decoded rows ("Value", "Event", "Date"), in the list's order.
+class TGlucosePacketAdater : public IGlucoseAdater
+{
+public:
+    explicit TGlucosePacketAdater(IMeasurementListPtr APackets);
+    int GetCount() const override;
+    int GetValue(int Index) const override;
+    int GetEvent(int Index) const override;
+    TDateTime GetDateTime(int Index) const override;   // the present moment when unreadable
+    QString GetDate(int Index) const override;
+
+private:
+    const TStringList& Row(int Index) const;
+    IMeasurementListPtr FList;
+};

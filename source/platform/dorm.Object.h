@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A list that owns its entities.
+template <class T> using TObjectList = std::vector<std::unique_ptr<T>>;
+
+// Object status of a mapped entity; a new entity starts dirty, a loaded one clean.
+enum TdormObjectStatus { osDirty, osClean, osUnknown, osDeleted };
+
+enum class TdormFieldType { ftInteger, ftString };
+
+class TdormObject;
+
+// One public property the mapping can store: its name, type and accessors.
+struct TdormPropertyInfo
+{
+    QString Name;
+    TdormFieldType Type;
+    std::function<QVariant(const TdormObject&)> Get;
+    std::function<void(TdormObject&, const QVariant&)> Set;
+};
+
+struct TdormClassInfo;
+
+// A has-many relation: a list of child entities owned by the parent.
+struct TdormRelationInfo
+{
+    QString Name;
+    std::function<const TdormClassInfo&()> ChildClass;
+    std::function<int(const TdormObject&)> Count;
+    std::function<TdormObject&(TdormObject&, int)> Item;
+    std::function<TdormObject&(TdormObject&)> AddNew;
+    std::function<void(TdormObject&)> Clear;
+};
+
+// What the mapping knows of an entity class; the class-to-table part comes from "db.mapping".
+struct TdormClassInfo
+{
+    QString Name;
+    std::function<std::unique_ptr<TdormObject>()> Create;
+    std::vector<TdormPropertyInfo> Properties;
+    std::vector<TdormRelationInfo> Relations;
+
+    const TdormPropertyInfo* FindProperty(const QString& name) const
+    {
+        for (const auto& p : Properties)
+            if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
+                return &p;
+        return nullptr;
+    }
+    const TdormRelationInfo* FindRelation(const QString& name) const
+    {
+        for (const auto& r : Relations)
+            if (r.Name.compare(name, Qt::CaseInsensitive) == 0)
+                return &r;
+        return nullptr;
+    }
+};
+
+class TdormObject
+{
+public:
+    virtual ~TdormObject() = default;
+    virtual const TdormClassInfo& ClassInfo() const = 0;
+    TdormObjectStatus ObjStatus() const { return FObjStatus; }
+    void SetObjStatus(TdormObjectStatus value) { FObjStatus = value; }
+
+private:
+    TdormObjectStatus FObjStatus = osDirty;
+};
+
+// Builders of property and relation entries from member functions of T.
+namespace dorm {
+
+template <class T>
+TdormPropertyInfo IntProperty(const char* name, int (T::*get)() const, void (T::*set)(int))
+{
+    return {QString::fromLatin1(name), TdormFieldType::ftInteger,
+            [get](const TdormObject& o) { return QVariant((static_cast<const T&>(o).*get)()); },
+            [set](TdormObject& o, const QVariant& v) { (static_cast<T&>(o).*set)(v.toInt()); }};
+}
+
+template <class T>
+TdormPropertyInfo StrProperty(const char* name, const QString& (T::*get)() const, void (T::*set)(const QString&))
+{
+    return {QString::fromLatin1(name), TdormFieldType::ftString,
+            [get](const TdormObject& o) { return QVariant((static_cast<const T&>(o).*get)()); },
+            [set](TdormObject& o, const QVariant& v) { (static_cast<T&>(o).*set)(v.isNull() ? QString() : v.toString()); }};
+}
+
+template <class T, class C>
+TdormRelationInfo HasMany(const char* name, TObjectList<C>& (T::*list)())
+{
+    auto items = [list](TdormObject& o) -> TObjectList<C>& { return (static_cast<T&>(o).*list)(); };
+    return {QString::fromLatin1(name), [] () -> const TdormClassInfo& { return C::StaticClassInfo(); },
+            [items](const TdormObject& o) { return static_cast<int>(items(const_cast<TdormObject&>(o)).size()); },
+            [items](TdormObject& o, int i) -> TdormObject& { return *items(o)[static_cast<size_t>(i)]; },
+            [items](TdormObject& o) -> TdormObject& {
+                items(o).push_back(std::make_unique<C>());
+                return *items(o).back();
+            },
+            [items](TdormObject& o) { items(o).clear(); }};
+}
+
+} // namespace dorm

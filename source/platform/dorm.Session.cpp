@@ -1,0 +1,212 @@
+#include "platform/dorm.Session.h"
+
+#include "platform/Format.h"
+
+struct TSession::TResolved
+{
+    struct TColumn
+    {
+        QString Column;
+        const TdormPropertyInfo* Property;
+    };
+    struct TRelation
+    {
+        const TdormHasManyMapping* Mapping;
+        const TdormRelationInfo* Info;
+        const TdormPropertyInfo* ChildKey;
+        const TdormClassInfo* ChildClass;
+    };
+    const TdormClassInfo* Info = nullptr;
+    const TdormTableMapping* Table = nullptr;
+    const TdormPropertyInfo* Id = nullptr;
+    std::vector<TColumn> Fields;   // without the key
+    std::vector<TRelation> Relations;
+    QString Select, Insert, InsertWithId, Update, Delete;
+};
+
+TSession::TSession(const TdormConfig& config, TdormMapping mapping)
+    : FMapping(std::move(mapping)), FDB(std::make_unique<TSQLiteDatabase>(config.Database, config.BusyTimeout))
+{
+}
+
+TSession::~TSession()
+{
+    // Statements go before the connection they belong to.
+    FStatements.clear();
+    if (FDB && FDB->InTransaction()) {
+        try {
+            FDB->Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+std::unique_ptr<TSession> TSession::CreateConfigured(const QString& confText, const QString& mappingText,
+                                                     TdormEnvironment environment)
+{
+    const TdormConfig config = TdormConfig::FromJson(confText, environment);
+    return std::make_unique<TSession>(config, TdormMapping::FromJson(mappingText));
+}
+
+void TSession::StartTransaction() { FDB->BeginTransaction(); }
+void TSession::Commit() { FDB->Commit(); }
+void TSession::Rollback() { FDB->Rollback(); }
+bool TSession::InTransaction() const { return FDB->InTransaction(); }
+
+TSQLiteStatement& TSession::Statement(const QString& sql)
+{
+    auto it = FStatements.find(sql);
+    if (it == FStatements.end())
+        it = FStatements.insert(sql, std::shared_ptr<TSQLiteStatement>(FDB->Prepare(sql)));
+    it.value()->Reset();
+    return *it.value();
+}
+
+const TSession::TResolved& TSession::Resolve(const TdormClassInfo& info)
+{
+    if (auto it = FResolved.find(info.Name); it != FResolved.end())
+        return *it.value();
+    auto r = std::make_shared<TResolved>();
+    r->Info = &info;
+    r->Table = &FMapping.Of(info.Name);
+    auto property = [&](const QString& name) {
+        const TdormPropertyInfo* p = info.FindProperty(name);
+        if (!p)
+            throw EdormException(Format("Class %s has no property \"%s\"", {info.Name, name}));
+        return p;
+    };
+    r->Id = property(r->Table->Id.Property);
+    QStringList columns, marks, sets;
+    for (const auto& f : r->Table->Fields) {
+        r->Fields.push_back({f.Column, property(f.Property)});
+        columns << dormQuotedIdentifier(f.Column);
+        marks << QStringLiteral("?");
+        sets << dormQuotedIdentifier(f.Column) + QStringLiteral(" = ?");
+    }
+    const QString table = dormQuotedIdentifier(r->Table->Table);
+    const QString id = dormQuotedIdentifier(r->Table->Id.Column);
+    r->Select = QStringLiteral("SELECT %1%2 FROM %3").arg(id, columns.isEmpty() ? QString() : ", " + columns.join(", "), table);
+    r->Insert = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(", "), marks.join(", "));
+    r->InsertWithId = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table, (QStringList{id} + columns).join(", "), (QStringList{"?"} + marks).join(", "));
+    r->Update = sets.isEmpty() ? QString() : QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(", "), id);
+    r->Delete = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, id);
+    FResolved.insert(info.Name, r);   // before the relations, so that a relation back to this class resolves
+    for (const auto& h : r->Table->HasMany) {
+        const TdormRelationInfo* rel = info.FindRelation(h.Name);
+        if (!rel)
+            throw EdormException(Format("Class %s has no relation \"%s\"", {info.Name, h.Name}));
+        const TdormClassInfo& child = rel->ChildClass();
+        if (child.Name != h.ClassName)
+            throw EdormException(Format("Relation \"%s\" of class %s holds %s, not %s", {h.Name, info.Name, child.Name, h.ClassName}));
+        const TdormPropertyInfo* key = child.FindProperty(h.ChildProperty);
+        if (!key)
+            throw EdormException(Format("Class %s has no property \"%s\"", {child.Name, h.ChildProperty}));
+        r->Relations.push_back({&h, rel, key, &child});
+    }
+    return *r;
+}
+
+void TSession::Persist(TdormObject& object)
+{
+    const TResolved& r = Resolve(object.ClassInfo());
+    const int id = r.Id->Get(object).toInt();
+    switch (object.ObjStatus()) {
+    case osDirty: {
+        auto bindFields = [&](TSQLiteStatement& s, int first) {
+            for (size_t i = 0; i < r.Fields.size(); ++i)
+                s.Bind(first + static_cast<int>(i), r.Fields[i].Property->Get(object));
+        };
+        bool inserted = false;
+        if (id != 0 && !r.Update.isEmpty()) {
+            TSQLiteStatement& s = Statement(r.Update);
+            bindFields(s, 1);
+            s.BindInt(static_cast<int>(r.Fields.size()) + 1, id);
+            s.Step();
+            inserted = FDB->Changes() > 0;
+        }
+        if (!inserted) {
+            if (id == 0) {
+                TSQLiteStatement& s = Statement(r.Insert);
+                bindFields(s, 1);
+                s.Step();
+                r.Id->Set(object, QVariant(static_cast<int>(FDB->LastInsertRowID())));
+            } else {
+                TSQLiteStatement& s = Statement(r.InsertWithId);
+                s.BindInt(1, id);
+                bindFields(s, 2);
+                s.Step();
+            }
+        }
+        object.SetObjStatus(osClean);
+        break;
+    }
+    case osDeleted:
+        if (id != 0) {
+            TSQLiteStatement& s = Statement(r.Delete);
+            s.BindInt(1, id);
+            s.Step();
+        }
+        return;
+    case osClean:
+    case osUnknown:
+        break;
+    }
+    const QVariant key = r.Id->Get(object);
+    for (const auto& rel : r.Relations) {
+        const int count = rel.Info->Count(object);
+        for (int i = 0; i < count; ++i) {
+            TdormObject& child = rel.Info->Item(object, i);
+            if (rel.ChildKey->Get(child).toInt() != key.toInt()) {
+                rel.ChildKey->Set(child, key);
+                if (child.ObjStatus() == osClean || child.ObjStatus() == osUnknown)
+                    child.SetObjStatus(osDirty);   // its stored row still names the old parent
+            }
+            Persist(child);
+        }
+    }
+}
+
+void TSession::LoadRows(const TdormClassInfo& info, const TdormCriteria& criteria, bool hasCriteria, const TSink& sink,
+                        bool relations)
+{
+    const TResolved& r = Resolve(info);
+    QString sql = r.Select;
+    if (hasCriteria)
+        sql += QStringLiteral(" WHERE %1 = ?").arg(dormQuotedIdentifier(r.Table->ColumnOf(criteria.Property)));
+    sql += QStringLiteral(" ORDER BY %1").arg(dormQuotedIdentifier(r.Table->Id.Column));
+    TSQLiteStatement& s = Statement(sql);
+    if (hasCriteria)
+        s.Bind(1, criteria.Value);
+    std::vector<TdormObject*> loaded;
+    while (s.Step()) {
+        TdormObject& o = sink();
+        r.Id->Set(o, s.ColumnValue(0));
+        for (size_t i = 0; i < r.Fields.size(); ++i)
+            r.Fields[i].Property->Set(o, s.ColumnValue(static_cast<int>(i) + 1));
+        o.SetObjStatus(osClean);
+        loaded.push_back(&o);
+    }
+    s.Reset();
+    if (r.Relations.empty())
+        return;
+    for (TdormObject* o : loaded)
+        LoadRelations(r, *o, relations);
+}
+
+void TSession::LoadRelations(const TResolved& r, TdormObject& object, bool relations)
+{
+    const QVariant key = r.Id->Get(object);
+    for (const auto& rel : r.Relations) {
+        const TdormRelationLoad load = rel.Mapping->Load;
+        if (load == TdormRelationLoad::rlLazy || (load == TdormRelationLoad::rlWithRelations && !relations))
+            continue;
+        rel.Info->Clear(object);
+        TdormObject* parent = &object;
+        const TdormRelationInfo* info = rel.Info;
+        // Children come without relations of their own.
+        LoadRows(*rel.ChildClass, TdormCriteria{rel.Mapping->ChildProperty, key}, true,
+                 [parent, info]() -> TdormObject& { return info->AddNew(*parent); }, false);
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/SQLite.h"
+#include "platform/dorm.Mapping.h"
+#include "platform/dorm.Object.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// A criterion: a property, the comparison "equal" and a value.
+struct TdormCriteria
+{
+    QString Property;
+    QVariant Value;
+};
+
+// A unit of work over one connection: loads and persists entities by their mapping. Statements are
+// prepared once per session and reused, so storing thousands of rows costs one prepare.
+class TSession
+{
+public:
+    TSession(const TdormConfig& config, TdormMapping mapping);
+    ~TSession();   // an open transaction is rolled back
+    static std::unique_ptr<TSession> CreateConfigured(const QString& confText, const QString& mappingText,
+                                                      TdormEnvironment environment);
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    // Dirty: inserted when the key is 0 (the new key goes into the entity), otherwise updated (and
+    // inserted with its key when no row has it). Deleted: the row is removed. Then the children of
+    // the mapped has-many relations are given the parent's key and persisted the same way.
+    void Persist(TdormObject& object);
+    template <class T> void PersistCollection(TObjectList<T>& list)
+    {
+        for (auto& item : list)
+            Persist(*item);
+    }
+
+    template <class T> std::unique_ptr<T> Load(int id, bool relations)
+    {
+        TObjectList<T> list;
+        LoadRows(T::StaticClassInfo(), TdormCriteria{Mapping(T::StaticClassInfo()).Id.Property, id}, true,
+                 MakeSink(list), relations);
+        return list.empty() ? nullptr : std::move(list.front());
+    }
+    template <class T> TObjectList<T> LoadList(bool relations)
+    {
+        TObjectList<T> list;
+        LoadRows(T::StaticClassInfo(), {}, false, MakeSink(list), relations);
+        return list;
+    }
+    template <class T> TObjectList<T> LoadList(const TdormCriteria& criteria, bool relations)
+    {
+        TObjectList<T> list;
+        LoadRows(T::StaticClassInfo(), criteria, true, MakeSink(list), relations);
+        return list;
+    }
+    // None: nullptr; more than one: raises "Not expected multiple result rows ".
+    template <class T> std::unique_ptr<T> LoadOne(const TdormCriteria& criteria, bool relations)
+    {
+        TObjectList<T> list = LoadList<T>(criteria, relations);
+        if (list.size() > 1)
+            throw EdormException(QStringLiteral("Not expected multiple result rows "));
+        return list.empty() ? nullptr : std::move(list.front());
+    }
+
+    const TdormTableMapping& Mapping(const TdormClassInfo& info) const { return FMapping.Of(info.Name); }
+    TSQLiteDatabase& Database() { return *FDB; }
+
+private:
+    using TSink = std::function<TdormObject&()>;
+    template <class T> static TSink MakeSink(TObjectList<T>& list)
+    {
+        return [&list]() -> TdormObject& {
+            list.push_back(std::make_unique<T>());
+            return *list.back();
+        };
+    }
+
+    struct TResolved;
+    const TResolved& Resolve(const TdormClassInfo& info);
+    TSQLiteStatement& Statement(const QString& sql);
+    void LoadRows(const TdormClassInfo& info, const TdormCriteria& criteria, bool hasCriteria, const TSink& sink,
+                  bool relations);
+    void LoadRelations(const TResolved& r, TdormObject& object, bool relations);
+
+    TdormMapping FMapping;
+    std::unique_ptr<TSQLiteDatabase> FDB;
+    QHash<QString, std::shared_ptr<TSQLiteStatement>> FStatements;
+    QHash<QString, std::shared_ptr<TResolved>> FResolved;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QMainWindow>
+
+// The main window: the first window of the program, on the task bar; closing it ends the program.
+class TvMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TvMain(QWidget* parent = nullptr);
+    ~TvMain() override;
+};
+
+// The global of the unit, set while the main window exists.
+extern TvMain* vMain;

@@ -1,0 +1,253 @@
+// The cable link over a real QSerialPort on a pseudo-terminal, against the scripted meter.
+#include "device/mSocket.CP210x.h"
+#include "support/ScriptedMeter.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TBench
+{
+    explicit TBench(TPacketScenario scenario = psReadMeasurements) : Scenario(scenario)
+    {
+        Link.SetOnBeginTrans([this] { Events << "begin"; });
+        Link.SetOnSendingID([this] { Events << "identity"; });
+        Link.SetOnScenarioReq([this](TPacketScenario& s) { s = Scenario; });
+        Link.SetOnDeviceIDReq([](QString& id, QString& code) {
+            id = "0B0C0F";
+            code = "0123456789ABCDEF0123456789ABCDEF";
+        });
+        Link.SetOnDateTimeReq([](TDateTime& when) { when = EncodeDateTime(2015, 9, 4, 13, 5, 0, 0); });
+        Link.SetOnStep([this](const QString& text, uint8_t direction, const QByteArray&) {
+            Steps << QString(direction ? "snd " : "rcv ") + text.trimmed();
+        });
+        Link.SetOnSndData([this](TPacketScenario, const QByteArray&) { Steps << "sent"; });
+        Link.SetOnRcvData([this](TPacketScenario, bool, const QByteArray&) { Steps << "received"; });
+        Link.SetOnEndTrans([this](TPacketScenario s, bool ok, const QByteArray&) {
+            Events << QString("end %1 %2").arg(ScenarioToStr(s)).arg(ok);
+            ++Ends;
+            Success = ok;
+        });
+        EXPECT_TRUE(Meter.IsOpen()) << Meter.OpenError().toStdString();
+        TStringList options;
+        options.SetS("Comport", Meter.SlavePath());
+        Link.Connect(&options);
+    }
+
+    // Runs one transaction; true when the link ended it.
+    bool Run(int timeoutMs = 5000)
+    {
+        const int ends = Ends;
+        Meter.StartTransaction();
+        return ProcessEventsUntil([&] { return Ends > ends; }, timeoutMs);
+    }
+
+    // The meter has finished its part; the link stays without an end for a moment.
+    bool RunWithoutEnd()
+    {
+        const int ends = Ends;
+        Meter.StartTransaction();
+        if (!ProcessEventsUntil([&] { return !Meter.Busy(); }, 5000))
+            return false;
+        QTest::qWait(100);
+        return Ends == ends;
+    }
+
+    void AddReadings(int count, int value = 100)
+    {
+        const QDateTime start(QDate(2024, 1, 1), QTime(6, 0));
+        for (int i = 0; i < count; ++i)
+            Meter.AddGlucose(start.addSecs(i * 3600), value < 0 ? 40 + (i * 7) % 400 : value);
+    }
+
+    void ExpectAllReadings() const
+    {
+        ASSERT_EQ(Link.BytesCount(), Meter.Readings().size());
+        for (int i = 0; i < Link.BytesCount(); ++i)
+            EXPECT_EQ(Link.Bytes()[i], Meter.Readings()[i]) << i;
+    }
+
+    TScriptedMeter Meter;
+    TCP210xComportSocket Link;
+    TPacketScenario Scenario;
+    QStringList Events, Steps;
+    int Ends = 0;
+    bool Success = false;
+};
+
+} // namespace
+
+TEST(CP210xComportSocket, DownloadsThreeHundredReadingsOverAPseudoTerminal)
+{
+    TBench bench;
+    bench.AddReadings(300, -1);
+    ASSERT_TRUE(bench.Link.Listen());
+    ASSERT_TRUE(bench.Run());
+    EXPECT_TRUE(bench.Success);
+    EXPECT_EQ(bench.Events, QStringList({"begin", "identity", "end psReadMeasurements 1"}));
+    bench.ExpectAllReadings();
+    EXPECT_TRUE(bench.Meter.Errors().isEmpty()) << bench.Meter.Errors().join("\n").toStdString();
+
+    const QList<QByteArray>& host = bench.Meter.HostFrames();
+    ASSERT_EQ(host.size(), 302);
+    EXPECT_EQ(host[0], QByteArray::fromHex("531004104050AA"));
+    for (int i = 1; i < host.size(); ++i)
+        ASSERT_EQ(host[i], QByteArray::fromHex("531004106070AA")) << i;
+    // Within a frame: its step, the answer with its step, then the frame itself.
+    EXPECT_EQ(bench.Steps.mid(0, 8), QStringList({"rcv SearchingHOST", "sent", "snd Searched", "received",
+                                                  "rcv SendingID", "sent", "snd Received", "received"}));
+}
+
+TEST(CP210xComportSocket, GetsTheSameReadingsHoweverThePortCutsTheStream)
+{
+    using C = TScriptedMeter::TChunking;
+    struct Case { const char* name; C chunking; bool burst; int readings; int value; };
+    const Case cases[] = {
+        {"byte by byte", C::Bytes, false, 12, -1},
+        {"random chunks", C::Random, false, 60, -1},
+        {"chunks ending 0xAA inside readings of 170", C::SplitAfterAA, false, 40, 170},
+        {"all readings and the end in one chunk", C::Frames, true, 100, 170},
+        {"one stream in random chunks", C::Random, true, 100, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBench bench;
+        bench.AddReadings(c.readings, c.value);
+        bench.Meter.SetChunking(c.chunking, 7);
+        bench.Meter.SetBurst(c.burst);
+        ASSERT_TRUE(bench.Run()) << c.name;
+        EXPECT_TRUE(bench.Success) << c.name;
+        bench.ExpectAllReadings();
+        if (c.burst)
+            (void)ProcessEventsUntil([&] { return !bench.Meter.Busy(); }, 2000);
+        EXPECT_EQ(bench.Meter.Acks(), c.readings + 1) << c.name;
+        EXPECT_TRUE(bench.Meter.Errors().isEmpty()) << c.name << bench.Meter.Errors().join("\n").toStdString();
+    }
+}
+
+TEST(CP210xComportSocket, WritesTheIDAndTheDate)
+{
+    {
+        TBench bench(psWriteID);
+        ASSERT_TRUE(bench.Run());
+        EXPECT_TRUE(bench.Success);
+        EXPECT_EQ(bench.Meter.WrittenID(), "0B0C0F");
+        EXPECT_EQ(bench.Meter.WrittenIDCode(), "0123456789ABCDEF0123456789ABCDEF");
+        EXPECT_EQ(bench.Link.InfoStrs("ID"), "0B0C0F");
+        EXPECT_EQ(bench.Meter.Acks(), 1);
+        EXPECT_TRUE(bench.Meter.Errors().isEmpty()) << bench.Meter.Errors().join("\n").toStdString();
+    }
+    {
+        TBench bench(psWriteDate);
+        ASSERT_TRUE(bench.Run());
+        EXPECT_TRUE(bench.Success);
+        EXPECT_EQ(bench.Meter.WrittenDate(), "201509041305");
+        ASSERT_EQ(bench.Meter.HostFrames().size(), 3);
+        EXPECT_EQ(bench.Meter.HostFrames()[1].toHex().toUpper(), "5310134144415445323031353039303431333035" "59AA");
+        EXPECT_TRUE(bench.Meter.Errors().isEmpty()) << bench.Meter.Errors().join("\n").toStdString();
+    }
+}
+
+TEST(CP210xComportSocket, SurvivesAMisbehavingMeterAndServesTheNextTransaction)
+{
+    enum class Fault { MissingEnd, SilentMidFrame, BadHeaderFrame, FewerThanCount, DamagedChecksum };
+    struct Case { const char* name; Fault fault; bool ends; bool success; };
+    const Case cases[] = {
+        {"missing end frame", Fault::MissingEnd, false, false},
+        {"silent in the middle of a reading", Fault::SilentMidFrame, false, false},
+        {"a reading with a bad header byte", Fault::BadHeaderFrame, false, false},
+        {"fewer readings than announced", Fault::FewerThanCount, true, false},
+        {"a reading with a wrong checksum", Fault::DamagedChecksum, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBench bench;
+        bench.AddReadings(6, -1);
+        bench.Link.SetFrameGapMs(40);
+        bench.Meter.SetAnswerTimeoutMs(150);
+        switch (c.fault) {
+        case Fault::MissingEnd: bench.Meter.SetOmitEnd(true); break;
+        case Fault::SilentMidFrame: bench.Meter.SetStopInReading(3, 9); break;
+        case Fault::BadHeaderFrame: bench.Meter.SetDamage(2, 0, 0x7C); break;
+        case Fault::FewerThanCount: bench.Meter.SetCount(9); break;
+        case Fault::DamagedChecksum: bench.Meter.SetDamage(2, 17, 0x00); break;
+        }
+        if (c.ends) {
+            ASSERT_TRUE(bench.Run()) << c.name;
+            EXPECT_EQ(bench.Success, c.success) << c.name;
+        } else {
+            EXPECT_TRUE(bench.RunWithoutEnd()) << c.name;
+        }
+
+        // The same meter, behaving again.
+        bench.Meter.SetOmitEnd(false);
+        bench.Meter.SetStopInReading(-1, 0);
+        bench.Meter.SetDamage(-1, 0, 0);
+        bench.Meter.SetCount(-1);
+        QTest::qWait(60);   // past the link's frame gap
+        ASSERT_TRUE(bench.Run()) << c.name;
+        EXPECT_TRUE(bench.Success) << c.name;
+        bench.ExpectAllReadings();
+    }
+}
+
+TEST(CP210xComportSocket, ConnectNeedsOptionsAndAPortThatOpens)
+{
+    TCP210xComportSocket link;
+    try {
+        link.Connect(nullptr);
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "AInfos parameter is not assigned");
+    }
+    TStringList options;
+    options.SetS("Comport", "/nonexistent/ttyUSB9");
+    EXPECT_THROW(link.Connect(&options), EComPort);
+    EXPECT_FALSE(link.Listen());
+
+    TScriptedMeter meter;
+    options.SetS("Comport", meter.SlavePath());
+    link.Connect(&options);
+    EXPECT_TRUE(link.Listen());
+    link.Disconnect();
+    EXPECT_FALSE(link.Listen());
+    link.Connect(&options);   // the port opens again
+    EXPECT_TRUE(link.Listen());
+}
+
+TEST(CP210xComportSocket, ServesTheScriptedMeterProgram)
+{
+    QProcess meter;
+    meter.start(VELTRANA_SCRIPTED_METER, {"--readings", "5", "--value", "170", "--chunking", "aa",
+                                          "--transactions", "2", "--gap-ms", "20", "--search-repeat-ms", "50"});
+    ASSERT_TRUE(meter.waitForStarted(5000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return meter.canReadLine(); }, 5000));
+    const QString first = QString::fromLocal8Bit(meter.readLine()).trimmed();
+    ASSERT_TRUE(first.startsWith("slave /dev/")) << first.toStdString();
+
+    TCP210xComportSocket link;
+    int ends = 0;
+    QList<bool> results;
+    QList<int> counts;
+    link.SetOnScenarioReq([&](TPacketScenario& s) { s = ends == 0 ? psReadMeasurements : psWriteDate; });
+    link.SetOnDateTimeReq([](TDateTime& when) { when = EncodeDateTime(2024, 2, 29, 23, 59, 0, 0); });
+    link.SetOnEndTrans([&](TPacketScenario, bool ok, const QByteArray&) {
+        ++ends;
+        results << ok;
+        counts << link.BytesCount();
+    });
+    TStringList options;
+    options.SetS("Comport", first.mid(6));
+    QTest::qWait(300);        // the host opens the port late, as a program started after the meter does
+    link.Connect(&options);   // the meter searches until it is answered
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ends == 2; }, 10000));
+    EXPECT_EQ(results, QList<bool>({true, true}));
+    EXPECT_EQ(counts, QList<int>({5, 0}));   // the next identity starts a new download
+    ASSERT_TRUE(ProcessEventsUntil([&] { return meter.state() == QProcess::NotRunning; }, 5000));
+    const QString report = QString::fromLocal8Bit(meter.readAllStandardOutput());
+    EXPECT_EQ(report, "acks 6\ndone 1 completed\ndate 202402292359\nacks 1\ndone 2 completed\n") << report.toStdString();
+    EXPECT_EQ(meter.exitCode(), 0);
+}

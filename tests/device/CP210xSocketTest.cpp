@@ -1,0 +1,254 @@
+// The cable protocol without a port: frames go in through Receive, host packets are recorded.
+#include "device/mSocket.CP210x.h"
+#include "framework/mUtils.h"
+#include "support/ScriptedMeter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TRecordingSocket : public TCP210xSocket
+{
+public:
+    void Connect(const TStringList*) override { SetListen(true); }
+    void Send(const TPacket& APacket) override
+    {
+        Sent.append(APacket);
+        Events << "send " + CP210xPacketKindToStr(APacket.Kind);
+    }
+    void Feed(const QByteArray& frame) { Receive(frame); }
+
+    QList<TPacket> Sent;
+    QStringList Events;
+};
+
+// A link with every event recorded, answering the scenario request with `scenario`.
+struct TLink
+{
+    explicit TLink(TPacketScenario scenario = psReadMeasurements)
+    {
+        QStringList& ev = Socket.Events;
+        Socket.SetOnBeginTrans([&ev] { ev << "begin"; });
+        Socket.SetOnSendingID([&ev] { ev << "identity"; });
+        Socket.SetOnScenarioReq([&ev, this](TPacketScenario& s) {
+            ev << "scenario";
+            s = Scenario;
+        });
+        Socket.SetOnMeasureProgress([&ev](bool total, qint64 value) { ev << QString("progress %1 %2").arg(total).arg(value); });
+        Socket.SetOnDeviceIDReq([&ev, this](QString& id, QString& code) {
+            ev << "id request";
+            id = NewID;
+            code = NewIDCode;
+        });
+        Socket.SetOnDateTimeReq([&ev, this](TDateTime& when) {
+            ev << "date request";
+            when = NewDate;
+        });
+        Socket.SetOnRcvData([&ev](TPacketScenario, bool, const QByteArray& f) { ev << "rcv " + QString::number(quint8(f[3]), 16); });
+        Socket.SetOnEndTrans([&ev, this](TPacketScenario s, bool ok, const QByteArray& bytes) {
+            ev << QString("end %1 %2").arg(ScenarioToStr(s)).arg(ok);
+            EXPECT_TRUE(bytes.isEmpty());
+            ++Ends;
+            LastSuccess = ok;
+        });
+        Scenario = scenario;
+    }
+    TRecordingSocket Socket;
+    TPacketScenario Scenario;
+    QString NewID = "654321", NewIDCode = "FFEEDDCCBBAA99887766554433221100";
+    TDateTime NewDate = EncodeDateTime(2015, 9, 4, 13, 5, 0, 0);
+    int Ends = 0;
+    bool LastSuccess = false;
+};
+
+TScriptedMeter& Meter()
+{
+    static TScriptedMeter* meter = [] {
+        auto* m = new TScriptedMeter;   // frames only; no transaction is run
+        for (int i = 0; i < 3; ++i)
+            m->AddGlucose(QDateTime(QDate(2024, 1, 1), QTime(8 + i, 0)), 100 + i);
+        return m;
+    }();
+    return *meter;
+}
+
+} // namespace
+
+TEST(CP210xSocket, ReadsMeasurementsInTheMeterLedOrder)
+{
+    TScriptedMeter& m = Meter();
+    TLink link;
+    link.Socket.Feed(m.SearchFrame());
+    link.Socket.Feed(m.IdentityFrame());
+    for (const QByteArray& r : m.Readings())
+        link.Socket.Feed(r);
+    link.Socket.Feed(m.EndFrame());
+
+    const QStringList expected = {
+        "begin", "send cpSearched", "rcv 10",
+        "identity", "scenario", "send cpReceived", "progress 1 3", "rcv 30",
+        "send cpReceived", "progress 0 1", "rcv 20",
+        "send cpReceived", "progress 0 2", "rcv 20",
+        "send cpReceived", "progress 0 3", "rcv 20",
+        "end psReadMeasurements 1", "rcv 10"};
+    EXPECT_EQ(link.Socket.Events, expected);
+    for (const TPacket& p : link.Socket.Sent)
+        EXPECT_TRUE(p.Data.startsWith("53")) << p.Data.toStdString();
+    EXPECT_EQ(link.Socket.Sent[0].Data, "531004104050AA");
+    EXPECT_EQ(link.Socket.Sent[1].Data, "531004106070AA");
+
+    const TStringList infos = link.Socket.Infos();
+    EXPECT_EQ(infos.GetS("Chipset"), "CP210x");
+    EXPECT_EQ(infos.GetS("Type"), "83");
+    EXPECT_EQ(infos.GetS("Model"), "48");
+    EXPECT_EQ(infos.GetS("Cnt"), "3");
+    EXPECT_EQ(infos.GetS("ID"), "123456");
+    EXPECT_EQ(infos.GetS("IDCode"), "00112233445566778899AABBCCDDEEFF");
+    EXPECT_EQ(infos.GetS("ProductName"), "RX30");
+    ASSERT_EQ(link.Socket.BytesCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(link.Socket.Bytes()[i], m.Readings()[i]);
+}
+
+TEST(CP210xSocket, EndsADownloadShortOfTheCountWithFailure)
+{
+    struct Case { const char* name; TPacketScenario scenario; int count; int readings; bool success; };
+    const Case cases[] = {
+        {"all readings", psReadMeasurements, 3, 3, true},
+        {"one missing", psReadMeasurements, 3, 2, false},
+        {"none of three", psReadMeasurements, 3, 0, false},
+        {"empty meter", psReadMeasurements, 0, 0, true},
+        {"more than counted", psReadMeasurements, 2, 3, true},
+        {"no scenario", psNone, 3, 0, true},
+    };
+    for (const Case& c : cases) {
+        TScriptedMeter m;
+        m.SetCount(c.count);
+        TLink link(c.scenario);
+        link.Socket.Feed(m.SearchFrame());
+        link.Socket.Feed(m.IdentityFrame());
+        for (int i = 0; i < c.readings; ++i)
+            link.Socket.Feed(Meter().Readings()[i]);
+        link.Socket.Feed(m.EndFrame());
+        EXPECT_EQ(link.Ends, 1) << c.name;
+        EXPECT_EQ(link.LastSuccess, c.success) << c.name;
+    }
+}
+
+TEST(CP210xSocket, WritesIDAndDateAndAcknowledgesTheUpdate)
+{
+    struct Case { TPacketScenario scenario; QString packet; QStringList events; };
+    const Case cases[] = {
+        {psWriteID, "53101640654321FFEEDDCCBBAA9988776655443322110047AA",
+         {"identity", "scenario", "id request", "send cpWriteID", "rcv 30"}},
+        {psWriteDate, "53101341444154453230313530393034313330355" "9AA",
+         {"identity", "scenario", "date request", "send cpWriteDate", "rcv 30"}},
+        {psNone, "", {"identity", "scenario", "rcv 30"}},
+        {psReadDvcInfo, "", {"identity", "scenario", "rcv 30"}},
+    };
+    for (const Case& c : cases) {
+        TScriptedMeter& m = Meter();
+        TLink link(c.scenario);
+        link.Socket.Feed(m.SearchFrame());
+        link.Socket.Events.clear();
+        link.Socket.Sent.clear();
+        link.Socket.Feed(m.IdentityFrame());
+        EXPECT_EQ(link.Socket.Events, c.events) << ScenarioToStr(c.scenario).toStdString();
+        EXPECT_EQ(link.Socket.Sent.isEmpty() ? QString() : link.Socket.Sent.last().Data, c.packet);
+        const bool writes = c.scenario == psWriteID || c.scenario == psWriteDate;
+        link.Socket.Sent.clear();
+        link.Socket.Feed(m.UpdatedFrame());
+        ASSERT_EQ(link.Socket.Sent.size(), writes ? 1 : 0);
+        if (writes) {
+            EXPECT_EQ(link.Socket.Sent[0].Data, "531004106070AA");
+        }
+        link.Socket.Feed(m.EndFrame());
+        EXPECT_TRUE(link.LastSuccess);
+        if (c.scenario == psWriteID) {
+            EXPECT_EQ(link.Socket.InfoStrs("ID"), "654321");
+            EXPECT_EQ(link.Socket.InfoStrs("IDCode"), "FFEEDDCCBBAA99887766554433221100");
+        }
+    }
+}
+
+TEST(CP210xSocket, DropsAnIdentityOfTheWrongLengthAndKeepsThePreviousInfos)
+{
+    TScriptedMeter& m = Meter();
+    TLink link;
+    link.Socket.Feed(m.SearchFrame());
+    link.Socket.Feed(m.IdentityFrame());
+    link.Socket.Feed(m.Readings()[0]);
+    const TStringList before = link.Socket.Infos();
+    for (int size : {26, 28}) {
+        QByteArray identity = m.IdentityFrame().left(size - 2);
+        identity = identity.leftJustified(size - 2, char(0x11)) + QByteArray::fromHex("00AA");
+        identity[2] = char(size - 3);
+        link.Socket.Events.clear();
+        link.Socket.Feed(identity);
+        EXPECT_EQ(link.Socket.Infos(), before) << size;
+        EXPECT_EQ(link.Socket.BytesCount(), 1) << size;
+        EXPECT_FALSE(link.Socket.Events.contains("identity")) << size;
+    }
+}
+
+TEST(CP210xSocket, ClearBufferKeepsTheReadingsAndDropsAHalfFrame)
+{
+    TScriptedMeter& m = Meter();
+    TLink link;
+    link.Socket.Feed(m.SearchFrame());
+    link.Socket.Feed(m.IdentityFrame());
+    link.Socket.Feed(m.Readings()[0]);
+    link.Socket.Feed(m.Readings()[1].left(9));
+    link.Socket.ClearBuffer();
+    EXPECT_EQ(link.Socket.BytesCount(), 1);
+    link.Socket.Feed(m.Readings()[2]);
+    ASSERT_EQ(link.Socket.BytesCount(), 2);
+    EXPECT_EQ(link.Socket.Bytes()[1], m.Readings()[2]);
+}
+
+TEST(CP210xSocket, GivesUpAFrameWhoseRestDoesNotCome)
+{
+    TScriptedMeter& m = Meter();
+    for (int gap : {-1, 60000}) {
+        TLink link;
+        link.Socket.SetFrameGapMs(gap);
+        link.Socket.Feed(m.Readings()[0].left(10));   // the meter stopped mid-frame
+        link.Socket.Feed(m.SearchFrame());
+        link.Socket.Feed(m.IdentityFrame());
+        // Within the gap the bytes are taken as the rest of the frame; after it, as a new frame.
+        EXPECT_EQ(link.Socket.Events.contains("begin"), gap < 0) << gap;
+        EXPECT_EQ(link.Socket.Events.contains("identity"), gap < 0) << gap;
+    }
+}
+
+TEST(CP210xSocket, AnswersWithTheHeaderOfEachTransactionsSearch)
+{
+    TLink link;
+    for (quint8 header : {quint8(0x53), quint8(0x83)}) {
+        TScriptedMeter m;
+        m.SetHeader(header);
+        link.Socket.Sent.clear();
+        link.Socket.Feed(m.SearchFrame());
+        link.Socket.Feed(m.IdentityFrame());
+        link.Socket.Feed(TScriptedMeter::GlucoseReading(header, 0x30, QDateTime(QDate(2024, 1, 1), QTime(1, 0)), 99));
+        link.Socket.Feed(m.UpdatedFrame());
+        link.Socket.Feed(m.EndFrame());
+        EXPECT_EQ(link.Socket.Header(), header);
+        ASSERT_EQ(link.Socket.Sent.size(), 3);
+        for (const TPacket& p : link.Socket.Sent)
+            EXPECT_EQ(HexToBytes(p.Data)[0], char(header));
+    }
+}
+
+TEST(CP210xSocket, SwallowsAFrameThatDoesNotParse)
+{
+    TScriptedMeter& m = Meter();
+    TLink link;
+    link.Socket.Feed(m.SearchFrame());
+    link.Socket.Feed(m.IdentityFrame());
+    // An unknown model in one chunk with the start of the next frame: both are lost, the link goes on.
+    link.Socket.Feed(TScriptedMeter::Frame(0x53, 0x99, 0x20, QByteArray(13, 0)) + m.Readings()[0].left(5));
+    link.Socket.Feed(m.Readings()[1]);
+    ASSERT_EQ(link.Socket.BytesCount(), 1);
+    EXPECT_EQ(link.Socket.Bytes()[0], m.Readings()[1]);
+}

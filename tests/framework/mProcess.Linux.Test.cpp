@@ -1,0 +1,79 @@
+#include "framework/mProcess.Linux.h"
+
+#include "support/ProcessCopies.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+// Names unique to this test process, so parallel tests never end each other's processes.
+QString Unique(const char* stem) { return QString("%1%2").arg(stem).arg(getpid()); }
+
+TEST(ProcessTest, FindsByExecutableNameIgnoringAsciiCaseAndNeverItself)
+{
+    const QString name = Unique("vltfind");
+    auto lower = StartCopyOf("sleep", name, {"30"});
+    auto upper = StartCopyOf("sleep", name.toUpper(), {"30"});
+    auto longer = StartCopyOf("sleep", name + "x", {"30"});
+    ASSERT_TRUE(lower && upper && longer);
+    const QList<pid_t> found = FindProcessesByName("VltFind" + QString::number(getpid()), false);
+    EXPECT_EQ(found.size(), 2);
+    EXPECT_TRUE(found.contains(static_cast<pid_t>(lower->processId())));
+    EXPECT_TRUE(found.contains(static_cast<pid_t>(upper->processId())));
+
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    EXPECT_FALSE(FindProcessesByName(self, false).contains(getpid()));
+    EXPECT_TRUE(FindProcessesByName(self, true).contains(getpid()));
+    for (auto* p : {lower.get(), upper.get(), longer.get()}) {
+        p->kill();
+        p->waitForFinished();
+    }
+}
+
+TEST(ProcessTest, KillEndsMatchingProcessesAndLeavesTheRest)
+{
+    struct Case { const char* name; bool all; int ended; };
+    for (const Case& c : {Case{"every match", true, 2}, Case{"first match only", false, 1}}) {
+        SCOPED_TRACE(c.name);
+        const QString name = Unique("vltkill");
+        auto a = StartCopyOf("sleep", name, {"30"});
+        auto b = StartCopyOf("sleep", name.toUpper(), {"30"});
+        auto other = StartCopyOf("sleep", Unique("vltother"), {"30"});
+        ASSERT_TRUE(a && b && other);
+        EXPECT_TRUE(KillProcessByName(name, c.all, false));
+        int ended = 0;
+        for (auto* p : {a.get(), b.get()})
+            ended += Ended(*p, c.ended == 2 ? 3000 : 200) ? 1 : 0;
+        EXPECT_EQ(ended, c.ended);
+        EXPECT_TRUE(StillRunning(*other));
+        for (auto* p : {a.get(), b.get(), other.get()}) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+    EXPECT_FALSE(KillProcessByName(Unique("vltnobody"), true, false));
+}
+
+TEST(ProcessTest, ProcessThatIgnoresTheRequestStays)
+{
+    const QString name = Unique("vltstubborn");
+    auto stubborn = StartCopyOf("sh", name, {"-c", "trap '' TERM; while :; do sleep 0.05; done"});
+    ASSERT_TRUE(stubborn);
+    QTest::qWait(100);   // let the shell install its trap
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(KillProcessByName(name, true, false));
+    EXPECT_GE(timer.elapsed(), 1900);
+    EXPECT_TRUE(StillRunning(*stubborn));
+    stubborn->kill();
+    stubborn->waitForFinished();
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+#include "platform/dorm.Session.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+class TTag : public TdormObject
+{
+public:
+    static const TdormClassInfo& StaticClassInfo()
+    {
+        static const TdormClassInfo info = [] {
+            TdormClassInfo i;
+            i.Name = "TTag";
+            i.Properties = {dorm::IntProperty<TTag>("ID", &TTag::ID, &TTag::SetID),
+                            dorm::IntProperty<TTag>("NoteID", &TTag::NoteID, &TTag::SetNoteID),
+                            dorm::StrProperty<TTag>("Name", &TTag::Name, &TTag::SetName)};
+            return i;
+        }();
+        return info;
+    }
+    const TdormClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    int ID() const { return FID; }
+    void SetID(int v) { FID = v; }
+    int NoteID() const { return FNoteID; }
+    void SetNoteID(int v) { FNoteID = v; }
+    const QString& Name() const { return FName; }
+    void SetName(const QString& v) { FName = v; }
+
+private:
+    int FID = 0, FNoteID = 0;
+    QString FName;
+};
+
+class TNote : public TdormObject
+{
+public:
+    static const TdormClassInfo& StaticClassInfo()
+    {
+        static const TdormClassInfo info = [] {
+            TdormClassInfo i;
+            i.Name = "TNote";
+            i.Properties = {dorm::IntProperty<TNote>("ID", &TNote::ID, &TNote::SetID),
+                            dorm::StrProperty<TNote>("Title", &TNote::Title, &TNote::SetTitle)};
+            TObjectList<TTag>& (TNote::*tags)() = &TNote::Tags;
+            TObjectList<TTag>& (TNote::*extra)() = &TNote::Extra;
+            TObjectList<TTag>& (TNote::*never)() = &TNote::Never;
+            i.Relations = {dorm::HasMany<TNote, TTag>("Tags", tags), dorm::HasMany<TNote, TTag>("Extra", extra),
+                           dorm::HasMany<TNote, TTag>("Never", never)};
+            return i;
+        }();
+        return info;
+    }
+    const TdormClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+    int ID() const { return FID; }
+    void SetID(int v) { FID = v; }
+    const QString& Title() const { return FTitle; }
+    void SetTitle(const QString& v) { FTitle = v; }
+    TObjectList<TTag>& Tags() { return FTags; }
+    TObjectList<TTag>& Extra() { return FExtra; }
+    TObjectList<TTag>& Never() { return FNever; }
+
+private:
+    int FID = 0;
+    QString FTitle;
+    TObjectList<TTag> FTags, FExtra, FNever;
+};
+
+const char* Conf = R"({"persistence": {"release": {"database_adapter": "sqlite",
+    "database_connection_string": "%1"}}})";
+
+// Three relations over one table, each loaded differently.
+const char* Mapping = R"({
+  "TNote": {"table": "notes", "id": {"name": "ID", "field": "ID"},
+            "fields": [{"name": "Title", "field": "Title"}],
+            "has_many": [{"name": "Tags", "class_name": "TTag", "child_field_name": "NoteID", "load": "always"},
+                         {"name": "Extra", "class_name": "TTag", "child_field_name": "NoteID", "load": "relations"},
+                         {"name": "Never", "class_name": "TTag", "child_field_name": "NoteID", "load": "lazy"}]},
+  "TTag": {"table": "tags", "id": {"name": "ID", "field": "ID"},
+           "fields": [{"name": "NoteID", "field": "NoteID"}, {"name": "Name", "field": "Name"}]}
+})";
+
+struct dormTest : ::testing::Test
+{
+    QTemporaryDir dir{QDir::currentPath() + "/dorm-XXXXXX"};
+    QString file = dir.filePath("n.s3db");
+    dormTest()
+    {
+        TSQLiteDatabase::CreateFromSchema(file, "CREATE TABLE notes (ID INTEGER PRIMARY KEY AUTOINCREMENT, Title TEXT);"
+                                                "CREATE TABLE tags (ID INTEGER PRIMARY KEY AUTOINCREMENT, NoteID INTEGER, Name TEXT)");
+    }
+    std::unique_ptr<TSession> Session(const QString& mapping = Mapping)
+    {
+        return TSession::CreateConfigured(QString(Conf).arg(file), mapping, deRelease);
+    }
+};
+
+} // namespace
+
+TEST_F(dormTest, PersistByStatus)
+{
+    auto s = Session();
+    TNote a, b;
+    a.SetTitle("first");
+    b.SetTitle("it's \"second\"; DROP TABLE notes");
+    s->Persist(a);
+    s->Persist(b);
+    EXPECT_EQ(a.ID(), 1);
+    EXPECT_EQ(b.ID(), 2);
+    EXPECT_EQ(a.ObjStatus(), osClean);
+
+    a.SetTitle("changed");
+    s->Persist(a);                         // clean: nothing written
+    EXPECT_EQ(s->Load<TNote>(1, false)->Title(), "first");
+    a.SetObjStatus(osDirty);
+    s->Persist(a);
+    EXPECT_EQ(s->Load<TNote>(1, false)->Title(), "changed");
+    EXPECT_EQ(s->Load<TNote>(2, false)->Title(), b.Title());
+
+    TNote keyed;                           // a key no row has yet: stored under that key
+    keyed.SetID(7);
+    keyed.SetTitle("seven");
+    s->Persist(keyed);
+    ASSERT_NE(s->Load<TNote>(7, false), nullptr);
+
+    b.SetObjStatus(osDeleted);
+    s->Persist(b);
+    EXPECT_EQ(s->Load<TNote>(2, false), nullptr);
+    EXPECT_EQ(s->LoadList<TNote>(false).size(), 2u);
+}
+
+TEST_F(dormTest, ParentGivesItsKeyToItsChildren)
+{
+    auto s = Session();
+    TNote n;
+    n.SetTitle("n");
+    for (const char* name : {"x", "y"}) {
+        n.Tags().push_back(std::make_unique<TTag>());
+        n.Tags().back()->SetName(name);
+    }
+    s->Persist(n);
+    ASSERT_EQ(n.ID(), 1);
+    for (auto& t : n.Tags()) {
+        EXPECT_EQ(t->NoteID(), 1);
+        EXPECT_NE(t->ID(), 0);
+    }
+    // A child stored earlier under no parent is rewritten with the parent's key.
+    TTag loose;
+    loose.SetName("loose");
+    s->Persist(loose);
+    TNote m;
+    m.Tags().push_back(std::make_unique<TTag>());
+    auto& t = *m.Tags().back();
+    t.SetID(loose.ID());
+    t.SetName("loose");
+    t.SetObjStatus(osClean);
+    s->Persist(m);
+    EXPECT_EQ(s->Load<TTag>(loose.ID(), false)->NoteID(), m.ID());
+}
+
+TEST_F(dormTest, RelationsLoadAsTheMappingSays)
+{
+    auto s = Session();
+    TNote n;
+    n.Tags().push_back(std::make_unique<TTag>());
+    s->Persist(n);
+    auto plain = s->Load<TNote>(n.ID(), false);
+    EXPECT_EQ(plain->Tags().size(), 1u);
+    EXPECT_EQ(plain->Extra().size(), 0u);
+    EXPECT_EQ(plain->Tags().front()->ObjStatus(), osClean);
+    auto full = s->Load<TNote>(n.ID(), true);
+    EXPECT_EQ(full->Tags().size(), 1u);
+    EXPECT_EQ(full->Extra().size(), 1u);
+    EXPECT_EQ(full->Never().size(), 0u);
+    auto list = s->LoadList<TNote>(true);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.front()->Extra().size(), 1u);
+}
+
+TEST_F(dormTest, CriteriaBindTheirValue)
+{
+    auto s = Session();
+    for (const char* name : {"a", "b", "a' OR '1'='1"}) {
+        TTag t;
+        t.SetName(name);
+        s->Persist(t);
+    }
+    EXPECT_EQ(s->LoadList<TTag>({"Name", "a"}, false).size(), 1u);
+    EXPECT_EQ(s->LoadList<TTag>({"Name", "a' OR '1'='1"}, false).size(), 1u);
+    EXPECT_EQ(s->LoadOne<TTag>({"Name", "none"}, false), nullptr);
+    TTag again;
+    again.SetName("a");
+    s->Persist(again);
+    try {
+        s->LoadOne<TTag>({"name", "a"}, false);
+        FAIL();
+    } catch (const EdormException& e) {
+        EXPECT_EQ(e.Message(), "Not expected multiple result rows ");
+    }
+    EXPECT_THROW(s->LoadList<TTag>({"Nothing", 1}, false), EdormException);
+}
+
+TEST_F(dormTest, TransactionRollsBack)
+{
+    {
+        auto s = Session();
+        s->StartTransaction();
+        TNote n;
+        s->Persist(n);
+        s->Rollback();
+        s->StartTransaction();
+        TNote m;
+        s->Persist(m);
+        // Destroyed with the transaction open: nothing stays.
+    }
+    EXPECT_TRUE(Session()->LoadList<TNote>(false).empty());
+}
+
+TEST_F(dormTest, BadConfigurationIsRefused)
+{
+    const struct { const char* conf; const char* mapping; } cases[] = {
+        {"not json", Mapping},
+        {R"({"persistence": {"test": {}}})", Mapping},
+        {R"({"persistence": {"release": {"database_adapter": "firebird", "database_connection_string": "x"}}})", Mapping},
+        {nullptr, R"({"TNote": {"table": "notes; DROP TABLE tags", "id": {"name": "ID", "field": "ID"}}})"},
+        {nullptr, R"({"TNote": {"table": "notes", "id": {"name": "ID", "field": "ID\""}}})"},
+        {nullptr, R"({"TNote": {"table": "notes", "id": {"name": "ID", "field": "ID"}, "fields": [{"name": "Title", "field": "1x"}]}})"},
+        {nullptr, R"({"TNote": {"table": "notes", "id": {"name": "ID", "field": "ID"}, "has_many": [{"name": "Tags", "class_name": "TTag", "child_field_name": "NoteID", "load": "sometimes"}]}})"},
+    };
+    for (const auto& c : cases) {
+        const QString conf = c.conf ? QString(c.conf) : QString(Conf).arg(file);
+        EXPECT_THROW(TSession::CreateConfigured(conf, c.mapping, deRelease), EdormException) << (c.conf ? c.conf : c.mapping);
+    }
+    // A mapped property the class does not have is refused when the class is first used.
+    auto s = Session(R"({"TNote": {"table": "notes", "id": {"name": "ID", "field": "ID"}, "fields": [{"name": "Nope", "field": "Title"}]}})");
+    EXPECT_THROW(s->LoadList<TNote>(false), EdormException);
+}

@@ -1,0 +1,32 @@
+#include "support/ProcessCopies.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+std::unique_ptr<QProcess> StartCopyOf(const QString& program, const QString& asName, const QStringList& arguments)
+{
+    const QString source = QStandardPaths::findExecutable(program);
+    const QString target = QDir::current().absoluteFilePath(asName);
+    if (source.isEmpty() || !(QFile::exists(target) || QFile::copy(source, target)))
+        return nullptr;
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(target);
+    process->setArguments(arguments);
+    process->start();
+    if (!process->waitForStarted(5000))
+        return nullptr;
+    return process;
+}
+
+bool Ended(QProcess& process, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
+}
+
+bool StillRunning(QProcess& process)
+{
+    return !Ended(process, 200);
+}
