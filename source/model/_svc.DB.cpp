@@ -41,7 +41,13 @@ TDB::TDB(int ASystemCode)
 {
     if (!DB)
         DB = this;
-    FormCreate(ASystemCode);
+    try {
+        FormCreate(ASystemCode);
+    } catch (...) {
+        if (DB == this)   // no destructor runs for a module that failed to start
+            DB = nullptr;
+        throw;
+    }
 }
 
 TDB::~TDB()
