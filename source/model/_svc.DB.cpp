@@ -1,6 +1,8 @@
 #include "model/_svc.DB.h"
 
+#include "framework/mvw.Services.h"
 #include "model/m.DB.Utils.h"
+#include "model/svc.h"
 #include "model/m.Measurements.Glucose.Common.h"
 #include "platform/Format.h"
 
@@ -39,7 +41,13 @@ TDB::TDB(int ASystemCode)
 {
     if (!DB)
         DB = this;
-    FormCreate(ASystemCode);
+    try {
+        FormCreate(ASystemCode);
+    } catch (...) {
+        if (DB == this)   // no destructor runs for a module that failed to start
+            DB = nullptr;
+        throw;
+    }
 }
 
 TDB::~TDB()
@@ -120,6 +128,13 @@ void TDB::FormCreate(int ASystemCode)
         FOption = std::move(stored);
     if (FOption->ExportJpegQuality() == 0)   // a row stored before that column existed
         FOption->SetExportJpegQuality(90);
+
+    // The preferences of the service registry take their stored texts (they are not registered
+    // where the module is used on its own).
+    if (ServiceList && ServiceList->Contains(TGenericClassList::KeyOf<TPreferencePDF>()))
+        PreferencePDF()->Update(FOption->PDFSettings());
+    if (ServiceList && ServiceList->Contains(TGenericClassList::KeyOf<TPreferenceChart>()))
+        PreferenceChart()->Update(FOption->ChartSettings());
 }
 
 std::unique_ptr<TSession> TDB::Open()

@@ -251,3 +251,15 @@ TEST(CP210xComportSocket, ServesTheScriptedMeterProgram)
     EXPECT_EQ(report, "acks 6\ndone 1 completed\ndate 202402292359\nacks 1\ndone 2 completed\n") << report.toStdString();
     EXPECT_EQ(meter.exitCode(), 0);
 }
+
+TEST(CP210xComportSocket, ClosesThePortWhenTheCableGoesAway)
+{
+    TCP210xComportSocket link;
+    auto meter = std::make_unique<TScriptedMeter>();
+    TStringList options;
+    options.SetS("Comport", meter->SlavePath());
+    link.Connect(&options);
+    ASSERT_TRUE(link.Listen());
+    meter.reset();   // the other end of the line is gone
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !link.Listen(); }, 2000));
+}

@@ -112,6 +112,7 @@ TEST_F(TDBTest, AnUnreadableDatabaseIsReportedNotReplaced)
         EXPECT_TRUE(e.Message().startsWith("Cannot open the database \"db.s3db\"")) << e.what();
     }
     EXPECT_EQ(QFileInfo("db.s3db").size(), 2048);
+    EXPECT_EQ(DB, nullptr);
 }
 
 TEST_F(TDBTest, DefaultsFollowTheLanguageAndAreStoredWithKeyOne)
