@@ -1,5 +1,6 @@
 #include "VeltranaDMS.Units.h"
 
+#include "device/mWyvex.Dll.h"
 #include "framework/mLog.CodeSite.h"
 #include "framework/mvw.Services.h"
 #include "model/svc.h"
@@ -15,6 +16,7 @@ std::vector<TUnit> ProgramUnits()
         // 3: cipher mHash
         {"mvw.Services", ServicesInitialize, ServicesFinalize}, // 4: MsgRouter, VMList, ServiceList
         // 5: mPacket.Common, mWyvex.Dll, mPacket.Factory
+        {"mWyvex.Dll", TWyvexDll::Initialize, TWyvexDll::Finalize},
         {"svc", [] { SvcInitialize(); }, SvcFinalize},         // 6: TPreferencePDF, TPreferenceChart, TDeviceSocket
         // 7: form registry mvw.vForm
         // 8: vm.Main (TvmMain, the first view model)
