@@ -51,13 +51,23 @@ void TPreferenceChart::SetLayout(TChartLayout AValue)
         return;
     FList.SetValues(kChartLayout, name);
     AssignToDB();
-    MsgRouter->Notify(QString::fromLatin1(enChartLayoutChanged));
+    if (MsgRouter)
+        MsgRouter->Notify(QString::fromLatin1(enChartLayoutChanged));
+}
+
+namespace {
+TDB& Database()
+{
+    if (!DB)
+        throw EInvalidOperation(QStringLiteral("The settings cannot be saved before the database module exists"));
+    return *DB;
+}
 }
 
 void TPreferenceChart::AssignToDB()
 {
-    DB->Option().SetChartSettings(FList.CommaText());
-    DB->OptionUpdate();
+    Database().Option().SetChartSettings(FList.CommaText());
+    Database().OptionUpdate();
 }
 
 void TPreferencePDF::Update(const QString& AValues)
@@ -73,6 +83,6 @@ bool TPreferencePDF::EmbeddedFont() const { return FList.Values(kEmbeddedFont) =
 void TPreferencePDF::SetEmbeddedFont(bool AValue)
 {
     FList.SetB(kEmbeddedFont, AValue);
-    DB->Option().SetPDFSettings(FList.Text());
-    DB->OptionUpdate();
+    Database().Option().SetPDFSettings(FList.Text());
+    Database().OptionUpdate();
 }

@@ -114,3 +114,13 @@ TEST_F(TPreferenceTest, FailedSaveKeepsTheNewValueAndSendsNothing)
     EXPECT_EQ(chart.Layout(), TChartLayout::clTab);
     EXPECT_EQ(layoutMessages, 0);
 }
+
+TEST(PreferenceWithoutDatabase, SavingRaisesInsteadOfPretending)
+{
+    ASSERT_EQ(DB, nullptr);
+    TPreferencePDF pdf;
+    EXPECT_THROW(pdf.SetEmbeddedFont(true), EInvalidOperation);
+    EXPECT_TRUE(pdf.EmbeddedFont());   // the new value stays in memory
+    TPreferenceChart chart;
+    EXPECT_THROW(chart.SetXAxisAutoRange(true), EInvalidOperation);
+}
