@@ -133,9 +133,15 @@ TEST_F(WyvexSocket, DownloadsAFelicaMeterAndReadsItAgainAfterItLeft)
     EXPECT_EQ(Progress.back(), std::make_pair(false, qint64(13)));
     EXPECT_GT(Sent.load(), 13);
 
-    // Held in the field: read again, not announced again, each read ends its transaction.
+    // Held in the field: read again about every 500 ms, not announced again, each read ends its
+    // transaction.
     const int infoEnds = CountEnds(psReadDvcInfo, true);
-    ASSERT_TRUE(WaitUntil([&] { return CountEnds(psReadDvcInfo, true) >= infoEnds + 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return CountEnds(psReadDvcInfo, true) == infoEnds + 1; }));
+    QElapsedTimer between;
+    between.start();
+    ASSERT_TRUE(WaitUntil([&] { return CountEnds(psReadDvcInfo, true) == infoEnds + 2; }));
+    EXPECT_GE(between.elapsed(), 450);
+    EXPECT_LT(between.elapsed(), 1500);
     EXPECT_EQ(SendingIDs, 1);
     EXPECT_EQ(Downloads.size(), 1u);
 
