@@ -1,7 +1,9 @@
 #include "VeltranaDMS.Units.h"
 
+#include "device/mWyvex.Dll.h"
 #include "framework/mLog.CodeSite.h"
 #include "framework/mvw.Services.h"
+#include "model/svc.h"
 
 // Each unit sits at its place in this list; a unit comes after every unit it uses. The log sink is
 // first so that everything can log, and the router and registries come before every service and
@@ -14,7 +16,8 @@ std::vector<TUnit> ProgramUnits()
         // 3: cipher mHash
         {"mvw.Services", ServicesInitialize, ServicesFinalize}, // 4: MsgRouter, VMList, ServiceList
         // 5: mPacket.Common, mWyvex.Dll, mPacket.Factory
-        // 6: services svc (TPreferencePDF, TPreferenceChart, TDeviceSocket)
+        {"mWyvex.Dll", TWyvexDll::Initialize, TWyvexDll::Finalize},
+        {"svc", [] { SvcInitialize(); }, SvcFinalize},         // 6: TPreferencePDF, TPreferenceChart, TDeviceSocket
         // 7: form registry mvw.vForm
         // 8: vm.Main (TvmMain, the first view model)
         // 9: trace unit

@@ -2,11 +2,14 @@
 
 #include "framework/mProcess.Linux.h"
 #include "framework/mProgramFolder.h"
+#include "model/_svc.DB.h"
+#include "model/_svc.i18n.h"
 #include "view/_v.Main.h"
 #include "view/mvw.Style.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 
 #include <memory>
 #include <vector>
@@ -35,6 +38,14 @@ int main(int argc, char** argv)
         // Data modules and windows, created after every unit and destroyed, newest first, before any
         // unit is finalised. In order: TDB, Ti18n, then TvMain (the first window, so the main
         // window), then the embedded views and the hidden report-chart form.
+        std::unique_ptr<TDB> db;
+        try {
+            db = std::make_unique<TDB>();
+        } catch (const Exception& e) {
+            QMessageBox::critical(nullptr, QStringLiteral("VeltranaDMS"), e.Message());
+            return 1;   // the unit table finalises what was initialised
+        }
+        const auto localisation = std::make_unique<Ti18n>();
         std::vector<std::unique_ptr<QObject>> startup;
         auto mainWindow = std::make_unique<TvMain>();
         TvMain* shown = mainWindow.get();

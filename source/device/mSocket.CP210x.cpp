@@ -157,6 +157,12 @@ void TCP210xSocket::DoEndComm()
 TCP210xComportSocket::TCP210xComportSocket() : FComPort(std::make_unique<QSerialPort>())
 {
     QObject::connect(FComPort.get(), &QSerialPort::readyRead, FComPort.get(), [this] { OnRxChar(); });
+    // A cable pulled out (or the far end of a pty closed) leaves a port that reports a read error on
+    // every poll; close it rather than spin. A later Connect opens it again.
+    QObject::connect(FComPort.get(), &QSerialPort::errorOccurred, FComPort.get(), [this](QSerialPort::SerialPortError e) {
+        if ((e == QSerialPort::ResourceError || e == QSerialPort::ReadError) && FComPort->isOpen())
+            QMetaObject::invokeMethod(FComPort.get(), [this] { Disconnect(); }, Qt::QueuedConnection);
+    });
 }
 
 TCP210xComportSocket::~TCP210xComportSocket()

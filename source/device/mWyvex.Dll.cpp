@@ -146,6 +146,14 @@ bool TWyvexDll::Loaded()
     return s.Handle != nullptr;
 }
 
+void TWyvexDll::Initialize()
+{
+    TWyvexDllState& s = State();
+    std::lock_guard lock(s.Lock);
+    s.PortOpen = false;
+    s.LastCode = -1;
+}
+
 void TWyvexDll::Finalize()
 {
     TWyvexDllState& s = State();

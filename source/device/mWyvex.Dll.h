@@ -60,6 +60,8 @@ public:
     // Loads the library and resolves its calls; false (and logged) when it cannot be used.
     static bool Load();
     static bool Loaded();
+    // Unit initialisation: the port counts as closed.
+    static void Initialize();
     // Unit finalisation: frees the response buffer and lets go of the library (port must be closed).
     static void Finalize();
 

@@ -3,6 +3,7 @@
 #include "framework/mLog.CodeSite.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
 #include "model/m.Measurements.Glucose.Common.h"
 #include "platform/Format.h"
 
@@ -17,6 +18,8 @@ struct TStoredLocal { int Language; int DateFormat; };
 // The stored language and date format; the first-start defaults while no settings row is loaded.
 TStoredLocal StoredLocal()
 {
+    if (DB)
+        return {DB->Option().Language(), DB->Option().DateFormat()};
     const TI18nCode code = TI18nCodeHelper::Create(SystemI18nLocalCode());
     return {TI18nCodeHelper::ToInteger(code), TDateFormatHelper::ToInteger(TDateFormatHelper::CreateFromI18nCode(code))};
 }

@@ -1,5 +1,7 @@
 #include "model/m.Measurements.Glucose.Adapter.h"
 
+#include "model/_svc.DB.h"
+
 #include "platform/Exception.h"
 #include "platform/Format.h"
 
@@ -25,3 +27,25 @@ TDateTime TGlucosePacketAdater::GetDateTime(int Index) const
 }
 
 QString TGlucosePacketAdater::GetDate(int Index) const { return Row(Index).GetS(QStringLiteral("Date")); }
+
+TGlucoseDbAdater::TGlucoseDbAdater(int AUserID) : FUser(TDB::Get<TUser>(AUserID, true))
+{
+    if (FUser)
+        TDB::UserGlucoseSort(FUser->Glucoses());
+}
+
+TGlucoseDbAdater::~TGlucoseDbAdater() = default;
+
+int TGlucoseDbAdater::GetCount() const { return FUser ? static_cast<int>(FUser->Glucoses().size()) : 0; }
+
+const TGlucose& TGlucoseDbAdater::Item(int Index) const
+{
+    if (Index < 0 || Index >= GetCount())
+        throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {Index}));
+    return *FUser->Glucoses()[static_cast<size_t>(Index)];
+}
+
+int TGlucoseDbAdater::GetValue(int Index) const { return Item(Index).Value(); }
+int TGlucoseDbAdater::GetEvent(int Index) const { return Item(Index).Event(); }
+TDateTime TGlucoseDbAdater::GetDateTime(int Index) const { return Item(Index).DateTime(); }
+QString TGlucoseDbAdater::GetDate(int Index) const { return Item(Index).Date(); }

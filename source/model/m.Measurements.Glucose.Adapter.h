@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/mPacket.Converter.h"
+#include "model/m.db.h"
 #include "platform/DateTime.h"
 
 #include <QString>
@@ -37,4 +38,22 @@ public:
 private:
     const TStringList& Row(int Index) const;
     IMeasurementListPtr FList;
+};
+
+// A stored user's readings, sorted by their date text. The adapter owns the user it loaded.
+class TGlucoseDbAdater : public IGlucoseAdater
+{
+public:
+    // A user that does not exist gives an empty list.
+    explicit TGlucoseDbAdater(int AUserID);
+    ~TGlucoseDbAdater() override;
+    int GetCount() const override;
+    int GetValue(int Index) const override;
+    int GetEvent(int Index) const override;
+    TDateTime GetDateTime(int Index) const override;
+    QString GetDate(int Index) const override;
+
+private:
+    const TGlucose& Item(int Index) const;
+    std::unique_ptr<TUser> FUser;
 };

@@ -5,6 +5,7 @@
 #include "platform/FormatSettings.h"
 
 #include <cmath>
+#include <limits>
 
 QString TGlucoseUnitHelper::ToString(TGlucoseUnit unit)
 {
@@ -98,7 +99,11 @@ int TmmolL::ToMgdLInt(const QString& AmmolL)
             throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(AmmolL));
     }
     const double sum = x + 0.05;   // held as a double before the product
-    return static_cast<int>(std::trunc(sum * 18.01 + 0.0000001));
+    const double mgdl = std::trunc(sum * 18.01 + 0.0000001);
+    // A number no integer can hold is refused like a text that is not one.
+    if (!(mgdl >= std::numeric_limits<int>::min() && mgdl <= std::numeric_limits<int>::max()))
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(AmmolL));
+    return static_cast<int>(mgdl);
 }
 
 QString TmmolL::ToMgdL(const QString& AmmolL) { return QString::number(ToMgdLInt(AmmolL)); }

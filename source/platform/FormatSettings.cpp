@@ -202,8 +202,8 @@ void Append(QString& out, QStringView fmt, const TDateTimeParts& p, const TForma
             switch (run(u'D')) {
             case 1: out += QString::number(p.Day); break;
             case 2: out += Pad(p.Day, 2); break;
-            case 3: out += s.ShortDayNames[dayOfWeek - 1]; break;
-            case 4: out += s.LongDayNames[dayOfWeek - 1]; break;
+            case 3: out += dayOfWeek >= 1 && dayOfWeek <= 7 ? s.ShortDayNames[dayOfWeek - 1] : QString(); break;
+            case 4: out += dayOfWeek >= 1 && dayOfWeek <= 7 ? s.LongDayNames[dayOfWeek - 1] : QString(); break;
             case 5: Append(out, s.ShortDateFormat, p, s, dayOfWeek, hasTime, depth + 1); break;
             default: Append(out, s.LongDateFormat, p, s, dayOfWeek, hasTime, depth + 1); break;
             }
@@ -213,8 +213,8 @@ void Append(QString& out, QStringView fmt, const TDateTimeParts& p, const TForma
             switch (run(u'M')) {
             case 1: out += QString::number(p.Month); break;
             case 2: out += Pad(p.Month, 2); break;
-            case 3: out += s.ShortMonthNames[p.Month - 1]; break;
-            default: out += s.LongMonthNames[p.Month - 1]; break;
+            case 3: out += p.Month >= 1 && p.Month <= 12 ? s.ShortMonthNames[p.Month - 1] : QString(); break;
+            default: out += p.Month >= 1 && p.Month <= 12 ? s.LongMonthNames[p.Month - 1] : QString(); break;
             }
             break;
         }

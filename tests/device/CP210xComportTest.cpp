@@ -2,6 +2,7 @@
 #include "device/mSocket.CP210x.h"
 #include "support/ScriptedMeter.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -215,4 +216,50 @@ TEST(CP210xComportSocket, ConnectNeedsOptionsAndAPortThatOpens)
     EXPECT_FALSE(link.Listen());
     link.Connect(&options);   // the port opens again
     EXPECT_TRUE(link.Listen());
+}
+
+TEST(CP210xComportSocket, ServesTheScriptedMeterProgram)
+{
+    QProcess meter;
+    meter.start(VELTRANA_SCRIPTED_METER, {"--readings", "5", "--value", "170", "--chunking", "aa",
+                                          "--transactions", "2", "--gap-ms", "20", "--search-repeat-ms", "50"});
+    ASSERT_TRUE(meter.waitForStarted(5000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return meter.canReadLine(); }, 5000));
+    const QString first = QString::fromLocal8Bit(meter.readLine()).trimmed();
+    ASSERT_TRUE(first.startsWith("slave /dev/")) << first.toStdString();
+
+    TCP210xComportSocket link;
+    int ends = 0;
+    QList<bool> results;
+    QList<int> counts;
+    link.SetOnScenarioReq([&](TPacketScenario& s) { s = ends == 0 ? psReadMeasurements : psWriteDate; });
+    link.SetOnDateTimeReq([](TDateTime& when) { when = EncodeDateTime(2024, 2, 29, 23, 59, 0, 0); });
+    link.SetOnEndTrans([&](TPacketScenario, bool ok, const QByteArray&) {
+        ++ends;
+        results << ok;
+        counts << link.BytesCount();
+    });
+    TStringList options;
+    options.SetS("Comport", first.mid(6));
+    QTest::qWait(300);        // the host opens the port late, as a program started after the meter does
+    link.Connect(&options);   // the meter searches until it is answered
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ends == 2; }, 10000));
+    EXPECT_EQ(results, QList<bool>({true, true}));
+    EXPECT_EQ(counts, QList<int>({5, 0}));   // the next identity starts a new download
+    ASSERT_TRUE(ProcessEventsUntil([&] { return meter.state() == QProcess::NotRunning; }, 5000));
+    const QString report = QString::fromLocal8Bit(meter.readAllStandardOutput());
+    EXPECT_EQ(report, "acks 6\ndone 1 completed\ndate 202402292359\nacks 1\ndone 2 completed\n") << report.toStdString();
+    EXPECT_EQ(meter.exitCode(), 0);
+}
+
+TEST(CP210xComportSocket, ClosesThePortWhenTheCableGoesAway)
+{
+    TCP210xComportSocket link;
+    auto meter = std::make_unique<TScriptedMeter>();
+    TStringList options;
+    options.SetS("Comport", meter->SlavePath());
+    link.Connect(&options);
+    ASSERT_TRUE(link.Listen());
+    meter.reset();   // the other end of the line is gone
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !link.Listen(); }, 2000));
 }

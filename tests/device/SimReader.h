@@ -4,12 +4,16 @@
 #include "device/mWyvex.Dll.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <functional>
 #include <vector>
 
 #ifndef VELTRANA_SIMREADER
@@ -140,4 +144,23 @@ inline QByteArray SimRecords(int count, int firstValue = 100)
         out.append(record, 8);
     }
     return out;
+}
+
+// Runs the GUI thread's event loop until pred holds; the loop wakes at once for the worker's
+// hand-overs, so a download is not slowed by polling.
+inline bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 5000)
+{
+    if (pred())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (pred() || elapsed.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    poll.start(1);
+    loop.exec();
+    return pred();
 }

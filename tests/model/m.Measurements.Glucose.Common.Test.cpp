@@ -46,7 +46,7 @@ TEST(GlucoseUnits, ToMgdLIntTruncatesAfterTheOffset)
     EXPECT_EQ(TmmolL::ToMgdLStr(QStringLiteral("Lo")), QStringLiteral("Lo"));
     EXPECT_EQ(TmmolL::ToMgdLStr(QStringLiteral("Hi")), QStringLiteral("Hi"));
     EXPECT_EQ(TmmolL::ToMgdLStr(QStringLiteral("11.1")), QStringLiteral("200"));
-    for (const char* bad : {"lo", "", "abc", "3,9"})
+    for (const char* bad : {"lo", "", "abc", "3,9", "1e300", "-1e12"})
         EXPECT_THROW(TmmolL::ToMgdLStr(QString::fromLatin1(bad)), EConvertError) << bad;
 }
 

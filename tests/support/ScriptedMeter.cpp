@@ -193,7 +193,9 @@ void TScriptedMeter::OnTimeout()
     switch (FState) {
     case TState::AwaitSearched:
         if (FSearchRepeatMs > 0) {
-            Send(SearchFrame());
+            // Searches pile up unread while no host has the port open; one waiting is enough.
+            if (SlaveQueued() == 0 && FOut.isEmpty())
+                Send(SearchFrame());
             FAnswerTimer->start(FSearchRepeatMs);
             return;
         }

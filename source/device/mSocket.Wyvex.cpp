@@ -1,0 +1,254 @@
+#include "device/mSocket.Wyvex.h"
+
+#include "framework/mLog.CodeSite.h"
+#include "platform/DateTime.h"
+#include "platform/Format.h"
+
+TWyvexSocket::TWyvexSocket()
+    : FThread(std::make_unique<TWyvexThread>())
+    , FIntervalCnt(std::make_shared<TIntervalCounter>())
+{
+    FThread->SetOnMakeConnection(
+        [this](bool ASuccess, TNFCTag ATag, const TStringList& AInfos) { DoMakeConnection(ASuccess, ATag, AInfos); });
+    FThread->SetOnSndPacketBefore([this](TWyvexPacket& APacket) { DoSndPacketBefore(APacket); });
+    FThread->SetOnSnd([this](const TWyvexPacket& APacket, const QByteArray& ABytes) { DoSnd(APacket, ABytes); });
+    FThread->SetOnRcv([this](const TWyvexPacket& APacket, bool ASuccess, const QByteArray& ABytes) {
+        DoRcv(APacket, ASuccess, ABytes);
+    });
+    FThread->SetOnQueueEmpty([this] { PacketScenarioReq(); });
+}
+
+TWyvexSocket::~TWyvexSocket()
+{
+    FThread->SetPause(false);
+    FThread->Terminate();
+    FThread->wait();
+    FThread.reset();   // closes the reader port
+}
+
+void TWyvexSocket::Connect(const TStringList* AInfos)
+{
+    if (!FStarted) {
+        if (!AInfos)
+            throw EInfosNotAssigned("AInfos is not Assigned");
+        if (!AInfos->Exists("Beep"))
+            throw EInfosKeyValueNotExists("AInfos Key/Value is not exists.");
+        const bool beep = AInfos->GetB("Beep");
+        const bool reject = AInfos->GetB("RejectSameDvcID");
+        const bool refresh = AInfos->GetB("UseRFRefresh");
+        ModifyInfos([&](TStringList& infos) {
+            infos.SetB("Beep", beep);
+            infos.SetB("RejectSameDvcID", reject);
+            infos.SetB("UseRFRefresh", refresh);
+        });
+        FDvcInfoInitValues = AInfos->Text();
+        FStarted = true;
+        FThread->Start(beep, refresh);
+    }
+    if (FThread->Pause())
+        FThread->SetPause(false);
+    SetListen(true);
+}
+
+void TWyvexSocket::Disconnect()
+{
+    FThread->SetPause(true);
+    SetListen(false);
+}
+
+void TWyvexSocket::Queue(TWyvexPacketPtr APacket) { FThread->Add(std::move(APacket)); }
+
+void TWyvexSocket::EndTrans(bool ASuccess, const QByteArray& ABytes)
+{
+    if (const TProcScenarioResult onEnd = OnEndTrans())
+        onEnd(Scenario(), ASuccess, ABytes);
+}
+
+void TWyvexSocket::DoMakeConnection(bool ASuccess, TNFCTag ATag, const TStringList& AInfos)
+{
+    if (!Listen())
+        return;
+    const QString idm = AInfos.GetS("NfcIDm");
+    ModifyInfos([&](TStringList& infos) {
+        infos.SetS("NFCTag", NFCTagToStr(ATag));
+        infos.SetS("NfcIDm", idm);
+    });
+    if (ASuccess && ATag != ntNone) {
+        TWyvexGlucosePacketParserFactory::Build(ATag, FDvcInfoParser);
+        FIntervalCnt->SetInterval(ATag == ntFelica ? FelicaInterval : SIC4310Interval);
+    }
+    if (const TProc onBegin = OnBeginTrans())
+        onBegin();
+    if (!ASuccess || ATag == ntNone)
+        SetInfoStrs("LostRfSignal", "True");
+    else
+        PacketScenarioReq();
+}
+
+void TWyvexSocket::PacketScenarioReq()
+{
+    const TProcScenario onScenario = OnScenarioReq();
+    if (!onScenario)
+        throw EPacketScenarioEventHandlerNotAssigned("Event handler \"TWyvexScoket.OnScenarioReq\" is not assigned");
+    TPacketScenario scenario = Scenario();
+    onScenario(scenario);
+    SetScenario(scenario);
+    switch (scenario) {
+    case psNone: FThread->Sleep(500); break;
+    case psRead: {
+        auto p = std::make_shared<TWyvexPacket>(dpkRead);
+        p->SetI("BlockNo", 53);
+        Queue(p);
+        break;
+    }
+    case psWrite: {
+        auto p = std::make_shared<TWyvexPacket>(dpkWrite);
+        p->SetI("BlockNo", 53);
+        p->SetS("Block", "00000004000118087276000000070100");
+        Queue(p);
+        break;
+    }
+    case psReadDvcInfo: {
+        auto p = std::make_shared<TWyvexPacket>(dpkReadDvcInfo);
+        p->SetI("MsgCmd", 16);
+        p->SetI("DataCmd", 64);
+        Queue(p);
+        break;
+    }
+    case psReadMeasurements: ReadMeasurements(); break;
+    case psWriteID: Queue(std::make_shared<TWyvexPacket>(dpkWriteIDCode)); break;
+    case psWriteDate: Queue(std::make_shared<TWyvexPacket>(dpkWriteDateTime)); break;
+    case psReadDvcPreference:
+    case psWriteDvcPreference: break;
+    }
+}
+
+void TWyvexSocket::ReadMeasurements()
+{
+    ClearBuffer();
+    FThread->SetPause(true);
+    try {
+        FIntervalCnt->Init(1, InfoInts("Cnt"));
+    } catch (const EIntervalCounter& e) {
+        // A meter without readings (or an unreadable count) has nothing to fetch: the step fails
+        // instead of leaving the owner waiting for an end that never comes.
+        FThread->SetPause(false);
+        if (Log)
+            Log->Error(Format("TWyvexSocket.ReadMeasurements: %s", {e.Message()}));
+        EndTrans(false, QByteArray());
+        return;
+    }
+    try {
+        if (const TProcProgress onProgress = OnMeasureProgress())
+            onProgress(true, FIntervalCnt->Count());
+        for (int i = 0; i < FIntervalCnt->Count(); ++i) {
+            auto p = std::make_shared<TWyvexPacket>(dpkReadMeasurement);
+            p->SetI("IntervalIdx", i);
+            p->SetI("IntervalRange", FIntervalCnt->GetIntervalRange(i));
+            p->SetI("StrIdx", FIntervalCnt->GetStrIdx(i));
+            p->SetI("EndIdx", FIntervalCnt->GetEndIdx(i));
+            Queue(p);
+        }
+    } catch (...) {
+        FThread->SetPause(false);
+        throw;
+    }
+    FThread->SetPause(false);
+}
+
+void TWyvexSocket::DoSndPacketBefore(TWyvexPacket& APacket)
+{
+    if (NFCTagFromStr(InfoStrs("NFCTag")) == ntFelica)
+        APacket.SetS("NfcIDm", InfoStrs("NfcIDm"));
+    const TWyvexPacketKind kind = APacket.Kind();
+    if (kind == dpkWriteIDCode) {
+        if (const TProcDeviceIDReq onID = OnDeviceIDReq()) {
+            QString id = InfoStrs("ID");
+            QString idCode = InfoStrs("IDCode");
+            onID(id, idCode);
+            ModifyInfos([&](TStringList& infos) {
+                infos.SetS("ID", id);
+                infos.SetS("IDCode", idCode);
+            });
+            APacket.SetS("DvcID", id);
+            APacket.SetS("DvcIDCode", idCode);
+        }
+    } else if (kind == dpkWriteDateTime) {
+        if (const TProcDateTimeReq onDate = OnDateTimeReq()) {
+            TDateTime date = Now();
+            onDate(date);
+            const QString text = DateTimeToText(date);
+            APacket.SetS("DvcDateTime", text);
+            SetInfoStrs("Date", text);
+        }
+    }
+}
+
+void TWyvexSocket::DoSnd(const TWyvexPacket&, const QByteArray& ABytes)
+{
+    if (const TProcScenarioBytes onSnd = OnSndData())
+        onSnd(Scenario(), ABytes);
+}
+
+void TWyvexSocket::DoRcv(const TWyvexPacket& APacket, bool ASuccess, const QByteArray& ABytes)
+{
+    if (const TProcScenarioResult onRcv = OnRcvData())
+        onRcv(Scenario(), ASuccess, ABytes);
+    switch (APacket.Kind()) {
+    case dpkReadDvcInfo: DoRcvDvcInfo(ASuccess, ABytes); break;
+    case dpkReadMeasurement: DoRcvMeasurement(APacket, ASuccess, ABytes); break;
+    case dpkRead:
+    case dpkWrite:
+    case dpkWriteIDCode:
+    case dpkWriteDateTime: EndTrans(ASuccess, ABytes); break;
+    case dpkReadDvcPreference:
+    case dpkWriteDvcPreference: break;
+    }
+}
+
+void TWyvexSocket::DoRcvDvcInfo(bool ASuccess, const QByteArray& ABytes)
+{
+    bool taken = false;
+    if (FDvcInfoParser) {
+        if (InfoStrs("RejectSameDvcID") == "True") {
+            TStringList fresh;
+            if (FDvcInfoParser->DeviceInfo(ABytes, fresh)) {
+                ModifyInfos([&](TStringList& infos) {
+                    taken = fresh.GetS("ID") != infos.GetS("ID") || fresh.GetS("IDCode") != infos.GetS("IDCode")
+                            || infos.GetS("LostRfSignal") == "True";
+                    if (!taken)
+                        return;
+                    for (int i = 0; i < fresh.Count(); ++i)
+                        infos.SetS(fresh.Names(i), fresh.ValueFromIndex(i));
+                    infos.SetS("LostRfSignal", "False");
+                });
+            }
+        } else {
+            ModifyInfos([&](TStringList& infos) {
+                infos.SetS("LostRfSignal", "False");
+                taken = FDvcInfoParser->DeviceInfo(ABytes, infos);
+            });
+        }
+    }
+    if (taken) {
+        if (const TProc onSendingID = OnSendingID())
+            onSendingID();
+    } else {
+        FThread->Sleep(500);
+    }
+    EndTrans(ASuccess, ABytes);
+}
+
+void TWyvexSocket::DoRcvMeasurement(const TWyvexPacket& APacket, bool ASuccess, const QByteArray& ABytes)
+{
+    if (!ASuccess) {
+        ClearBuffer();
+        EndTrans(false, ABytes);
+        return;
+    }
+    BytesBuffer().Add(ABytes);
+    if (const TProcProgress onProgress = OnMeasureProgress())
+        onProgress(false, APacket.GetI("IntervalIdx") + 1);
+    if (BytesCount() == FIntervalCnt->Count())
+        EndTrans(true, ABytes);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "device/mSocket.Common.h"
+#include "device/mWyvex.Packet.Factory.h"
+#include "device/mWyvex.Packet.h"
+#include "platform/Exception.h"
+#include "platform/StringList.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+VELTRANA_EXCEPTION(EWyvexThread, Exception)
+VELTRANA_EXCEPTION(EWyvexDllInitFailed, EWyvexThread)
+
+using TWyvexPacketPtr = std::shared_ptr<TWyvexPacket>;
+using TProcWyvexThreadSndPacketBefore = std::function<void(TWyvexPacket& APacket)>;
+using TProcWyvexThreadSnd = std::function<void(const TWyvexPacket& APacket, const QByteArray& ABytes)>;
+using TProcWyvexThreadRcv = std::function<void(const TWyvexPacket& APacket, bool ASuccess, const QByteArray& ABytes)>;
+using TProcWyvexThreadMakeConnection = std::function<void(bool ASuccess, TNFCTag ATag, const TStringList& AInfos)>;
+
+// All traffic with the NFC reader runs here. The worker takes requests from a queue, has the frame
+// factory of the current tag build them, exchanges them through the reader library and hands each
+// answer to the GUI thread; with nothing to send it searches the field for a tag.
+//
+// Threads: the callbacks are set before Start. The answer, tag-search and empty-queue callbacks run
+// on the GUI thread while the worker waits for them; the before-send and send callbacks run on the
+// worker. The GUI never waits for the worker except when it ends it, and ending it releases a
+// worker that waits for the GUI.
+class TWyvexThread : public QThread
+{
+    Q_OBJECT
+public:
+    static constexpr int QueueDepth = 64;
+    static constexpr int WaitQueueDepth = 10;
+
+    // Opens the reader port; raises EWyvexDllInitFailed when it cannot.
+    TWyvexThread();
+    // Ends the worker (also a paused one), drops what is queued and closes the reader port.
+    ~TWyvexThread() override;
+
+    void Start(bool ABeep, bool ARfRefresh);
+    // Queues a request. Never blocks: beyond the queue's depth requests wait in line and move up
+    // as the worker takes them.
+    void Add(TWyvexPacketPtr AItem);
+    // Queues a wait in milliseconds; of the waits queued since the worker's last turn only the first
+    // counts. A negative wait is a pause.
+    void Sleep(qint64 AInterval);
+    // True holds the worker before its next turn until released; false releases it.
+    void SetPause(bool Value);
+    bool Pause() const;
+    // Asks the worker to end; it stops at its next turn or when a wait for the GUI is cut short.
+    void Terminate();
+    int QueuedCount() const;
+
+    QString WyvexVersion() const { return FWyvexVer; }
+
+    void SetOnSndPacketBefore(TProcWyvexThreadSndPacketBefore value) { FOnSndPacketBefore = std::move(value); }
+    void SetOnSnd(TProcWyvexThreadSnd value) { FOnSnd = std::move(value); }
+    void SetOnRcv(TProcWyvexThreadRcv value) { FOnRcv = std::move(value); }
+    void SetOnMakeConnection(TProcWyvexThreadMakeConnection value) { FOnMakeConnection = std::move(value); }
+    void SetOnQueueEmpty(std::function<void()> value) { FOnQueueEmpty = std::move(value); }
+
+protected:
+    void run() override;
+
+private:
+    struct TSyncCall;
+    // Runs f on the GUI thread and waits for it; rethrows what f raised. False when the worker was
+    // told to end before f finished.
+    bool Synchronize(std::function<void()> f);
+    bool Terminated() const;
+    void Exchange(const TWyvexPacketPtr& packet);
+    void MakeConnection();
+    void QueueFlush();
+    void OnQueryEmptyExcute();
+    void PushWaitLocked(qint64 interval);
+    void FeedLocked();
+    static void LogError(const QString& where, const char* what);
+
+    QString FWyvexVer;
+    bool FBeep = false;
+    bool FRfRefresh = false;
+    TNFCTag FTag = ntNone;
+    TStringList FTagInfos;
+    IWyvexGlucosePacketFactoryPtr FFactory;
+
+    mutable std::mutex FLock;
+    std::condition_variable FCond;
+    std::deque<TWyvexPacketPtr> FQueue;
+    std::deque<TWyvexPacketPtr> FPending;   // beyond the queue's depth, in order
+    std::deque<qint64> FWaitQueue;
+    bool FPause = false;
+    bool FTerminated = false;
+    std::shared_ptr<TSyncCall> FCurrentSync;
+
+    TProcWyvexThreadSndPacketBefore FOnSndPacketBefore;
+    TProcWyvexThreadSnd FOnSnd;
+    TProcWyvexThreadRcv FOnRcv;
+    TProcWyvexThreadMakeConnection FOnMakeConnection;
+    std::function<void()> FOnQueueEmpty;
+};

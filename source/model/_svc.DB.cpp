@@ -1,0 +1,292 @@
+#include "model/_svc.DB.h"
+
+#include "framework/mvw.Services.h"
+#include "model/m.DB.Utils.h"
+#include "model/svc.h"
+#include "model/m.Measurements.Glucose.Common.h"
+#include "platform/Format.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+TDB* DB = nullptr;
+
+namespace {
+
+const QString DBFile = QStringLiteral("db.s3db");
+const QString ConfFile = QStringLiteral("db.conf");
+const QString MappingFile = QStringLiteral("db.mapping");
+
+QString ReadText(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EdormException(Format("Cannot read \"%s\": %s", {fileName, f.errorString()}));
+    return QString::fromUtf8(f.readAll());
+}
+
+void WriteText(const QString& fileName, const QString& text)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(text.toUtf8()) < 0)
+        throw EdormException(Format("Cannot write \"%s\": %s", {fileName, f.errorString()}));
+}
+
+} // namespace
+
+TDB::TDB(int ASystemCode)
+{
+    if (!DB)
+        DB = this;
+    try {
+        FormCreate(ASystemCode);
+    } catch (...) {
+        if (DB == this)   // no destructor runs for a module that failed to start
+            DB = nullptr;
+        throw;
+    }
+}
+
+TDB::~TDB()
+{
+    if (DB == this)
+        DB = nullptr;
+}
+
+QString TDB::ResourceText(const QString& AName)
+{
+    const QString resource = QStringLiteral(":/resources/database/") + AName;
+    if (QFile::exists(resource))
+        return ReadText(resource);
+    return ReadText(QStringLiteral(VELTRANA_RESOURCES_DIR "/database/") + AName);
+}
+
+void TDB::DataFilesProvide()
+{
+    if (!QFileInfo::exists(ConfFile))
+        WriteText(ConfFile, ResourceText(ConfFile));
+    if (!QFileInfo::exists(MappingFile))
+        WriteText(MappingFile, ResourceText(MappingFile));
+    if (!QFileInfo::exists(DBFile))
+        TSQLiteDatabase::CreateFromSchema(DBFile, ResourceText(QStringLiteral("schema.sql")));
+}
+
+void TDB::LogFileDelete(const QString& AFolder)
+{
+    const QDir dir(AFolder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.log")}, QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(name));   // one held by someone else stays; start-up goes on
+}
+
+std::unique_ptr<TOption> TDB::DefaultOption(int ACode)
+{
+    const TI18nCode code = TI18nCodeHelper::Create(ACode);
+    auto o = std::make_unique<TOption>();
+    o->SetID(0);
+    o->SetPasswordUse(0);
+    o->SetGlucoseUnit(TGlucoseUnitHelper::ToInteger(TGlucoseUnitHelper::CreateFromI18nCode(code)));
+    o->SetGlucoseCntPerPeriod(7);
+    o->SetHypo(70);
+    o->SetHyper(200);
+    o->SetLanguage(ACode);
+    o->SetDateFormat(TDateFormatHelper::ToInteger(TDateFormatHelper::CreateFromI18nCode(code)));
+    o->SetTimeFormat(TTimeFormatHelper::ToInteger(TTimeFormatHelper::CreateI18nCode(code)));
+    o->SetExportKind(0);
+    o->SetExportJpegQuality(90);
+    return o;
+}
+
+void TDB::ColumnUpgrade(const QString& ATable, const QString& ACol, const QString& AType)
+{
+    if (!TSqlLiteUtil::ColumnExists(DBFile, ATable, ACol))
+        TSqlLiteUtil::ColumnAdd(DBFile, ATable, ACol, AType, true);
+}
+
+void TDB::FormCreate(int ASystemCode)
+{
+    const int code = ASystemCode >= 0 && ASystemCode <= 5 ? ASystemCode : TI18nCodeHelper::ToInteger(TI18nCode::icEnglish);
+    // Whatever fails below, the program holds a complete settings row.
+    FOption = DefaultOption(code);
+    LogFileDelete(QDir::currentPath());
+    DataFilesProvide();
+    TOption::SetKeyText(TdormConfig::FromJson(ReadText(ConfFile), deRelease).PasswordKeyText);
+
+    ColumnUpgrade(QStringLiteral("users"), QStringLiteral("phonenumber"), QStringLiteral("TEXT"));
+    ColumnUpgrade(QStringLiteral("devices"), QStringLiteral("serialNo"), QStringLiteral("TEXT"));
+    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("usersSortBy"), QStringLiteral("INTEGER"));
+    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("ExportKind"), QStringLiteral("INTEGER"));
+    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("ExportJpegQuality"), QStringLiteral("INTEGER"));
+    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("HeadSettings"), QStringLiteral("TEXT"));
+    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("FootSettings"), QStringLiteral("TEXT"));
+    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("PDFSettings"), QStringLiteral("TEXT"));
+    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("ChartSettings"), QStringLiteral("TEXT"));
+
+    if (auto stored = Get<TOption>(1, false))
+        FOption = std::move(stored);
+    if (FOption->ExportJpegQuality() == 0)   // a row stored before that column existed
+        FOption->SetExportJpegQuality(90);
+
+    // The preferences of the service registry take their stored texts (they are not registered
+    // where the module is used on its own).
+    if (ServiceList && ServiceList->Contains(TGenericClassList::KeyOf<TPreferencePDF>()))
+        PreferencePDF()->Update(FOption->PDFSettings());
+    if (ServiceList && ServiceList->Contains(TGenericClassList::KeyOf<TPreferenceChart>()))
+        PreferenceChart()->Update(FOption->ChartSettings());
+}
+
+std::unique_ptr<TSession> TDB::Open()
+{
+    auto session = TSession::CreateConfigured(ReadText(ConfFile), ReadText(MappingFile), deRelease);
+    session->StartTransaction();
+    return session;
+}
+
+void TDB::InSession(const std::function<void(TSession&)>& AWork)
+{
+    auto session = Open();
+    try {
+        AWork(*session);
+        session->Commit();
+    } catch (...) {
+        try {
+            session->Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void TDB::Update(TDBModel& AValue)
+{
+    InSession([&](TSession& s) {
+        AValue.SetObjStatus(osDirty);
+        s.Persist(AValue);
+    });
+}
+
+void TDB::Delete(TDBModel& AValue)
+{
+    InSession([&](TSession& s) {
+        AValue.SetObjStatus(osDeleted);
+        s.Persist(AValue);
+    });
+}
+
+void TDB::OptionUpdate()
+{
+    if (FOption->ID() == 0)
+        FOption->SetID(1);   // the settings row is always the row with key 1
+    Update(*FOption);
+}
+
+void TDB::UserUpdate(TUser& AUser)
+{
+    InSession([&](TSession& s) {
+        for (auto& d : AUser.Devices())
+            d->SetObjStatus(osDirty);
+        s.PersistCollection(AUser.Devices());
+        AUser.SetObjStatus(osDirty);
+        s.Persist(AUser);
+    });
+}
+
+void TDB::UserDelete(int AUserID)
+{
+    const std::unique_ptr<TUser> user = Get<TUser>(AUserID, false);
+    if (!user)
+        return;
+    TObjectList<TGlucose> glucoses = ListByUser<TGlucose>(AUserID);
+    TObjectList<TDevice> devices = ListByUser<TDevice>(AUserID);
+    InSession([&](TSession& s) {
+        for (auto& d : devices)
+            d->SetObjStatus(osDeleted);
+        s.PersistCollection(devices);
+        for (auto& g : glucoses)
+            g->SetObjStatus(osDeleted);
+        s.PersistCollection(glucoses);
+        user->SetObjStatus(osDeleted);
+        s.Persist(*user);
+    });
+}
+
+void TDB::UserGlucoseSort(TObjectList<TGlucose>& AList)
+{
+    std::stable_sort(AList.begin(), AList.end(),
+                     [](const auto& a, const auto& b) { return QString::compare(a->Date(), b->Date(), Qt::CaseSensitive) < 0; });
+}
+
+bool TDB::DeviceExists(const QString& AIDCode, std::unique_ptr<TDevice>& ADevice)
+{
+    ADevice.reset();
+    InSession([&](TSession& s) { ADevice = s.LoadOne<TDevice>(TdormCriteria{QStringLiteral("DeviceIDCode"), AIDCode}, false); });
+    return ADevice != nullptr;
+}
+
+bool TDB::DeviceUserExists(TDevice* ADevice)
+{
+    if (!ADevice)
+        return false;
+    if (Get<TUser>(ADevice->UserID(), false))
+        return true;
+    Delete(*ADevice);
+    return false;
+}
+
+bool TDB::PacketMatchesLastValue(const TStringList& APacket, const TLastValue& AValue)
+{
+    return AValue.SameDateTime(APacket.GetD(QStringLiteral("Date"))) && APacket.GetI(QStringLiteral("Value")) == AValue.Value
+           && APacket.GetI(QStringLiteral("Event")) == AValue.Event;
+}
+
+int TDB::LastestIdxFromGlucosePacket(const TDevice* ADevice, const IMeasurementList& APackets)
+{
+    const int count = APackets.Count();
+    if (count == 0 || !ADevice)
+        return 0;
+    const int n = ADevice->LastValueCount();
+    if (n == 0)
+        return 0;
+    const TLastValue first = ADevice->LastValue(0);
+    for (int i = count - 1; i >= 0; --i) {
+        if (!first.SameDateTime(APackets.Datas(i).GetD(QStringLiteral("Date"))))
+            continue;
+        bool matched = true;
+        for (int k = 0; k < n && matched; ++k)
+            if (i + k < count)   // past the last row counts as matching
+                matched = PacketMatchesLastValue(APackets.Datas(i + k), ADevice->LastValue(k));
+        if (matched)
+            return i + n;
+    }
+    return 0;
+}
+
+bool TDB::DevicePacketSync(TDevice& ADevice, const IMeasurementList& APackets)
+{
+    if (ADevice.UserID() <= 0)
+        return false;
+    const QString oldLastValues = ADevice.LastValues();
+    const QString oldSyncDate = ADevice.SyncDate();
+    try {
+        InSession([&](TSession& s) {
+            TObjectList<TGlucose> fresh;
+            for (int i = LastestIdxFromGlucosePacket(&ADevice, APackets); i < APackets.Count(); ++i) {
+                fresh.push_back(std::make_unique<TGlucose>(ADevice, APackets.Datas(i)));
+                fresh.back()->SetObjStatus(osDirty);
+            }
+            s.PersistCollection(fresh);
+            ADevice.SetLastValues(APackets.LastValues());
+            ADevice.SetSyncDate(DateTimeToText(Now()));
+            ADevice.SetObjStatus(osDirty);
+            s.Persist(ADevice);
+        });
+    } catch (...) {
+        // Memory stays as the store: the next download then starts from the same place.
+        ADevice.SetLastValues(oldLastValues);
+        ADevice.SetSyncDate(oldSyncDate);
+        throw;
+    }
+    return true;
+}

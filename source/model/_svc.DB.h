@@ -1,0 +1,92 @@
+#pragma once
+
+#include "device/mPacket.Converter.h"
+#include "model/m.db.h"
+#include "model/m.i18n.Common.h"
+#include "platform/Object.h"
+#include "platform/dorm.Session.h"
+
+#include <QString>
+
+#include <memory>
+
+// The program's only way to the database "db.s3db" in the current folder. Every operation is a
+// session of its own over "db.conf" and "db.mapping" (both read again each time): it commits when
+// the operation succeeded and rolls back everything it wrote when it failed, and the failure then
+// reaches the caller. Only the GUI thread calls it.
+class TDB : public TObject
+{
+public:
+    // Start-up: removes "*.log" files of the data folder, lays an empty database with its two
+    // configuration files when there is none, adds missing columns, then loads the settings row
+    // (key 1) or builds its defaults for the language ASystemCode. A database that cannot be opened
+    // raises with a message that says so; the settings row is complete even then.
+    explicit TDB(int ASystemCode = SystemI18nLocalCode());
+    ~TDB() override;
+    TDB(const TDB&) = delete;
+    TDB& operator=(const TDB&) = delete;
+
+    TOption& Option() { return *FOption; }
+    const TOption& Option() const { return *FOption; }
+
+    void Update(TDBModel& AValue);
+    void Delete(TDBModel& AValue);
+    // Stores the settings row; a row never stored before is stored with key 1.
+    void OptionUpdate();
+    // The devices, then the user and its relations, in one session: a new user's new device ends
+    // with the user's new key.
+    void UserUpdate(TUser& AUser);
+    // Removes the user with its devices and readings, all or nothing.
+    void UserDelete(int AUserID);
+    // Ascending by the date text; equal texts keep their order.
+    static void UserGlucoseSort(TObjectList<TGlucose>& AList);
+    // The one device with that ID code (the caller owns it); raises when two share it.
+    bool DeviceExists(const QString& AIDCode, std::unique_ptr<TDevice>& ADevice);
+    // Whether the device's user is still stored; a device whose user is gone is deleted.
+    bool DeviceUserExists(TDevice* ADevice);
+    // Stores the readings of a download that follow the device's last values, then the new last
+    // values and the synchronisation time. False, storing nothing, for a device without a user.
+    bool DevicePacketSync(TDevice& ADevice, const IMeasurementList& APackets);
+
+    template <class T> static std::unique_ptr<T> Get(int AID, bool ARelations)
+    {
+        std::unique_ptr<T> result;
+        InSession([&](TSession& s) { result = s.Load<T>(AID, ARelations); });
+        return result;
+    }
+    template <class T> static TObjectList<T> List(bool ARelations)
+    {
+        TObjectList<T> result;
+        InSession([&](TSession& s) { result = s.LoadList<T>(ARelations); });
+        return result;
+    }
+    template <class T> static TObjectList<T> ListByUser(int AUserID)
+    {
+        TObjectList<T> result;
+        InSession([&](TSession& s) { result = s.LoadList<T>(TdormCriteria{QStringLiteral("UserID"), AUserID}, false); });
+        return result;
+    }
+
+    // The settings row a first start gets in the language ACode: every language has a unit, a date
+    // and a time format.
+    static std::unique_ptr<TOption> DefaultOption(int ACode);
+    // Deletes "*.log" directly in the folder; a file that cannot be deleted is left.
+    static void LogFileDelete(const QString& AFolder);
+    // Lays "db.s3db" from the shipped schema, and "db.conf" and "db.mapping", where they are missing.
+    static void DataFilesProvide();
+    // The shipped text of a resource under "database/" (schema.sql, db.conf, db.mapping).
+    static QString ResourceText(const QString& AName);
+
+private:
+    static void InSession(const std::function<void(TSession&)>& AWork);
+    static std::unique_ptr<TSession> Open();
+    static int LastestIdxFromGlucosePacket(const TDevice* ADevice, const IMeasurementList& APackets);
+    static bool PacketMatchesLastValue(const TStringList& APacket, const TLastValue& AValue);
+    void FormCreate(int ASystemCode);
+    void ColumnUpgrade(const QString& ATable, const QString& ACol, const QString& AType);
+
+    std::unique_ptr<TOption> FOption;
+};
+
+// The one instance while it exists, else null.
+extern TDB* DB;

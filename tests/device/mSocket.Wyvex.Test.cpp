@@ -1,0 +1,360 @@
+#include "device/mSocket.Wyvex.h"
+
+#include "SimReader.h"
+#include "device/mPacket.Converter.h"
+#include "framework/mUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <deque>
+
+namespace {
+
+const char* IDCode = "00112233445566778899AABBCCDDEEFF";
+
+struct End
+{
+    TPacketScenario Scenario;
+    bool Success;
+    QByteArray Bytes;
+};
+
+// Plays the owner of the link the way the transaction controller does for NFC: every tag contact
+// starts with the device information, a newly announced meter is read, then nothing.
+class WyvexSocket : public ::testing::Test
+{
+protected:
+    void SetUp() override { Options.SetText("Beep=False\nRejectSameDvcID=True"); }
+    void TearDown() override
+    {
+        Link.reset();
+        EXPECT_EQ(Sim.PortOpen(), 0);
+        EXPECT_EQ(Sim.BadArguments(), 0);
+    }
+
+    void Create()
+    {
+        Link = std::make_unique<TWyvexSocket>();
+        Link->SetOnBeginTrans([this] {
+            ++Begins;
+            Plan = {psReadDvcInfo};
+        });
+        Link->SetOnScenarioReq([this](TPacketScenario& s) {
+            s = Plan.empty() ? psNone : Plan.front();
+            if (!Plan.empty())
+                Plan.pop_front();
+        });
+        Link->SetOnSendingID([this] {
+            ++SendingIDs;
+            for (TPacketScenario s : AfterID)
+                Plan.push_back(s);
+        });
+        Link->SetOnEndTrans([this](TPacketScenario s, bool ok, const QByteArray& bytes) {
+            Ends.push_back({s, ok, bytes});
+            if (s == psReadMeasurements && ok)
+                Downloads.push_back(*Link->Bytes().Copy());
+        });
+        Link->SetOnRcvData([this](TPacketScenario, bool, const QByteArray&) { ++Answers; });
+        Link->SetOnSndData([this](TPacketScenario, const QByteArray& bytes) {
+            if (!bytes.isEmpty())
+                ++Sent;
+        });
+        Link->SetOnMeasureProgress([this](bool total, qint64 value) { Progress.push_back({total, value}); });
+    }
+
+    int Tag(int kind, int count, const char* id = "0B0C0E", const char* idCode = IDCode)
+    {
+        const int tag = Sim.NewTag(kind, kind == SimReader::Felica ? 0x24 : 0x51, QByteArray::fromHex("1A03090E05"),
+                                   id, idCode);
+        Sim.Readings(tag, SimRecords(count));
+        return tag;
+    }
+
+    int CountEnds(TPacketScenario s, bool ok) const
+    {
+        int n = 0;
+        for (const End& e : Ends)
+            n += e.Scenario == s && e.Success == ok;
+        return n;
+    }
+
+    static int Rows(const TBytesList& bytes, TDvcChipset chipset)
+    {
+        IMeasurementListPtr list = TMeasurementListFactory::Build(chipset == dcFelica ? RX24 : RX51, chipset);
+        list->LoadFromBytes(bytes, chipset == dcSIC4310 ? 1 : 0);
+        return list->Count();
+    }
+
+    SimReader Sim;
+    TStringList Options;
+    std::unique_ptr<TWyvexSocket> Link;
+    std::deque<TPacketScenario> Plan;
+    std::vector<TPacketScenario> AfterID = {psReadMeasurements};
+    std::vector<End> Ends;
+    std::vector<TBytesList> Downloads;
+    std::vector<std::pair<bool, qint64>> Progress;
+    int Begins = 0;
+    int SendingIDs = 0;
+    int Answers = 0;
+    std::atomic<int> Sent{0};
+};
+
+TEST_F(WyvexSocket, DownloadsAFelicaMeterAndReadsItAgainAfterItLeft)
+{
+    Create();
+    Link->Connect(&Options);
+    EXPECT_TRUE(Link->Listen());
+    EXPECT_EQ(Link->InfoStrs("RejectSameDvcID"), "True");
+    EXPECT_EQ(Link->InfoStrs("UseRFRefresh"), "False");
+    ASSERT_TRUE(WaitUntil([&] { return Link->InfoStrs("LostRfSignal") == "True"; }));
+    EXPECT_EQ(Link->InfoStrs("NFCTag"), "ntNone");
+
+    Sim.Enter(Tag(SimReader::Felica, 300));
+    ASSERT_TRUE(WaitUntil([&] { return !Downloads.empty(); }));
+    EXPECT_EQ(SendingIDs, 1);
+    EXPECT_EQ(Link->InfoStrs("NFCTag"), "ntFelica");
+    EXPECT_EQ(Link->InfoStrs("NfcIDm"), "0102030405060708");
+    EXPECT_EQ(Link->InfoStrs("Chipset"), "Felica");
+    EXPECT_EQ(Link->InfoStrs("Cnt"), "300");
+    EXPECT_EQ(Link->InfoStrs("ID"), "0B0C0E");
+    EXPECT_EQ(Link->InfoStrs("IDCode"), IDCode);
+    EXPECT_EQ(Link->InfoStrs("Date"), "2026-03-09 14:05:00.000");
+    EXPECT_EQ(Link->InfoStrs("LostRfSignal"), "False");
+    EXPECT_EQ(Downloads[0].Count(), 13);
+    EXPECT_EQ(Rows(Downloads[0], dcFelica), 300);
+    ASSERT_FALSE(Progress.empty());
+    EXPECT_EQ(Progress.front(), std::make_pair(true, qint64(13)));
+    EXPECT_EQ(Progress.back(), std::make_pair(false, qint64(13)));
+    EXPECT_GT(Sent.load(), 13);
+
+    // Held in the field: read again about every 500 ms, not announced again, each read ends its
+    // transaction.
+    const int infoEnds = CountEnds(psReadDvcInfo, true);
+    ASSERT_TRUE(WaitUntil([&] { return CountEnds(psReadDvcInfo, true) == infoEnds + 1; }));
+    QElapsedTimer between;
+    between.start();
+    ASSERT_TRUE(WaitUntil([&] { return CountEnds(psReadDvcInfo, true) == infoEnds + 2; }));
+    EXPECT_GE(between.elapsed(), 450);
+    EXPECT_LT(between.elapsed(), 1500);
+    EXPECT_EQ(SendingIDs, 1);
+    EXPECT_EQ(Downloads.size(), 1u);
+
+    Sim.Leave();
+    ASSERT_TRUE(WaitUntil([&] { return Link->InfoStrs("LostRfSignal") == "True"; }));
+    EXPECT_EQ(Link->InfoStrs("NfcIDm"), "");
+    Sim.Enter(1);
+    ASSERT_TRUE(WaitUntil([&] { return Downloads.size() == 2; }));
+    EXPECT_EQ(SendingIDs, 2);
+}
+
+TEST_F(WyvexSocket, DownloadsAnSIC4310MeterInIntervalsOfSix)
+{
+    Create();
+    Sim.Enter(Tag(SimReader::SIC4310, 7));
+    Link->Connect(&Options);
+    ASSERT_TRUE(WaitUntil([&] { return !Downloads.empty(); }));
+    EXPECT_EQ(Link->InfoStrs("NFCTag"), "ntSIC4310");
+    EXPECT_EQ(Link->InfoStrs("Chipset"), "SIC4310");
+    EXPECT_EQ(Link->InfoStrs("ProductName"), "RX51");
+    EXPECT_FALSE(Link->Infos().Exists("NfcIDm"));
+    const std::vector<std::pair<bool, qint64>> progress = {{true, 2}, {false, 1}, {false, 2}};
+    EXPECT_EQ(Progress, progress);
+    EXPECT_EQ(CountEnds(psReadMeasurements, true), 1);
+    EXPECT_EQ(Ends.back().Bytes, Downloads[0][1]);
+    EXPECT_EQ(Rows(Downloads[0], dcSIC4310), 7);
+}
+
+TEST_F(WyvexSocket, ALargeMeterDownloadsCompletelyWhileTheGuiKeepsAnswering)
+{
+    Create();
+    int ticks = 0;
+    QTimer gui;
+    QObject::connect(&gui, &QTimer::timeout, [&] { ++ticks; });
+    gui.start(5);
+    Sim.Enter(Tag(SimReader::Felica, 3000));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    Link->Connect(&Options);
+    ASSERT_TRUE(WaitUntil([&] { return !Downloads.empty() || CountEnds(psReadMeasurements, false) > 0; }, 20000));
+    ASSERT_EQ(Downloads.size(), 1u);
+    EXPECT_EQ(Downloads[0].Count(), 125);
+    EXPECT_EQ(Rows(Downloads[0], dcFelica), 3000);
+    EXPECT_GT(ticks, elapsed.elapsed() / 50);
+}
+
+TEST_F(WyvexSocket, AFailedIntervalEndsTheDownloadAsFailed)
+{
+    Create();
+    Sim.Fail("Measure", 5, 3, 1);
+    Sim.Enter(Tag(SimReader::Felica, 300));
+    Link->Connect(&Options);
+    ASSERT_TRUE(WaitUntil([&] { return CountEnds(psReadMeasurements, false) == 1; }));
+    EXPECT_EQ(Sim.Calls("Measure"), 4);
+    EXPECT_EQ(Link->BytesCount(), 0);
+    EXPECT_TRUE(Downloads.empty());
+    EXPECT_TRUE(Ends.back().Bytes.isEmpty());
+}
+
+TEST_F(WyvexSocket, AMeterWithoutReadingsEndsTheReadAsFailedAndTheLinkGoesOn)
+{
+    Create();
+    const int tag = Tag(SimReader::Felica, 0);
+    Sim.Enter(tag);
+    Link->Connect(&Options);
+    ASSERT_TRUE(WaitUntil([&] { return CountEnds(psReadMeasurements, false) == 1; }));
+    EXPECT_EQ(Sim.Calls("Measure"), 0);
+    const int reads = Sim.Calls("DvcInfo");
+    ASSERT_TRUE(WaitUntil([&] { return Sim.Calls("DvcInfo") > reads; }));
+}
+
+TEST_F(WyvexSocket, WritesIDAndDateIntoTheTag)
+{
+    Create();
+    AfterID = {psWriteID, psWriteDate};
+    std::atomic<bool> offGuiThread{true};
+    QThread* gui = QThread::currentThread();
+    Link->SetOnDeviceIDReq([&](QString& id, QString& idCode) {
+        offGuiThread = offGuiThread && QThread::currentThread() != gui;
+        id = "0B0C0F";
+        idCode = "FEDCBA98765432100123456789ABCDEF";
+    });
+    Link->SetOnDateTimeReq([&](TDateTime& date) { date = EncodeDateTime(2026, 5, 6, 7, 8, 0, 0); });
+    const int tag = Tag(SimReader::SIC4310, 3);
+    Sim.Enter(tag);
+    Link->Connect(&Options);
+    ASSERT_TRUE(WaitUntil([&] { return CountEnds(psWriteDate, true) == 1; }));
+    EXPECT_EQ(CountEnds(psWriteID, true), 1);
+    EXPECT_TRUE(offGuiThread);
+    const QByteArray info = Sim.DeviceInfo(tag);
+    ASSERT_EQ(info.size(), 32);
+    EXPECT_EQ(BytesToHex(info.mid(13, 3)), "0B0C0F");
+    EXPECT_EQ(BytesToHex(info.mid(16, 16)), "FEDCBA98765432100123456789ABCDEF");
+    EXPECT_EQ(BytesToHex(info.mid(2, 5)), "1A05060708");
+    EXPECT_EQ(Link->InfoStrs("ID"), "0B0C0F");
+    EXPECT_EQ(Link->InfoStrs("IDCode"), "FEDCBA98765432100123456789ABCDEF");
+    EXPECT_EQ(Link->InfoStrs("Date"), "2026-05-06 07:08:00.000");
+    // The link already holds what it wrote, so the meter reporting it is the same meter.
+    const int reads = CountEnds(psReadDvcInfo, true);
+    ASSERT_TRUE(WaitUntil([&] { return CountEnds(psReadDvcInfo, true) > reads; }));
+    EXPECT_EQ(SendingIDs, 1);
+}
+
+TEST_F(WyvexSocket, AcceptsEveryAnswerWhenSameMetersAreNotRejected)
+{
+    Options.SetText("Beep=True\nRejectSameDvcID=False\nUseRFRefresh=True");
+    AfterID = {};
+    Create();
+    Sim.Enter(Tag(SimReader::Felica, 24));
+    Link->Connect(&Options);
+    ASSERT_TRUE(WaitUntil([&] { return SendingIDs >= 3; }));
+    EXPECT_EQ(Sim.Calls("DE_BuzzerOn"), 1);
+    EXPECT_GT(Sim.Calls("DE_RFOff"), 0);
+}
+
+TEST_F(WyvexSocket, AnotherMeterIsAnnouncedAtOnce)
+{
+    AfterID = {};
+    Create();
+    Sim.Enter(Tag(SimReader::Felica, 24));
+    Link->Connect(&Options);
+    ASSERT_TRUE(WaitUntil([&] { return SendingIDs == 1; }));
+    const int second = Tag(SimReader::Felica, 24, "0B0C0E", "0000000000000000000000000000AAAA");
+    Sim.Enter(second);
+    ASSERT_TRUE(WaitUntil([&] { return SendingIDs == 2; }));
+    EXPECT_EQ(Link->InfoStrs("IDCode"), "0000000000000000000000000000AAAA");
+}
+
+TEST_F(WyvexSocket, ConnectChecksOptionsOnceAndDisconnectHoldsTheWorker)
+{
+    Create();
+    EXPECT_THROW(Link->Connect(nullptr), EInfosNotAssigned);
+    TStringList noBeep;
+    noBeep.SetText("RejectSameDvcID=True");
+    try {
+        Link->Connect(&noBeep);
+        ADD_FAILURE();
+    } catch (const EInfosKeyValueNotExists& e) {
+        EXPECT_EQ(e.Message(), "AInfos Key/Value is not exists.");
+    }
+    EXPECT_FALSE(Link->Listen());
+    QTest::qWait(150);
+    EXPECT_EQ(Sim.Calls("DE_Polling"), 0);
+
+    Link->Connect(&Options);
+    ASSERT_TRUE(WaitUntil([&] { return Begins > 0; }));
+    Link->Disconnect();
+    EXPECT_FALSE(Link->Listen());
+    QTest::qWait(50);
+    const int polls = Sim.Calls("DE_Polling");
+    QTest::qWait(250);
+    EXPECT_EQ(Sim.Calls("DE_Polling"), polls);
+
+    TStringList other;
+    other.SetText("Beep=True\nRejectSameDvcID=False");
+    Link->Connect(&other);
+    EXPECT_TRUE(Link->Listen());
+    EXPECT_EQ(Link->InfoStrs("RejectSameDvcID"), "True");
+    ASSERT_TRUE(WaitUntil([&] { return Sim.Calls("DE_Polling") > polls; }));
+    EXPECT_EQ(Sim.Calls("DE_BuzzerOn"), 0);
+}
+
+TEST_F(WyvexSocket, NoScenarioHandlerDoesNotStopTheWorker)
+{
+    Create();
+    Link->SetOnScenarioReq(nullptr);
+    Sim.Enter(Tag(SimReader::Felica, 24));
+    Link->Connect(&Options);
+    ASSERT_TRUE(WaitUntil([&] { return Begins >= 3; }));
+    EXPECT_EQ(Sim.Calls("DvcInfo"), 0);
+}
+
+TEST(WyvexSocketLife, DestroyingTheLinkEndsTheWorkerAndClosesThePort)
+{
+    SimReader sim;
+    TStringList options;
+    options.SetText("Beep=False\nRejectSameDvcID=True");
+    struct Case { const char* name; std::function<void(TWyvexSocket&)> before; };
+    const std::vector<Case> cases = {
+        {"idle", [](TWyvexSocket&) {}},
+        {"listening", [&](TWyvexSocket& l) { l.Connect(&options); WaitUntil([&] { return sim.Calls("DE_Polling") > 2; }); }},
+        {"disconnected", [&](TWyvexSocket& l) { l.Connect(&options); QTest::qWait(30); l.Disconnect(); }},
+        {"mid-download", [&](TWyvexSocket& l) {
+             const int tag = sim.NewTag(SimReader::Felica, 0x24, QByteArray::fromHex("1A03090E05"), "0B0C0E", IDCode);
+             sim.Readings(tag, SimRecords(3000));
+             sim.Enter(tag);
+             sim.SetDelay(5);
+             bool measuring = false;
+             l.SetOnMeasureProgress([&](bool total, qint64) { measuring = measuring || !total; });
+             l.Connect(&options);
+             ASSERT_TRUE(WaitUntil([&] { return measuring; }));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto link = std::make_unique<TWyvexSocket>();
+        std::deque<TPacketScenario> plan;
+        link->SetOnBeginTrans([&] { plan = {psReadDvcInfo}; });
+        link->SetOnSendingID([&] { plan.push_back(psReadMeasurements); });
+        link->SetOnScenarioReq([&](TPacketScenario& s) {
+            s = plan.empty() ? psNone : plan.front();
+            if (!plan.empty())
+                plan.pop_front();
+        });
+        c.before(*link);
+        QElapsedTimer timer;
+        timer.start();
+        link.reset();
+        EXPECT_LT(timer.elapsed(), 500);
+        EXPECT_EQ(sim.PortOpen(), 0);
+        QTest::qWait(10);   // nothing posted by the ended worker runs
+        sim.SetDelay(0);
+    }
+}
+
+}   // namespace

@@ -1,0 +1,448 @@
+#include "model/_svc.DB.h"
+#include "model/m.DB.Utils.h"
+#include "platform/Format.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// Each test works in a data folder of its own, which is the current folder as in the program.
+struct TDBTest : ::testing::Test
+{
+    QString previous = QDir::currentPath();
+    QTemporaryDir dir{QDir::currentPath() + "/db-XXXXXX"};
+    TDBTest() { QDir::setCurrent(dir.path()); }
+    ~TDBTest() override { QDir::setCurrent(previous); }
+
+    static void Exec(const QString& sql)
+    {
+        TSQLiteDatabase db("db.s3db");
+        db.ExecSQL(sql);
+    }
+    static int Scalar(const QString& sql)
+    {
+        TSQLiteDatabase db("db.s3db");
+        return TSQLiteTable(db, sql).Field(0, "n").toInt();
+    }
+    static int StoredCount() { return Scalar("SELECT count(*) AS n FROM glucoses"); }
+};
+
+// A download built from rows, with the decoders' own last-values text.
+class TRowList : public TMeasurementList
+{
+public:
+    explicit TRowList(std::vector<TReadingRow> rows)
+        : TMeasurementList([rows](const TBytesList&, int, const TProcProgress&, TDecodedRows& out) { out.Rows = rows; })
+    {
+        LoadFromBytes({}, 0);
+    }
+};
+
+TReadingRow Reading(int minute, int value, int event = 16, int second = 0)
+{
+    TReadingRow r;
+    r.Date = EncodeDateTime(2024, 3, 1, 8, minute, second, 0);
+    r.Fields.SetS("Date", DateTimeToText(r.Date));
+    r.Fields.SetI("Value", value);
+    r.Fields.SetI("Event", event);
+    return r;
+}
+
+std::vector<TReadingRow> Readings(std::initializer_list<int> minutes, int event = 16)
+{
+    std::vector<TReadingRow> rows;
+    for (int m : minutes)
+        rows.push_back(Reading(m, 100 + m, event));
+    return rows;
+}
+
+// A stored user with one device whose last values are those of the given download.
+struct TStoredDevice
+{
+    std::unique_ptr<TUser> User = std::make_unique<TUser>();
+    TDevice* Device = nullptr;
+};
+
+TStoredDevice StoreUserWithDevice(TDB& db, const QString& lastValues)
+{
+    TStoredDevice s;
+    s.User->SetFirstName("Anna");
+    s.User->Devices().push_back(std::make_unique<TDevice>());
+    s.Device = s.User->Devices().back().get();
+    s.Device->SetDeviceIDCode("ABCD0001");
+    s.Device->SetLastValues(lastValues);
+    db.UserUpdate(*s.User);
+    return s;
+}
+
+} // namespace
+
+TEST_F(TDBTest, FirstStartLaysAnEmptyDatabase)
+{
+    TDB db(1);
+    for (const char* f : {"db.s3db", "db.conf", "db.mapping"})
+        EXPECT_TRUE(QFile::exists(f)) << f;
+    QStringList tables = TSqlLiteUtil::TableNames("db.s3db", false);
+    tables.sort();
+    EXPECT_EQ(tables.filter(QRegularExpression("^(users|devices|glucoses|option)$")).size(), 4) << tables.join(",").toStdString();
+    EXPECT_TRUE(TSqlLiteUtil::TableNames("db.s3db", true).contains("sqlite_sequence"));
+    EXPECT_EQ(db.Option().ID(), 0);
+    // A second start keeps what the first stored.
+    TUser u;
+    db.Update(u);
+    TDB again(1);
+    EXPECT_EQ(TDB::List<TUser>(false).size(), 1u);
+}
+
+TEST_F(TDBTest, AnUnreadableDatabaseIsReportedNotReplaced)
+{
+    QFile junk("db.s3db");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(2048, 'j'));
+    junk.close();
+    try {
+        TDB db(1);
+        FAIL() << "started on a foreign file";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith("Cannot open the database \"db.s3db\"")) << e.what();
+    }
+    EXPECT_EQ(QFileInfo("db.s3db").size(), 2048);
+    EXPECT_EQ(DB, nullptr);
+}
+
+TEST_F(TDBTest, DefaultsFollowTheLanguageAndAreStoredWithKeyOne)
+{
+    const struct { int code; int unit; int date; } cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 0, 1}, {3, 1, 2}, {4, 1, 2}, {5, 0, 1}};
+    for (const auto& c : cases) {
+        const auto o = TDB::DefaultOption(c.code);
+        EXPECT_EQ(o->Language(), c.code);
+        EXPECT_EQ(o->GlucoseUnit(), c.unit) << c.code;
+        EXPECT_EQ(o->DateFormat(), c.date) << c.code;
+        EXPECT_EQ(o->TimeFormat(), 0) << c.code;
+        EXPECT_EQ(o->Hypo(), 70);
+        EXPECT_EQ(o->Hyper(), 200);
+        EXPECT_EQ(o->GlucoseCntPerPeriod(), 7);
+        EXPECT_EQ(o->ExportJpegQuality(), 90);
+        EXPECT_EQ(o->ID(), 0);
+    }
+    {
+        TDB db(4);   // Swedish
+        EXPECT_EQ(db.Option().GlucoseUnit(), 1);
+        EXPECT_EQ(Scalar("SELECT count(*) AS n FROM option"), 0);   // built, not stored
+        db.Option().SetPrinterName("PDF");
+        db.OptionUpdate();
+        EXPECT_EQ(db.Option().ID(), 1);
+    }
+    EXPECT_EQ(Scalar("SELECT ID AS n FROM option"), 1);
+    TDB db(1);
+    EXPECT_EQ(db.Option().Language(), 4);
+    EXPECT_EQ(db.Option().PrinterName(), "PDF");
+}
+
+TEST_F(TDBTest, OldDatabaseGainsItsColumns)
+{
+    TSQLiteDatabase::CreateFromSchema("db.s3db",
+        "CREATE TABLE users ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [FirstName] TEXT, [LastName] TEXT, [Email] TEXT,"
+        " [Gender] INTEGER, [Birthdate] TEXT, [Height] TEXT, [HeightUnit] INTEGER, [Weight] TEXT, [WeightUnit] INTEGER,"
+        " [DiabeticSince] TEXT, [DiabetesType] INTEGER, [Hypo] INTEGER, [Hyper] INTEGER);"
+        "CREATE TABLE devices ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [UserID] INTEGER, [Kind] INTEGER, [Model] INTEGER,"
+        " [DeviceIDCode] TEXT, [LastValues] TEXT, [SyncDate] TEXT);"
+        "CREATE TABLE glucoses ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [UserID] INTEGER, [DeviceID] INTEGER,"
+        " [Value] INTEGER, [Event] INTEGER, [Date] TEXT);"
+        "CREATE TABLE option ([ID] INTEGER PRIMARY KEY, [Addr] TEXT, [Password] TEXT, [PasswordUse] INTEGER,"
+        " [GlucoseUnit] INTEGER, [GlucoseCntPerPeriod] INTEGER, [Hypo] INTEGER, [Hyper] INTEGER, [HypoColor] TEXT,"
+        " [HyperColor] TEXT, [PrinterName] TEXT, [Language] INTEGER, [DateFormat] INTEGER, [TimeFormat] INTEGER);"
+        "INSERT INTO option (ID, Language, Hypo, Hyper) VALUES (1, 3, 80, 180)");
+    EXPECT_FALSE(TSqlLiteUtil::ColumnExists("db.s3db", "users", "phonenumber"));
+    TDB db(1);
+    const struct { const char* table; const char* col; } added[] = {
+        {"users", "phonenumber"}, {"devices", "serialNo"}, {"option", "usersSortBy"}, {"option", "ExportKind"},
+        {"option", "ExportJpegQuality"}, {"option", "HeadSettings"}, {"option", "FootSettings"},
+        {"option", "PDFSettings"}, {"option", "ChartSettings"}};
+    for (const auto& a : added)
+        EXPECT_TRUE(TSqlLiteUtil::ColumnExists("db.s3db", a.table, a.col)) << a.col;
+    EXPECT_EQ(db.Option().ID(), 1);
+    EXPECT_EQ(db.Option().Language(), 3);
+    EXPECT_EQ(db.Option().Hypo(), 80);
+    EXPECT_EQ(db.Option().ExportJpegQuality(), 90);   // stored before the column existed
+    // The column test wants brackets; a bare column name counts as missing and adding it again is harmless.
+    EXPECT_FALSE(TSqlLiteUtil::ColumnExists("db.s3db", "option", "Phonenumber"));
+    EXPECT_NO_THROW(TSqlLiteUtil::ColumnAdd("db.s3db", "users", "phonenumber", "text", true));
+    EXPECT_THROW(TSqlLiteUtil::ColumnAdd("db.s3db", "users]; DROP TABLE users; --", "x", "TEXT", true), EArgumentException);
+}
+
+TEST_F(TDBTest, LogFilesOfTheDataFolderAreRemoved)
+{
+    for (const char* f : {"a.log", "b.LOG.log", "keep.txt", "sub/c.log"}) {
+        QDir().mkpath(QFileInfo(f).path());
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    TDB db(1);
+    EXPECT_FALSE(QFile::exists("a.log"));
+    EXPECT_FALSE(QFile::exists("b.LOG.log"));
+    EXPECT_TRUE(QFile::exists("keep.txt"));
+    EXPECT_TRUE(QFile::exists("sub/c.log"));
+}
+
+TEST_F(TDBTest, NewUserWithNewDeviceAndTheirRelations)
+{
+    TDB db(1);
+    TStringList info;
+    info.SetS("Type", "2");
+    info.SetS("Model", "5");
+    info.SetS("ID", "00112233");
+    info.SetS("IDCode", "4455");
+    TUser user;
+    user.SetFirstName("O'Brien \"Bob\"; DROP TABLE users");
+    user.SetPhonenumber("+358 40 123");
+    user.Devices().push_back(std::make_unique<TDevice>(info, user.ID()));
+    db.UserUpdate(user);
+    ASSERT_NE(user.ID(), 0);
+    EXPECT_EQ(user.Devices().front()->UserID(), user.ID());
+
+    std::unique_ptr<TDevice> found;
+    ASSERT_TRUE(db.DeviceExists("001122334455", found));
+    EXPECT_EQ(found->UserID(), user.ID());   // stored with the key, not only in memory
+    EXPECT_EQ(found->Kind(), 2);
+    EXPECT_FALSE(db.DeviceExists("nothing", found));
+    EXPECT_EQ(found, nullptr);
+
+    TRowList rows(Readings({1, 2, 3}));
+    ASSERT_TRUE(db.DevicePacketSync(*user.Devices().front(), rows));
+
+    auto plain = TDB::Get<TUser>(user.ID(), false);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->FirstName(), user.FirstName());
+    EXPECT_EQ(plain->Phonenumber(), "+358 40 123");
+    EXPECT_EQ(plain->Devices().size(), 1u);   // the card lists them without relations
+    EXPECT_TRUE(plain->Glucoses().empty());
+    auto full = TDB::Get<TUser>(user.ID(), true);
+    EXPECT_EQ(full->Glucoses().size(), 3u);
+    EXPECT_EQ(TDB::List<TUser>(true).front()->Glucoses().size(), 3u);
+    EXPECT_EQ(TDB::ListByUser<TGlucose>(user.ID()).size(), 3u);
+    EXPECT_EQ(TDB::ListByUser<TDevice>(user.ID() + 1).size(), 0u);
+    EXPECT_EQ(TDB::Get<TUser>(user.ID() + 1, true), nullptr);
+
+    // Saving the user again rewrites neither its devices nor its readings twice.
+    db.UserUpdate(*full);
+    EXPECT_EQ(StoredCount(), 3);
+    EXPECT_EQ(TDB::List<TDevice>(false).size(), 1u);
+}
+
+TEST_F(TDBTest, DeviceChecks)
+{
+    TDB db(1);
+    auto s = StoreUserWithDevice(db, "");
+    TDevice twin;
+    twin.SetDeviceIDCode("ABCD0001");
+    db.Update(twin);
+    std::unique_ptr<TDevice> found;
+    try {
+        db.DeviceExists("ABCD0001", found);
+        FAIL();
+    } catch (const EdormException& e) {
+        EXPECT_EQ(e.Message(), "Not expected multiple result rows ");
+    }
+
+    EXPECT_FALSE(db.DeviceUserExists(nullptr));
+    EXPECT_TRUE(db.DeviceUserExists(s.Device));
+    EXPECT_FALSE(db.DeviceUserExists(&twin));   // user 0 does not exist: the device goes
+    EXPECT_TRUE(db.DeviceExists("ABCD0001", found));
+    EXPECT_EQ(found->ID(), s.Device->ID());
+}
+
+TEST_F(TDBTest, DownloadsMergeAfterTheLastValues)
+{
+    const auto L = Readings({10, 11, 12, 13, 14});   // the stored last values
+    auto with = [](std::vector<TReadingRow> a, const std::vector<TReadingRow>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    std::vector<TReadingRow> seconds;
+    for (int m : {10, 11, 12, 13, 14})
+        seconds.push_back(Reading(m, 100 + m, 16, 30));
+    const struct { const char* name; std::vector<TReadingRow> rows; int stored; } cases[] = {
+        {"ends with the last values", with(Readings({1, 2, 3}), L), 0},
+        {"new readings after them", with(with(Readings({1}), L), Readings({20, 21})), 2},
+        {"later of two occurrences", with(with(with(L, Readings({15})), L), Readings({30, 31})), 2},
+        {"partial run at the end", with(Readings({1, 2}), Readings({10, 11, 12})), 0},
+        {"no shared run", Readings({40, 41, 42}), 3},
+        {"readings with seconds", seconds, 5},
+        {"value differs", with(Readings({1}), {Reading(10, 999), L[1], L[2], L[3], L[4]}), 6},
+        {"empty download", {}, 0},
+    };
+    for (const auto& c : cases) {
+        TDB db(1);
+        TDBTest::Exec("DELETE FROM glucoses");
+        TRowList stored(L);
+        auto s = StoreUserWithDevice(db, stored.LastValues());
+        TRowList download(c.rows);
+        ASSERT_TRUE(db.DevicePacketSync(*s.Device, download)) << c.name;
+        EXPECT_EQ(StoredCount(), c.stored) << c.name;
+        EXPECT_EQ(s.Device->LastValues(), download.LastValues()) << c.name;
+        std::unique_ptr<TDevice> reloaded;
+        db.DeviceExists("ABCD0001", reloaded);
+        EXPECT_EQ(reloaded->LastValues(), download.LastValues()) << c.name;
+        EXPECT_LT(SecondsBetween(reloaded->SyncDateTime(), Now()), 5) << c.name;
+        db.UserDelete(s.User->ID());
+    }
+}
+
+TEST_F(TDBTest, NewRowsStartAfterTheLastValuesWherever)
+{
+    TDB db(1);
+    // Readings with three-digit events give 18-character items, which now merge like any other.
+    const auto L = Readings({10, 11, 12}, 128);
+    TRowList stored(L);
+    ASSERT_EQ(stored.LastValues().section(',', 0, 0).size(), 18);
+    auto s = StoreUserWithDevice(db, stored.LastValues());
+    auto rows = L;
+    rows.push_back(Reading(13, 90, 128));
+    TRowList download(rows);
+    ASSERT_TRUE(db.DevicePacketSync(*s.Device, download));
+    EXPECT_EQ(StoredCount(), 1);
+    // The next download of the same meter stores nothing twice.
+    ASSERT_TRUE(db.DevicePacketSync(*s.Device, download));
+    EXPECT_EQ(StoredCount(), 1);
+    const auto g = TDB::ListByUser<TGlucose>(s.User->ID());
+    EXPECT_EQ(g.front()->Value(), 90);
+    EXPECT_EQ(g.front()->Event(), 128);
+    EXPECT_EQ(g.front()->DeviceID(), s.Device->ID());
+}
+
+TEST_F(TDBTest, SyncStoresNothingWhenItCannot)
+{
+    TDB db(1);
+    TRowList download(Readings({1, 2}));
+    TDevice orphan;   // no user
+    EXPECT_FALSE(db.DevicePacketSync(orphan, download));
+    EXPECT_EQ(StoredCount(), 0);
+    EXPECT_EQ(orphan.ID(), 0);
+
+    auto s = StoreUserWithDevice(db, "2024030108101");   // a damaged item
+    EXPECT_THROW(db.DevicePacketSync(*s.Device, download), Exception);
+    EXPECT_EQ(StoredCount(), 0);
+    EXPECT_EQ(s.Device->LastValues(), "2024030108101");
+
+    // The device's row cannot be written after the readings were: none of them stays.
+    s.Device->SetLastValues("");
+    db.Update(*s.Device);
+    Exec("CREATE TRIGGER refuse BEFORE UPDATE ON devices BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    try {
+        db.DevicePacketSync(*s.Device, download);
+        FAIL();
+    } catch (const ESQLiteException& e) {
+        EXPECT_TRUE(e.Message().contains("refused"));
+    }
+    EXPECT_EQ(StoredCount(), 0);
+    EXPECT_EQ(s.Device->LastValues(), "");
+    EXPECT_EQ(s.Device->SyncDate(), "");
+}
+
+TEST_F(TDBTest, UserDeleteIsAllOrNothing)
+{
+    TDB db(1);
+    auto s = StoreUserWithDevice(db, "");
+    auto other = StoreUserWithDevice(db, "");
+    TRowList download(Readings({1, 2, 3}));
+    db.DevicePacketSync(*s.Device, download);
+    db.DevicePacketSync(*other.Device, download);
+
+    Exec("CREATE TRIGGER refuse BEFORE DELETE ON users BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(db.UserDelete(s.User->ID()), ESQLiteException);
+    EXPECT_EQ(StoredCount(), 6);
+    EXPECT_EQ(TDB::List<TDevice>(false).size(), 2u);
+    EXPECT_EQ(TDB::List<TUser>(false).size(), 2u);
+
+    Exec("DROP TRIGGER refuse");
+    db.UserDelete(s.User->ID());
+    EXPECT_EQ(TDB::Get<TUser>(s.User->ID(), false), nullptr);
+    EXPECT_EQ(TDB::ListByUser<TGlucose>(s.User->ID()).size(), 0u);
+    EXPECT_EQ(TDB::ListByUser<TDevice>(s.User->ID()).size(), 0u);
+    EXPECT_EQ(StoredCount(), 3);
+    EXPECT_NO_THROW(db.UserDelete(12345));
+}
+
+TEST_F(TDBTest, ReadingsSortByTheirDateText)
+{
+    TObjectList<TGlucose> list;
+    for (const char* d : {"2024-03-01 08:10:00.000", "2023-12-31 23:59:59.999", "2024-03-01 08:09:00.000"}) {
+        list.push_back(std::make_unique<TGlucose>());
+        list.back()->SetDate(d);
+    }
+    TDB::UserGlucoseSort(list);
+    EXPECT_EQ(list[0]->Date(), "2023-12-31 23:59:59.999");
+    EXPECT_EQ(list[2]->Date(), "2024-03-01 08:10:00.000");
+}
+
+TEST_F(TDBTest, MissingConfigurationFailsTheOperation)
+{
+    TDB db(1);
+    QFile::remove("db.mapping");
+    TUser u;
+    EXPECT_THROW(db.Update(u), EdormException);
+    EXPECT_EQ(u.ID(), 0);
+}
+
+TEST_F(TDBTest, PasswordKeyTextIsASettingOfTheStore)
+{
+    {
+        TDB db(1);
+        db.Option().SetPassword("letmein");
+        db.OptionUpdate();
+    }
+    const QString defaultStored = TDB::Get<TOption>(1, false)->Password();
+    QFile::remove("db.conf");
+    QFile conf("db.conf");
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write(R"({"persistence": {"release": {"database_adapter": "sqlite", "database_connection_string": "db.s3db",
+               "password_key_text": "Other-13chars"}}})");
+    conf.close();
+    TDB db(1);
+    EXPECT_NE(db.Option().GetPassword(), "letmein");   // stored under the other key text
+    db.Option().SetPassword("letmein");
+    EXPECT_NE(db.Option().Password(), defaultStored);
+    EXPECT_EQ(db.Option().GetPassword(), "letmein");
+    TOption::SetKeyText("");
+}
+
+TEST_F(TDBTest, Benchmark)
+{
+    TDB db(1);
+    auto s = StoreUserWithDevice(db, "");
+    // 50,000 hourly readings from 2015 on, laid by one statement.
+    Exec(Format("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49999) "
+                "INSERT INTO glucoses (UserID, DeviceID, Value, Event, Date) "
+                "SELECT %d, %d, 60 + i %% 200, 16, strftime('%%Y-%%m-%%d %%H:%%M:%%S.000', '2015-01-01', '+' || i || ' hours') FROM n",
+                {s.User->ID(), s.Device->ID()}));
+    std::vector<TReadingRow> rows;
+    for (int i = 0; i < 1000; ++i) {
+        TReadingRow r;
+        r.Date = IncSecond(EncodeDate(2024, 1, 1), qint64(i) * 600);
+        r.Fields.SetS("Date", DateTimeToText(r.Date));
+        r.Fields.SetI("Value", 100);
+        r.Fields.SetI("Event", 32);
+        rows.push_back(r);
+    }
+    TRowList download(rows);
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(db.DevicePacketSync(*s.Device, download));
+    const qint64 sync = t.elapsed();
+    t.restart();
+    auto user = TDB::Get<TUser>(s.User->ID(), true);
+    const qint64 load = t.elapsed();
+    ASSERT_EQ(user->Glucoses().size(), 51000u);
+    RecordProperty("SyncMs", int(sync));
+    RecordProperty("LoadMs", int(load));
+    std::printf("DevicePacketSync of 1000 readings: %lld ms; Get<TUser> with 51000 readings: %lld ms\n", sync, load);
+    // Generous bounds: they catch a prepare or a commit per row, not a slow machine.
+    EXPECT_LT(sync, 1000);
+    EXPECT_LT(load, 3000);
+}

@@ -1,0 +1,90 @@
+#include "model/m.Measurements.Glucose.Adapter.h"
+
+#include "model/_svc.DB.h"
+#include "platform/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+namespace {
+
+struct TGlucoseDbAdaterTest : ::testing::Test
+{
+    QString previous = QDir::currentPath();
+    QTemporaryDir dir{QDir::currentPath() + "/adapter-XXXXXX"};
+    std::unique_ptr<TDB> db;
+    TGlucoseDbAdaterTest()
+    {
+        QDir::setCurrent(dir.path());
+        db = std::make_unique<TDB>(TI18nCodeHelper::ToInteger(TI18nCode::icEnglish));
+    }
+    ~TGlucoseDbAdaterTest() override
+    {
+        db.reset();
+        QDir::setCurrent(previous);
+    }
+
+    // A user whose readings are stored in the order given.
+    int StoreUser(const std::vector<std::tuple<TDateTime, int, int>>& readings)
+    {
+        TUser user;
+        user.SetFirstName(QStringLiteral("Anna"));
+        for (const auto& [date, value, event] : readings) {
+            auto g = std::make_unique<TGlucose>();
+            g->SetDate(DateTimeToText(date));
+            g->SetValue(value);
+            g->SetEvent(event);
+            user.Glucoses().push_back(std::move(g));
+        }
+        db->UserUpdate(user);
+        return user.ID();
+    }
+};
+
+TDateTime At(int day, int hour) { return EncodeDateTime(2024, 3, day, hour, 0, 0, 0); }
+
+} // namespace
+
+TEST_F(TGlucoseDbAdaterTest, StoredReadingsComeOldestFirst)
+{
+    const int id = StoreUser({{At(3, 8), 130, 0x20}, {At(1, 8), 95, 0x10}, {At(2, 20), 180, 0}, {At(1, 7), 60, 2}});
+    const IGlucoseAdaterPtr a = std::make_shared<TGlucoseDbAdater>(id);
+    ASSERT_EQ(a->Count(), 4);
+    const int values[] = {60, 95, 180, 130};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(a->GetValue(i), values[i]) << i;
+    EXPECT_EQ(a->GetEvent(0), 2);
+    EXPECT_EQ(a->GetEvent(3), 0x20);
+    EXPECT_EQ(a->GetDate(1), DateTimeToText(At(1, 8)));
+    EXPECT_DOUBLE_EQ(a->GetDateTime(2), At(2, 20));
+    EXPECT_THROW(a->GetValue(4), EListError);
+    EXPECT_THROW(a->GetDate(-1), EListError);
+}
+
+TEST_F(TGlucoseDbAdaterTest, UnknownUserGivesAnEmptyList)
+{
+    const TGlucoseDbAdater a(4711);
+    EXPECT_EQ(a.Count(), 0);
+    EXPECT_THROW(a.GetValue(0), EListError);
+}
+
+TEST_F(TGlucoseDbAdaterTest, Benchmark50000Readings)
+{
+    std::vector<std::tuple<TDateTime, int, int>> readings;
+    readings.reserve(50000);
+    for (int i = 0; i < 50000; ++i)   // stored newest first
+        readings.emplace_back(At(1, 0) + (50000 - i) / 48.0, 40 + i % 400, (i % 3) * 0x10);
+    const int id = StoreUser(readings);
+    QElapsedTimer timer;
+    timer.start();
+    const TGlucoseDbAdater a(id);
+    const qint64 ms = timer.elapsed();
+    std::printf("TGlucoseDbAdater over a user with 50000 readings: %lld ms\n", static_cast<long long>(ms));
+    RecordProperty("milliseconds", static_cast<int>(ms));
+    ASSERT_EQ(a.Count(), 50000);
+    for (int i = 1; i < a.Count(); ++i)
+        ASSERT_LE(a.GetDate(i - 1), a.GetDate(i));
+}
