@@ -1,0 +1,114 @@
+// The device socket with its real NFC reader link, against the simulated reader library.
+#include "device/mDeviceSocket.h"
+
+#include "SimReader.h"
+#include "framework/mUtils.h"
+#include "support/TestDeviceSource.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+// Plays the owner the way the transaction controller does for NFC: every tag contact reads the
+// device information, a newly announced meter is read.
+class DeviceSocketReader : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        Socket.reset();
+        EXPECT_EQ(Sim.PortOpen(), 0) << "the reader port is closed with its link";
+    }
+
+    void Create()
+    {
+        Socket = std::make_unique<TDeviceSocket>(Devices);
+        Socket->SetOnBeginTrans([this] { Plan = {psReadDvcInfo}; });
+        Socket->SetOnScenarioReq([this](TPacketScenario& s) {
+            s = Plan.empty() ? psNone : Plan.front();
+            if (!Plan.empty())
+                Plan.pop_front();
+        });
+        Socket->SetOnSendingID([this] { Plan.push_back(psReadMeasurements); });
+        Socket->SetOnEndTrans([this](TPacketScenario s, bool ok, const QByteArray&) {
+            if (s != psReadMeasurements)
+                return;
+            Reads.push_back(ok);
+            RowsAtEnd.push_back(Socket->Packets() ? Socket->Packets()->Count() : -1);
+        });
+    }
+
+    int Tag(int kind, int count)
+    {
+        const int tag = Sim.NewTag(kind, kind == SimReader::Felica ? 0x24 : 0x51, QByteArray::fromHex("1A03090E05"),
+                                   "0B0C0E", "00112233445566778899AABBCCDDEEFF");
+        Sim.Readings(tag, SimRecords(count));
+        return tag;
+    }
+
+    SimReader Sim;
+    std::shared_ptr<TTestDeviceSource> Devices = std::make_shared<TTestDeviceSource>();
+    std::unique_ptr<TDeviceSocket> Socket;
+    std::deque<TPacketScenario> Plan;
+    std::vector<bool> Reads;
+    std::vector<int> RowsAtEnd;
+};
+
+} // namespace
+
+TEST_F(DeviceSocketReader, TheReaderWinsAndAnSIC4310ReadIsDecodedWithItsOffset)
+{
+    Devices->AddCable("/dev/pts/99", false);
+    const TDetectedDevice reader = Devices->AddReader(false);
+    Create();
+    Socket->FindDevices();
+    ASSERT_EQ(Socket->Drv(), dcFelica);
+    Sim.Enter(Tag(SimReader::SIC4310, 7));
+    Socket->Init(false);
+    ASSERT_TRUE(Socket->Socket());
+    EXPECT_TRUE(Socket->Enabled());
+
+    ASSERT_TRUE(WaitUntil([&] { return !Reads.empty(); }));
+    EXPECT_EQ(Reads[0], true);
+    EXPECT_EQ(RowsAtEnd[0], 7) << "decoded before the end was reported";
+    EXPECT_EQ(Socket->Model(), RX51);
+    EXPECT_EQ(Socket->Packets()->Datas(0).GetS("Value"), "100");
+
+    // A failed read leaves the list of the last one.
+    const IMeasurementListPtr kept = Socket->Packets();
+    Sim.Fail("Measure", 5, 0, 1);
+    Sim.Leave();
+    ASSERT_TRUE(WaitUntil([&] { return Socket->Info().GetS("LostRfSignal") == "True"; }));
+    Sim.Enter(1);
+    ASSERT_TRUE(WaitUntil([&] { return Reads.size() == 2; }));
+    EXPECT_EQ(Reads[1], false);
+    EXPECT_EQ(Socket->Packets(), kept);
+
+    // Pulling the reader out releases its link.
+    int changes = 0;
+    Socket->SetOnDeviceChange([&] { ++changes; });
+    Devices->Remove(reader);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Socket->Drv(), dcNone);
+    EXPECT_FALSE(Socket->Socket());
+    EXPECT_EQ(Sim.PortOpen(), 0);
+}
+
+TEST_F(DeviceSocketReader, ReaderRequestsOnTheWorkerNeverThrowIntoIt)
+{
+    Devices->AddReader(false);
+    Create();
+    Socket->FindDevices();
+    Socket->SetOnSendingID([this] { Plan.push_back(psWriteID); });
+    Socket->SetOnDeviceIDReq([](QString&, QString&) { throw std::runtime_error("no ID today"); });
+    int writes = 0;
+    Socket->SetOnEndTrans([&](TPacketScenario s, bool, const QByteArray&) { writes += s == psWriteID; });
+    const int tag = Tag(SimReader::Felica, 3);
+    Sim.Enter(tag);
+    Socket->Init(false);
+    ASSERT_TRUE(WaitUntil([&] { return writes > 0; }));
+    EXPECT_EQ(BytesToHex(Sim.DeviceInfo(tag).mid(16, 16)), "00112233445566778899AABBCCDDEEFF")
+        << "the meter keeps its own ID";
+}
