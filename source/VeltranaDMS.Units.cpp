@@ -4,6 +4,7 @@
 #include "framework/mLog.CodeSite.h"
 #include "framework/mvw.Services.h"
 #include "model/svc.h"
+#include "viewmodel/vm.Main.h"
 
 // Each unit sits at its place in this list; a unit comes after every unit it uses. The log sink is
 // first so that everything can log, and the router and registries come before every service and
@@ -19,7 +20,7 @@ std::vector<TUnit> ProgramUnits()
         {"mWyvex.Dll", TWyvexDll::Initialize, TWyvexDll::Finalize},
         {"svc", [] { SvcInitialize(); }, SvcFinalize},         // 6: TPreferencePDF, TPreferenceChart, TDeviceSocket
         // 7: form registry mvw.vForm
-        // 8: vm.Main (TvmMain, the first view model)
+        {"vm.Main", vmMainInitialize, vmMainFinalize},          // 8: TvmMain, the first view model
         // 9: trace unit
         // 10 onward, in this order: vm.Glucose, vm.Glucose.Logbook, vm.Glucose.Chart,
         // vm.Glucose.Analyser, vm.User, vm.User.Info, vm.About, vm.User.Glucose,

@@ -9,6 +9,13 @@ class TvMain : public QMainWindow
 public:
     explicit TvMain(QWidget* parent = nullptr);
     ~TvMain() override;
+
+protected:
+    // The first show looks for attached meters.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool FShown = false;
 };
 
 // The global of the unit, set while the main window exists.

@@ -1,0 +1,114 @@
+#include "viewmodel/vm.Common.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "model/_svc.i18n.h"
+#include "model/m.Measurements.Glucose.Common.h"
+#include "model/m.i18n.Common.h"
+
+namespace {
+TPreferenceChart& Chart() { return *ServiceList->Get<TPreferenceChart>(); }
+QChar DecimalSeparator() { return i18n ? i18n->DecimalSeparator() : QChar('.'); }
+} // namespace
+
+Tvm::Tvm(THook hook)
+{
+    if (hook != THook::LangChange)
+        return;
+    FLangHandler = MakeProc([this] {
+        if (FOnLangChange)
+            FOnLangChange();
+    });
+    MsgRouter->On(QString::fromLatin1(enLanguageChanged), FLangHandler);
+}
+
+Tvm::~Tvm()
+{
+    // The closure holds this instance: take it off the router rather than leave it dangling.
+    if (FLangHandler && MsgRouter)
+        MsgRouter->RemoveHandler(QString::fromLatin1(enLanguageChanged), FLangHandler);
+}
+
+TvmHasOption::TvmHasOption(TOptionHook hook) : Tvm(THook::None)
+{
+    if (hook != TOptionHook::PreferencesChanged)
+        return;
+    FPreferencesHandler = MakeProc([this] {
+        if (FOnPreferencesChanged)
+            FOnPreferencesChanged();
+    });
+    MsgRouter->On(QString::fromLatin1(enPreferencesChanged), FPreferencesHandler);
+}
+
+TvmHasOption::~TvmHasOption()
+{
+    if (FPreferencesHandler && MsgRouter)
+        MsgRouter->RemoveHandler(QString::fromLatin1(enPreferencesChanged), FPreferencesHandler);
+}
+
+TOption& TvmHasOption::Option() const { return DB->Option(); }
+
+int TvmHasOption::GlucoseUnit() const { return Option().GlucoseUnit(); }
+void TvmHasOption::SetGlucoseUnit(int value) { Option().SetGlucoseUnit(value); }
+
+QString TvmHasOption::GlucoseUnitStr() const
+{
+    return TGlucoseUnitHelper::ToString(TGlucoseUnitHelper::Create(GlucoseUnit()));
+}
+
+QString TvmHasOption::TargetStr(int mgdl) const
+{
+    if (GlucoseUnit() == 1)
+        return TmgdL::ToMmolL(mgdl, DecimalSeparator());
+    return TmgdL::Value(mgdl);
+}
+
+int TvmHasOption::TargetFromStr(const QString& text, int fallback) const
+{
+    switch (GlucoseUnit()) {
+    case 0: return TmgdL::Value(text);
+    case 1: return TmmolL::ToMgdLInt(text);
+    default: return fallback;
+    }
+}
+
+QString TvmHasOption::HypoStr() const { return TargetStr(Option().Hypo()); }
+void TvmHasOption::SetHypoStr(const QString& value) { Option().SetHypo(TargetFromStr(value, 70)); }
+QString TvmHasOption::HyperStr() const { return TargetStr(Option().Hyper()); }
+void TvmHasOption::SetHyperStr(const QString& value) { Option().SetHyper(TargetFromStr(value, 200)); }
+
+int TvmHasOption::Language() const
+{
+    return TI18nCodeHelper::ToLCID(TI18nCodeHelper::Create(Option().Language()));
+}
+
+void TvmHasOption::SetLanguage(int lcid) { SetLanguageStr(lcid); }
+
+void TvmHasOption::SetLanguageStr(int lcid)
+{
+    const int code = TI18nCodeHelper::ToInteger(TI18nCodeHelper::CreateFromLCID(lcid));
+    if (code == Option().Language())
+        return;
+    Option().SetLanguage(code);
+    DB->OptionUpdate();
+    MsgRouter->Notify(QString::fromLatin1(enLanguageChanged));
+}
+
+int TvmHasOption::DateFmt() const { return Option().DateFormat(); }
+void TvmHasOption::SetDateFmt(int value) { Option().SetDateFormat(value); }
+int TvmHasOption::GlucoseCntPerPeriod() const { return Option().GlucoseCntPerPeriod(); }
+void TvmHasOption::SetGlucoseCntPerPeriod(int value) { Option().SetGlucoseCntPerPeriod(value); }
+QString TvmHasOption::Password() const { return Option().GetPassword(); }
+void TvmHasOption::SetPassword(const QString& value) { Option().SetPassword(value); }
+bool TvmHasOption::PasswordUse() const { return Option().PasswordUse() == 1; }
+void TvmHasOption::SetPasswordUse(bool value) { Option().SetPasswordUse(value ? 1 : 0); }
+QString TvmHasOption::Addr() const { return Option().Addr(); }
+void TvmHasOption::SetAddr(const QString& value) { Option().SetAddr(value); }
+TFormatSettings TvmHasOption::FmtSettings() const { return i18n ? i18n->FmtSettings() : TFormatSettings{}; }
+int TvmHasOption::UsersSortBy() const { return Option().UsersSortBy(); }
+void TvmHasOption::SetUsersSortBy(int value) { Option().SetUsersSortBy(value); }
+bool TvmHasOption::XAxisAutorange() const { return Chart().XAxisAutoRange(); }
+void TvmHasOption::SetXAxisAutorange(bool value) { Chart().SetXAxisAutoRange(value); }
+TChartLayout TvmHasOption::ChartLayout() const { return Chart().Layout(); }
+void TvmHasOption::SetChartLayout(TChartLayout value) { Chart().SetLayout(value); }

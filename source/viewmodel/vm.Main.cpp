@@ -1,0 +1,325 @@
+#include "viewmodel/vm.Main.h"
+
+#include "device/mDeviceSocket.h"
+#include "framework/mLog.CodeSite.h"
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "platform/mUtils.Desktop.h"
+
+#include <QSettings>
+
+namespace {
+QString Key(const char* key) { return QString::fromLatin1(key); }
+} // namespace
+
+TvmMain::TvmMain() : Tvm(THook::LangChange)
+{
+    FSequence.Init(THcpSequenceHelper::DefaultSequence());
+
+    TDeviceSocket& socket = Socket();
+    socket.SetOnDeviceChange([this] { OnSocketDeviceChange(); });
+    socket.SetOnBeginTrans([this] { OnSocketBeginTrans(); });
+    socket.SetOnSendingID([this] { OnSocketSendingID(); });
+    socket.SetOnScenarioReq([this](TPacketScenario& s) { OnSocketScenarioReq(s); });
+    socket.SetOnEndTrans([this](TPacketScenario s, bool ok, const QByteArray& b) { OnSocketEndTrans(s, ok, b); });
+    socket.SetOnMeasureProgress([this](bool total, qint64 value) { OnSocketMeasureProgress(total, value); });
+    socket.SetOnConvertProgress([this](TSender sender, bool total, qint64 value) { OnSocketConvertProgress(sender, total, value); });
+    socket.SetOnError([this](TSender sender, int code, const QString& msg) { OnSocketError(sender, code, msg); });
+    socket.SetOnLog([this](TSender sender, const QString& value) { OnSocketLog(sender, value); });
+    // The NFC link asks these two on its worker thread: they read only the socket's device
+    // information and the clock.
+    socket.SetOnDeviceIDReq([&socket](QString& id, QString& idCode) {
+        TDeviceIDGenerator::Get(digkGUID, socket.Model(), id, idCode);
+    });
+    socket.SetOnDateTimeReq([](TDateTime& value) { value = Now(); });
+    socket.FindDevices();
+
+    FGlucoseLoadedHandler = MakeProc([this] {
+        if (FOnGlucoseLoaed)
+            FOnGlucoseLoaed();
+    });
+    MsgRouter->On({Key(enGlucoseFromDevice), Key(enGlucoseFromUser)}, FGlucoseLoadedHandler);
+    FUserSelectHandler = MakeProc([this] { GlucoseFromUser(MsgRouter->Value<int>()); });
+    MsgRouter->On(Key(enUserSelect), FUserSelectHandler);
+    FUserListFormOpenHandler = MakeProc([this] {
+        if (FOnPlaceUserList)
+            FOnPlaceUserList();
+    });
+    MsgRouter->On(Key(enUserListFormOpen), FUserListFormOpenHandler);
+    FWriteIDDlgCloseHandler = MakeProc([this] { SequenceInit(); });
+    MsgRouter->On(Key(enDeviceWriteIDDlgClose), FWriteIDDlgCloseHandler);
+}
+
+TvmMain::~TvmMain()
+{
+    if (ServiceList && ServiceList->Contains(TGenericClassList::KeyOf<TDeviceSocket>())) {
+        TDeviceSocket& socket = Socket();
+        socket.SetOnDeviceChange(nullptr);
+        socket.SetOnBeginTrans(nullptr);
+        socket.SetOnSendingID(nullptr);
+        socket.SetOnScenarioReq(nullptr);
+        socket.SetOnEndTrans(nullptr);
+        socket.SetOnMeasureProgress(nullptr);
+        socket.SetOnConvertProgress(nullptr);
+        socket.SetOnError(nullptr);
+        socket.SetOnLog(nullptr);
+        socket.SetOnDeviceIDReq(nullptr);
+        socket.SetOnDateTimeReq(nullptr);
+    }
+    // The closures hold this instance; the router may outlive it.
+    if (MsgRouter) {
+        MsgRouter->RemoveHandler(Key(enGlucoseFromDevice), FGlucoseLoadedHandler);
+        MsgRouter->RemoveHandler(Key(enGlucoseFromUser), FGlucoseLoadedHandler);
+        MsgRouter->RemoveHandler(Key(enUserSelect), FUserSelectHandler);
+        MsgRouter->RemoveHandler(Key(enUserListFormOpen), FUserListFormOpenHandler);
+        MsgRouter->RemoveHandler(Key(enDeviceWriteIDDlgClose), FWriteIDDlgCloseHandler);
+    }
+}
+
+TDeviceSocket& TvmMain::Socket() const { return *ServiceList->Get<TDeviceSocket>(); }
+
+bool TvmMain::KnownTag() const { return NFCTagFromStr(Socket().Info().GetS("NFCTag")) != ntNone; }
+
+void TvmMain::Advance()
+{
+    if (!FSequence.Eof())
+        FSequence.Next();
+}
+
+void TvmMain::DeviceFind() { DeviceConnect(); }
+
+void TvmMain::OpenPreferencesDlg() { MsgRouter->Notify(Key(enPreferencesDlgOpen)); }
+
+void TvmMain::OpenAboutDlg() { MsgRouter->Notify(Key(id_open_about_dlg)); }
+
+void TvmMain::OpenDateSyncDlg()
+{
+    FSequence.SetPosBy(THcpSequence::hsWriteDate);
+    MsgRouter->Excute(Key(enDeviceWriteDateDlgOpen));
+}
+
+QString TvmMain::HomepageAddress()
+{
+    return QSettings().value(QStringLiteral("Maker/HomePage"), QStringLiteral("https://www.veltrana.com/")).toString();
+}
+
+QString TvmMain::VideoAddress()
+{
+    return QSettings().value(QStringLiteral("Maker/VideoPage"), QStringLiteral("https://www.youtube.com/@veltrana")).toString();
+}
+
+void TvmMain::OpenKVBHomepage() { ShellOpen(HomepageAddress()); }
+
+void TvmMain::OpenKVBYoutube() { ShellOpen(VideoAddress()); }
+
+bool TvmMain::Login(const QString& APass) const { return APass == DB->Option().GetPassword(); }
+
+bool TvmMain::PasswordExists() const { return DB->Option().PasswordUse() == 1; }
+
+bool TvmMain::YoutubeCanConnect() const { return DB->Option().Language() != 2; }
+
+void TvmMain::OnDeviceChangeExcute()
+{
+    if (FOnDeviceChange)
+        FOnDeviceChange();
+}
+
+void TvmMain::SequenceInit()
+{
+    switch (Socket().Drv()) {
+    case dcCP210x:
+        FSequence.Init({THcpSequence::hsNone, THcpSequence::hsReadMeasure, THcpSequence::hsWriteID, THcpSequence::hsWriteDate});
+        break;
+    case dcFelica:
+    case dcSIC4310:
+        FSequence.Init({THcpSequence::hsNone, THcpSequence::hsReadDvcInfo, THcpSequence::hsReadMeasure});
+        if (KnownTag())
+            FSequence.SetPosBy(THcpSequence::hsReadDvcInfo);
+        break;
+    default:
+        break;
+    }
+}
+
+void TvmMain::DeviceConnect()
+{
+    TDeviceSocket& socket = Socket();
+    const TDvcChipset drv = socket.Drv();
+    FCP210xConnected = drv == dcCP210x;
+    OnDeviceChangeExcute();
+    MsgRouter->Notify<bool>(Key(enDeviceChange), drv == dcCP210x);
+    if (drv == dcCP210x || drv == dcFelica || drv == dcSIC4310) {
+        socket.Init(false);
+        SequenceInit();
+    }
+}
+
+void TvmMain::OnSocketDeviceChange()
+{
+    Log->Msg(QStringLiteral("OnSocketDeviceChange"));
+    DeviceConnect();
+}
+
+void TvmMain::OnSocketBeginTrans()
+{
+    if (Socket().Drv() == dcCP210x) {
+        Advance();
+    } else {
+        FSequence.Init({THcpSequence::hsNone, THcpSequence::hsReadDvcInfo});
+        if (KnownTag())
+            FSequence.SetPosBy(THcpSequence::hsReadDvcInfo);
+    }
+    Log->Msg(QStringLiteral("OnBeginTrans, Sequence: %s"), {THcpSequenceHelper::ToString(FSequence.Current())});
+}
+
+void TvmMain::OnSocketSendingID()
+{
+    FSequence.Add(THcpSequence::hsReadMeasure);
+    if (KnownTag())
+        FSequence.SetPosBy(THcpSequence::hsReadMeasure);
+}
+
+void TvmMain::OnSocketScenarioReq(TPacketScenario& AScenario)
+{
+    switch (FSequence.Current()) {
+    case THcpSequence::hsReadDvcInfo: AScenario = psReadDvcInfo; break;
+    case THcpSequence::hsReadMeasure: AScenario = psReadMeasurements; break;
+    case THcpSequence::hsWriteID: AScenario = psWriteID; break;
+    case THcpSequence::hsWriteDate: AScenario = psWriteDate; break;
+    case THcpSequence::hsNone: AScenario = psNone; break;
+    }
+    Log->Msg(QStringLiteral("OnScenarioReq.Current.%s"), {THcpSequenceHelper::ToString(FSequence.Current())});
+}
+
+void TvmMain::OnSocketEndTrans(TPacketScenario AScenario, bool AOk, const QByteArray& ABytes)
+{
+    Log->Msg(AOk, QStringLiteral("OnEndTrans.%s, FSequence: %s"),
+             {ScenarioToStr(AScenario), THcpSequenceHelper::ToString(FSequence.Current())});
+    EndTransProcess(AScenario, AOk, ABytes);
+}
+
+void TvmMain::OnSocketMeasureProgress(bool ATotal, qint64 AValue)
+{
+    FProgress.Total = ATotal;
+    FProgress.Value = AValue;
+    MsgRouter->Notify<TProgressInfo>(Key(enDeviceDownloadMeasure), FProgress);
+}
+
+void TvmMain::OnSocketConvertProgress(TSender, bool ATotal, qint64 AValue)
+{
+    FProgress.Total = ATotal;
+    FProgress.Value = AValue;
+    MsgRouter->Notify<TProgressInfo>(Key(enDeviceDataConvert), FProgress);
+}
+
+void TvmMain::OnSocketError(TSender, int AErCode, const QString& AErMsg)
+{
+    Log->Msg(QStringLiteral("OnSocketError[%d]: %s"), {AErCode, AErMsg});
+}
+
+void TvmMain::OnSocketLog(TSender, const QString& AValue)
+{
+    Log->Msg(QStringLiteral("OnSocketLog: %s"), {AValue});
+}
+
+void TvmMain::EndTransProcess(TPacketScenario AScenario, bool AOk, const QByteArray&)
+{
+    if (!AOk) {
+        FSequence.SetPosByIdx(0);
+        return;
+    }
+    switch (AScenario) {
+    case psNone:
+    case psRead:
+    case psWrite:
+        FSequence.SetPosBy(THcpSequence::hsNone);
+        break;
+    case psReadDvcInfo: {
+        const TStringList info = Socket().Info();
+        if (info.GetI("Cnt") == 0) {
+            FSequence.SetPosBy(THcpSequence::hsNone);
+        } else {
+            const TDvcChipset drv = Socket().Drv();
+            if ((drv == dcFelica || drv == dcSIC4310) && SecondsBetween(Now(), info.GetD("Date")) > 61)
+                FSequence.Add(THcpSequence::hsWriteDate);
+        }
+        Advance();
+        break;
+    }
+    case psReadMeasurements:
+        MeasurementsProcess();
+        break;
+    case psWriteID:
+        if (Socket().Drv() == dcCP210x) {
+            MsgRouter->Notify(Key(enDeviceWriteID));
+            LoadGlucosesAndNotify();
+        }
+        if (FSequence.Exists(THcpSequence::hsWriteDate))
+            FSequence.SetPosBy(THcpSequence::hsWriteDate);
+        else
+            FSequence.SetPosBy(THcpSequence::hsNone);
+        break;
+    case psWriteDate:
+        MsgRouter->Notify(Key(enDeviceWriteDate));
+        FSequence.SetPosBy(THcpSequence::hsNone);
+        break;
+    case psReadDvcPreference:
+    case psWriteDvcPreference:
+        break;
+    }
+}
+
+void TvmMain::MeasurementsProcess()
+{
+    TDeviceSocket& socket = Socket();
+    const bool assigned = socket.IDAssigned();
+    try {
+        std::unique_ptr<TDevice> device;
+        if (assigned && DB->DeviceExists(socket.DeviceIDCode(), device)) {
+            const int userID = device->UserID();
+            if (DB->DeviceUserExists(device.get())) {
+                const IMeasurementListPtr packets = socket.Packets();
+                if (packets && DB->DevicePacketSync(*device, *packets))
+                    GlucoseFromUser(userID);
+            } else {
+                LoadGlucosesAndNotify();
+            }
+        } else if (assigned) {
+            LoadGlucosesAndNotify();
+        } else if (socket.Drv() == dcCP210x && !ModelIn(socket.Model(), NfcModels)) {
+            // Stay on the read step: the meter's next transaction writes the new ID.
+            MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen));
+            return;
+        }
+    } catch (const std::exception& e) {
+        // Whatever failed, the next transaction must not go on to write an ID over a valid one.
+        FSequence.SetPosBy(THcpSequence::hsNone);
+        Log->Error(QStringLiteral("EndTransProcess.%s: %s"), {ScenarioToStr(psReadMeasurements), QString::fromUtf8(e.what())});
+        return;
+    }
+    FSequence.SetPosBy(THcpSequence::hsNone);
+}
+
+void TvmMain::GlucoseFromUser(int AUserID)
+{
+    MsgRouter->Notify<int>(Key(enUserAssigned), AUserID);
+    FGlucoses = std::make_shared<TGlucoseDbAdater>(AUserID);
+    MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromUser), FGlucoses);
+    MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
+}
+
+void TvmMain::LoadGlucosesAndNotify()
+{
+    FGlucoses = std::make_shared<TGlucosePacketAdater>(Socket().Packets());
+    MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromDevice), FGlucoses);
+    MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
+}
+
+void vmMainInitialize() { VMList->Add(std::make_unique<TvmMain>()); }
+
+void vmMainFinalize()
+{
+    if (VMList)
+        VMList->Remove<TvmMain>();
+}

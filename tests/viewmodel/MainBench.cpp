@@ -1,0 +1,114 @@
+#include "MainBench.h"
+
+#include "framework/mLog.CodeSite.h"
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+
+#include <QFile>
+
+TMainBench::TMainBench()
+{
+    LogInitialize();
+    if (auto* sink = dynamic_cast<TLogCodeSite*>(Log.get()))
+        sink->SetObserver([this](int type, const QString& text) {
+            if (type == lmtError)
+                Errors << text;
+        });
+    ServicesInitialize();
+    new TDB();   // sets DB
+    ServiceList->Add(std::make_unique<TDeviceSocket>(Devices));
+    VMList->Add(std::make_unique<TvmMain>());
+
+    // Wrap the controller's end handler to see every end after the controller has handled it.
+    auto controllerEnd = Socket().OnEndTrans();
+    Socket().SetOnEndTrans([this, controllerEnd](TPacketScenario s, bool ok, const QByteArray& bytes) {
+        controllerEnd(s, ok, bytes);
+        Ends.emplace_back(s, ok);
+    });
+
+    for (const char* key : {enUserAssigned, enGlucoseFromUser, enGlucoseFromDevice, enGlucoseTimeLineDraw,
+                            enDeviceWriteIDDlgOpen, enDeviceWriteID, enDeviceWriteDate}) {
+        const QString name = QString::fromLatin1(key);
+        TMsgProc proc = MakeProc([this, name] {
+            Sent << name;
+            if (name == QLatin1String(enUserAssigned))
+                AssignedUser = MsgRouter->Value<int>();
+            else if (name == QLatin1String(enGlucoseFromUser) || name == QLatin1String(enGlucoseFromDevice))
+                ShownCount = MsgRouter->Value<IGlucoseAdaterPtr>()->GetCount();
+        });
+        MsgRouter->On(name, proc);
+        FRecorders.push_back(proc);
+    }
+}
+
+TMainBench::~TMainBench()
+{
+    VMList->Remove<TvmMain>();
+    ServiceList->Remove<TDeviceSocket>();
+    delete DB;
+    ServicesFinalize();
+    if (auto* sink = dynamic_cast<TLogCodeSite*>(Log.get()))
+        sink->SetObserver(nullptr);
+}
+
+TvmMain& TMainBench::Main() const { return *VMList->Get<TvmMain>(); }
+TDeviceSocket& TMainBench::Socket() const { return *ServiceList->Get<TDeviceSocket>(); }
+
+int TMainBench::AddUserWithDevice(const QString& deviceIDCode, int model)
+{
+    TUser user;
+    user.SetFirstName(QStringLiteral("Anna"));
+    user.SetLastName(QStringLiteral("Virtanen"));
+    auto device = std::make_unique<TDevice>();
+    device->SetDeviceIDCode(deviceIDCode);
+    device->SetModel(model);
+    user.Devices().push_back(std::move(device));
+    DB->UserUpdate(user);
+    return user.ID();
+}
+
+void TMainBench::AddOrphanDevice(const QString& deviceIDCode)
+{
+    TDevice device;
+    device.SetDeviceIDCode(deviceIDCode);
+    device.SetUserID(4242);
+    DB->Update(device);
+}
+
+int TMainBench::StoredReadings(int userID) const
+{
+    return static_cast<int>(TDB::ListByUser<TGlucose>(userID).size());
+}
+
+void TMainBench::BreakDatabase()
+{
+    QFile file(QStringLiteral("db.s3db"));
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(QByteArray(4096, 'x'));
+}
+
+bool TMainBench::ErrorLogged(const QString& text) const
+{
+    for (const QString& e : Errors)
+        if (e.contains(text))
+            return true;
+    return false;
+}
+
+void TMainBench::AttachCable()
+{
+    Devices->AddCable(Meter.SlavePath());
+}
+
+bool TMainBench::WaitForEnd(int timeoutMs)
+{
+    const size_t ends = Ends.size();
+    return ProcessEventsUntil([&] { return Ends.size() > ends; }, timeoutMs);
+}
+
+bool TMainBench::RunCable(int timeoutMs)
+{
+    const size_t ends = Ends.size();
+    Meter.StartTransaction();
+    return ProcessEventsUntil([&] { return Ends.size() > ends; }, timeoutMs);
+}

@@ -1,0 +1,147 @@
+// The meter-transaction controller against the scripted cable meter on a pseudo-terminal: the
+// device socket with its real cable link, a real database in the test's folder, the router.
+#include "MainBench.h"
+
+#include "framework/mvw.Services.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kUserShown = {"enUserAssigned", "enGlucoseFromUser", "enGlucoseTimeLineDraw"};
+const QStringList kUnassignedShown = {"enGlucoseFromDevice", "enGlucoseTimeLineDraw"};
+
+void AddReadings(TScriptedMeter& meter, int first, int count)
+{
+    const QDateTime start(QDate(2024, 3, 1), QTime(7, 0));
+    for (int i = first; i < first + count; ++i)
+        meter.AddGlucose(start.addSecs(i * 3600), 90 + i, i % 2 ? 0x10 : 0x20);
+}
+
+} // namespace
+
+TEST(MainCable, KnownDeviceStoresOnlyNewReadingsAndShowsTheUser)
+{
+    TMainBench b;
+    AddReadings(b.Meter, 0, 5);
+    const int userID = b.AddUserWithDevice(b.MeterDeviceIDCode());
+    b.AttachCable();
+    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_EQ(b.Ends.back(), std::make_pair(psReadMeasurements, true));
+    EXPECT_EQ(b.Sent, kUserShown);
+    EXPECT_EQ(b.AssignedUser, userID);
+    EXPECT_EQ(b.StoredReadings(userID), 5);
+    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+
+    // The same meter again, with two readings more: only those two are stored.
+    AddReadings(b.Meter, 5, 2);
+    b.Sent.clear();
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_EQ(b.Sent, kUserShown);
+    EXPECT_EQ(b.StoredReadings(userID), 7);
+
+    // Nothing new: nothing stored twice.
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_EQ(b.StoredReadings(userID), 7);
+    EXPECT_TRUE(b.Meter.WrittenID().isEmpty());
+}
+
+TEST(MainCable, DeviceOfADeletedUserIsRemovedAndItsReadingsShownUnassigned)
+{
+    TMainBench b;
+    AddReadings(b.Meter, 0, 3);
+    b.AddOrphanDevice(b.MeterDeviceIDCode());
+    b.AttachCable();
+
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_EQ(b.Sent, kUnassignedShown);
+    EXPECT_EQ(b.ShownCount, 3);
+    std::unique_ptr<TDevice> device;
+    EXPECT_FALSE(DB->DeviceExists(b.MeterDeviceIDCode(), device)) << "the orphan device is deleted";
+    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+}
+
+TEST(MainCable, UnknownMeterIsShownUnassigned)
+{
+    TMainBench b;
+    AddReadings(b.Meter, 0, 4);
+    b.AttachCable();
+
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_EQ(b.Sent, kUnassignedShown);
+    EXPECT_EQ(b.ShownCount, 4);
+    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+}
+
+// A meter with its factory ID: the write-ID window opens, the next transaction writes an ID and
+// shows the readings unassigned, the one after writes the date and time.
+TEST(MainCable, FactoryIDIsReplacedThenTheDateWritten)
+{
+    TMainBench b;
+    AddReadings(b.Meter, 0, 2);
+    b.Meter.SetIDCode(QString(32, 'A'));
+    b.AttachCable();
+
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_EQ(b.Sent, QStringList{"enDeviceWriteIDDlgOpen"});
+    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsReadMeasure);
+
+    b.Sent.clear();
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_EQ(b.Ends.back(), std::make_pair(psWriteID, true));
+    EXPECT_EQ(b.Sent, (QStringList{"enDeviceWriteID", "enGlucoseFromDevice", "enGlucoseTimeLineDraw"}));
+    EXPECT_EQ(b.Meter.WrittenIDCode().size(), 32);
+    EXPECT_NE(b.Meter.WrittenIDCode(), QString(32, 'A'));
+    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsWriteDate);
+
+    b.Sent.clear();
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_EQ(b.Ends.back(), std::make_pair(psWriteDate, true));
+    EXPECT_EQ(b.Sent, QStringList{"enDeviceWriteDate"});
+    EXPECT_EQ(b.Meter.WrittenDate().size(), 12);
+    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+}
+
+TEST(MainCable, FactoryIDOfAnNfcModelShowsNothing)
+{
+    TMainBench b;
+    b.Meter.SetModel(0x51);   // RX51 reads over NFC; its cable records are not decoded either
+    b.Meter.SetIDCode(QString(32, 'A'));
+    b.AttachCable();
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_FALSE(b.Sent.contains("enDeviceWriteIDDlgOpen"));
+    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+}
+
+// A store failure in the measurement step must put the steps back to the start, or the next
+// transaction would go on to write a fresh ID over the meter's valid one.
+TEST(MainCable, StoreFailureReturnsToTheStartAndWritesNoID)
+{
+    TMainBench b;
+    AddReadings(b.Meter, 0, 3);
+    b.AddUserWithDevice(b.MeterDeviceIDCode());
+    b.AttachCable();
+    b.BreakDatabase();
+
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+    EXPECT_TRUE(b.ErrorLogged("EndTransProcess"));
+
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_NE(b.Ends.back().first, psWriteID);
+    EXPECT_TRUE(b.Meter.WrittenID().isEmpty());
+}
+
+TEST(MainCable, WriteIDWindowClosedStartsTheStepsAgain)
+{
+    TMainBench b;
+    b.Meter.SetIDCode(QString(32, 'A'));
+    AddReadings(b.Meter, 0, 1);
+    b.AttachCable();
+    ASSERT_TRUE(b.RunCable());
+    ASSERT_EQ(b.Main().Sequence(), THcpSequence::hsReadMeasure);
+    MsgRouter->Notify(QStringLiteral("enDeviceWriteIDDlgClose"));
+    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+}
