@@ -6,7 +6,7 @@
 
 #include <QFile>
 
-TMainBench::TMainBench()
+TMainBench::TMainBench(TDeviceSocket::TLinkFactory ALinks)
 {
     LogInitialize();
     if (auto* sink = dynamic_cast<TLogCodeSite*>(Log.get()))
@@ -16,7 +16,7 @@ TMainBench::TMainBench()
         });
     ServicesInitialize();
     new TDB();   // sets DB
-    ServiceList->Add(std::make_unique<TDeviceSocket>(Devices));
+    ServiceList->Add(std::make_unique<TDeviceSocket>(Devices, std::move(ALinks)));
     VMList->Add(std::make_unique<TvmMain>());
 
     // Wrap the controller's end handler to see every end after the controller has handled it.

@@ -17,7 +17,8 @@
 class TMainBench
 {
 public:
-    TMainBench();
+    // ALinks: the links the device socket makes (the real cable and reader links when none).
+    explicit TMainBench(TDeviceSocket::TLinkFactory ALinks = nullptr);
     ~TMainBench();
 
     TvmMain& Main() const;

@@ -1,0 +1,159 @@
+// The view-model bases: which hooks are live, and the settings accessors over the settings row.
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "model/_svc.i18n.h"
+#include "model/m.Preference.h"
+#include "support/TestDeviceSource.h"
+#include "model/svc.h"
+#include "viewmodel/vm.Common.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A view model as the ones with the preferences hook are built.
+class TvmWithPreferences : public TvmHasOption
+{
+public:
+    TvmWithPreferences() : TvmHasOption(TOptionHook::PreferencesChanged) {}
+};
+
+// One that replaces the constructor and installs no base hook.
+class TvmWithoutHooks : public TvmHasOption
+{
+public:
+    TvmWithoutHooks() : TvmHasOption(TOptionHook::None) {}
+};
+
+class TvmWithLanguage : public Tvm
+{
+public:
+    TvmWithLanguage() : Tvm(THook::LangChange) {}
+};
+
+struct TBench
+{
+    TBench()
+    {
+        ServicesInitialize();
+        SvcInitialize(std::make_shared<TTestDeviceSource>());
+        Db = std::make_unique<TDB>(1);
+        Localisation = std::make_unique<Ti18n>();
+        MsgRouter->On(QString::fromLatin1(enLanguageChanged), Counter);
+    }
+    ~TBench()
+    {
+        Localisation.reset();
+        Db.reset();
+        SvcFinalize();
+        ServicesFinalize();
+    }
+    int LanguageChanges = 0;
+    TMsgProc Counter = MakeProc([this] { ++LanguageChanges; });
+    std::unique_ptr<TDB> Db;
+    std::unique_ptr<Ti18n> Localisation;
+};
+
+} // namespace
+
+TEST(ViewModelBase, OnlyTheNamedConstructorsInstallTheirHooks)
+{
+    TBench b;
+    TvmWithPreferences withPreferences;
+    TvmWithoutHooks withoutHooks;
+    TvmWithLanguage withLanguage;
+    int preferences = 0, noHook = 0, language = 0, languageOnOptionModel = 0;
+    withPreferences.SetOnPreferencesChanged([&] { ++preferences; });
+    withPreferences.SetOnLangChange([&] { ++languageOnOptionModel; });
+    withoutHooks.SetOnPreferencesChanged([&] { ++noHook; });
+    withLanguage.SetOnLangChange([&] { ++language; });
+
+    MsgRouter->Notify(QString::fromLatin1(enPreferencesChanged));
+    MsgRouter->Notify(QString::fromLatin1(enLanguageChanged));
+    EXPECT_EQ(preferences, 1);
+    EXPECT_EQ(noHook, 0);
+    EXPECT_EQ(language, 1);
+    EXPECT_EQ(languageOnOptionModel, 0) << "a view model with settings never hears the language hook";
+}
+
+TEST(ViewModelBase, LanguageIsSavedAndAnnouncedOnlyWhenItChanges)
+{
+    TBench b;
+    TvmWithoutHooks vm;
+    struct TCase { int lcid; int storedCode; int readBack; int changes; };
+    const TCase cases[] = {
+        {1033, 1, 1033, 0},   // already English: nothing saved, nothing sent
+        {1035, 3, 1035, 1},
+        {1035, 3, 1035, 1},   // the same again: no message
+        {1042, 0, 1042, 2},
+        {9999, 1, 1033, 3},   // an unknown identifier stores English
+    };
+    for (const TCase& c : cases) {
+        vm.SetLanguage(c.lcid);
+        EXPECT_EQ(vm.Option().Language(), c.storedCode) << c.lcid;
+        EXPECT_EQ(vm.Language(), c.readBack) << c.lcid;
+        EXPECT_EQ(b.LanguageChanges, c.changes) << c.lcid;
+    }
+    // Saved, not only held in memory.
+    TDB again(1);
+    EXPECT_EQ(again.Option().Language(), 1);
+}
+
+TEST(ViewModelBase, TargetTextsFollowTheUnitAndTheLanguagesSeparator)
+{
+    TBench b;
+    TvmWithoutHooks vm;
+    vm.Option().SetHypo(70);
+    vm.Option().SetHyper(200);
+
+    vm.SetGlucoseUnit(0);
+    EXPECT_EQ(vm.HypoStr(), "70");
+    EXPECT_EQ(vm.GlucoseUnitStr(), "mg/dL");
+    vm.SetHyperStr("180");
+    EXPECT_EQ(vm.Option().Hyper(), 180);
+    EXPECT_THROW(vm.SetHyperStr("abc"), Exception);
+    EXPECT_EQ(vm.Option().Hyper(), 180) << "a refused text keeps the old value";
+
+    vm.SetGlucoseUnit(1);
+    EXPECT_EQ(vm.GlucoseUnitStr(), "mmol/L");
+    EXPECT_EQ(vm.HypoStr(), "3.9");
+    vm.SetHypoStr("3.9");
+    EXPECT_EQ(vm.Option().Hypo(), 71) << "0.05 is added before the product is truncated";
+
+    vm.SetLanguage(1035);   // Finnish writes a decimal comma
+    vm.Option().SetHypo(70);
+    EXPECT_EQ(vm.HypoStr(), "3,9");
+
+    vm.SetGlucoseUnit(7);   // no such unit: the defaults
+    vm.SetHypoStr("whatever");
+    vm.SetHyperStr("whatever");
+    EXPECT_EQ(vm.Option().Hypo(), 70);
+    EXPECT_EQ(vm.Option().Hyper(), 200);
+}
+
+TEST(ViewModelBase, SettingsAccessorsReadTheLiveRow)
+{
+    TBench b;
+    TvmWithoutHooks one, other;
+    one.SetPasswordUse(true);
+    EXPECT_TRUE(other.PasswordUse());
+    other.Option().SetPasswordUse(2);
+    EXPECT_FALSE(one.PasswordUse()) << "only 1 means in use";
+    one.SetPassword("s3cret");
+    EXPECT_EQ(other.Password(), "s3cret");
+    EXPECT_NE(other.Option().Password(), "s3cret") << "stored enciphered";
+
+    int layoutChanges = 0;
+    TMsgProc counter = MakeProc([&] { ++layoutChanges; });
+    MsgRouter->On(QString::fromLatin1(enChartLayoutChanged), counter);
+    one.SetChartLayout(TChartLayout::clTab);
+    one.SetChartLayout(TChartLayout::clTab);
+    EXPECT_EQ(other.ChartLayout(), TChartLayout::clTab);
+    EXPECT_EQ(layoutChanges, 1);
+    one.SetXAxisAutorange(true);
+    EXPECT_TRUE(other.XAxisAutorange());
+    EXPECT_TRUE(b.Db->Option().ChartSettings().contains("AutoRangeX=True"));
+}

@@ -1,0 +1,63 @@
+// The NFC clock rule at its boundary: a link of our own stands in for the reader, so the meter's
+// clock can be set to the second (a tag's clock has whole minutes only).
+#include "MainBench.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TFakeReaderLink : public TSocket
+{
+public:
+    void Connect(const TStringList*) override { SetListen(true); }
+    void Disconnect() override { SetListen(false); }
+    void ClearBuffer() override {}
+
+    TPacketScenario Ask()
+    {
+        TPacketScenario s = psNone;
+        OnScenarioReq()(s);
+        return s;
+    }
+};
+
+} // namespace
+
+TEST(MainReaderClock, MoreThan61SecondsOffWritesTheDateFirst)
+{
+    struct TCase { int secondsOff; TPacketScenario next; };
+    for (const TCase c : {TCase{61, psReadMeasurements}, TCase{-61, psReadMeasurements}, TCase{62, psWriteDate},
+                          TCase{-3600, psWriteDate}}) {
+        auto link = std::make_shared<TFakeReaderLink>();
+        TMainBench b([link](TDvcChipset) { return link; });
+        b.Devices->AddReader(false);
+        b.Socket().FindDevices();
+        b.Main().DeviceFind();
+        ASSERT_EQ(b.Socket().Socket(), link);
+        link->SetInfoStrs("NFCTag", NFCTagToStr(ntFelica));
+
+        link->OnBeginTrans()();
+        ASSERT_EQ(link->Ask(), psReadDvcInfo);
+        link->SetInfoStrs("Cnt", "3");
+        link->SetInfoStrs("Date", DateTimeToText(IncSecond(Now(), -c.secondsOff)));
+        link->OnSendingID()();
+        link->OnEndTrans()(psReadDvcInfo, true, {});
+        EXPECT_EQ(link->Ask(), c.next) << c.secondsOff << " s off";
+    }
+}
+
+TEST(MainReaderClock, UnreadableDateCountsAsNow)
+{
+    auto link = std::make_shared<TFakeReaderLink>();
+    TMainBench b([link](TDvcChipset) { return link; });
+    b.Devices->AddReader(false);
+    b.Socket().FindDevices();
+    b.Main().DeviceFind();
+    link->SetInfoStrs("NFCTag", NFCTagToStr(ntFelica));
+    link->OnBeginTrans()();
+    link->SetInfoStrs("Cnt", "3");
+    link->SetInfoStrs("Date", "garbage");
+    link->OnSendingID()();
+    link->OnEndTrans()(psReadDvcInfo, true, {});
+    EXPECT_EQ(link->Ask(), psReadMeasurements);
+}
