@@ -1,0 +1,110 @@
+// The meter-transaction controller against the simulated NFC reader library: the device socket
+// with its real reader link and worker thread, a real database, the router.
+#include "MainBench.h"
+
+#include "device/SimReader.h"
+#include "framework/mUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kID = "0B0C0E";
+constexpr const char* kIDCode = "00112233445566778899AABBCCDDEEFF";
+
+// The tag's clock (year - 2000, month, day, hour, minute), minutes away from now.
+QByteArray Clock(int minutesOff)
+{
+    const QDateTime t = QDateTime::currentDateTime().addSecs(60LL * minutesOff);
+    QByteArray out;
+    out.append(char(t.date().year() - 2000)).append(char(t.date().month())).append(char(t.date().day()));
+    out.append(char(t.time().hour())).append(char(t.time().minute()));
+    return out;
+}
+
+struct TReaderBench
+{
+    explicit TReaderBench(int minutesOff, int readings = 5)
+    {
+        Tag = Sim.NewTag(SimReader::Felica, 0x24, Clock(minutesOff), kID, kIDCode);
+        Sim.Readings(Tag, SimRecords(readings));
+    }
+    QString DeviceIDCode() const { return QString::fromLatin1(kID) + QString::fromLatin1(kIDCode); }
+    bool Ended(TPacketScenario s) const
+    {
+        return std::any_of(B.Ends.begin(), B.Ends.end(), [s](const auto& e) { return e.first == s; });
+    }
+    void Connect()
+    {
+        B.Devices->AddReader(false);
+        B.Socket().FindDevices();
+        B.Main().DeviceFind();
+        ASSERT_EQ(B.Socket().Drv(), dcFelica);
+    }
+
+    SimReader Sim;   // before the bench, so the link loads the simulated library
+    TMainBench B;
+    int Tag = 0;
+};
+
+} // namespace
+
+TEST(MainReader, ClockCloseEnoughReadsTheReadingsIntoTheUsersRecords)
+{
+    TReaderBench r(0);
+    const int userID = r.B.AddUserWithDevice(r.DeviceIDCode(), 0x24);
+    r.Connect();
+    r.Sim.Enter(r.Tag);
+    ASSERT_TRUE(WaitUntil([&] { return r.B.Sent.contains("enGlucoseFromUser"); }));
+    EXPECT_EQ(r.B.StoredReadings(userID), 5);
+    EXPECT_FALSE(r.Ended(psWriteDate));
+    EXPECT_EQ(r.B.Ends.front(), std::make_pair(psReadDvcInfo, true));
+    EXPECT_EQ(r.B.Sent.mid(r.B.Sent.indexOf("enUserAssigned"), 3),
+              (QStringList{"enUserAssigned", "enGlucoseFromUser", "enGlucoseTimeLineDraw"}));
+}
+
+TEST(MainReader, ClockFarOffGetsTheDateWrittenBeforeTheReadingsAreRead)
+{
+    TReaderBench r(-120);
+    r.Connect();
+    r.Sim.Enter(r.Tag);
+    ASSERT_TRUE(WaitUntil([&] { return r.Ended(psWriteDate); }));
+    EXPECT_FALSE(r.Ended(psReadMeasurements)) << "the date comes first";
+    EXPECT_TRUE(r.B.Sent.contains("enDeviceWriteDate"));
+    EXPECT_EQ(r.B.Main().Sequence(), THcpSequence::hsNone);
+
+    // At the next contact the clock is right and the readings are read (shown unassigned).
+    r.Sim.Leave();
+    ASSERT_TRUE(WaitUntil([&] { return r.B.Socket().Info().GetS("LostRfSignal") == "True"; }));
+    r.Sim.Enter(r.Tag);
+    ASSERT_TRUE(WaitUntil([&] { return r.Ended(psReadMeasurements); }));
+    ASSERT_TRUE(WaitUntil([&] { return r.B.Sent.contains("enGlucoseFromDevice"); }));
+    EXPECT_EQ(r.B.ShownCount, 5);
+}
+
+TEST(MainReader, NoReadingsGoesBackToReadingTheDeviceInformation)
+{
+    TReaderBench r(0, 0);
+    r.Sim.SetCount(r.Tag, 0);
+    r.Connect();
+    r.Sim.Enter(r.Tag);
+    ASSERT_TRUE(WaitUntil([&] { return r.Ended(psReadDvcInfo); }));
+    EXPECT_EQ(r.B.Main().Sequence(), THcpSequence::hsReadDvcInfo);
+    EXPECT_FALSE(r.Ended(psReadMeasurements));
+}
+
+TEST(MainReader, StoreFailureReturnsToTheStartAndWritesNoID)
+{
+    TReaderBench r(0);
+    r.B.AddUserWithDevice(r.DeviceIDCode(), 0x24);
+    r.Connect();
+    r.B.BreakDatabase();
+    r.Sim.Enter(r.Tag);
+    ASSERT_TRUE(WaitUntil([&] { return r.Ended(psReadMeasurements); }));
+    EXPECT_TRUE(r.B.ErrorLogged("EndTransProcess"));
+    EXPECT_EQ(r.B.Main().Sequence(), THcpSequence::hsNone);
+    EXPECT_FALSE(r.Ended(psWriteID));
+    EXPECT_EQ(BytesToHex(r.Sim.DeviceInfo(r.Tag).mid(16, 16)), kIDCode) << "the meter keeps its ID";
+}
