@@ -209,10 +209,12 @@ void TWyvexSocket::DoRcv(const TWyvexPacket& APacket, bool ASuccess, const QByte
 void TWyvexSocket::DoRcvDvcInfo(bool ASuccess, const QByteArray& ABytes)
 {
     bool taken = false;
+    bool parsed = false;
     if (FDvcInfoParser) {
         if (InfoStrs("RejectSameDvcID") == "True") {
             TStringList fresh;
-            if (FDvcInfoParser->DeviceInfo(ABytes, fresh)) {
+            parsed = FDvcInfoParser->DeviceInfo(ABytes, fresh);
+            if (parsed) {
                 ModifyInfos([&](TStringList& infos) {
                     taken = fresh.GetS("ID") != infos.GetS("ID") || fresh.GetS("IDCode") != infos.GetS("IDCode")
                             || infos.GetS("LostRfSignal") == "True";
@@ -228,6 +230,7 @@ void TWyvexSocket::DoRcvDvcInfo(bool ASuccess, const QByteArray& ABytes)
                 infos.SetS("LostRfSignal", "False");
                 taken = FDvcInfoParser->DeviceInfo(ABytes, infos);
             });
+            parsed = taken;
         }
     }
     if (taken) {
@@ -236,7 +239,8 @@ void TWyvexSocket::DoRcvDvcInfo(bool ASuccess, const QByteArray& ABytes)
     } else {
         FThread->Sleep(500);
     }
-    EndTrans(ASuccess, ABytes);
+    // An answer that does not parse fetched nothing; the owner must not go on with older lines.
+    EndTrans(ASuccess && parsed, ABytes);
 }
 
 void TWyvexSocket::DoRcvMeasurement(const TWyvexPacket& APacket, bool ASuccess, const QByteArray& ABytes)

@@ -257,6 +257,29 @@ TEST_F(WyvexSocket, AcceptsEveryAnswerWhenSameMetersAreNotRejected)
     EXPECT_GT(Sim.Calls("DE_RFOff"), 0);
 }
 
+// An answer that does not parse fetched no device information: the owner must not go on with
+// what an earlier meter left in the list.
+TEST_F(WyvexSocket, AnUnreadableDeviceInformationAnswerEndsTheStepAsFailed)
+{
+    for (const char* options : {"Beep=False\nRejectSameDvcID=True", "Beep=False\nRejectSameDvcID=False"}) {
+        SCOPED_TRACE(options);
+        Ends.clear();
+        SendingIDs = 0;
+        Options.SetText(options);
+        Create();
+        const int tag = Sim.NewTag(SimReader::Felica, 0x24, QByteArray::fromHex("1A0D090E05"), "0B0C0E", IDCode);
+        Sim.Readings(tag, SimRecords(24));
+        Sim.Enter(tag);
+        Link->Connect(&Options);
+        ASSERT_TRUE(WaitUntil([&] { return CountEnds(psReadDvcInfo, false) >= 2; }));
+        EXPECT_EQ(CountEnds(psReadDvcInfo, true), 0);
+        EXPECT_EQ(SendingIDs, 0);
+        EXPECT_EQ(Link->InfoStrs("Cnt"), "");
+        Link.reset();
+        Sim.Leave();
+    }
+}
+
 TEST_F(WyvexSocket, AnotherMeterIsAnnouncedAtOnce)
 {
     AfterID = {};
