@@ -158,7 +158,13 @@ void TvmMain::DeviceConnect()
 void TvmMain::OnSocketDeviceChange()
 {
     Log->Msg(QStringLiteral("OnSocketDeviceChange"));
-    DeviceConnect();
+    // Raised from the device notification itself: a link that cannot be opened (a port without
+    // access rights, say) is logged here instead of ending the program; the next change retries.
+    try {
+        DeviceConnect();
+    } catch (const std::exception& e) {
+        Log->Error(QStringLiteral("OnSocketDeviceChange: %s"), {QString::fromUtf8(e.what())});
+    }
 }
 
 void TvmMain::OnSocketBeginTrans()

@@ -145,3 +145,18 @@ TEST(MainCable, WriteIDWindowClosedStartsTheStepsAgain)
     MsgRouter->Notify(QStringLiteral("enDeviceWriteIDDlgClose"));
     EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
 }
+
+// A cable whose port cannot be opened arrives through the device notification: the failure is
+// logged, nothing escapes into the event loop, and a working cable is used later.
+TEST(MainCable, CableThatCannotBeOpenedIsLoggedNotThrown)
+{
+    TMainBench b;
+    const TDetectedDevice broken = b.Devices->AddCable(QStringLiteral("/dev/veltrana-no-such-port"));
+    EXPECT_TRUE(b.ErrorLogged("OnSocketDeviceChange"));
+    b.Devices->Remove(broken);
+
+    AddReadings(b.Meter, 0, 2);
+    b.AttachCable();
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_EQ(b.Sent, kUnassignedShown);
+}
