@@ -15,7 +15,7 @@ TMainBench::TMainBench(TDeviceSocket::TLinkFactory ALinks)
                 Errors << text;
         });
     ServicesInitialize();
-    new TDB();   // sets DB
+    FDB = std::make_unique<TDB>();
     ServiceList->Add(std::make_unique<TDeviceSocket>(Devices, std::move(ALinks)));
     VMList->Add(std::make_unique<TvmMain>());
 
@@ -45,7 +45,7 @@ TMainBench::~TMainBench()
 {
     VMList->Remove<TvmMain>();
     ServiceList->Remove<TDeviceSocket>();
-    delete DB;
+    FDB.reset();
     ServicesFinalize();
     if (auto* sink = dynamic_cast<TLogCodeSite*>(Log.get()))
         sink->SetObserver(nullptr);

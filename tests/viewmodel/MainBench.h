@@ -49,5 +49,6 @@ public:
     QStringList Errors;
 
 private:
+    std::unique_ptr<TDB> FDB;   // the database module; sets DB while it lives
     std::vector<TMsgProc> FRecorders;
 };
