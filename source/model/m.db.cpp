@@ -1,6 +1,6 @@
 #include "model/m.db.h"
 
-#include "model/mHash.h"
+#include "framework/mHash.h"
 
 using dorm::IntProperty;
 using dorm::StrProperty;

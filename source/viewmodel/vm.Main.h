@@ -5,7 +5,7 @@
 #include "framework/mMsgRouter.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "model/m.hcpSequence.h"
-#include "model/mRepeator.h"
+#include "framework/mRepeator.h"
 #include "viewmodel/vm.Common.h"
 
 #include <QByteArray>

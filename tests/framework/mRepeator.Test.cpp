@@ -1,4 +1,4 @@
-#include "model/mRepeator.h"
+#include "framework/mRepeator.h"
 #include "model/m.hcpSequence.h"
 
 #include <gtest/gtest.h>

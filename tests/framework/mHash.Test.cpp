@@ -1,4 +1,4 @@
-#include "model/mHash.h"
+#include "framework/mHash.h"
 
 #include <gtest/gtest.h>
 

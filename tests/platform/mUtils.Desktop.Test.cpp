@@ -218,4 +218,4 @@ TEST(ExeFileVersion, OnlyTheProgramItselfHasAVersion)
     EXPECT_EQ(ExeFileVerInfo().FileVersion, QString(VELTRANA_VERSION));
 }
 
-#include "mUtilsDesktopTest.moc"
+#include "mUtils.Desktop.Test.moc"
