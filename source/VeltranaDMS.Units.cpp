@@ -4,6 +4,12 @@
 #include "framework/mLog.CodeSite.h"
 #include "framework/mvw.Services.h"
 #include "model/svc.h"
+#include "viewmodel/vm.Glucose.Analyser.h"
+#include "viewmodel/vm.Glucose.Chart.h"
+#include "viewmodel/vm.Glucose.Logbook.h"
+#include "viewmodel/vm.Glucose.SingleView.h"
+#include "viewmodel/vm.Glucose.TabView.h"
+#include "viewmodel/vm.Glucose.h"
 #include "viewmodel/vm.Main.h"
 
 // Each unit sits at its place in this list; a unit comes after every unit it uses. The log sink is
@@ -28,5 +34,13 @@ std::vector<TUnit> ProgramUnits()
         // vm.Glucose.ReportDlg.Chart, vm.PreferencesDlg, vm.Device.WriteInfoDlg,
         // vm.Device.WriteDateDlg, vm.Glucose.Report.BgImgDlg, printer unit, vm.Glucose.ReportDlg,
         // vm.Glucose.ExportDlg, vm.Glucose.SingleView, vm.Glucose.TabView, vm.FileWorkCompleteDlg
+        {"vm.Glucose", vmGlucoseInitialize, vmGlucoseFinalize},
+        {"vm.Glucose.Logbook", vmGlucoseLogbookInitialize, vmGlucoseLogbookFinalize},
+        {"vm.Glucose.Chart", vmGlucoseChartInitialize, vmGlucoseChartFinalize},
+        {"vm.Glucose.Analyser", vmGlucoseAnalyserInitialize, vmGlucoseAnalyserFinalize},
+        // (the units from vm.User to vm.Glucose.ExportDlg go here)
+        {"vm.Glucose.SingleView", vmGlucoseSingleViewInitialize, vmGlucoseSingleViewFinalize},
+        {"vm.Glucose.TabView", vmGlucoseTabViewInitialize, vmGlucoseTabViewFinalize},
+        // (vm.FileWorkCompleteDlg goes here)
     };
 }
