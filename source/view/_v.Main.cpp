@@ -4,12 +4,12 @@
 #include "framework/mvw.Services.h"
 #include "viewmodel/vm.Main.h"
 
-#include <QShowEvent>
+#include <QCoreApplication>
 #include <QWidget>
 
 TvMain* vMain = nullptr;
 
-TvMain::TvMain(QWidget* parent) : QMainWindow(parent)
+TvMain::TvMain(QWidget* parent) : Tv(parent, QString::fromLatin1(staticMetaObject.className()))
 {
     setObjectName(QStringLiteral("vMain"));
     setWindowTitle(QStringLiteral("VeltranaDMS"));
@@ -25,19 +25,17 @@ TvMain::~TvMain()
         vMain = nullptr;
 }
 
-void TvMain::showEvent(QShowEvent* event)
+void TvMain::FormFirstShow()
 {
-    QMainWindow::showEvent(event);
-    if (FShown)
-        return;
-    FShown = true;
     if (!VMList || !VMList->Contains(TGenericClassList::KeyOf<TvmMain>()))
         return;
     try {
-        VMList->Get<TvmMain>()->DeviceFind();
+        Getvm()->DeviceFind();
     } catch (const std::exception& e) {
         // A link that cannot be opened must not end the program; the next device change retries.
         if (Log)
             Log->Error(QStringLiteral("DeviceFind: %s"), {QString::fromUtf8(e.what())});
     }
 }
+
+void TvMain::FormClose() { QCoreApplication::quit(); }
