@@ -23,11 +23,12 @@ QMessageBox* ShownErrorBox()
     return nullptr;
 }
 
-// A widget whose own event handler throws, as a form's handler of a component event would.
+// A widget whose own event handler throws. (An input event is not used: Qt's own copy of it is
+// not freed when an exception passes, which the leak check would report.)
 class TThrowingWidget : public QWidget
 {
 protected:
-    void mousePressEvent(QMouseEvent*) override { throw EInvalidOperation("Cannot do that now"); }
+    void customEvent(QEvent*) override { throw EInvalidOperation("Cannot do that now"); }
 };
 
 TEST(DefaultErrorHandler, AnExceptionFromAButtonsHandlerIsShownAndTheProgramCarriesOn)
@@ -62,7 +63,8 @@ TEST(DefaultErrorHandler, AnExceptionThatReachesTheEventLoopIsCaughtThere)
     TThrowingWidget widget;
     widget.resize(50, 50);
     widget.show();
-    QTest::mousePress(&widget, Qt::LeftButton);
+    QCoreApplication::postEvent(&widget, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
     QMessageBox* box = ShownErrorBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "Cannot do that now");
