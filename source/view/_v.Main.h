@@ -12,6 +12,9 @@ public:
     explicit TvMain(QWidget* parent = nullptr);
     ~TvMain() override;
 
+    // Tells the person of a failure reported by the view model (a box that does not block).
+    void ShowFailure(const QString& AText, const QString& AReason);
+
 protected:
     // After the first show, with the event loop running: looks for attached meters.
     void FormFirstShow() override;
