@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "view/mvw.Application.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -25,6 +27,6 @@ int main(int argc, char** argv)
     qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toLocal8Bit());
     QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QDir::setCurrent(root);
-    QApplication app(argc, argv);
+    TvApplication app(argc, argv);   // with the program's default error handler
     return RUN_ALL_TESTS();
 }
