@@ -107,13 +107,20 @@ void TCP210xSocket::DoSearched(const QByteArray& AFrame)
 {
     // A meter that searches again has given up on the transaction it left unfinished (it stalled,
     // was switched off, or another meter was plugged in): that one failed, and the owner must start
-    // its steps from the beginning before this one begins.
+    // its steps from the beginning before this one begins. A search repeated before any identity
+    // came is the same call still waiting for its answer (searches queue up while the port is
+    // closed): answer it again, the transaction goes on.
+    if (FInTrans && !FIdentified) {
+        SendKind(cpSearched, {int(FHeader)});
+        return;
+    }
     if (FInTrans) {
         LogError(Format("CP210x: unfinished %s ended by a new search", {ScenarioToStr(Scenario())}));
         EndTrans(false);
     }
     FHeader = uint8_t(AFrame[0]);   // the parser has seen at least the header
     FInTrans = true;
+    FIdentified = false;
     FReadDamaged = false;
     SetScenario(psNone);            // nothing is chosen until the identity has come
     Fire(OnBeginTrans());
@@ -123,6 +130,7 @@ void TCP210xSocket::DoSearched(const QByteArray& AFrame)
 void TCP210xSocket::DoSendingID(const QByteArray& AFrame)
 {
     const TCP210xIdentity identity = TCP210xIdentity::Load(AFrame);
+    FIdentified = true;
     BytesBuffer().Clear();
     FReadDamaged = false;
     TStringList infos;

@@ -64,6 +64,7 @@ private:
     std::unique_ptr<TSimpleBuffer> FBuffer;
     QElapsedTimer FLastReceived;
     bool FInTrans = false;        // a search was answered and no end has come
+    bool FIdentified = false;     // the identity of this transaction has come
     bool FReadDamaged = false;    // a reading frame of this transaction was not intact
     int FFrameGapMs = 1000;
 };

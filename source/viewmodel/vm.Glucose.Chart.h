@@ -5,7 +5,7 @@
 #include "viewmodel/_frDateNavigator.PageList.h"
 #include "viewmodel/vm.Glucose.h"
 
-#include <QImage>
+class QImage;   // drawn by the view; the view model only hands it on
 #include <QRect>
 #include <QString>
 

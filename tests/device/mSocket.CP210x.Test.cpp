@@ -327,6 +327,26 @@ TEST(CP210xSocket, ANewSearchEndsTheUnfinishedTransactionAsFailed)
     EXPECT_EQ(link.Socket.Events.filter(QRegularExpression("^end ")).size(), 1);
 }
 
+TEST(CP210xSocket, SearchesQueuedBeforeTheIdentityAreOneTransaction)
+{
+    // A meter searching while the port was still closed leaves several searches waiting.
+    TScriptedMeter& m = Meter();
+    TLink link;
+    for (int i = 0; i < 3; ++i)
+        link.Socket.Feed(m.SearchFrame());
+    EXPECT_EQ(link.Socket.Events.filter("begin").size(), 1);
+    EXPECT_EQ(link.Socket.Events.filter("send cpSearched").size(), 3);
+    EXPECT_EQ(link.Ends, 0);
+
+    link.Socket.Feed(m.IdentityFrame());
+    for (const QByteArray& r : m.Readings())
+        link.Socket.Feed(r);
+    link.Socket.Feed(m.EndFrame());
+    EXPECT_EQ(link.Ends, 1);
+    EXPECT_TRUE(link.LastSuccess);
+    EXPECT_EQ(link.Socket.BytesCount(), 3);
+}
+
 TEST(CP210xSocket, AnAnswerThatIsNotSentEndsTheTransactionAsFailed)
 {
     struct Case { const char* name; int framesBeforeFailure; QString end; };
