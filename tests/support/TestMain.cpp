@@ -4,6 +4,7 @@
 #include "framework/mLog.CodeSite.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
+#include "model/svc.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +34,9 @@ void UseFolder(const QString& ARoot)
 }
 
 // Gives each test a fresh folder and, after it, puts back what a test may have left in the
-// process: the registries, the log sink, the reader library's file name and the application's
-// look (style, palette, style sheet). A test that leaves
-// the registries or the database module behind is named on stderr, since the next test would
-// otherwise inherit its state.
+// process: the registries, the log sink, the device-socket factory, the reader library's file name
+// and the application's look (style, palette, style sheet). A test that leaves the registries or
+// the database module behind is named on stderr, since the next test would otherwise inherit them.
 class TTestFolders : public ::testing::EmptyTestEventListener
 {
 public:
@@ -62,6 +62,7 @@ public:
                          AInfo.test_suite_name(), AInfo.name());
         ServicesFinalize();
         LogFinalize();
+        SetDeviceSocketFactory(nullptr);
         TWyvexDll::Finalize();
         TWyvexDll::SetLibraryFile(QString());
         if (!qApp->styleSheet().isEmpty() || qApp->property("veltranaStyle").isValid()) {
