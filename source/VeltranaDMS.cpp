@@ -21,6 +21,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("VeltranaDMS"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANA_VERSION));
     QApplication app(argc, argv);
+    // SIGTERM (a newer instance, a logout) ends the event loop, so the shut-down below still runs.
+    const TShutdownSignals shutdownSignals;
 
     // The database and mapping files are opened by bare name, so the data folder is the working one.
     const QString dataFolder = ProgramDataFolder();

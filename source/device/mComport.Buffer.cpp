@@ -23,21 +23,15 @@ void TSimpleBuffer::Add(const void* Buffer, int64_t Size)
             ++pos;
             continue;
         }
-        if (held >= 3) {
-            const qsizetype need = qsizetype(p[pos + 2]) + 3;
-            if (held >= need) {
-                frames.append(FBuffer.mid(pos, need));
-                pos += need;
-                continue;
-            }
-        }
-        // Seven bytes that end the chunk with 0x6A make a frame whatever their length byte says.
-        if (held == 7 && p[pos + 6] == 0x6A) {
-            frames.append(FBuffer.mid(pos, 7));
-            pos += 7;
-            continue;
-        }
-        break;
+        if (held < 3)
+            break;
+        // The length byte is held: it alone says where the frame ends. A 0x6A that happens to sit
+        // at byte 7 (the first ID byte of an identity split there) is no end.
+        const qsizetype need = qsizetype(p[pos + 2]) + 3;
+        if (held < need)
+            break;
+        frames.append(FBuffer.mid(pos, need));
+        pos += need;
     }
     FBuffer.remove(0, pos);
     FBufferSize = FBuffer.size();

@@ -19,10 +19,10 @@ public:
     virtual void Clear() = 0;
 };
 
-// A frame is header, model, length, then `length` bytes (message through the 0xAA end byte), so
-// once the length byte is held the frame is exactly length + 3 bytes, however the port splits or
-// joins the stream. Two older rules stay for what the length does not settle: seven bytes ending a
-// chunk with 0x6A are one frame, and a 0x00 where a frame would start is dropped.
+// A frame is header, model, length, then `length` bytes (message through the end byte), so once
+// the length byte is held the frame is exactly length + 3 bytes, however the port splits or joins
+// the stream; the seven-byte frame that ends in 0x6A is cut by its length like any other. A 0x00
+// where a frame would start is dropped. Whether a cut frame is intact is for its reader to check.
 // OnData may call Clear; frames already cut from the same chunk are still delivered.
 class TSimpleBuffer : public IgSimpleBuffer
 {

@@ -17,6 +17,17 @@ template <class F, class... A> void Fire(const F& handler, A&&... args)
 
 } // namespace
 
+bool CP210xFrameIntact(const QByteArray& AFrame)
+{
+    const qsizetype size = AFrame.size();
+    if (size < 6 || qsizetype(uint8_t(AFrame[2])) + 3 != size || uint8_t(AFrame[size - 1]) != 0xAA)
+        return false;
+    uint8_t sum = 0;
+    for (qsizetype i = 3; i < size - 2; ++i)
+        sum ^= uint8_t(AFrame[i]);
+    return sum == uint8_t(AFrame[size - 2]);
+}
+
 void TCP210xParser::Parse(const QByteArray& AFrame)
 {
     const TPacketHeader header = TPacketHeader::Load(AFrame);

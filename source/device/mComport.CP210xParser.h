@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 
+// True when the frame is as long as its length byte says, its checksum (XOR of the message byte and
+// every data byte) matches and it ends in 0xAA.
+bool CP210xFrameIntact(const QByteArray& AFrame);
+
 // Checks one received cable frame and hands it to the event of its message.
 class TCP210xParser
 {

@@ -103,10 +103,23 @@ void TDeviceSocket::Init(bool ANfcRwBeep)
 {
     FWyvexInfos.SetB(QStringLiteral("Beep"), ANfcRwBeep);
     Search();
-    if (CheckReader())
-        ConnectReader();
-    else if (CheckCable())
+    if (CheckReader()) {
+        try {
+            ConnectReader();
+            return;
+        } catch (const std::exception& e) {
+            // A reader whose library is missing or whose port does not open must not keep the
+            // cable from working.
+            LogFailure("The NFC reader can not be used", &e);
+            if (!CheckCable()) {
+                SetDrv(dcNone);
+                throw;
+            }
+        }
         ConnectCable();
+    } else if (CheckCable()) {
+        ConnectCable();
+    }
 }
 
 void TDeviceSocket::DoArrived(const TDetectedDevice& device)
@@ -162,12 +175,13 @@ void TDeviceSocket::EnsureLink(TDvcChipset kind)
 {
     if (FSocket && FSocketKind == kind)
         return;
+    // Made first: a link that cannot be made leaves the one in use as it is.
+    ISocketPtr link = FLinkFactory(kind);
     if (FSocket) {
         // The other kind of link cannot speak to this device.
         FSocket->Disconnect();
         ReleaseLink();
     }
-    ISocketPtr link = FLinkFactory(kind);
     std::lock_guard lock(FSocketLock);
     FSocket = std::move(link);
     FSocketKind = kind;

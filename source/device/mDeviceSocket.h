@@ -38,7 +38,9 @@ public:
     // cable, else dcNone. Does not connect.
     void FindDevices();
     // Writes the reader's buzzer option, then connects the reader if one is present, else the
-    // cable if one is present. Errors of creating or connecting a link reach the caller.
+    // cable if one is present. A reader that cannot be used (logged) leaves the cable to be
+    // connected; without a cable its error reaches the caller and Drv becomes dcNone. Errors of
+    // creating or connecting the cable's link reach the caller.
     void Init(bool ANfcRwBeep);
 
     // The current link's device information (a copy); empty without a link.
@@ -99,7 +101,8 @@ private:
     void Search();
     void ConnectReader();
     void ConnectCable();
-    // Makes the link of this kind unless one exists already; one of the other kind is released.
+    // Makes the link of this kind unless one exists already; one of the other kind is released
+    // once the new one is made.
     void EnsureLink(TDvcChipset kind);
     void InstallRelays();
     void ReleaseLink();

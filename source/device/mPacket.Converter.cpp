@@ -32,6 +32,8 @@ TStringList& AppendRow(TDecodedRows& AOut, TDateTime date)
     return row;
 }
 
+// An intact frame with an impossible date is the meter's own bad record: it can never be read
+// better, so it is skipped and the rest kept.
 void LogDropped(const char* kind, int index, const QByteArray& frame)
 {
     if (Log)
@@ -41,7 +43,8 @@ void LogDropped(const char* kind, int index, const QByteArray& frame)
 } // namespace
 
 // The cable meters send their newest reading first, so the frames are read from the last one:
-// an undisturbed download comes out oldest first without a sort.
+// an undisturbed download comes out oldest first without a sort. A frame too short for its layout
+// raises: the download is not whole, and none of it may be used.
 
 void DecodeCP210xGlucose(const TBytesList& ABytes, const TProcProgress& AProgress, TDecodedRows& AOut)
 {
@@ -49,17 +52,13 @@ void DecodeCP210xGlucose(const TBytesList& ABytes, const TProcProgress& AProgres
     Progress(AProgress, true, n);
     for (int i = n - 1; i >= 0; --i) {
         const QByteArray& frame = ABytes[i];
+        const TRX30Measure m(frame);
         TDateTime date = 0;
-        if (frame.size() >= TRX30Measure::Size) {
-            const TRX30Measure m(frame);
-            if (m.TryDate(date)) {
-                TStringList& row = AppendRow(AOut, date);
-                Field(row, "Value", m.Value());
-                Field(row, "Event", m.Event());
-                Field(row, "Temp", m.Temperature());
-            } else {
-                LogDropped("glucose", i, frame);
-            }
+        if (m.TryDate(date)) {
+            TStringList& row = AppendRow(AOut, date);
+            Field(row, "Value", m.Value());
+            Field(row, "Event", m.Event());
+            Field(row, "Temp", m.Temperature());
         } else {
             LogDropped("glucose", i, frame);
         }
@@ -73,11 +72,6 @@ void DecodeCP210xHbA1c(const TBytesList& ABytes, const TProcProgress& AProgress,
     Progress(AProgress, true, n);
     for (int i = n - 1; i >= 0; --i) {
         const QByteArray& frame = ABytes[i];
-        if (frame.size() < TKT10Measure::Size) {
-            LogDropped("HbA1c", i, frame);
-            Progress(AProgress, false, i + 1);
-            continue;
-        }
         const TKT10Measure m(frame);
         TDateTime date = 0;
         if (m.TryDate(date)) {
@@ -104,8 +98,10 @@ void DecodeCP210xFennova(const TBytesList& ABytes, const TProcProgress& AProgres
     for (int i = n - 1; i >= 0; --i) {
         const QByteArray& frame = ABytes[i];
         const TFennovaMeasure m(frame);
+        if (!m.Complete())
+            throw Exception(QStringLiteral("ABytes Length is shoter then TFennovaMeasure"));
         TDateTime date = 0;
-        if (m.Complete() && m.TryDate(date)) {
+        if (m.TryDate(date)) {
             TStringList& row = AppendRow(AOut, date);
             Field(row, "TotalCholesterol", m.TotalCholesterol());
             Field(row, "Triglycerides", m.Triglycerides());
@@ -140,6 +136,8 @@ void DecodeWyvexGlucose(const TBytesList& ABytes, int AOffSet, const TProcProgre
                 if (std::equal(record, record + 5, EmptyKVBDate))
                     break;   // an empty record ends what the response holds
                 TDateTime date = 0;
+                // A record with an impossible date is skipped alone; the records after it are
+                // read as usual, or they would never be stored.
                 if (!TryPacketDate(record, date)) {
                     if (Log) {
                         Log->Error(QStringLiteral("LoadFromBytes.Exception"));
@@ -149,7 +147,8 @@ void DecodeWyvexGlucose(const TBytesList& ABytes, int AOffSet, const TProcProgre
                         Log->Msg(QStringLiteral("Value[%d]: %.2x %.2x"), QVariantList{p, int(record[5]), int(record[6])});
                         Log->Msg(QStringLiteral("Event[%d]: %.2x"), QVariantList{p, int(record[7])});
                     }
-                    break;   // the position cannot move past a record it cannot read
+                    position += 8;
+                    continue;
                 }
                 TStringList& row = AppendRow(AOut, date);
                 Field(row, "Value", (record[5] << 8) | record[6]);

@@ -53,8 +53,9 @@ struct TDecodedRows
 };
 
 // The decoding procedures: pure functions of the received bytes (progress aside), so recorded
-// downloads serve as fixtures. None reads past the end of a block: a block too short for its
-// layout, or with an impossible date, yields no row and decoding goes on.
+// downloads serve as fixtures. None reads past the end of a block. A reading with an impossible
+// date yields no row and decoding goes on; a cable frame too short for its layout raises, since
+// the download it belongs to is not whole.
 void DecodeCP210xGlucose(const TBytesList& ABytes, const TProcProgress& AProgress, TDecodedRows& AOut);
 void DecodeCP210xHbA1c(const TBytesList& ABytes, const TProcProgress& AProgress, TDecodedRows& AOut);
 void DecodeCP210xFennova(const TBytesList& ABytes, const TProcProgress& AProgress, TDecodedRows& AOut);

@@ -1,6 +1,7 @@
 #include "device/mSocket.CP210x.h"
 
 #include "device/mSocket.Records.h"
+#include "framework/mLog.CodeSite.h"
 #include "framework/mUtils.h"
 #include "platform/Format.h"
 
@@ -12,6 +13,12 @@ template <class F, class... A> void Fire(const F& handler, A&&... args)
 {
     if (handler)
         handler(std::forward<A>(args)...);
+}
+
+void LogError(const QString& text, const QByteArray& bytes = {})
+{
+    if (Log)
+        Log->Error(text, bytes);
 }
 
 } // namespace
@@ -73,12 +80,42 @@ void TCP210xSocket::OnFrame(const uint8_t* AValue, int64_t ALength)
 
 void TCP210xSocket::SendKind(int AKind, const QVariantList& AValues)
 {
-    Send(FFactory->Build(AKind, AValues));
+    TPacket packet;
+    try {
+        packet = FFactory->Build(AKind, AValues);
+    } catch (const std::exception& e) {
+        LogError(Format("CP210x: %s not built: %s", {CP210xPacketKindToStr(AKind), QString::fromUtf8(e.what())}));
+        EndTrans(false);
+        return;
+    }
+    if (!Send(packet)) {
+        // The meter waits for an answer that will not come; whatever it sent is not to be used.
+        LogError(Format("CP210x: %s not sent", {CP210xPacketKindToStr(AKind)}), HexToBytes(packet.Data));
+        EndTrans(false);
+    }
+}
+
+void TCP210xSocket::EndTrans(bool ASuccess)
+{
+    if (!FInTrans)
+        return;
+    FInTrans = false;
+    Fire(OnEndTrans(), Scenario(), ASuccess, QByteArray());
 }
 
 void TCP210xSocket::DoSearched(const QByteArray& AFrame)
 {
+    // A meter that searches again has given up on the transaction it left unfinished (it stalled,
+    // was switched off, or another meter was plugged in): that one failed, and the owner must start
+    // its steps from the beginning before this one begins.
+    if (FInTrans) {
+        LogError(Format("CP210x: unfinished %s ended by a new search", {ScenarioToStr(Scenario())}));
+        EndTrans(false);
+    }
     FHeader = uint8_t(AFrame[0]);   // the parser has seen at least the header
+    FInTrans = true;
+    FReadDamaged = false;
+    SetScenario(psNone);            // nothing is chosen until the identity has come
     Fire(OnBeginTrans());
     SendKind(cpSearched, {int(FHeader)});
 }
@@ -87,6 +124,7 @@ void TCP210xSocket::DoSendingID(const QByteArray& AFrame)
 {
     const TCP210xIdentity identity = TCP210xIdentity::Load(AFrame);
     BytesBuffer().Clear();
+    FReadDamaged = false;
     TStringList infos;
     infos.SetS("Chipset", "CP210x");
     infos.SetI("Type", identity.Head.Header);
@@ -135,7 +173,14 @@ void TCP210xSocket::DoSendingID(const QByteArray& AFrame)
 
 void TCP210xSocket::DoMeasureData(const QByteArray& AFrame)
 {
-    BytesBuffer().Add(AFrame);
+    // A damaged frame is still acknowledged, so the meter goes on to its end and the failure is
+    // known at once; none of this download will be used.
+    if (CP210xFrameIntact(AFrame)) {
+        BytesBuffer().Add(AFrame);
+    } else {
+        FReadDamaged = true;
+        LogError(QStringLiteral("CP210x: damaged reading frame"), AFrame);
+    }
     SendKind(cpReceived, {int(FHeader)});
     Fire(OnMeasureProgress(), false, qint64(BytesCount()));
 }
@@ -148,10 +193,16 @@ void TCP210xSocket::DoUpdated()
 
 void TCP210xSocket::DoEndComm()
 {
-    // A download that ends short of the count the meter announced is not a download: nothing of it
-    // may be stored, or the missing readings would never be fetched again.
-    const bool success = !(Scenario() == psReadMeasurements && BytesCount() < InfoInts("Cnt"));
-    Fire(OnEndTrans(), Scenario(), success, QByteArray());
+    // An end without its search belongs to a transaction this link did not see begin, or one
+    // already ended as failed; reporting it would pass a partial exchange off as a success.
+    if (!FInTrans) {
+        LogError(QStringLiteral("CP210x: end of communication outside a transaction"));
+        return;
+    }
+    // Fewer frames than the meter announced leave readings behind, more hold a repeat; either way
+    // nothing of it may be stored, so the next download reads the meter whole again.
+    const bool success = Scenario() != psReadMeasurements || (!FReadDamaged && BytesCount() == InfoInts("Cnt"));
+    EndTrans(success);
 }
 
 TCP210xComportSocket::TCP210xComportSocket() : FComPort(std::make_unique<QSerialPort>())
@@ -175,9 +226,17 @@ void TCP210xComportSocket::Connect(const TStringList* AInfos)
 {
     if (!AInfos)
         throw Exception("AInfos parameter is not assigned");
-    if (FComPort->isOpen())
+    const QString port = AInfos->Values("Comport");
+    if (FComPort->isOpen()) {
+        // Closing and reopening would drop what the meter has sent meanwhile.
+        if (FPortName == port) {
+            SetListen(true);
+            return;
+        }
         Disconnect();
-    FComPort->setPortName(AInfos->Values("Comport"));
+    }
+    FPortName = port;
+    FComPort->setPortName(port);
     FComPort->setBaudRate(QSerialPort::Baud38400);
     FComPort->setDataBits(QSerialPort::Data8);
     FComPort->setParity(QSerialPort::NoParity);
@@ -196,15 +255,16 @@ void TCP210xComportSocket::Disconnect()
     SetListen(false);
 }
 
-void TCP210xComportSocket::Send(const TPacket& APacket)
+bool TCP210xComportSocket::Send(const TPacket& APacket)
 {
     const QByteArray bytes = HexToBytes(APacket.Data);
     if (bytes.isEmpty())
-        return;
+        return true;
+    if (!FComPort->isOpen() || FComPort->write(bytes) != bytes.size())
+        return false;
     Fire(OnSndData(), Scenario(), bytes);
-    if (FComPort->isOpen())
-        FComPort->write(bytes);
     Fire(OnStep(), StepText(APacket.Kind), uint8_t(1), bytes);
+    return true;
 }
 
 void TCP210xComportSocket::OnRxChar()

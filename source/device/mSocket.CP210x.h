@@ -17,6 +17,10 @@ VELTRANA_EXCEPTION(EComPort, Exception)
 // The cable meter protocol, without a port: received bytes come in through Receive, host frames go
 // out through Send. The meter leads: it searches, tells its identity, the owner picks the scenario,
 // and the link answers every frame.
+//
+// A measurement read succeeds only when whole and intact: exactly "Cnt" reading frames, each with
+// its length, checksum and end byte right. A new search while a transaction is open ends that one
+// as failed first (the meter gave up on it), and so does an answer that could not be sent.
 class TCP210xSocket : public TSocket
 {
 public:
@@ -25,7 +29,9 @@ public:
 
     void Disconnect() override;    // forgets a half-received frame
     void ClearBuffer() override;   // the same; the received readings stay
-    virtual void Send(const TPacket& APacket) = 0;
+    // False when the frame did not leave (a closed port, a failed write); a packet without a
+    // frame has nothing to send and succeeds.
+    virtual bool Send(const TPacket& APacket) = 0;
 
     // Bytes as the port delivered them.
     void Receive(const QByteArray& AChunk);
@@ -50,12 +56,15 @@ private:
     void DoUpdated();
     void DoEndComm();
     void SendKind(int AKind, const QVariantList& AValues);
+    void EndTrans(bool ASuccess);
 
     uint8_t FHeader = 0;
     std::unique_ptr<TCP210xPacketFactory> FFactory;
     std::unique_ptr<TCP210xParser> FParser;
     std::unique_ptr<TSimpleBuffer> FBuffer;
     QElapsedTimer FLastReceived;
+    bool FInTrans = false;        // a search was answered and no end has come
+    bool FReadDamaged = false;    // a reading frame of this transaction was not intact
     int FFrameGapMs = 1000;
 };
 
@@ -69,11 +78,13 @@ public:
 
     // "Comport" of AInfos is the port (a device node such as /dev/ttyUSB0). Nil options raise
     // Exception "AInfos parameter is not assigned"; a port that does not open raises EComPort.
+    // A port already open on that name is left as it is, with the bytes in flight.
     void Connect(const TStringList* AInfos) override;
     void Disconnect() override;
-    void Send(const TPacket& APacket) override;
+    bool Send(const TPacket& APacket) override;
 
 private:
     void OnRxChar();
     std::unique_ptr<QSerialPort> FComPort;
+    QString FPortName;   // as given; the port reports it shortened
 };

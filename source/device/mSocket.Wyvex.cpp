@@ -245,7 +245,18 @@ void TWyvexSocket::DoRcvDvcInfo(bool ASuccess, const QByteArray& ABytes)
 
 void TWyvexSocket::DoRcvMeasurement(const TWyvexPacket& APacket, bool ASuccess, const QByteArray& ABytes)
 {
-    if (!ASuccess) {
+    // A read is whole only when every requested block came back in full; an answer short of one
+    // would lose its readings for good, since the meter's last values move past them.
+    const int offset = NFCTagFromStr(InfoStrs("NFCTag")) == ntSIC4310 ? 1 : 0;
+    const bool whole = ASuccess && MeasurementAnswerWhole(ABytes, offset, APacket.GetI("IntervalRange"));
+    if (!whole) {
+        if (ASuccess) {
+            FThread->Discard();
+            if (Log)
+                Log->Error(Format("TWyvexSocket: measurement answer for records %d to %d is incomplete",
+                                  {APacket.GetI("StrIdx"), APacket.GetI("EndIdx")}),
+                           ABytes);
+        }
         ClearBuffer();
         EndTrans(false, ABytes);
         return;

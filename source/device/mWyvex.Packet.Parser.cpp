@@ -89,3 +89,14 @@ void TWyvexGlucosePacketParserFactory::Build(TNFCTag ANFCTag, IWyvexGlucosePacke
     else if (ANFCTag == ntSIC4310)
         AParser = std::make_shared<TSIC4310GlucosePacketParser>();
 }
+
+bool MeasurementAnswerWhole(const QByteArray& ABytes, int AOffset, int ARecords)
+{
+    if (ARecords <= 0 || AOffset < 0)
+        return false;
+    const qsizetype countAt = AOffset + 13;
+    if (ABytes.size() <= countAt)
+        return false;
+    const int needed = (ARecords + 1) / 2;
+    return At(ABytes, static_cast<int>(countAt)) >= needed && ABytes.size() >= countAt + 1 + qsizetype(needed) * 16;
+}

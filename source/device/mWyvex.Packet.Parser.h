@@ -56,6 +56,11 @@ public:
     bool DevicePreference(const QByteArray& ABytes, TStringList& ADvcInfos) override;
 };
 
+// Whether a measurement answer holds every block that carries the requested records (two 8-byte
+// records a block) in full: its block count covers them and their bytes are all there. AOffset is
+// the number of leading bytes before the FeliCa layout (1 for SIC4310 answers).
+bool MeasurementAnswerWhole(const QByteArray& ABytes, int AOffset, int ARecords);
+
 struct TWyvexGlucosePacketParserFactory
 {
     // A fresh parser for a FeliCa or SIC4310 tag; for ntNone AParser stays as it is.

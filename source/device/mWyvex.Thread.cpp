@@ -120,6 +120,13 @@ bool TWyvexThread::Pause() const
     return FPause;
 }
 
+void TWyvexThread::Discard()
+{
+    QueueFlush();
+    std::lock_guard lock(FLock);
+    FDiscarded = true;
+}
+
 void TWyvexThread::Terminate()
 {
     std::shared_ptr<TSyncCall> call;
@@ -254,6 +261,10 @@ void TWyvexThread::Exchange(const TWyvexPacketPtr& packet)
     if (!success)
         QueueFlush();
 
+    {
+        std::lock_guard lock(FLock);
+        FDiscarded = false;
+    }
     if (FOnRcv) {
         const TProcWyvexThreadRcv onRcv = FOnRcv;
         try {
@@ -271,7 +282,12 @@ void TWyvexThread::Exchange(const TWyvexPacketPtr& packet)
             return;
         }
     }
-    if (success) {
+    bool discarded = false;
+    {
+        std::lock_guard lock(FLock);
+        discarded = FDiscarded;
+    }
+    if (success && !discarded) {
         try {
             OnQueryEmptyExcute();
         } catch (const std::exception& e) {

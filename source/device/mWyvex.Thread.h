@@ -55,6 +55,9 @@ public:
     // True holds the worker before its next turn until released; false releases it.
     void SetPause(bool Value);
     bool Pause() const;
+    // From the answer callback, for an answer the link cannot use: drops every queued request and
+    // ends the exchange as a failed one ends (no empty-queue check, the next search after 100 ms).
+    void Discard();
     // Asks the worker to end; it stops at its next turn or when a wait for the GUI is cut short.
     void Terminate();
     int QueuedCount() const;
@@ -98,6 +101,7 @@ private:
     std::deque<qint64> FWaitQueue;
     bool FPause = false;
     bool FTerminated = false;
+    bool FDiscarded = false;
     std::shared_ptr<TSyncCall> FCurrentSync;
 
     TProcWyvexThreadSndPacketBefore FOnSndPacketBefore;

@@ -1,15 +1,20 @@
 #include "framework/mProcess.Linux.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+
+#include <atomic>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -165,4 +170,71 @@ bool StartSingleInstance()
         [[maybe_unused]] const bool written = ftruncate(fd, 0) == 0 && pwrite(fd, pid.constData(), pid.size(), 0) == pid.size();
     }
     return held;
+}
+
+namespace {
+
+constexpr int kShutdownSignals[3] = {SIGTERM, SIGHUP, SIGINT};
+// The writing end of the socket pair; read by the signal handler, so lock-free.
+std::atomic<int> GShutdownFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void OnShutdownSignal(int signal)
+{
+    const int saved = errno;
+    const int fd = GShutdownFd.load();
+    if (fd >= 0) {
+        const unsigned char byte = static_cast<unsigned char>(signal);
+        [[maybe_unused]] const ssize_t n = write(fd, &byte, 1);
+    }
+    errno = saved;
+}
+
+} // namespace
+
+TShutdownSignals::TShutdownSignals()
+{
+    if (GShutdownFd.load() >= 0)
+        return;   // another instance handles them already
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, FFds) != 0) {
+        FFds[0] = FFds[1] = -1;
+        return;
+    }
+    FNotifier = std::make_unique<QSocketNotifier>(FFds[1], QSocketNotifier::Read);
+    connect(FNotifier.get(), &QSocketNotifier::activated, this, [this] { Drain(); });
+    GShutdownFd.store(FFds[0]);
+    struct sigaction action {};
+    action.sa_handler = OnShutdownSignal;
+    sigemptyset(&action.sa_mask);
+    // Reset after the first: a shut-down that hangs still ends at the next signal.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (int i = 0; i < 3; ++i)
+        sigaction(kShutdownSignals[i], &action, &FOld[i]);
+    FInstalled = true;
+}
+
+TShutdownSignals::~TShutdownSignals()
+{
+    if (FInstalled) {
+        for (int i = 0; i < 3; ++i)
+            sigaction(kShutdownSignals[i], &FOld[i], nullptr);
+        GShutdownFd.store(-1);
+    }
+    FNotifier.reset();
+    for (int& fd : FFds)
+        if (fd >= 0)
+            close(fd);
+}
+
+void TShutdownSignals::Drain()
+{
+    unsigned char bytes[16];
+    ssize_t n = 0;
+    int last = 0;
+    while ((n = read(FFds[1], bytes, sizeof bytes)) > 0)
+        last = bytes[n - 1];
+    if (last == 0)
+        return;
+    Q_EMIT Received(last);
+    QCoreApplication::exit(0);
 }

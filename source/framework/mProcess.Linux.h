@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
+#include <csignal>
+#include <memory>
+
 #include <sys/types.h>
+
+class QSocketNotifier;
 
 // The name of the single-instance lock and the executable by which older instances are found.
 inline constexpr const char kInstanceLockName[] = "VeltranaDMS1.3";
@@ -26,3 +32,33 @@ bool StartSingleInstance();
 
 // The lock file used by StartSingleInstance; it holds the pid of its owner.
 QString InstanceLockPath();
+
+// Ends the program through its normal shut-down on SIGTERM (the newest-instance rule, a logout),
+// SIGHUP and SIGINT: the handler only writes a byte to a socket pair, and a notifier on the GUI
+// thread answers it by ending the application's event loops with exit code 0. A second signal
+// while shutting down ends the process at once. One instance at a time; destroying it puts the
+// earlier handlers back.
+class TShutdownSignals : public QObject
+{
+    Q_OBJECT
+public:
+    TShutdownSignals();
+    ~TShutdownSignals() override;
+    TShutdownSignals(const TShutdownSignals&) = delete;
+    TShutdownSignals& operator=(const TShutdownSignals&) = delete;
+
+    // The handlers are in place.
+    bool Installed() const { return FInstalled; }
+
+Q_SIGNALS:
+    // Raised on the GUI thread just before the event loops are told to end.
+    void Received(int ASignal);
+
+private:
+    void Drain();
+
+    int FFds[2] = {-1, -1};
+    bool FInstalled = false;
+    std::unique_ptr<QSocketNotifier> FNotifier;   // goes before the socket pair closes
+    struct sigaction FOld[3];
+};

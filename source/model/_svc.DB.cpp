@@ -113,19 +113,17 @@ void TDB::FormCreate(int ASystemCode)
     LogFileDelete(QDir::currentPath());
     DataFilesProvide();
     TOption::SetKeyText(TdormConfig::FromJson(ReadText(ConfFile), deRelease).PasswordKeyText);
-
-    ColumnUpgrade(QStringLiteral("users"), QStringLiteral("phonenumber"), QStringLiteral("TEXT"));
-    ColumnUpgrade(QStringLiteral("devices"), QStringLiteral("serialNo"), QStringLiteral("TEXT"));
-    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("usersSortBy"), QStringLiteral("INTEGER"));
-    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("ExportKind"), QStringLiteral("INTEGER"));
-    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("ExportJpegQuality"), QStringLiteral("INTEGER"));
-    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("HeadSettings"), QStringLiteral("TEXT"));
-    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("FootSettings"), QStringLiteral("TEXT"));
-    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("PDFSettings"), QStringLiteral("TEXT"));
-    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("ChartSettings"), QStringLiteral("TEXT"));
-
-    if (auto stored = Get<TOption>(1, false))
-        FOption = std::move(stored);
+    const QString path = QFileInfo(DBFile).absoluteFilePath();
+    try {
+        DatabaseCheck(path);
+        ColumnsUpgrade();
+        if (auto stored = Get<TOption>(1, false))
+            FOption = std::move(stored);
+    } catch (const EDatabaseUnusable&) {
+        throw;
+    } catch (const Exception& e) {
+        throw EDatabaseUnusable(Format("The database \"%s\" cannot be used: %s", {path, e.Message()}));
+    }
     if (FOption->ExportJpegQuality() == 0)   // a row stored before that column existed
         FOption->SetExportJpegQuality(90);
 
@@ -135,6 +133,44 @@ void TDB::FormCreate(int ASystemCode)
         PreferencePDF()->Update(FOption->PDFSettings());
     if (ServiceList && ServiceList->Contains(TGenericClassList::KeyOf<TPreferenceChart>()))
         PreferenceChart()->Update(FOption->ChartSettings());
+}
+
+void TDB::DatabaseCheck(const QString& APath)
+{
+    // Before any column is added: a file of another program is left exactly as it is.
+    auto unusable = [&](const QString& why) {
+        return EDatabaseUnusable(Format("The database \"%s\" cannot be used: %s", {APath, why}));
+    };
+    if (QFileInfo(APath).size() == 0)
+        throw unusable(QStringLiteral("the file is empty"));
+    QStringList tables;
+    try {
+        tables = TSqlLiteUtil::TableNames(APath, false);
+    } catch (const ESQLiteException& e) {
+        throw EDatabaseUnusable(e.Message());   // names the file and the engine's reason already
+    }
+    const TdormMapping mapping = TdormMapping::FromJson(ReadText(MappingFile));
+    QStringList missing;
+    for (const char* entity : {"TUser", "TDevice", "TGlucose", "TOption"}) {
+        const QString table = mapping.Of(QString::fromLatin1(entity)).Table;
+        if (!tables.contains(table, Qt::CaseInsensitive))
+            missing << QLatin1Char('"') + table + QLatin1Char('"');
+    }
+    if (!missing.isEmpty())
+        throw unusable(Format("it is not a database of this program (no table %s)", {missing.join(QStringLiteral(", "))}));
+}
+
+void TDB::ColumnsUpgrade()
+{
+    ColumnUpgrade(QStringLiteral("users"), QStringLiteral("phonenumber"), QStringLiteral("TEXT"));
+    ColumnUpgrade(QStringLiteral("devices"), QStringLiteral("serialNo"), QStringLiteral("TEXT"));
+    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("usersSortBy"), QStringLiteral("INTEGER"));
+    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("ExportKind"), QStringLiteral("INTEGER"));
+    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("ExportJpegQuality"), QStringLiteral("INTEGER"));
+    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("HeadSettings"), QStringLiteral("TEXT"));
+    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("FootSettings"), QStringLiteral("TEXT"));
+    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("PDFSettings"), QStringLiteral("TEXT"));
+    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("ChartSettings"), QStringLiteral("TEXT"));
 }
 
 std::unique_ptr<TSession> TDB::Open()
@@ -147,14 +183,22 @@ std::unique_ptr<TSession> TDB::Open()
 void TDB::InSession(const std::function<void(TSession&)>& AWork)
 {
     auto session = Open();
-    try {
-        AWork(*session);
-        session->Commit();
-    } catch (...) {
+    auto rollback = [&] {
         try {
             session->Rollback();
         } catch (...) {
         }
+    };
+    try {
+        AWork(*session);
+        session->Commit();
+    } catch (const ESQLiteException& e) {
+        rollback();
+        // The engine's text alone ("unable to open database file") does not say which file.
+        throw ESQLiteException(Format("%s (database \"%s\")", {e.Message(), QFileInfo(DBFile).absoluteFilePath()}),
+                               e.ErrorCode());
+    } catch (...) {
+        rollback();
         throw;
     }
 }
@@ -177,9 +221,17 @@ void TDB::Delete(TDBModel& AValue)
 
 void TDB::OptionUpdate()
 {
-    if (FOption->ID() == 0)
-        FOption->SetID(1);   // the settings row is always the row with key 1
-    Update(*FOption);
+    const int id = FOption->ID();
+    try {
+        InSession([&](TSession& s) {
+            FOption->SetID(1);   // the settings row is always the row with key 1
+            FOption->SetObjStatus(osDirty);
+            s.Persist(*FOption, TdormMissingRow::mrInsert);
+        });
+    } catch (...) {
+        FOption->SetID(id);
+        throw;
+    }
 }
 
 void TDB::UserUpdate(TUser& AUser)
@@ -237,7 +289,9 @@ bool TDB::DeviceUserExists(TDevice* ADevice)
 
 bool TDB::PacketMatchesLastValue(const TStringList& APacket, const TLastValue& AValue)
 {
-    return AValue.SameDateTime(APacket.GetD(QStringLiteral("Date"))) && APacket.GetI(QStringLiteral("Value")) == AValue.Value
+    // The last-values text holds three value digits: a higher reading is stored there as 999.
+    const int value = std::min(APacket.GetI(QStringLiteral("Value")), 999);
+    return AValue.SameDateTime(APacket.GetD(QStringLiteral("Date"))) && value == AValue.Value
            && APacket.GetI(QStringLiteral("Event")) == AValue.Event;
 }
 

@@ -10,6 +10,10 @@
 
 #include <memory>
 
+// The database file cannot serve the program (empty, damaged, another program's); the message
+// names the file and what is wrong with it.
+VELTRANA_EXCEPTION(EDatabaseUnusable, Exception)
+
 // The program's only way to the database "db.s3db" in the current folder. Every operation is a
 // session of its own over "db.conf" and "db.mapping" (both read again each time): it commits when
 // the operation succeeded and rolls back everything it wrote when it failed, and the failure then
@@ -20,7 +24,8 @@ public:
     // Start-up: removes "*.log" files of the data folder, lays an empty database with its two
     // configuration files when there is none, adds missing columns, then loads the settings row
     // (key 1) or builds its defaults for the language ASystemCode. A database that cannot be opened
-    // raises with a message that says so; the settings row is complete even then.
+    // or is not one of this program raises EDatabaseUnusable naming the file and leaves it as it
+    // is; the settings row is complete even then.
     explicit TDB(int ASystemCode = SystemI18nLocalCode());
     ~TDB() override;
     TDB(const TDB&) = delete;
@@ -31,7 +36,8 @@ public:
 
     void Update(TDBModel& AValue);
     void Delete(TDBModel& AValue);
-    // Stores the settings row; a row never stored before is stored with key 1.
+    // Stores the settings row; a row never stored before is stored with key 1. Other entities are
+    // never inserted under a key: saving one whose row is gone raises.
     void OptionUpdate();
     // The devices, then the user and its relations, in one session: a new user's new device ends
     // with the user's new key.
@@ -83,7 +89,9 @@ private:
     static int LastestIdxFromGlucosePacket(const TDevice* ADevice, const IMeasurementList& APackets);
     static bool PacketMatchesLastValue(const TStringList& APacket, const TLastValue& AValue);
     void FormCreate(int ASystemCode);
-    void ColumnUpgrade(const QString& ATable, const QString& ACol, const QString& AType);
+    static void DatabaseCheck(const QString& APath);
+    static void ColumnsUpgrade();
+    static void ColumnUpgrade(const QString& ATable, const QString& ACol, const QString& AType);
 
     std::unique_ptr<TOption> FOption;
 };

@@ -181,7 +181,8 @@ QString Ti18n::FullName(const QString& AFirst, const QString& ALast) const
 
 QString Ti18n::DateStr(TDateTime ADate) const
 {
-    return DateFmt().isEmpty() ? DateTimeToStr(ADate) : FormatDateTime(DateFmt(), ADate);
+    // The language's own table, so Korean AM/PM and month names are not the English ones.
+    return DateFmt().isEmpty() ? DateTimeToStr(ADate, FFmtSettings) : FormatDateTime(DateFmt(), ADate, FFmtSettings);
 }
 
 QString Ti18n::DateStr(const QString& ISO_6801_Date) const
@@ -201,5 +202,5 @@ QString Ti18n::TimeStr(const QString& ISO_6801_Date) const
     TDateTime date = 0;
     if (!TryTextToDateTime(ISO_6801_Date, date))
         date = Now();
-    return TimeFmt().isEmpty() ? DateTimeToStr(date) : FormatDateTime(TimeFmt(), date);
+    return TimeFmt().isEmpty() ? DateTimeToStr(date, FFmtSettings) : FormatDateTime(TimeFmt(), date, FFmtSettings);
 }

@@ -1,6 +1,7 @@
 #include "platform/FormatSettings.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -297,10 +298,34 @@ TFormatSettings TFormatSettings::Create(int ALCID)
     }
 }
 
-const TFormatSettings& ProcessFormatSettings()
+namespace {
+
+struct TProcessSettings
 {
-    static const TFormatSettings settings = English();
-    return settings;
+    std::mutex Lock;
+    TFormatSettings Settings = English();
+};
+
+TProcessSettings& ProcessSettings()
+{
+    static TProcessSettings process;
+    return process;
+}
+
+} // namespace
+
+TFormatSettings ProcessFormatSettings()
+{
+    TProcessSettings& p = ProcessSettings();
+    std::lock_guard lock(p.Lock);
+    return p.Settings;
+}
+
+void SetProcessFormatSettings(const TFormatSettings& ASettings)
+{
+    TProcessSettings& p = ProcessSettings();
+    std::lock_guard lock(p.Lock);
+    p.Settings = ASettings;
 }
 
 QString FormatDateTime(const QString& AFormat, TDateTime AValue, const TFormatSettings& ASettings)

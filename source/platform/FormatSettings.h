@@ -32,8 +32,10 @@ struct TFormatSettings
     static TFormatSettings Create(int ALCID);
 };
 
-// The process-wide settings (the user locale of the class library): the English table, fixed.
-const TFormatSettings& ProcessFormatSettings();
+// The process-wide settings, the stand-in for the desktop's regional settings: the English table
+// until the interface language sets its own. Safe from any thread; a copy is returned.
+TFormatSettings ProcessFormatSettings();
+void SetProcessFormatSettings(const TFormatSettings& ASettings);
 
 // The library's date formatting: d dd ddd dddd ddddd dddddd, m mm mmm mmmm (minutes after h),
 // yy yyyy, h hh n nn s ss z zzz, t tt, c, am/pm a/p ampm, "/" and ":" as the separators of the

@@ -9,6 +9,13 @@
 
 namespace {
 
+// A double-quoted name the table lacks must raise, not read back as a text of its own name.
+void StrictQuotes(sqlite3* db)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+}
+
 [[noreturn]] void Raise(sqlite3* db, int rc)
 {
     const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -130,6 +137,7 @@ TSQLiteDatabase::TSQLiteDatabase(const QString& fileName, int busyTimeoutMs) : F
         throw ESQLiteException(Format("Cannot open the database \"%s\": %s", {fileName, why}), rc);
     }
     sqlite3_busy_timeout(FDB, busyTimeoutMs);
+    StrictQuotes(FDB);
     // Reading the schema tells a damaged or foreign file apart now rather than at the first query.
     char* error = nullptr;
     const int check = sqlite3_exec(FDB, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error);
@@ -157,8 +165,10 @@ void TSQLiteDatabase::CreateFromSchema(const QString& fileName, const QString& s
     int rc = sqlite3_open_v2(QFile::encodeName(partial).constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     char* error = nullptr;
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
+        StrictQuotes(db);
         rc = sqlite3_exec(db, ("BEGIN;" + schemaSql + ";COMMIT;").toUtf8().constData(), nullptr, nullptr, &error);
+    }
     const QString reason = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_free(error);
     sqlite3_close_v2(db);

@@ -66,13 +66,31 @@ struct TdormClassInfo
 class TdormObject
 {
 public:
+    TdormObject() = default;
+    // A copy is an entity of its own: it does not share the original's presence.
+    TdormObject(const TdormObject& other) : FObjStatus(other.FObjStatus) {}
+    TdormObject& operator=(const TdormObject& other)
+    {
+        FObjStatus = other.FObjStatus;
+        return *this;
+    }
     virtual ~TdormObject() = default;
     virtual const TdormClassInfo& ClassInfo() const = 0;
     TdormObjectStatus ObjStatus() const { return FObjStatus; }
     void SetObjStatus(TdormObjectStatus value) { FObjStatus = value; }
 
+    // Expires when the entity is destroyed, so that a session undoing a failed save skips the
+    // entities its caller has freed meanwhile. Made on first use only.
+    std::weak_ptr<void> Presence() const
+    {
+        if (!FPresence)
+            FPresence = std::make_shared<char>(0);
+        return FPresence;
+    }
+
 private:
     TdormObjectStatus FObjStatus = osDirty;
+    mutable std::shared_ptr<char> FPresence;
 };
 
 // Builders of property and relation entries from member functions of T.

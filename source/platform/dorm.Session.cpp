@@ -48,9 +48,28 @@ std::unique_ptr<TSession> TSession::CreateConfigured(const QString& confText, co
     return std::make_unique<TSession>(config, TdormMapping::FromJson(mappingText));
 }
 
-void TSession::StartTransaction() { FDB->BeginTransaction(); }
-void TSession::Commit() { FDB->Commit(); }
-void TSession::Rollback() { FDB->Rollback(); }
+void TSession::StartTransaction()
+{
+    FDB->BeginTransaction();
+    FUndo.clear();
+}
+
+void TSession::Commit()
+{
+    FDB->Commit();
+    FUndo.clear();
+}
+
+void TSession::Rollback()
+{
+    // Entities first: they must match the database even when the rollback itself fails.
+    while (!FUndo.empty()) {
+        const std::function<void()> undo = std::move(FUndo.back());
+        FUndo.pop_back();
+        undo();
+    }
+    FDB->Rollback();
+}
 bool TSession::InTransaction() const { return FDB->InTransaction(); }
 
 TSQLiteStatement& TSession::Statement(const QString& sql)
@@ -108,10 +127,21 @@ const TSession::TResolved& TSession::Resolve(const TdormClassInfo& info)
     return *r;
 }
 
-void TSession::Persist(TdormObject& object)
+void TSession::Persist(TdormObject& object, TdormMissingRow missing)
 {
     const TResolved& r = Resolve(object.ClassInfo());
     const int id = r.Id->Get(object).toInt();
+    if (FDB->InTransaction()) {
+        const TdormPropertyInfo* idProperty = r.Id;
+        const TdormObjectStatus status = object.ObjStatus();
+        TdormObject* target = &object;
+        FUndo.push_back([target, presence = object.Presence(), idProperty, id, status] {
+            if (presence.expired())
+                return;
+            idProperty->Set(*target, QVariant(id));
+            target->SetObjStatus(status);
+        });
+    }
     switch (object.ObjStatus()) {
     case osDirty: {
         auto bindFields = [&](TSQLiteStatement& s, int first) {
@@ -133,6 +163,8 @@ void TSession::Persist(TdormObject& object)
                 s.Step();
                 r.Id->Set(object, QVariant(static_cast<int>(FDB->LastInsertRowID())));
             } else {
+                if (missing != TdormMissingRow::mrInsert)
+                    throw EdormException(Format("The row %d of \"%s\" no longer exists", {id, r.Table->Table}));
                 TSQLiteStatement& s = Statement(r.InsertWithId);
                 s.BindInt(1, id);
                 bindFields(s, 2);
@@ -158,7 +190,19 @@ void TSession::Persist(TdormObject& object)
         const int count = rel.Info->Count(object);
         for (int i = 0; i < count; ++i) {
             TdormObject& child = rel.Info->Item(object, i);
-            if (rel.ChildKey->Get(child).toInt() != key.toInt()) {
+            const QVariant oldKey = rel.ChildKey->Get(child);
+            if (oldKey.toInt() != key.toInt()) {
+                if (FDB->InTransaction()) {
+                    const TdormPropertyInfo* childKey = rel.ChildKey;
+                    TdormObject* target = &child;
+                    const TdormObjectStatus status = child.ObjStatus();
+                    FUndo.push_back([target, presence = child.Presence(), childKey, oldKey, status] {
+                        if (presence.expired())
+                            return;
+                        childKey->Set(*target, oldKey);
+                        target->SetObjStatus(status);
+                    });
+                }
                 rel.ChildKey->Set(child, key);
                 if (child.ObjStatus() == osClean || child.ObjStatus() == osUnknown)
                     child.SetObjStatus(osDirty);   // its stored row still names the old parent

@@ -10,6 +10,10 @@
 
 #include <memory>
 
+// What saving an entity whose key no row has does: raise (the row was deleted meanwhile, and a
+// stale copy must not bring it back), or insert it under that key (a row of fixed key).
+enum class TdormMissingRow { mrRaise, mrInsert };
+
 // A criterion: a property, the comparison "equal" and a value.
 struct TdormCriteria
 {
@@ -27,15 +31,19 @@ public:
     static std::unique_ptr<TSession> CreateConfigured(const QString& confText, const QString& mappingText,
                                                       TdormEnvironment environment);
 
+    // Inside a transaction every entity persisted keeps its earlier key and status (and a child
+    // its earlier parent key) until Commit; Rollback gives them back, so a failed save leaves no
+    // key that the database will hand out again.
     void StartTransaction();
     void Commit();
     void Rollback();
     bool InTransaction() const;
 
-    // Dirty: inserted when the key is 0 (the new key goes into the entity), otherwise updated (and
-    // inserted with its key when no row has it). Deleted: the row is removed. Then the children of
-    // the mapped has-many relations are given the parent's key and persisted the same way.
-    void Persist(TdormObject& object);
+    // Dirty: inserted when the key is 0 (the new key goes into the entity), otherwise updated; a
+    // key no row has raises, or is inserted under that key with mrInsert (the entity itself only,
+    // never its children). Deleted: the row is removed. Then the children of the mapped has-many
+    // relations are given the parent's key and persisted the same way.
+    void Persist(TdormObject& object, TdormMissingRow missing = TdormMissingRow::mrRaise);
     template <class T> void PersistCollection(TObjectList<T>& list)
     {
         for (auto& item : list)
@@ -94,4 +102,5 @@ private:
     std::unique_ptr<TSQLiteDatabase> FDB;
     QHash<QString, std::shared_ptr<TSQLiteStatement>> FStatements;
     QHash<QString, std::shared_ptr<TResolved>> FResolved;
+    std::vector<std::function<void()>> FUndo;   // newest last
 };

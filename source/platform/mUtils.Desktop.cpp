@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -56,6 +57,42 @@ QUrl UrlOf(const QString& target)
 }
 
 QString XdgEmail() { return QStandardPaths::findExecutable(QStringLiteral("xdg-email")); }
+
+// The program's own folder for mail attachments: private to the user, made at the first mail,
+// removed with its contents when the application ends.
+std::mutex GMailLock;
+std::unique_ptr<QTemporaryDir> GMailFolder;
+bool GMailRoutineAdded = false;
+
+QString MailFolderLocked()
+{
+    if (!GMailFolder) {
+        auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/VeltranaDMS-mail-XXXXXX"));
+        if (!folder->isValid())
+            return QString();
+        GMailFolder = std::move(folder);
+        if (!GMailRoutineAdded && QCoreApplication::instance()) {
+            qAddPostRoutine(RemoveMailAttachments);
+            GMailRoutineAdded = true;
+        }
+    }
+    return GMailFolder->path();
+}
+
+// A folder of its own for each mail inside the program's folder, so a second mail with the same
+// file name never overwrites an attachment the mail program has yet to read.
+QString NewMailSubfolder()
+{
+    std::lock_guard lock(GMailLock);
+    const QString root = MailFolderLocked();
+    if (root.isEmpty())
+        return QString();
+    QTemporaryDir mail(root + QStringLiteral("/XXXXXX"));
+    if (!mail.isValid())
+        return QString();
+    mail.setAutoRemove(false);
+    return mail.path();
+}
 
 } // namespace
 
@@ -151,15 +188,31 @@ void OutlookMail(const QString& ASubject, const QString& ABody, const QString& A
     if (!AFile.isEmpty()) {
         // The mail program reads the attachment later, while the caller deletes its file right
         // after the hand-over; a private copy under the same name keeps the attachment intact.
-        QTemporaryDir holder(QDir::tempPath() + QStringLiteral("/VeltranaDMS-mail-XXXXXX"));
-        holder.setAutoRemove(false);
-        const QString copy = holder.path() + '/' + QFileInfo(AFile).fileName();
-        if (!holder.isValid() || !QFile::copy(AFile, copy))
+        const QString holder = NewMailSubfolder();
+        const QString copy = holder + '/' + QFileInfo(AFile).fileName();
+        if (holder.isEmpty() || !QFile::copy(AFile, copy))
             throw Exception(QStringLiteral("The attachment %1 could not be prepared").arg(AFile));
         args << QStringLiteral("--attach") << copy;
     }
     if (!QProcess::startDetached(program, args))
         throw Exception(QStringLiteral("The mail program could not be started"));
+}
+
+QString MailAttachmentFolder()
+{
+    std::lock_guard lock(GMailLock);
+    return GMailFolder ? GMailFolder->path() : QString();
+}
+
+void RemoveMailAttachments()
+{
+    std::unique_ptr<QTemporaryDir> folder;
+    {
+        std::lock_guard lock(GMailLock);
+        folder = std::move(GMailFolder);
+    }
+    if (folder)
+        folder->remove();
 }
 
 QString ModuleFileName()

@@ -55,9 +55,14 @@ bool ProgIDExists(const QString& AProgID);
 
 // Hands a new mail with subject, body and one attachment to the desktop's mail program through
 // xdg-email, without waiting. Does nothing when no mail program is available. The attachment is
-// handed over as a private copy under its own name, so the caller may delete AFile at once.
+// handed over as a copy under its own name in the program's private mail folder, so the caller
+// may delete AFile at once; that folder is removed when the application ends.
 // Raises Exception when the file cannot be copied or xdg-email cannot be started.
 void OutlookMail(const QString& ASubject, const QString& ABody, const QString& AFile);
+// The private folder that holds the attachments handed over; "" until the first one.
+QString MailAttachmentFolder();
+// Removes that folder with everything in it. Runs by itself when the application object ends.
+void RemoveMailAttachments();
 
 // The file version of the program (AFileName empty or the program itself): the version compiled
 // in. Any other file has no version information here and gives "".

@@ -10,6 +10,9 @@ public:
     explicit TvMain(QWidget* parent = nullptr);
     ~TvMain() override;
 
+    // Tells the person of a failure reported by the view model (a box that does not block).
+    void ShowFailure(const QString& AText, const QString& AReason);
+
 protected:
     // The first show looks for attached meters.
     void showEvent(QShowEvent* event) override;

@@ -90,8 +90,15 @@ void TvmHasOption::SetLanguageStr(int lcid)
     const int code = TI18nCodeHelper::ToInteger(TI18nCodeHelper::CreateFromLCID(lcid));
     if (code == Option().Language())
         return;
+    // Saved before it takes effect: a save that fails leaves the old language, unannounced.
+    const int previous = Option().Language();
     Option().SetLanguage(code);
-    DB->OptionUpdate();
+    try {
+        DB->OptionUpdate();
+    } catch (...) {
+        Option().SetLanguage(previous);
+        throw;
+    }
     MsgRouter->Notify(QString::fromLatin1(enLanguageChanged));
 }
 

@@ -146,13 +146,25 @@ void TvmMain::DeviceConnect()
 {
     TDeviceSocket& socket = Socket();
     const TDvcChipset drv = socket.Drv();
+    const bool link = drv == dcCP210x || drv == dcFelica || drv == dcSIC4310;
+    if (link) {
+        // Connected before it is announced: a link that does not open shows no cable bar and
+        // leaves no step of an earlier meter behind.
+        try {
+            socket.Init(false);
+        } catch (...) {
+            FSequence.Init(THcpSequenceHelper::DefaultSequence());
+            FCP210xConnected = false;
+            OnDeviceChangeExcute();
+            MsgRouter->Notify<bool>(Key(enDeviceChange), false);
+            throw;
+        }
+    }
     FCP210xConnected = drv == dcCP210x;
     OnDeviceChangeExcute();
     MsgRouter->Notify<bool>(Key(enDeviceChange), drv == dcCP210x);
-    if (drv == dcCP210x || drv == dcFelica || drv == dcSIC4310) {
-        socket.Init(false);
+    if (link)
         SequenceInit();
-    }
 }
 
 void TvmMain::OnSocketDeviceChange()
@@ -202,7 +214,37 @@ void TvmMain::OnSocketEndTrans(TPacketScenario AScenario, bool AOk, const QByteA
 {
     Log->Msg(AOk, QStringLiteral("OnEndTrans.%s, FSequence: %s"),
              {ScenarioToStr(AScenario), THcpSequenceHelper::ToString(FSequence.Current())});
-    EndTransProcess(AScenario, AOk, ABytes);
+    try {
+        EndTransProcess(AScenario, AOk, ABytes);
+    } catch (const std::exception& e) {
+        // A handler of an announcement failed: the next transaction starts from the beginning
+        // instead of repeating the step that has been done.
+        FSequence.SetPosByIdx(0);
+        Failure(TransactionNotFinishedText(), e);
+    }
+}
+
+QString TvmMain::ReadingsNotSavedText()
+{
+    return QStringLiteral("The readings of the meter were not saved. Nothing was changed; the meter is read in full at its next download.");
+}
+
+QString TvmMain::ReadingsNotShownText()
+{
+    return QStringLiteral("The readings of the meter were saved but cannot be shown.");
+}
+
+QString TvmMain::TransactionNotFinishedText()
+{
+    return QStringLiteral("The meter transaction could not be finished.");
+}
+
+void TvmMain::Failure(const QString& AText, const std::exception& AError)
+{
+    const QString reason = QString::fromUtf8(AError.what());
+    Log->Error(QStringLiteral("%s %s"), {AText, reason});
+    if (FOnFailure)
+        FOnFailure(AText, reason);
 }
 
 void TvmMain::OnSocketMeasureProgress(bool ATotal, qint64 AValue)
@@ -257,18 +299,19 @@ void TvmMain::EndTransProcess(TPacketScenario AScenario, bool AOk, const QByteAr
         MeasurementsProcess();
         break;
     case psWriteID:
-        if (Socket().Drv() == dcCP210x) {
-            MsgRouter->Notify(Key(enDeviceWriteID));
-            LoadGlucosesAndNotify();
-        }
+        // The position moves before the announcements, whose handlers may fail.
         if (FSequence.Exists(THcpSequence::hsWriteDate))
             FSequence.SetPosBy(THcpSequence::hsWriteDate);
         else
             FSequence.SetPosBy(THcpSequence::hsNone);
+        if (Socket().Drv() == dcCP210x) {
+            MsgRouter->Notify(Key(enDeviceWriteID));
+            LoadGlucosesAndNotify();
+        }
         break;
     case psWriteDate:
-        MsgRouter->Notify(Key(enDeviceWriteDate));
         FSequence.SetPosBy(THcpSequence::hsNone);
+        MsgRouter->Notify(Key(enDeviceWriteDate));
         break;
     case psReadDvcPreference:
     case psWriteDvcPreference:
@@ -280,31 +323,48 @@ void TvmMain::MeasurementsProcess()
 {
     TDeviceSocket& socket = Socket();
     const bool assigned = socket.IDAssigned();
+    enum class TShow { Nothing, User, Unassigned, WriteIDDlg } show = TShow::Nothing;
+    int userID = 0;
     try {
         std::unique_ptr<TDevice> device;
         if (assigned && DB->DeviceExists(socket.DeviceIDCode(), device)) {
-            const int userID = device->UserID();
+            userID = device->UserID();
             if (DB->DeviceUserExists(device.get())) {
                 const IMeasurementListPtr packets = socket.Packets();
                 if (packets && DB->DevicePacketSync(*device, *packets))
-                    GlucoseFromUser(userID);
+                    show = TShow::User;
             } else {
-                LoadGlucosesAndNotify();
+                show = TShow::Unassigned;
             }
         } else if (assigned) {
-            LoadGlucosesAndNotify();
+            show = TShow::Unassigned;
         } else if (socket.Drv() == dcCP210x && !ModelIn(socket.Model(), NfcModels)) {
-            // Stay on the read step: the meter's next transaction writes the new ID.
-            MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen));
-            return;
+            show = TShow::WriteIDDlg;
         }
     } catch (const std::exception& e) {
-        // Whatever failed, the next transaction must not go on to write an ID over a valid one.
+        // Nothing was stored (the store rolls back) and the device keeps its last values, so the
+        // next download reads the meter whole; the steps start again and never go on to write
+        // an ID over a valid one.
         FSequence.SetPosBy(THcpSequence::hsNone);
         Log->Error(QStringLiteral("EndTransProcess.%s: %s"), {ScenarioToStr(psReadMeasurements), QString::fromUtf8(e.what())});
+        Failure(ReadingsNotSavedText(), e);
         return;
     }
-    FSequence.SetPosBy(THcpSequence::hsNone);
+    // Stay on the read step for a meter without an ID: its next transaction writes the new one.
+    if (show != TShow::WriteIDDlg)
+        FSequence.SetPosBy(THcpSequence::hsNone);
+    switch (show) {
+    case TShow::User:
+        try {
+            GlucoseFromUser(userID);
+        } catch (const std::exception& e) {
+            Failure(ReadingsNotShownText(), e);
+        }
+        break;
+    case TShow::Unassigned: LoadGlucosesAndNotify(); break;
+    case TShow::WriteIDDlg: MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen)); break;
+    case TShow::Nothing: break;
+    }
 }
 
 void TvmMain::GlucoseFromUser(int AUserID)

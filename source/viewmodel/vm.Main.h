@@ -43,6 +43,16 @@ public:
     void SetOnGlucoseLoaed(std::function<void()> value) { FOnGlucoseLoaed = std::move(value); }
     std::function<void()> OnPlaceUserList() const { return FOnPlaceUserList; }
     void SetOnPlaceUserList(std::function<void()> value) { FOnPlaceUserList = std::move(value); }
+    // Set by the main window: a failure the person must know of, as a sentence (in English, for
+    // the window to translate) and the reason. Called after the step list is back at its start.
+    using TFailureProc = std::function<void(const QString& AText, const QString& AReason)>;
+    TFailureProc OnFailure() const { return FOnFailure; }
+    void SetOnFailure(TFailureProc value) { FOnFailure = std::move(value); }
+
+    // The sentences handed to OnFailure.
+    static QString ReadingsNotSavedText();
+    static QString ReadingsNotShownText();
+    static QString TransactionNotFinishedText();
 
     // The current step, for the windows and for tests.
     THcpSequence Sequence() const { return FSequence.Current(); }
@@ -63,6 +73,7 @@ private:
     void GlucoseFromUser(int AUserID);
     void LoadGlucosesAndNotify();
     void OnDeviceChangeExcute();
+    void Failure(const QString& AText, const std::exception& AError);
 
     void OnSocketDeviceChange();
     void OnSocketBeginTrans();
@@ -81,6 +92,7 @@ private:
     std::function<void()> FOnDeviceChange;
     std::function<void()> FOnGlucoseLoaed;
     std::function<void()> FOnPlaceUserList;
+    TFailureProc FOnFailure;
 
     TMsgProc FGlucoseLoadedHandler;
     TMsgProc FUserSelectHandler;

@@ -42,6 +42,7 @@ public:
         Resolve(Enter, "Sim_Enter");
         Resolve(Leave, "Sim_Leave");
         Resolve(FailRaw, "Sim_Fail");
+        Resolve(ShortRaw, "Sim_Short");
         Resolve(ScriptRaw, "Sim_Script");
         Resolve(SetDelay, "Sim_SetDelay");
         Resolve(CallsRaw, "Sim_Calls");
@@ -61,6 +62,12 @@ public:
     SimReader& operator=(const SimReader&) = delete;
 
     void Fail(const char* what, int code, int skip = 0, int count = 1) { FailRaw(what, code, skip, count); }
+    // The next `count` answers of `what` (after `skip`) lack their last `blocks` blocks; keepCount
+    // leaves their block count as asked (a cut answer).
+    void Short(const char* what, int blocks, bool keepCount, int skip = 0, int count = 1)
+    {
+        ShortRaw(what, blocks, keepCount ? 1 : 0, skip, count);
+    }
     static constexpr int AsData = -1000000;
     // reported: the length the library claims; AsData claims the data's own length.
     void Script(const char* call, int code, const QByteArray& data = {}, int reported = AsData)
@@ -124,6 +131,7 @@ private:
     }
     void* FHandle = nullptr;
     void (*FailRaw)(const char*, int, int, int) = nullptr;
+    void (*ShortRaw)(const char*, int, int, int, int) = nullptr;
     void (*ScriptRaw)(const char*, int, const unsigned char*, int, int) = nullptr;
     int (*CallsRaw)(const char*) = nullptr;
     int (*LastFrameRaw)(unsigned char*, int) = nullptr;

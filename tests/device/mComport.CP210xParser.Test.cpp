@@ -100,7 +100,8 @@ TEST(CP210xSimpleBuffer, CutsFramesByLengthHoweverTheBytesArrive)
         {"a frame across chunks joined with the next", {g120.left(3), g120.mid(3, 10), g120.mid(13) + g170.left(11), g170.mid(11)},
          {g120, g170}, 0},
         {"0x6A at byte 7 inside a longer chunk is no end", {identity}, {identity}, 0},
-        {"seven bytes ending a chunk with 0x6A", {Hex("53301010203F6A")}, {Hex("53301010203F6A")}, 0},
+        {"0x6A at byte 7 ending a chunk is no end either", {identity.left(7), identity.mid(7)}, {identity}, 0},
+        {"seven bytes ending a chunk with 0x6A", {Hex("53300410203F6A")}, {Hex("53300410203F6A")}, 0},
         {"eight bytes ending with 0x6A are held", {Hex("53301010203F116A")}, {}, 8},
         {"a lone zero is dropped", {Hex("00")}, {}, 0},
         {"a zero before a frame is dropped", {Hex("00") + search}, {search}, 0},
@@ -121,6 +122,30 @@ TEST(CP210xSimpleBuffer, CutsFramesByLengthHoweverTheBytesArrive)
             EXPECT_EQ(HexOf(got[i]), HexOf(c.frames[i])) << c.name << " frame " << i;
         EXPECT_EQ(buffer.BufferSize(), c.held) << c.name;
     }
+}
+
+TEST(CP210xFrame, IntactNeedsLengthChecksumAndEndByte)
+{
+    const QByteArray good = Glucose(340);
+    auto with = [&](int offset, int value) {
+        QByteArray f = good;
+        f[offset] = char(value);
+        return f;
+    };
+    struct Case { const char* name; QByteArray frame; bool intact; };
+    const Case cases[] = {
+        {"a reading", good, true},
+        {"the search", TScriptedMeter().SearchFrame(), true},
+        {"one flipped bit in the value", with(10, quint8(good[10]) ^ 0x01), false},
+        {"a wrong checksum", with(17, quint8(good[17]) ^ 0x80), false},
+        {"no end byte", with(18, 0x6A), false},
+        {"a length byte that does not fit", with(2, 0x0F), false},
+        {"the start of a frame and the frame again", good.left(10) + good.left(9), false},
+        {"one byte short", good.left(17) + good.right(1), false},
+        {"too short for a frame", Hex("533004AA"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CP210xFrameIntact(c.frame), c.intact) << c.name;
 }
 
 TEST(CP210xSimpleBuffer, ClearInsideTheHandlerKeepsFramesAlreadyCut)

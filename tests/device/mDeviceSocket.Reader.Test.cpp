@@ -1,9 +1,13 @@
 // The device socket with its real NFC reader link, against the simulated reader library.
 #include "device/mDeviceSocket.h"
+#include "device/mWyvex.Thread.h"
 
 #include "SimReader.h"
 #include "framework/mUtils.h"
+#include "support/ScriptedMeter.h"
 #include "support/TestDeviceSource.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -111,4 +115,58 @@ TEST_F(DeviceSocketReader, ReaderRequestsOnTheWorkerNeverThrowIntoIt)
     ASSERT_TRUE(WaitUntil([&] { return writes > 0; }));
     EXPECT_EQ(BytesToHex(Sim.DeviceInfo(tag).mid(16, 16)), "00112233445566778899AABBCCDDEEFF")
         << "the meter keeps its own ID";
+}
+
+// A listed reader that cannot be used (its library missing, its port not opening) leaves the cable
+// to be used; without a cable the failure reaches the caller and nothing counts as connected.
+TEST_F(DeviceSocketReader, AReaderThatCannotBeUsedLeavesTheCableWorking)
+{
+    struct Case { const char* name; std::function<void()> breakReader; };
+    const std::vector<Case> cases = {
+        {"library missing", [] { TWyvexDll::SetLibraryFile(QDir::current().absoluteFilePath("no/libDualCardDll.so")); }},
+        {"port failing", [this] { Sim.Script("DE_InitPort", 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool withCable : {true, false}) {
+            SCOPED_TRACE(withCable ? "with a cable" : "without a cable");
+            Sim.Reset();
+            TWyvexDll::SetLibraryFile(VELTRANA_SIMREADER);
+            c.breakReader();
+            Devices = std::make_shared<TTestDeviceSource>();
+            TScriptedMeter meter;
+            ASSERT_TRUE(meter.IsOpen());
+            meter.AddGlucose(QDateTime(QDate(2024, 1, 1), QTime(6, 0)), 120);
+            Devices->AddReader(false);
+            if (withCable)
+                Devices->AddCable(meter.SlavePath(), false);
+            Create();
+            Socket->SetOnScenarioReq([](TPacketScenario& s) { s = psReadMeasurements; });
+            Socket->FindDevices();
+            ASSERT_EQ(Socket->Drv(), dcFelica);
+            Reads.clear();
+            if (!withCable) {
+                EXPECT_THROW(Socket->Init(false), EWyvexDllInitFailed);
+                EXPECT_EQ(Socket->Drv(), dcNone);
+                EXPECT_FALSE(Socket->Socket());
+                EXPECT_FALSE(Socket->Enabled());
+                continue;
+            }
+            ASSERT_NO_THROW(Socket->Init(false));
+            EXPECT_EQ(Socket->Drv(), dcCP210x);
+            EXPECT_TRUE(Socket->Enabled());
+            meter.StartTransaction();
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !Reads.empty(); }, 5000));
+            EXPECT_TRUE(Reads[0]);
+            EXPECT_EQ(RowsAtEnd[0], 1);
+
+            // Connecting again tries the reader again and keeps the cable's link.
+            const ISocketPtr cable = Socket->Socket();
+            c.breakReader();
+            ASSERT_NO_THROW(Socket->Init(false));
+            EXPECT_EQ(Socket->Socket(), cable);
+            Socket.reset();
+        }
+    }
+    TWyvexDll::SetLibraryFile(VELTRANA_SIMREADER);
 }

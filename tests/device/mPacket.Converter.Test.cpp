@@ -170,23 +170,52 @@ TEST(CableGlucoseList, EqualDatesKeepTheirOrderThroughTheSort)
     EXPECT_EQ(again.LastValues(), sorted.LastValues());
 }
 
-TEST(CableGlucoseList, ShortOrDamagedFramesYieldNoRows)
+TEST(CableGlucoseList, AnImpossibleDateSkipsThatReadingOnly)
 {
     QByteArray badMonth = GlucoseFrame({2024, 1, 1, 8, 0}, 7);
     badMonth[6] = 13;
     QByteArray badHour = GlucoseFrame({2024, 1, 1, 8, 0}, 8);
     badHour[8] = 24;
-    const TBytesList bytes = List({GlucoseFrame({2024, 1, 3, 8, 0}, 3), GlucoseFrame({2024, 1, 2, 8, 0}, 2).left(18),
-                                   QByteArray(), badMonth, badHour, QByteArray("\x53", 1),
-                                   GlucoseFrame({2024, 1, 1, 8, 0}, 1)});
+    const TBytesList bytes = List({GlucoseFrame({2024, 1, 3, 8, 0}, 3), badMonth, GlucoseFrame({2024, 1, 2, 8, 0}, 2),
+                                   badHour, GlucoseFrame({2024, 1, 1, 8, 0}, 1)});
     TLogCapture log;
     TCP210xGlucoseList list;
     qint64 lastProgress = 0;
     list.SetOnProgress([&](bool, qint64 value) { lastProgress = value; });
     list.LoadFromBytes(bytes, 0);
-    EXPECT_EQ(Column(list, "Value"), QStringList({"1", "3"}));
-    EXPECT_EQ(lastProgress, 7);
-    EXPECT_FALSE(log.Lines.isEmpty());
+    EXPECT_EQ(Column(list, "Value"), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(lastProgress, 5);
+    EXPECT_EQ(log.Lines.filter("dropped").size(), 2);
+}
+
+// A frame too short for its layout means the download is not whole: the load fails and keeps no row.
+TEST(CableDecoders, AFrameTooShortForItsLayoutFailsTheLoad)
+{
+    const QByteArray glucose = GlucoseFrame({2024, 1, 2, 8, 0}, 2);
+    const QByteArray hba1c = HexToBytes("73402220" "00" "1804010A0B" "0234" "03" "00" "0056" "0000" "00") +
+                             QByteArray("  A1C-7\0\0\0\0\0\0\0\0\0", 16);
+    const QByteArray lipid = HexToBytes("7350" "19" "21" "00" "1805010708" "0011" "0022" "0033" "0044" "55"
+                                        "000000000000" "09" "00" "AA");
+    struct Case { const char* name; TQXModel model; QByteArray good; QByteArray shortFrame; QString message; };
+    const Case cases[] = {
+        {"glucose one byte short", RX30, glucose, glucose.left(18), "ABytes Length is shoter then TRX30Measure"},
+        {"glucose without its bytes", RX30, glucose, QByteArray(), "ABytes Length is shoter then TRX30Measure"},
+        {"HbA1c one byte short", KT10, hba1c, hba1c.left(34), "ABytes Length is shoter then TKT10Measure"},
+        {"lipid multi test cut inside its words", VB10, lipid, lipid.left(15), "ABytes Length is shoter then TFennovaMeasure"},
+    };
+    for (const Case& c : cases) {
+        IMeasurementListPtr list = TMeasurementListFactory::Build(c.model, dcCP210x);
+        list->LoadFromBytes(List({c.good, c.good}), 0);
+        ASSERT_EQ(list->Count(), 2) << c.name;
+        try {
+            list->LoadFromBytes(List({c.good, c.shortFrame, c.good}), 0);
+            ADD_FAILURE() << c.name;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.message) << c.name;
+        }
+        EXPECT_EQ(list->Count(), 0) << c.name;
+        EXPECT_EQ(list->LastValues(), "") << c.name;
+    }
 }
 
 TEST(CableGlucoseList, LastValuesTakeTheFiveNewest)
@@ -209,7 +238,7 @@ TEST(CableHbA1cList, FieldsByModelAndDataReference)
         f[13] = char(ref);
         return f + QByteArray("  A1C-7\0\0\0\0\0\0\0\0\0", 16);
     };
-    const TBytesList bytes = List({frame(0x42, 4, 3), frame(0x43, 3, 2), frame(0x40, 4, 1), frame(0x42, 4, 9).left(34)});
+    const TBytesList bytes = List({frame(0x42, 4, 3), frame(0x43, 3, 2), frame(0x40, 4, 1)});
     TCP210xHbA1cList list;
     std::vector<qint64> progress;
     list.SetOnProgress([&](bool, qint64 value) { progress.push_back(value); });
@@ -220,7 +249,7 @@ TEST(CableHbA1cList, FieldsByModelAndDataReference)
               QStringList({"Date=2024-04-02 10:11:00.000", "Value=564", "DataReference=3", "Event=3", "BarCode=A1C-7"}));
     EXPECT_EQ(list.Datas(2).Lines(), QStringList({"Date=2024-04-03 10:11:00.000", "Value=564", "DataReference=4",
                                                   "ValueSE=86", "Event=3", "BarCode=A1C-7"}));
-    EXPECT_EQ(progress, (std::vector<qint64>{4, 4, 3, 2, 1}));
+    EXPECT_EQ(progress, (std::vector<qint64>{3, 3, 2, 1}));
 }
 
 TEST(CableFennovaList, RowsOfLipidFrames)
@@ -233,8 +262,7 @@ TEST(CableFennovaList, RowsOfLipidFrames)
         f[7] = char(day);
         return f;
     };
-    const TBytesList bytes = List({frame(0x19, 0x21, 3), frame(0x17, 0x21, 2), frame(0x19, 0x24, 1).left(22),
-                                   frame(0x19, 0x21, 4).left(15)});
+    const TBytesList bytes = List({frame(0x19, 0x21, 3), frame(0x17, 0x21, 2), frame(0x19, 0x24, 1).left(22)});
     TCP210xFennovaList list;
     list.LoadFromBytes(bytes, 0);
     ASSERT_EQ(list.Count(), 3);
@@ -283,9 +311,14 @@ TEST(WyvexGlucoseList, RecordsOfResponses)
         {"too short for its block count", 0, {NfcResponse(0, 1, {}).left(13), QByteArray()}, {}},
         {"newest first within and across responses", 0,
          {NfcResponse(0, 1, {rec(9, 9), rec(8, 8)}), NfcResponse(0, 1, {rec(7, 7), rec(6, 6)})}, {"6", "7", "8", "9"}},
-        {"an impossible date drops the rest of its response only", 0,
-         {NfcResponse(0, 2, {rec(1, 1), TRecord{{2024, 13, 1, 0, 0}, 5, 0}, rec(3, 3)}), NfcResponse(0, 1, {rec(4, 4)})},
-         {"1", "4"}},
+        {"an impossible date skips that record only", 0,
+         {NfcResponse(0, 2, {rec(1, 1), TRecord{{2024, 13, 1, 0, 0}, 5, 0}, rec(3, 3), rec(4, 4)}), NfcResponse(0, 1, {rec(5, 5)})},
+         {"1", "3", "4", "5"}},
+        {"an impossible date mid-block keeps the records after it", 0,
+         {NfcResponse(0, 8, {rec(1, 1), TRecord{{2024, 2, 30, 0, 0}, 5, 0}, rec(3, 3), rec(4, 4), rec(5, 5), rec(6, 6),
+                             rec(7, 7), rec(8, 8), rec(9, 9), rec(10, 10), rec(11, 11), rec(12, 12), rec(13, 13),
+                             rec(14, 14), rec(15, 15), rec(16, 16)})},
+         {"1", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,8 +366,13 @@ TEST(MeasurementList, ArbitraryBytesNeverCrash)
     for (auto [model, drv] : {std::pair{RX30, dcCP210x}, std::pair{RX24, dcFelica}, std::pair{KT10, dcCP210x},
                               std::pair{VB10, dcCP210x}}) {
         IMeasurementListPtr list = TMeasurementListFactory::Build(model, drv);
-        for (int offset : {0, 1})
-            list->LoadFromBytes(bytes, offset);
+        for (int offset : {0, 1}) {
+            try {
+                list->LoadFromBytes(bytes, offset);
+            } catch (const Exception&) {
+                // a cable download with a short frame is refused whole
+            }
+        }
         for (int i = 1; i < list->Count(); ++i)
             EXPECT_LE(list->Datas(i - 1).GetD("Date"), list->Datas(i).GetD("Date"));
     }

@@ -151,47 +151,116 @@ TEST(CP210xComportSocket, WritesTheIDAndTheDate)
     }
 }
 
-TEST(CP210xComportSocket, SurvivesAMisbehavingMeterAndServesTheNextTransaction)
+// Whatever a faulty transaction did, it never ends as a success, and the meter's next call is read
+// whole: a stalled transaction is ended as failed by the meter's new search.
+TEST(CP210xComportSocket, NeverPassesAFaultyReadAndServesTheNextTransaction)
 {
-    enum class Fault { MissingEnd, SilentMidFrame, BadHeaderFrame, FewerThanCount, DamagedChecksum };
-    struct Case { const char* name; Fault fault; bool ends; bool success; };
+    enum class Fault { MissingEnd, SilentMidFrame, StallBetweenReadings, BadHeaderFrame, FewerThanCount,
+                       DamagedChecksum, FlippedBit, Resent, RestartedFrame, ByteLostOnTheWire };
+    struct Case { const char* name; Fault fault; bool ends; };
     const Case cases[] = {
-        {"missing end frame", Fault::MissingEnd, false, false},
-        {"silent in the middle of a reading", Fault::SilentMidFrame, false, false},
-        {"a reading with a bad header byte", Fault::BadHeaderFrame, false, false},
-        {"fewer readings than announced", Fault::FewerThanCount, true, false},
-        {"a reading with a wrong checksum", Fault::DamagedChecksum, true, true},
+        {"missing end frame", Fault::MissingEnd, false},
+        {"silent in the middle of a reading", Fault::SilentMidFrame, false},
+        {"silent after two readings", Fault::StallBetweenReadings, false},
+        {"a reading with a bad header byte", Fault::BadHeaderFrame, false},
+        {"fewer readings than announced", Fault::FewerThanCount, true},
+        {"a reading with a wrong checksum", Fault::DamagedChecksum, true},
+        {"a flipped bit in a value", Fault::FlippedBit, true},
+        {"a reading sent twice", Fault::Resent, true},
+        {"the start of a reading, then the reading again", Fault::RestartedFrame, true},
+        {"a byte of a reading lost on the wire", Fault::ByteLostOnTheWire, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TBench bench;
-        bench.AddReadings(6, -1);
+        bench.AddReadings(6, 340);
         bench.Link.SetFrameGapMs(40);
         bench.Meter.SetAnswerTimeoutMs(150);
         switch (c.fault) {
         case Fault::MissingEnd: bench.Meter.SetOmitEnd(true); break;
         case Fault::SilentMidFrame: bench.Meter.SetStopInReading(3, 9); break;
+        case Fault::StallBetweenReadings: bench.Meter.SetStopInReading(2, 0); break;
         case Fault::BadHeaderFrame: bench.Meter.SetDamage(2, 0, 0x7C); break;
         case Fault::FewerThanCount: bench.Meter.SetCount(9); break;
         case Fault::DamagedChecksum: bench.Meter.SetDamage(2, 17, 0x00); break;
+        case Fault::FlippedBit: bench.Meter.SetDamage(2, 10, 0x00); break;   // 340 would read 84
+        case Fault::Resent: bench.Meter.SetResend(3); break;
+        case Fault::RestartedFrame: bench.Meter.SetRestartReading(2, 10); break;
+        case Fault::ByteLostOnTheWire: bench.Meter.SetShortReading(2, 14, false); break;
         }
-        if (c.ends) {
-            ASSERT_TRUE(bench.Run()) << c.name;
-            EXPECT_EQ(bench.Success, c.success) << c.name;
-        } else {
-            EXPECT_TRUE(bench.RunWithoutEnd()) << c.name;
-        }
+        bench.Meter.StartTransaction();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !bench.Meter.Busy(); }, 5000)) << c.name;
+        QTest::qWait(100);
+        EXPECT_EQ(bench.Ends, c.ends ? 1 : 0) << c.name;
+        EXPECT_TRUE(bench.Events.filter(" 1").isEmpty()) << c.name;
 
-        // The same meter, behaving again.
-        bench.Meter.SetOmitEnd(false);
-        bench.Meter.SetStopInReading(-1, 0);
-        bench.Meter.SetDamage(-1, 0, 0);
+        // The same meter, behaving again, calls anew.
+        bench.Meter.ClearFaults();
         bench.Meter.SetCount(-1);
-        QTest::qWait(60);   // past the link's frame gap
-        ASSERT_TRUE(bench.Run()) << c.name;
-        EXPECT_TRUE(bench.Success) << c.name;
+        const int before = bench.Ends;
+        bench.Meter.StartTransaction();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return bench.Ends > before && bench.Success; }, 5000)) << c.name;
+        EXPECT_EQ(bench.Events.filter(" 1").size(), 1) << c.name << " " << bench.Events.join(", ").toStdString();
+        EXPECT_EQ(bench.Events.last(), "end psReadMeasurements 1") << c.name;
         bench.ExpectAllReadings();
     }
+}
+
+TEST(CP210xComportSocket, ReadsAnIdentityStartingWith0x6ASplitAfterItsSeventhByte)
+{
+    TBench bench;
+    bench.AddReadings(4, -1);
+    bench.Meter.SetID("6A0102");
+    bench.Meter.SetChunking(TScriptedMeter::TChunking::SplitAfter7);
+    ASSERT_TRUE(bench.Run());
+    EXPECT_TRUE(bench.Success);
+    EXPECT_EQ(bench.Link.InfoStrs("ID"), "6A0102");
+    bench.ExpectAllReadings();
+    EXPECT_TRUE(bench.Meter.Errors().isEmpty()) << bench.Meter.Errors().join("\n").toStdString();
+}
+
+// Connecting again while the port is open keeps it and what has arrived of a frame.
+TEST(CP210xComportSocket, ConnectOnAnOpenPortKeepsTheBytesInFlight)
+{
+    TBench bench;
+    bench.AddReadings(3, -1);
+    bench.Meter.SetStopInReading(0, 9);
+    EXPECT_TRUE(bench.RunWithoutEnd());
+
+    TStringList options;
+    options.SetS("Comport", bench.Meter.SlavePath());
+    bench.Link.Connect(&options);
+    EXPECT_TRUE(bench.Link.Listen());
+
+    QByteArray rest = bench.Meter.Readings()[0].mid(9);
+    for (int i = 1; i < 3; ++i)
+        rest += bench.Meter.Readings()[i];
+    bench.Meter.SendRaw(rest + bench.Meter.EndFrame());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return bench.Ends > 0; }, 2000));
+    EXPECT_TRUE(bench.Success);
+    bench.ExpectAllReadings();
+}
+
+TEST(CP210xComportSocket, SendOnAClosedPortReportsFailure)
+{
+    TCP210xComportSocket link;
+    int reported = 0;
+    link.SetOnSndData([&](TPacketScenario, const QByteArray&) { ++reported; });
+    link.SetOnStep([&](const QString&, uint8_t, const QByteArray&) { ++reported; });
+    TCP210xPacketFactory factory;
+    EXPECT_FALSE(link.Send(factory.Build(cpReceived, {0x53})));
+    EXPECT_TRUE(link.Send(factory.Build(cpNone)));
+    EXPECT_EQ(reported, 0);
+
+    TScriptedMeter meter;
+    TStringList options;
+    options.SetS("Comport", meter.SlavePath());
+    link.Connect(&options);
+    EXPECT_TRUE(link.Send(factory.Build(cpReceived, {0x53})));
+    EXPECT_EQ(reported, 2);
+    link.Disconnect();
+    EXPECT_FALSE(link.Send(factory.Build(cpReceived, {0x53})));
+    EXPECT_EQ(reported, 2);
 }
 
 TEST(CP210xComportSocket, ConnectNeedsOptionsAndAPortThatOpens)

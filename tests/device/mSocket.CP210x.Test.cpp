@@ -3,6 +3,8 @@
 #include "framework/mUtils.h"
 #include "support/ScriptedMeter.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,15 +13,21 @@ class TRecordingSocket : public TCP210xSocket
 {
 public:
     void Connect(const TStringList*) override { SetListen(true); }
-    void Send(const TPacket& APacket) override
+    bool Send(const TPacket& APacket) override
     {
+        if (FailSends) {
+            Events << "lost " + CP210xPacketKindToStr(APacket.Kind);
+            return false;
+        }
         Sent.append(APacket);
         Events << "send " + CP210xPacketKindToStr(APacket.Kind);
+        return true;
     }
     void Feed(const QByteArray& frame) { Receive(frame); }
 
     QList<TPacket> Sent;
     QStringList Events;
+    bool FailSends = false;
 };
 
 // A link with every event recorded, answering the scenario request with `scenario`.
@@ -118,7 +126,7 @@ TEST(CP210xSocket, EndsADownloadShortOfTheCountWithFailure)
         {"one missing", psReadMeasurements, 3, 2, false},
         {"none of three", psReadMeasurements, 3, 0, false},
         {"empty meter", psReadMeasurements, 0, 0, true},
-        {"more than counted", psReadMeasurements, 2, 3, true},
+        {"more than counted", psReadMeasurements, 2, 3, false},
         {"no scenario", psNone, 3, 0, true},
     };
     for (const Case& c : cases) {
@@ -251,4 +259,93 @@ TEST(CP210xSocket, SwallowsAFrameThatDoesNotParse)
     link.Socket.Feed(m.Readings()[1]);
     ASSERT_EQ(link.Socket.BytesCount(), 1);
     EXPECT_EQ(link.Socket.Bytes()[0], m.Readings()[1]);
+}
+
+TEST(CP210xSocket, FailsAReadWithADamagedOrRepeatedReading)
+{
+    const QByteArray good = Meter().Readings()[1];
+    auto with = [&](int offset, int value) {
+        QByteArray f = good;
+        f[offset] = char(value);
+        return f;
+    };
+    struct Case { const char* name; QList<QByteArray> middle; bool success; };
+    const Case cases[] = {
+        {"intact", {good}, true},
+        {"one flipped bit", {with(11, quint8(good[11]) ^ 0x04)}, false},
+        {"a wrong checksum", {with(17, quint8(good[17]) ^ 0x01)}, false},
+        {"no end byte", {with(18, 0x00)}, false},
+        {"the reading resent", {good, good}, false},
+    };
+    for (const Case& c : cases) {
+        TLink link;
+        link.Socket.Feed(Meter().SearchFrame());
+        link.Socket.Feed(Meter().IdentityFrame());
+        link.Socket.Feed(Meter().Readings()[0]);
+        for (const QByteArray& f : c.middle)
+            link.Socket.Feed(f);
+        link.Socket.Feed(Meter().Readings()[2]);
+        link.Socket.Feed(Meter().EndFrame());
+        EXPECT_EQ(link.Ends, 1) << c.name;
+        EXPECT_EQ(link.LastSuccess, c.success) << c.name;
+        // Every reading is answered, so the meter goes on to its end.
+        EXPECT_EQ(link.Socket.Sent.size(), 2 + 1 + c.middle.size() + 1) << c.name;
+        for (const QByteArray& kept : link.Socket.Bytes())
+            EXPECT_TRUE(CP210xFrameIntact(kept)) << c.name;
+    }
+}
+
+TEST(CP210xSocket, ANewSearchEndsTheUnfinishedTransactionAsFailed)
+{
+    TScriptedMeter& m = Meter();
+    TLink link;
+    link.Socket.Feed(m.SearchFrame());
+    link.Socket.Feed(m.IdentityFrame());
+    link.Socket.Feed(m.Readings()[0]);
+    link.Socket.Feed(m.Readings()[1]);   // then the meter falls silent
+    link.Socket.Events.clear();
+
+    link.Socket.Feed(m.SearchFrame());
+    EXPECT_EQ(link.Socket.Events, QStringList({"end psReadMeasurements 0", "begin", "send cpSearched", "rcv 10"}));
+    EXPECT_EQ(link.Socket.Scenario(), psNone);
+
+    // The new transaction runs whole, from its identity on.
+    link.Socket.Feed(m.IdentityFrame());
+    EXPECT_EQ(link.Socket.BytesCount(), 0);
+    for (const QByteArray& r : m.Readings())
+        link.Socket.Feed(r);
+    link.Socket.Feed(m.EndFrame());
+    EXPECT_EQ(link.Ends, 2);
+    EXPECT_TRUE(link.LastSuccess);
+
+    // A search after a finished transaction ends nothing; neither does an end without a search.
+    link.Socket.Events.clear();
+    link.Socket.Feed(m.SearchFrame());
+    link.Socket.Feed(m.EndFrame());
+    link.Socket.Feed(m.EndFrame());
+    EXPECT_EQ(link.Ends, 3);
+    EXPECT_EQ(link.Socket.Events.filter(QRegularExpression("^end ")).size(), 1);
+}
+
+TEST(CP210xSocket, AnAnswerThatIsNotSentEndsTheTransactionAsFailed)
+{
+    struct Case { const char* name; int framesBeforeFailure; QString end; };
+    const Case cases[] = {
+        {"the search answer", 0, "end psNone 0"},
+        {"the identity acknowledge", 1, "end psReadMeasurements 0"},
+        {"a reading acknowledge", 2, "end psReadMeasurements 0"},
+    };
+    for (const Case& c : cases) {
+        TScriptedMeter& m = Meter();
+        const QList<QByteArray> frames = {m.SearchFrame(), m.IdentityFrame(), m.Readings()[0], m.Readings()[1],
+                                          m.Readings()[2], m.EndFrame()};
+        TLink link;
+        for (int i = 0; i < frames.size(); ++i) {
+            link.Socket.FailSends = i >= c.framesBeforeFailure;
+            link.Socket.Feed(frames[i]);
+        }
+        EXPECT_EQ(link.Ends, 1) << c.name;
+        EXPECT_FALSE(link.LastSuccess) << c.name;
+        EXPECT_EQ(link.Socket.Events.filter(QRegularExpression("^end ")).value(0), c.end) << c.name;
+    }
 }

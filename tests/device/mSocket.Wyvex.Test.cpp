@@ -201,6 +201,44 @@ TEST_F(WyvexSocket, AFailedIntervalEndsTheDownloadAsFailed)
     EXPECT_TRUE(Ends.back().Bytes.isEmpty());
 }
 
+// A read is whole only when every requested block came back in full: one block short fails the
+// read, nothing of it is kept, the rest is not asked for, and the next contact reads it whole.
+TEST_F(WyvexSocket, AnAnswerOneBlockShortFailsTheReadAndTheNextContactReadsItWhole)
+{
+    struct Case { const char* name; int kind; int count; int skip; bool keepCount; int rows; };
+    const std::vector<Case> cases = {
+        {"felica, fewer blocks", SimReader::Felica, 300, 3, false, 300},
+        {"felica, cut answer", SimReader::Felica, 300, 3, true, 300},
+        {"felica, last interval", SimReader::Felica, 30, 1, false, 30},
+        {"sic4310, fewer blocks", SimReader::SIC4310, 7, 0, false, 7},
+        {"sic4310, cut last answer", SimReader::SIC4310, 7, 1, true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sim.Reset();
+        Ends.clear();
+        Downloads.clear();
+        Create();
+        const int tag = Tag(c.kind, c.count);
+        Sim.Short("Measure", 1, c.keepCount, c.skip, 1);
+        Sim.Enter(tag);
+        Link->Connect(&Options);
+        ASSERT_TRUE(WaitUntil([&] { return CountEnds(psReadMeasurements, false) == 1; }));
+        EXPECT_EQ(Sim.Calls("Measure"), c.skip + 1) << "the rest of the read is not asked for";
+        EXPECT_EQ(Link->BytesCount(), 0);
+        EXPECT_TRUE(Downloads.empty());
+
+        Sim.Leave();
+        ASSERT_TRUE(WaitUntil([&] { return Link->InfoStrs("LostRfSignal") == "True"; }));
+        Sim.Enter(tag);
+        ASSERT_TRUE(WaitUntil([&] { return Downloads.size() == 1; }));
+        EXPECT_EQ(Rows(Downloads[0], c.kind == SimReader::Felica ? dcFelica : dcSIC4310), c.rows);
+        EXPECT_EQ(CountEnds(psReadMeasurements, false), 1);
+        Link.reset();
+        Sim.Leave();
+    }
+}
+
 TEST_F(WyvexSocket, AMeterWithoutReadingsEndsTheReadAsFailedAndTheLinkGoesOn)
 {
     Create();

@@ -104,3 +104,37 @@ TEST(WyvexPacketParser, FactoryGivesAFreshParserPerTagKind)
 }
 
 }   // namespace
+
+namespace {
+
+// A measurement answer: `lead` extra leading bytes, 13 bytes of head, the block count, then `data`
+// bytes of records.
+QByteArray MeasureAnswer(int lead, int blockCount, int data)
+{
+    QByteArray a(lead + 14 + data, '\x1A');
+    a[lead + 13] = static_cast<char>(blockCount);
+    return a;
+}
+
+TEST(MeasurementAnswerWhole, EveryBlockOfTheRequestedRecordsMustBeThere)
+{
+    struct Case { const char* name; QByteArray answer; int lead; int records; bool whole; };
+    const std::vector<Case> cases = {
+        {"24 records in 12 blocks", MeasureAnswer(0, 12, 192), 0, 24, true},
+        {"one record in the three blocks asked", MeasureAnswer(0, 3, 48), 0, 1, true},
+        {"odd count rounds up", MeasureAnswer(0, 6, 96), 0, 11, true},
+        {"sic4310 offset", MeasureAnswer(1, 1, 16), 1, 1, true},
+        {"one block fewer", MeasureAnswer(0, 11, 176), 0, 24, false},
+        {"count as asked, last block cut", MeasureAnswer(0, 12, 176), 0, 24, false},
+        {"last record cut by one byte", MeasureAnswer(0, 12, 191), 0, 24, false},
+        {"head only", MeasureAnswer(0, 0, 0).left(13), 0, 1, false},
+        {"empty", QByteArray(), 0, 1, false},
+        {"no records asked", MeasureAnswer(0, 3, 48), 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MeasurementAnswerWhole(c.answer, c.lead, c.records), c.whole);
+    }
+}
+
+}   // namespace

@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 #include <unistd.h>
 
@@ -77,3 +80,38 @@ TEST(ProcessTest, ProcessThatIgnoresTheRequestStays)
 }
 
 } // namespace
+
+namespace {
+
+// A termination signal ends the event loop with exit code 0 instead of the process, so whatever
+// follows the loop (the program's shut-down) still runs; the earlier handler comes back after.
+TEST(ShutdownSignals, ASignalEndsTheEventLoopNormally)
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        struct sigaction before {};
+        sigaction(signal, nullptr, &before);
+        {
+            TShutdownSignals signals;
+            ASSERT_TRUE(signals.Installed());
+            EXPECT_FALSE(TShutdownSignals().Installed()) << "one instance handles them";
+            int received = 0;
+            QObject::connect(&signals, &TShutdownSignals::Received, [&](int s) { received = s; });
+            QTimer send;
+            send.setSingleShot(true);
+            QObject::connect(&send, &QTimer::timeout, [signal] { raise(signal); });
+            send.start(0);
+            QTimer giveUp;
+            giveUp.setSingleShot(true);
+            QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+            giveUp.start(5000);
+            EXPECT_EQ(QCoreApplication::exec(), 0);
+            EXPECT_EQ(received, signal);
+        }
+        struct sigaction after {};
+        sigaction(signal, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before.sa_handler);
+    }
+}
+
+}   // namespace

@@ -109,10 +109,71 @@ TEST_F(TDBTest, AnUnreadableDatabaseIsReportedNotReplaced)
         TDB db(1);
         FAIL() << "started on a foreign file";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith("Cannot open the database \"db.s3db\"")) << e.what();
+        EXPECT_TRUE(e.Message().startsWith("Cannot open the database \"" + QFileInfo("db.s3db").absoluteFilePath() + "\""))
+            << e.what();
     }
     EXPECT_EQ(QFileInfo("db.s3db").size(), 2048);
     EXPECT_EQ(DB, nullptr);
+}
+
+// An empty file or another program's database stops the start with the file and the reason, and
+// is left byte for byte as it was (no column added to a foreign table).
+TEST_F(TDBTest, EmptyOrForeignDatabaseIsNamedAndLeftAlone)
+{
+    const struct { const char* name; const char* schema; const char* reason; } cases[] = {
+        {"empty file", nullptr, "the file is empty"},
+        {"no tables", "PRAGMA user_version = 1", "no table \"users\", \"devices\", \"glucoses\", \"option\""},
+        {"foreign tables", "CREATE TABLE users (name TEXT); CREATE TABLE devices (x)", "no table \"glucoses\", \"option\""},
+    };
+    for (const auto& c : cases) {
+        QFile::remove("db.s3db");
+        if (c.schema) {
+            TSQLiteDatabase::CreateFromSchema("db.s3db", c.schema);
+        } else {
+            QFile f("db.s3db");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        QFile before("db.s3db");
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        try {
+            TDB db(1);
+            ADD_FAILURE() << c.name << ": started";
+        } catch (const EDatabaseUnusable& e) {
+            EXPECT_TRUE(e.Message().contains("\"" + QFileInfo("db.s3db").absoluteFilePath() + "\"")) << e.what();
+            EXPECT_TRUE(e.Message().contains(c.reason)) << e.what();
+            EXPECT_FALSE(e.Message().contains("no such table")) << e.what();
+        }
+        QFile after("db.s3db");
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes) << c.name;
+        EXPECT_EQ(DB, nullptr);
+    }
+}
+
+// A mapped column the database lacks is an error, not a text holding the column's name.
+TEST_F(TDBTest, MappedColumnTheDatabaseLacksStopsTheStart)
+{
+    {
+        TDB db(1);
+    }
+    QFile mapping("db.mapping");
+    ASSERT_TRUE(mapping.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(mapping.readAll());
+    mapping.close();
+    text.replace("\"field\": \"PrinterName\"", "\"field\": \"PrinterNameOld\"");
+    ASSERT_TRUE(text.contains("PrinterNameOld"));
+    ASSERT_TRUE(mapping.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    mapping.write(text.toUtf8());
+    mapping.close();
+    Exec("INSERT INTO option (ID, Language) VALUES (1, 1)");
+    try {
+        TDB db(1);
+        FAIL() << "a missing column read back as " << db.Option().PrinterName().toStdString();
+    } catch (const EDatabaseUnusable& e) {
+        EXPECT_TRUE(e.Message().contains("PrinterNameOld")) << e.what();
+    }
 }
 
 TEST_F(TDBTest, DefaultsFollowTheLanguageAndAreStoredWithKeyOne)
@@ -292,6 +353,72 @@ TEST_F(TDBTest, DownloadsMergeAfterTheLastValues)
         EXPECT_LT(SecondsBetween(reloaded->SyncDateTime(), Now()), 5) << c.name;
         db.UserDelete(s.User->ID());
     }
+}
+
+// The last-values text caps a value at 999: a higher reading among the newest five still matches.
+TEST_F(TDBTest, ReadingAbove999AmongTheLastValuesIsNotStoredAgain)
+{
+    TDB db(1);
+    auto rows = Readings({10, 11, 12});
+    rows.push_back(Reading(13, 1200));
+    TRowList first(rows);
+    auto s = StoreUserWithDevice(db, "");
+    ASSERT_TRUE(db.DevicePacketSync(*s.Device, first));
+    EXPECT_EQ(StoredCount(), 4);
+    rows.push_back(Reading(14, 95));
+    TRowList second(rows);
+    ASSERT_TRUE(db.DevicePacketSync(*s.Device, second));
+    EXPECT_EQ(StoredCount(), 5);
+    ASSERT_TRUE(db.DevicePacketSync(*s.Device, second));
+    EXPECT_EQ(StoredCount(), 5);
+    EXPECT_EQ(Scalar("SELECT max(Value) AS n FROM glucoses"), 1200);
+}
+
+// A failed save leaves no new key behind: the retry inserts, and overwrites nobody.
+TEST_F(TDBTest, FailedSaveGivesBackTheKeys)
+{
+    TDB db(1);
+    TUser anna;
+    anna.SetFirstName("Anna");
+    anna.Devices().push_back(std::make_unique<TDevice>());
+    anna.Devices().back()->SetDeviceIDCode("A1");
+    Exec("CREATE TRIGGER refuse BEFORE INSERT ON users WHEN NEW.FirstName = 'Anna' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(db.UserUpdate(anna), ESQLiteException);
+    EXPECT_EQ(anna.ID(), 0);
+    EXPECT_EQ(anna.Devices().front()->ID(), 0);
+    EXPECT_EQ(anna.ObjStatus(), osDirty);
+
+    TUser bruno;   // takes the keys the failed save had held
+    bruno.SetFirstName("Bruno");
+    bruno.Devices().push_back(std::make_unique<TDevice>());
+    bruno.Devices().back()->SetDeviceIDCode("B1");
+    db.UserUpdate(bruno);
+    Exec("DROP TRIGGER refuse");
+    db.UserUpdate(anna);
+    EXPECT_NE(anna.ID(), bruno.ID());
+    EXPECT_EQ(TDB::Get<TUser>(bruno.ID(), false)->FirstName(), "Bruno");
+    std::unique_ptr<TDevice> b1;
+    ASSERT_TRUE(db.DeviceExists("B1", b1));
+    EXPECT_EQ(b1->UserID(), bruno.ID());
+    EXPECT_EQ(TDB::List<TUser>(false).size(), 2u);
+    EXPECT_EQ(TDB::List<TDevice>(false).size(), 2u);
+}
+
+// A user or device deleted meanwhile is not brought back by saving a stale copy.
+TEST_F(TDBTest, StaleDeletedUserOrDeviceStaysDeleted)
+{
+    TDB db(1);
+    auto s = StoreUserWithDevice(db, "");
+    db.UserDelete(s.User->ID());
+    s.User->SetLastName("stale");
+    EXPECT_THROW(db.UserUpdate(*s.User), EdormException);
+    EXPECT_THROW(db.Update(*s.Device), EdormException);
+    EXPECT_TRUE(TDB::List<TUser>(false).empty());
+    EXPECT_TRUE(TDB::List<TDevice>(false).empty());
+    // The settings row alone is stored under its key when it has no row.
+    db.Option().SetID(1);
+    EXPECT_NO_THROW(db.OptionUpdate());
+    EXPECT_EQ(Scalar("SELECT count(*) AS n FROM option WHERE ID = 1"), 1);
 }
 
 TEST_F(TDBTest, NewRowsStartAfterTheLastValuesWherever)

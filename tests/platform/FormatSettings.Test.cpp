@@ -32,6 +32,21 @@ TEST(FormatSettings, FormatDateTimeFollowsTheLibraryLetters)
     EXPECT_EQ(DateTimeToStr(friday), QStringLiteral("3/1/2024 1:05:09 PM"));   // process-wide: English
 }
 
+// The formats of a language are read with that language's table: the Korean short time format
+// puts the Korean am/pm word first, never the English one.
+TEST(FormatSettings, TheProcessWideSettingsFollowTheLanguageThatSetsThem)
+{
+    const TDateTime afternoon = EncodeDateTime(2024, 3, 1, 14, 7, 0, 0);
+    const TDateTime morning = EncodeDateTime(2024, 3, 1, 9, 30, 0, 0);
+    const TFormatSettings ko = TFormatSettings::Create(1042);
+    SetProcessFormatSettings(ko);
+    EXPECT_EQ(FormatDateTime(ko.ShortTimeFormat, afternoon), QString::fromUtf8("오후 2:07"));
+    EXPECT_EQ(FormatDateTime(ko.ShortTimeFormat, morning), QString::fromUtf8("오전 9:30"));
+    EXPECT_EQ(ProcessFormatSettings().DateSeparator, QChar(u'-'));
+    SetProcessFormatSettings(TFormatSettings::Create(1033));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("h:mm AMPM"), afternoon), QStringLiteral("2:07 PM"));
+}
+
 TEST(FormatSettings, FixedTablePerLanguage)
 {
     const struct { int lcid; char16_t dec, date, time; } cases[] = {

@@ -94,3 +94,18 @@ TEST_F(SQLiteTest, RollbackUndoesTheTransaction)
     TSQLiteTable t(db, "SELECT count(*) AS n FROM a");
     EXPECT_EQ(t.Field(0, "n").toInt(), 0);
 }
+
+// A column an older database lacks must raise, not come back as its own name.
+TEST_F(SQLiteTest, DoubleQuotedNameTheTableLacksRaises)
+{
+    const QString file = Path("q.s3db");
+    TSQLiteDatabase::CreateFromSchema(file, "CREATE TABLE a (x TEXT); INSERT INTO a VALUES ('v')");
+    TSQLiteDatabase db(file);
+    EXPECT_THROW(db.Prepare("SELECT \"missing\" FROM a"), ESQLiteException);
+    EXPECT_THROW(db.ExecSQL("INSERT INTO a VALUES (\"missing\")"), ESQLiteException);
+    auto known = db.Prepare("SELECT \"x\" FROM a");
+    ASSERT_TRUE(known->Step());
+    EXPECT_EQ(known->ColumnText(0), "v");
+    EXPECT_THROW(TSQLiteDatabase::CreateFromSchema(Path("d.s3db"), "CREATE TABLE b (y TEXT DEFAULT \"z\" CHECK (y <> \"w\"))"),
+                 ESQLiteException);
+}

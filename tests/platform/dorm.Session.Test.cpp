@@ -120,10 +120,13 @@ TEST_F(dormTest, PersistByStatus)
     EXPECT_EQ(s->Load<TNote>(1, false)->Title(), "changed");
     EXPECT_EQ(s->Load<TNote>(2, false)->Title(), b.Title());
 
-    TNote keyed;                           // a key no row has yet: stored under that key
+    TNote keyed;                           // a key no row has: refused, unless asked for
     keyed.SetID(7);
     keyed.SetTitle("seven");
-    s->Persist(keyed);
+    EXPECT_THROW(s->Persist(keyed), EdormException);
+    EXPECT_EQ(s->Load<TNote>(7, false), nullptr);
+    keyed.SetObjStatus(osDirty);
+    s->Persist(keyed, TdormMissingRow::mrInsert);
     ASSERT_NE(s->Load<TNote>(7, false), nullptr);
 
     b.SetObjStatus(osDeleted);
@@ -237,4 +240,79 @@ TEST_F(dormTest, BadConfigurationIsRefused)
     // A mapped property the class does not have is refused when the class is first used.
     auto s = Session(R"({"TNote": {"table": "notes", "id": {"name": "ID", "field": "ID"}, "fields": [{"name": "Nope", "field": "Title"}]}})");
     EXPECT_THROW(s->LoadList<TNote>(false), EdormException);
+}
+
+// A copy of a deleted row, saved later, must not bring the row back; nor may its children.
+TEST_F(dormTest, StaleCopyOfADeletedRowStaysDeleted)
+{
+    auto s = Session();
+    TNote n;
+    n.Tags().push_back(std::make_unique<TTag>());
+    s->Persist(n);
+    auto stale = s->Load<TNote>(n.ID(), false);
+    n.SetObjStatus(osDeleted);
+    s->Persist(n);
+    n.Tags().front()->SetObjStatus(osDeleted);
+    s->Persist(*n.Tags().front());
+
+    stale->SetTitle("back?");
+    stale->SetObjStatus(osDirty);
+    EXPECT_THROW(s->Persist(*stale), EdormException);
+    stale->SetObjStatus(osClean);
+    stale->Tags().front()->SetObjStatus(osDirty);
+    EXPECT_THROW(s->Persist(*stale), EdormException);
+    EXPECT_TRUE(s->LoadList<TNote>(false).empty());
+    EXPECT_TRUE(s->LoadList<TTag>(false).empty());
+}
+
+// After a failed session the entities hold what they held before it: no key the database
+// will give to the next new row, no clean status for a row that is not there.
+TEST_F(dormTest, RollbackGivesBackKeysStatusesAndParentKeys)
+{
+    auto s = Session();
+    TNote stored;
+    stored.SetTitle("stored");
+    s->Persist(stored);
+    TTag moved;
+    moved.SetName("moved");
+    s->Persist(moved);
+    moved.SetObjStatus(osClean);
+
+    TNote fresh;
+    fresh.Tags().push_back(std::make_unique<TTag>());
+    s->StartTransaction();
+    s->Persist(fresh);
+    stored.Tags().push_back(std::make_unique<TTag>());
+    *stored.Tags().back() = moved;
+    stored.SetObjStatus(osClean);
+    s->Persist(stored);
+    ASSERT_NE(fresh.ID(), 0);
+    ASSERT_EQ(stored.Tags().back()->NoteID(), stored.ID());
+    s->Rollback();
+
+    EXPECT_EQ(fresh.ID(), 0);
+    EXPECT_EQ(fresh.ObjStatus(), osDirty);
+    EXPECT_EQ(fresh.Tags().front()->ID(), 0);
+    EXPECT_EQ(fresh.Tags().front()->NoteID(), 0);
+    EXPECT_EQ(fresh.Tags().front()->ObjStatus(), osDirty);
+    EXPECT_EQ(stored.Tags().back()->NoteID(), 0);
+    EXPECT_EQ(stored.Tags().back()->ObjStatus(), osClean);
+
+    // Saved again, the new note gets a key of its own and the stored one is untouched.
+    s->StartTransaction();
+    s->Persist(fresh);
+    s->Commit();
+    EXPECT_NE(fresh.ID(), stored.ID());
+    EXPECT_EQ(s->Load<TNote>(stored.ID(), false)->Title(), "stored");
+    EXPECT_EQ(s->LoadList<TTag>({"NoteID", fresh.ID()}, false).size(), 1u);
+}
+
+// A mapped column the table lacks fails the load instead of reading back its own name.
+TEST_F(dormTest, MappedColumnTheTableLacksRaises)
+{
+    auto s = Session(R"({"TNote": {"table": "notes", "id": {"name": "ID", "field": "ID"},
+                                   "fields": [{"name": "Title", "field": "Heading"}]}})");
+    TSQLiteDatabase db(file);
+    db.ExecSQL("INSERT INTO notes (Title) VALUES ('t')");
+    EXPECT_THROW(s->LoadList<TNote>(false), ESQLiteException);
 }

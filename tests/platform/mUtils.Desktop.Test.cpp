@@ -208,7 +208,28 @@ TEST(OutlookMail, HandsSubjectBodyAndACopyOfTheFileToXdgEmail)
     const QFileInfo attached(QString::fromUtf8(args[5]));
     EXPECT_EQ(attached.fileName(), "VeltranaDMS.pdf");
     EXPECT_TRUE(attached.exists()) << "the attachment outlives the caller's file";
-    QDir(attached.absolutePath()).removeRecursively();
+
+    // Kept in the program's own folder, where a second mail of the same name gets its own copy,
+    // and removed with that folder at the end.
+    const QString folder = MailAttachmentFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(attached.absoluteFilePath().startsWith(folder + '/'));
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    QFile::remove(out);
+    Touch("VeltranaDMS.pdf");
+    OutlookMail("again", "body", "VeltranaDMS.pdf");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, 5000));
+    QFile again(out);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    const QList<QByteArray> secondArgs = again.readAll().split('\0');
+    ASSERT_GE(secondArgs.size(), 6);
+    const QFileInfo second(QString::fromUtf8(secondArgs[5]));
+    EXPECT_NE(second.absoluteFilePath(), attached.absoluteFilePath());
+    EXPECT_TRUE(second.exists() && attached.exists());
+    RemoveMailAttachments();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(attached.absoluteFilePath()));
+    EXPECT_EQ(MailAttachmentFolder(), QString());
 }
 
 TEST(OutlookMail, WithoutAMailProgramDoesNothing)

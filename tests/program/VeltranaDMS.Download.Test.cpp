@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,7 +36,128 @@ int StoredReadings(const QString& folder, int userID)
     });
 }
 
+// Makes a folder read-only for the program even when the tests run as root, who ignores
+// permissions: root cannot write into a folder marked immutable (chattr +i), so the database's
+// journal cannot be made and every write fails. Other users get plain permissions. Given back at
+// the end, so the test's folder can be removed.
+class TReadOnlyFolder
+{
+public:
+    explicit TReadOnlyFolder(const QString& path) : FPath(path)
+    {
+        if (geteuid() == 0)
+            FImmutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), FPath}) == 0;
+        else
+            QFile::setPermissions(FPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile probe(FPath + QStringLiteral("/probe"));
+        FReadOnly = !probe.open(QIODevice::WriteOnly);
+        if (!FReadOnly)
+            probe.remove();
+    }
+    ~TReadOnlyFolder() { Release(); }
+    bool ReadOnly() const { return FReadOnly; }
+    void Release()
+    {
+        if (FImmutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), FPath});
+        QFile::setPermissions(FPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        FImmutable = false;
+    }
+
+private:
+    QString FPath;
+    bool FImmutable = false;
+    bool FReadOnly = false;
+};
+
+// The program on the cable of this meter, its diagnostics on for the test to read.
+std::unique_ptr<QProcess> StartOnCable(const QString& data, const TScriptedMeter& meter)
+{
+    auto program = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("veltrana.log.debug=true"));
+    env.insert(QStringLiteral("VELTRANA_DATA_DIR"), data);
+    env.insert(QStringLiteral("VELTRANA_EXTRA_DEVICES"),
+               QStringLiteral("Ports|Silicon Labs CP210x UART Bridge|") + meter.SlavePath());
+    program->setProcessEnvironment(env);
+    program->setProgram(QStringLiteral(VELTRANA_PROGRAM));
+    program->start();
+    return program->waitForStarted(10000) ? std::move(program) : nullptr;
+}
+
+int AddPersonWithMeter(const QString& data, const TScriptedMeter& meter)
+{
+    return InFolder(data, [&] {
+        TDB db;
+        TUser user;
+        user.SetFirstName(QStringLiteral("Aino"));
+        user.SetLastName(QStringLiteral("Lahti"));
+        auto device = std::make_unique<TDevice>();
+        device->SetDeviceIDCode(meter.ID() + meter.IDCode());
+        device->SetModel(meter.Model());
+        user.Devices().push_back(std::move(device));
+        db.UserUpdate(user);
+        return user.ID();
+    });
+}
+
 } // namespace
+
+// A download into a data folder that cannot be written tells the person so in a message box and
+// stores nothing; once the folder can be written, the next download stores the whole set, once.
+TEST(ProgramDownload, ReadOnlyDataFolderIsToldAndTheNextDownloadStoresEverything)
+{
+    TScriptedMeter meter;
+    ASSERT_TRUE(meter.IsOpen()) << meter.OpenError().toStdString();
+    const QDateTime start(QDate(2024, 6, 3), QTime(7, 30));
+    for (int i = 0; i < 5; ++i)
+        meter.AddGlucose(start.addSecs(i * 3600), 95 + i * 9, 0x20);
+    meter.SetSearchRepeatMs(200);
+    meter.SetAnswerTimeoutMs(3000);
+
+    const QString data = QDir::current().absoluteFilePath(QStringLiteral("appdata-readonly"));
+    QDir().mkpath(data);
+    const int userID = AddPersonWithMeter(data, meter);
+    ASSERT_GT(userID, 0);
+    TReadOnlyFolder readOnly(data);
+    if (!readOnly.ReadOnly())
+        GTEST_SKIP() << "no way to make a folder read-only here";
+
+    auto program = StartOnCable(data, meter);
+    ASSERT_TRUE(program);
+    QByteArray log;
+    auto collect = [&] {
+        log += program->readAllStandardError();
+        return program->state() == QProcess::Running;
+    };
+    meter.StartTransaction();
+    const bool told = QTest::qWaitFor([&] { return !collect() || (!meter.Busy() && log.contains("Message box:")); }, 60000);
+    ASSERT_TRUE(collect()) << "the program ended early: " << log.right(2000).toStdString();
+    ASSERT_TRUE(told) << log.right(2000).toStdString();
+    const QString line = QString::fromUtf8(log.mid(log.indexOf("Message box:"))).section('\n', 0, 0);
+    EXPECT_TRUE(line.contains("were not saved")) << line.toStdString();
+    EXPECT_TRUE(line.contains(data + "/db.s3db")) << "names the database: " << line.toStdString();
+    EXPECT_TRUE(meter.Completed());
+    EXPECT_EQ(StoredReadings(data, userID), 0);
+
+    readOnly.Release();
+    meter.StartTransaction();
+    const bool stored = QTest::qWaitFor([&] {
+        return !collect() || (!meter.Busy() && StoredReadings(data, userID) == 5);
+    }, 60000);
+    EXPECT_TRUE(stored) << log.right(2000).toStdString();
+    meter.StartTransaction();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !collect() || !meter.Busy(); }, 30000));
+    const bool running = collect();
+    program->kill();
+    program->waitForFinished(5000);
+
+    ASSERT_TRUE(running) << "the program ended early";
+    EXPECT_EQ(StoredReadings(data, userID), 5) << "stored once";
+    EXPECT_EQ(log.count("Message box:"), 1);
+    EXPECT_TRUE(meter.WrittenID().isEmpty());
+}
 
 TEST(ProgramDownload, KnownMeterOnTheCableLandsInItsPersonsRecords)
 {

@@ -10,6 +10,11 @@
 
 #include <memory>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 // The real program, started offscreen with its data, home and runtime folders inside the test's
@@ -65,7 +70,9 @@ TEST(ProgramTest, NewerStartEndsTheOlderInstanceAndNothingElse)
     auto second = StartProgram();
     ASSERT_TRUE(second);
     EXPECT_TRUE(Ended(*first, 20000)) << "the older instance was not ended";
-    EXPECT_EQ(first->exitStatus(), QProcess::CrashExit);   // ended by a signal
+    // Ended through its own shut-down, not killed by the signal.
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
     EXPECT_TRUE(HoldsLock(*second, 20000)) << "the newer instance did not take over the lock";
     EXPECT_TRUE(StillRunning(*second));
     EXPECT_TRUE(Ended(*sameNameOtherCase, 5000)) << "name compared with regard to case";
@@ -75,6 +82,28 @@ TEST(ProgramTest, NewerStartEndsTheOlderInstanceAndNothingElse)
     Stop(first.get());
     Stop(sameNameOtherCase.get());
     Stop(otherName.get());
+}
+
+// SIGTERM (a logout, or a newer start) ends the program through its normal shut-down: it exits
+// with code 0 and lets go of its instance lock.
+TEST(ProgramTest, SigtermEndsThroughTheNormalShutDown)
+{
+    auto p = StartProgram();
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(HoldsLock(*p, 20000)) << "the instance never took the lock";
+    QTest::qWait(500);   // let the main window come up
+    ASSERT_EQ(kill(static_cast<pid_t>(p->processId()), SIGTERM), 0);
+    ASSERT_TRUE(p->waitForFinished(10000)) << "SIGTERM did not end the program";
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0);
+
+    const QByteArray path = (QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                             + "/VeltranaDMS1.3.lock").toLocal8Bit();
+    const int fd = open(path.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "the instance lock was released";
+    close(fd);
+    Stop(p.get());
 }
 
 } // namespace

@@ -158,6 +158,17 @@ void TScriptedMeter::SetChunking(TChunking chunking, quint32 seed)
     FRandom.seed(seed);
 }
 
+void TScriptedMeter::ClearFaults()
+{
+    FOmitEnd = false;
+    FStopIndex = -1;
+    FStopBytes = 0;
+    FDamageIndex = -1;
+    FResendIndex = -1;
+    FRestartIndex = -1;
+    FShortIndex = -1;
+}
+
 void TScriptedMeter::ClearHost()
 {
     FHostBytes.clear();
@@ -175,6 +186,7 @@ void TScriptedMeter::StartTransaction()
         return;
     FIn.clear();
     FNext = 0;
+    FResent = false;
     FCompleted = false;
     Send(SearchFrame());
     Expect(TState::AwaitSearched);
@@ -219,6 +231,8 @@ void TScriptedMeter::OnTimeout()
 
 void TScriptedMeter::Send(const QByteArray& piece)
 {
+    if (piece.isEmpty())
+        return;
     switch (FChunking) {
     case TChunking::Frames:
         FOut.append(piece);
@@ -245,6 +259,11 @@ void TScriptedMeter::Send(const QByteArray& piece)
             FOut.append(piece.mid(from));
         break;
     }
+    case TChunking::SplitAfter7:
+        FOut.append(piece.left(7));
+        if (piece.size() > 7)
+            FOut.append(piece.mid(7));
+        break;
     }
     if (!FPumpTimer->isActive())
         Pump();
@@ -416,23 +435,43 @@ QByteArray TScriptedMeter::ReadingToSend(int index) const
     QByteArray frame = FReadings[index];
     if (index == FDamageIndex && FDamageOffset >= 0 && FDamageOffset < frame.size())
         frame[FDamageOffset] = char(FDamageValue);
+    if (index == FShortIndex && FShortOffset >= 4 && FShortOffset < frame.size() - 2) {
+        frame.remove(FShortOffset, 1);
+        if (FShortConsistent) {
+            const QByteArray data = frame.mid(4, frame.size() - 6);
+            frame = Frame(quint8(frame[0]), quint8(frame[1]), quint8(frame[3]), data);
+        }
+    }
     return frame;
+}
+
+void TScriptedMeter::SendReadingFrame(int index)
+{
+    const QByteArray frame = ReadingToSend(index);
+    if (index == FRestartIndex)
+        Send(frame.left(FRestartBytes));
+    Send(frame);
 }
 
 void TScriptedMeter::SendReading()
 {
+    if (FNext > 0 && FNext - 1 == FResendIndex && !FResent) {
+        FResent = true;
+        SendReadingFrame(FNext - 1);
+        Expect(TState::AwaitReadingAck);
+        return;
+    }
     if (FNext >= FReadings.size()) {
         SendEnd();
         return;
     }
     const int index = FNext++;
-    const QByteArray frame = ReadingToSend(index);
     if (index == FStopIndex) {
-        Send(frame.left(FStopBytes));
+        Send(ReadingToSend(index).left(FStopBytes));
         Finish(false);
         return;
     }
-    Send(frame);
+    SendReadingFrame(index);
     Expect(TState::AwaitReadingAck);
 }
 

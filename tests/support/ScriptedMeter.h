@@ -40,6 +40,7 @@ public:
         Bytes,          // one byte per write
         Random,         // writes of 1 .. 2 x frame length bytes, from a seeded generator
         SplitAfterAA,   // a write ends after every 0xAA inside a piece
+        SplitAfter7,    // a piece's first 7 bytes in one write, the rest in the next
     };
 
     explicit TScriptedMeter(QObject* parent = nullptr);
@@ -76,10 +77,19 @@ public:
     void SetOmitEnd(bool omit) { FOmitEnd = omit; }
     // The lipid analyzer's end frame (message 0x01, sub-code 0x70) instead of 0x10/0x70.
     void SetLipidEnd(bool lipid) { FLipidEnd = lipid; }
-    // Send only the first `bytes` bytes of reading `index`, then fall silent.
+    // Send only the first `bytes` bytes of reading `index`, then fall silent (0: stall before it).
     void SetStopInReading(int index, int bytes) { FStopIndex = index; FStopBytes = bytes; }
     // Overwrite one byte of reading `index` before it is sent (a damaged frame).
     void SetDamage(int index, int offset, quint8 value) { FDamageIndex = index; FDamageOffset = offset; FDamageValue = value; }
+    // Send reading `index` a second time once it has been acknowledged.
+    void SetResend(int index) { FResendIndex = index; }
+    // Send the first `bytes` bytes of reading `index`, then the whole frame again.
+    void SetRestartReading(int index, int bytes) { FRestartIndex = index; FRestartBytes = bytes; }
+    // Send reading `index` without its byte at `offset`; with `consistent` its length byte and
+    // checksum describe the shorter frame, without it the byte is simply lost on the wire.
+    void SetShortReading(int index, int offset, bool consistent) { FShortIndex = index; FShortOffset = offset; FShortConsistent = consistent; }
+    // Undo every fault above.
+    void ClearFaults();
     // Repeat an unanswered search every `ms` (0: send it once and wait AnswerTimeoutMs).
     void SetSearchRepeatMs(int ms) { FSearchRepeatMs = ms; }
     // How long the meter waits for an answer before ending (after identity) or giving up.
@@ -87,6 +97,8 @@ public:
 
     // Run.
     void StartTransaction();
+    // Writes bytes as they are, outside any transaction.
+    void SendRaw(const QByteArray& bytes) { Send(bytes); }
     bool Busy() const { return FState != TState::Idle; }
     bool Completed() const { return FCompleted; }   // the last transaction sent its end frame
 
@@ -128,6 +140,7 @@ private:
     void Pump();
     void Expect(TState state);
     QByteArray ReadingToSend(int index) const;
+    void SendReadingFrame(int index);
     void SendReading();
     void SendEnd();
     void Finish(bool completed);
@@ -157,6 +170,11 @@ private:
     int FStopIndex = -1, FStopBytes = 0;
     int FDamageIndex = -1, FDamageOffset = 0;
     quint8 FDamageValue = 0;
+    int FResendIndex = -1;
+    bool FResent = false;
+    int FRestartIndex = -1, FRestartBytes = 0;
+    int FShortIndex = -1, FShortOffset = 0;
+    bool FShortConsistent = true;
     int FSearchRepeatMs = 0;
     int FAnswerTimeoutMs = 1000;
 

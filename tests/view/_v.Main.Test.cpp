@@ -1,6 +1,15 @@
 #include "view/_v.Main.h"
 
+#include "device/mDeviceSocket.h"
+#include "framework/mLog.CodeSite.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "support/TestDeviceSource.h"
+#include "viewmodel/vm.Main.h"
+
 #include <gtest/gtest.h>
+
+#include <QMessageBox>
 
 namespace {
 
@@ -14,6 +23,36 @@ TEST(MainWindowTest, MainWindowIsATopLevelWindowWithTheProgramsTitle)
         EXPECT_EQ(main.windowType(), Qt::Window);   // not a tool window, which would stay off the task bar
     }
     EXPECT_EQ(vMain, nullptr);
+}
+
+// A failure the controller reports reaches the person in a message box with its reason; a window
+// that is gone is no longer called.
+TEST(MainWindowTest, ControllerFailureIsShownInAMessageBox)
+{
+    LogInitialize();
+    ServicesInitialize();
+    {
+        TDB db(1);
+        ServiceList->Add(std::make_unique<TDeviceSocket>(std::make_shared<TTestDeviceSource>()));
+        VMList->Add(std::make_unique<TvmMain>());
+        TvmMain& vm = *VMList->Get<TvmMain>();
+        {
+            TvMain main;
+            ASSERT_TRUE(vm.OnFailure());
+            vm.OnFailure()(TvmMain::ReadingsNotSavedText(), "attempt to write a readonly database");
+            auto* box = main.findChild<QMessageBox*>("FailureMessage");
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_EQ(box->text(), TvmMain::ReadingsNotSavedText());
+            EXPECT_EQ(box->informativeText(), "attempt to write a readonly database");
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            box->close();
+        }
+        EXPECT_FALSE(vm.OnFailure());
+        VMList->Remove<TvmMain>();
+        ServiceList->Remove<TDeviceSocket>();
+    }
+    ServicesFinalize();
 }
 
 } // namespace

@@ -86,6 +86,29 @@ TEST(ViewModelBase, LanguageIsSavedAndAnnouncedOnlyWhenItChanges)
     EXPECT_EQ(again.Option().Language(), 1);
 }
 
+// A language that cannot be saved does not take effect: the failure reaches the caller, the row
+// in memory keeps the old language, and nothing is announced.
+TEST(ViewModelBase, LanguageThatCannotBeSavedIsNeitherChangedNorAnnounced)
+{
+    TBench b;
+    TvmWithoutHooks vm;
+    {
+        TSQLiteDatabase db("db.s3db");
+        db.ExecSQL("CREATE TRIGGER refuse_insert BEFORE INSERT ON option BEGIN SELECT RAISE(ABORT, 'disk full'); END;"
+                   "CREATE TRIGGER refuse_update BEFORE UPDATE ON option BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    }
+    EXPECT_THROW(vm.SetLanguage(1035), ESQLiteException);
+    EXPECT_EQ(vm.Option().Language(), 1);
+    EXPECT_EQ(vm.Language(), 1033);
+    EXPECT_EQ(b.LanguageChanges, 0);
+    EXPECT_EQ(i18n->Code(), TI18nCode::icEnglish);
+
+    TSQLiteDatabase("db.s3db").ExecSQL("DROP TRIGGER refuse_insert; DROP TRIGGER refuse_update");
+    vm.SetLanguage(1035);
+    EXPECT_EQ(b.LanguageChanges, 1);
+    EXPECT_EQ(TDB(1).Option().Language(), 3);
+}
+
 TEST(ViewModelBase, TargetTextsFollowTheUnitAndTheLanguagesSeparator)
 {
     TBench b;

@@ -2,7 +2,9 @@
 // device socket with its real cable link, a real database in the test's folder, the router.
 #include "MainBench.h"
 
+#include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
+#include "platform/SQLite.h"
 
 #include <gtest/gtest.h>
 
@@ -125,13 +127,90 @@ TEST(MainCable, StoreFailureReturnsToTheStartAndWritesNoID)
     b.AttachCable();
     b.BreakDatabase();
 
+    QStringList failures;
+    b.Main().SetOnFailure([&](const QString& text, const QString& reason) {
+        EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone) << "told before the steps were reset";
+        failures << text + " | " + reason;
+    });
+
     ASSERT_TRUE(b.RunCable());
     EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
     EXPECT_TRUE(b.ErrorLogged("EndTransProcess"));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith(TvmMain::ReadingsNotSavedText())) << failures[0].toStdString();
+    EXPECT_TRUE(b.Sent.isEmpty()) << "nothing shown as if stored";
 
     ASSERT_TRUE(b.RunCable());
     EXPECT_NE(b.Ends.back().first, psWriteID);
     EXPECT_TRUE(b.Meter.WrittenID().isEmpty());
+}
+
+// The disk fills while the readings are written: the person is told why, nothing is stored, the
+// device keeps its last values, and the next download stores the whole set once.
+TEST(MainCable, StoreThatFailsIsToldAndTheNextDownloadStoresTheWholeSet)
+{
+    TMainBench b;
+    AddReadings(b.Meter, 0, 6);
+    const int userID = b.AddUserWithDevice(b.MeterDeviceIDCode());
+    b.AttachCable();
+    QStringList reasons;
+    b.Main().SetOnFailure([&](const QString&, const QString& reason) { reasons << reason; });
+    TSQLiteDatabase("db.s3db").ExecSQL(
+        "CREATE TRIGGER full BEFORE INSERT ON glucoses WHEN NEW.Value > 94 BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+
+    ASSERT_TRUE(b.RunCable());
+    ASSERT_EQ(reasons.size(), 1);
+    EXPECT_TRUE(reasons[0].contains("database or disk is full")) << reasons[0].toStdString();
+    EXPECT_EQ(b.StoredReadings(userID), 0) << "the readings before the failure are not kept";
+    std::unique_ptr<TDevice> device;
+    ASSERT_TRUE(DB->DeviceExists(b.MeterDeviceIDCode(), device));
+    EXPECT_TRUE(device->LastValues().isEmpty());
+    EXPECT_TRUE(device->SyncDate().isEmpty());
+    EXPECT_FALSE(b.Sent.contains("enUserAssigned"));
+
+    TSQLiteDatabase("db.s3db").ExecSQL("DROP TRIGGER full");
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_EQ(b.StoredReadings(userID), 6);
+    EXPECT_EQ(b.Sent, kUserShown);
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_EQ(b.StoredReadings(userID), 6);
+    EXPECT_EQ(reasons.size(), 1);
+}
+
+// A failing handler of the date announcement does not leave the cable on the date step, which
+// would write the date at every later call.
+TEST(MainCable, FailingAnnouncementReturnsTheStepsToTheStart)
+{
+    TMainBench b;
+    AddReadings(b.Meter, 0, 2);
+    b.Meter.SetIDCode(QString(32, 'A'));
+    b.AttachCable();
+    QStringList failures;
+    b.Main().SetOnFailure([&](const QString& text, const QString& reason) {
+        EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+        failures << text + " | " + reason;
+    });
+    const TMsgProc broken = MakeProc([] { throw Exception("dialog failed"); });
+    MsgRouter->On(QStringLiteral("enDeviceWriteDate"), broken);
+    MsgRouter->On(QStringLiteral("enDeviceWriteID"), broken);
+
+    ASSERT_TRUE(b.RunCable());   // the write-ID window opens
+    ASSERT_TRUE(b.RunCable());   // the ID is written; its announcement fails
+    EXPECT_EQ(b.Ends.back(), std::make_pair(psWriteID, true));
+    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains("dialog failed"));
+
+    b.Main().OpenDateSyncDlg();
+    ASSERT_TRUE(b.RunCable());   // the date is written; its announcement fails
+    EXPECT_EQ(b.Ends.back(), std::make_pair(psWriteDate, true));
+    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+    EXPECT_EQ(failures.size(), 2);
+
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_EQ(b.Ends.back().first, psReadMeasurements) << "the date is not written again";
+    MsgRouter->RemoveHandler(QStringLiteral("enDeviceWriteDate"), broken);
+    MsgRouter->RemoveHandler(QStringLiteral("enDeviceWriteID"), broken);
 }
 
 TEST(MainCable, WriteIDWindowClosedStartsTheStepsAgain)
@@ -151,9 +230,17 @@ TEST(MainCable, WriteIDWindowClosedStartsTheStepsAgain)
 TEST(MainCable, CableThatCannotBeOpenedIsLoggedNotThrown)
 {
     TMainBench b;
+    QList<bool> bar, announced;
+    b.Main().SetOnDeviceChange([&] { bar << b.Main().CP210xConnected(); });
+    const TMsgProc change = MakeProc([&] { announced << MsgRouter->Value<bool>(); });
+    MsgRouter->On(QStringLiteral("enDeviceChange"), change);
     const TDetectedDevice broken = b.Devices->AddCable(QStringLiteral("/dev/veltrana-no-such-port"));
     EXPECT_TRUE(b.ErrorLogged("OnSocketDeviceChange"));
+    EXPECT_FALSE(bar.contains(true)) << "a cable that did not open shows no cable bar";
+    EXPECT_FALSE(announced.contains(true));
+    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
     b.Devices->Remove(broken);
+    MsgRouter->RemoveHandler(QStringLiteral("enDeviceChange"), change);
 
     AddReadings(b.Meter, 0, 2);
     b.AttachCable();

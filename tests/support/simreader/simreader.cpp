@@ -39,6 +39,15 @@ struct FailRule
     int Count;
 };
 
+struct ShortRule
+{
+    std::string What;
+    int Blocks;
+    bool KeepCount;
+    int Skip;
+    int Count;
+};
+
 struct Scripted
 {
     int Code;
@@ -53,6 +62,7 @@ struct Reader
     int InField = 0;   // tag handle, 0 = none
     bool PortOpen = false;
     std::vector<FailRule> Fails;
+    std::vector<ShortRule> Shorts;
     std::map<std::string, std::deque<Scripted>> Scripts;
     std::map<std::string, int> Calls;
     Bytes LastFrame;
@@ -155,6 +165,28 @@ void SetLength(const Tag& t, Bytes& out)
     out[at] = static_cast<unsigned char>((out.size() - at - 1) & 0xFF);
 }
 
+// Applies the first short rule that fires for this answer of `what`.
+void Shorten(Reader& r, const std::string& what, const Tag& t, Bytes& out)
+{
+    for (ShortRule& rule : r.Shorts) {
+        if (rule.What != what || rule.Count <= 0)
+            continue;
+        if (rule.Skip > 0) {
+            --rule.Skip;
+            continue;
+        }
+        --rule.Count;
+        const size_t countAt = t.Kind == SimFelica ? 13 : 14;
+        const size_t cut = std::min(out.size() - countAt - 1, static_cast<size_t>(std::max(rule.Blocks, 0)) * 16);
+        out.resize(out.size() - cut);
+        if (!rule.KeepCount) {
+            out[countAt] = static_cast<unsigned char>(out[countAt] - cut / 16);
+            SetLength(t, out);
+        }
+        return;
+    }
+}
+
 Bytes ReadAnswer(const Tag& t, const Bytes& data)
 {
     Bytes out = Head(t, 0x07);
@@ -233,6 +265,9 @@ int Frame(Reader& r, const unsigned char* snd, int sndLen, int* length, unsigned
         const int range = std::max(last - first + 1, 0);
         const int blocks = t->Kind == SimFelica ? at(0) : (range + 1) / 2;
         out = ReadAnswer(*t, Records(*t, first, last, blocks));
+    }
+    if (!out.empty()) {
+        Shorten(r, what, *t, out);
     } else {
         const unsigned char* data = &f[body + 5];
         if (what == "WriteID") {
@@ -484,6 +519,7 @@ SIM_EXPORT void Sim_Reset(void)
     r.InField = 0;
     r.PortOpen = false;
     r.Fails.clear();
+    r.Shorts.clear();
     r.Scripts.clear();
     r.Calls.clear();
     r.LastFrame.clear();
@@ -619,6 +655,14 @@ SIM_EXPORT void Sim_Fail(const char* what, int code, int skip, int count)
     std::lock_guard lock(r.Lock);
     if (what)
         r.Fails.push_back({what, code, skip, count});
+}
+
+SIM_EXPORT void Sim_Short(const char* what, int blocks, int keepCount, int skip, int count)
+{
+    Reader& r = R();
+    std::lock_guard lock(r.Lock);
+    if (what)
+        r.Shorts.push_back({what, blocks, keepCount != 0, skip, count});
 }
 
 SIM_EXPORT void Sim_Script(const char* call, int code, const unsigned char* data, int length, int reportedLength)

@@ -34,6 +34,10 @@ void Sim_Leave(void);
 // `what` is a call name or a frame class: "Polling" (tag search), "DvcInfo", "Preference",
 // "Measure", "WriteID", "WriteDate", "WritePreference".
 void Sim_Fail(const char* what, int code, int skip, int count);
+// Sim_Short: after `skip` good answers, the next `count` answers of frame class `what` lack their
+// last `blocks` blocks: the tag answered fewer blocks (block count lowered with the data), or, with
+// `keepCount`, the answer was cut (block count as asked, bytes missing).
+void Sim_Short(const char* what, int blocks, int keepCount, int skip, int count);
 // The next call of `call` returns `code` with these bytes and reports `reportedLength` as length
 // (which may exceed the bytes, or the caller's buffer). For DE_InitPort `code` is the return value.
 void Sim_Script(const char* call, int code, const unsigned char* data, int length, int reportedLength);
