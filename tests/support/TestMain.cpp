@@ -30,6 +30,8 @@ void UseFolder(const QString& ARoot)
     qputenv("XDG_RUNTIME_DIR", (ARoot + "/runtime").toLocal8Bit());
     // Qt ignores a runtime folder that others may read.
     QFile::setPermissions(ARoot + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Never the data of the person running the tests.
+    qunsetenv("VELTRANA_DATA_DIR");
     QDir::setCurrent(ARoot);
 }
 

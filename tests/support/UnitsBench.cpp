@@ -1,18 +1,19 @@
 #include "support/UnitsBench.h"
 
 #include "VeltranaDMS.Units.h"
-#include "framework/mProgramFolder.h"
 #include "framework/mvw.Services.h"
 #include "model/svc.h"
 
 #include <QDir>
 
 TUnitsBench::TUnitsBench(TDeviceSocket::TLinkFactory ALinks, int ASystemCode)
-    : FPreviousFolder(QDir::currentPath()), FDataFolder(ProgramDataFolder()), FUnits(ProgramUnits())
+    : FDataFolder(QDir::currentPath()),
+      FPreviousDataDir(qgetenv("VELTRANA_DATA_DIR")),
+      FHadDataDir(qEnvironmentVariableIsSet("VELTRANA_DATA_DIR")),
+      FUnits(ProgramUnits())
 {
-    // The database and mapping files are opened by bare name, as in the program.
-    QDir().mkpath(FDataFolder);
-    QDir::setCurrent(FDataFolder);
+    // The program works in its data folder: the database and mapping files are opened by bare name.
+    qputenv("VELTRANA_DATA_DIR", FDataFolder.toLocal8Bit());
 
     SetDeviceSocketFactory([devices = Devices, links = std::move(ALinks)] {
         return std::make_unique<TDeviceSocket>(devices, links);
@@ -34,7 +35,10 @@ TUnitsBench::~TUnitsBench()
     FLocalisation.reset();
     FDB.reset();
     FUnits.Finalize();
-    QDir::setCurrent(FPreviousFolder);
+    if (FHadDataDir)
+        qputenv("VELTRANA_DATA_DIR", FPreviousDataDir);
+    else
+        qunsetenv("VELTRANA_DATA_DIR");
 }
 
 TDeviceSocket& TUnitsBench::Socket() const { return *DeviceSocket(); }

@@ -8,8 +8,9 @@
 //     bench.Devices->AddCable(meter.SlavePath()); // devices arrive through the test source
 //     VMList->Get<TvmMain>() ... DB->Option() ... // everything as in the running program
 //
-// The data folder is the program's (inside the test's own temporary folder) and is the current
-// folder while the bench lives.
+// The data folder is the current folder at the bench's start (the test's own temporary folder,
+// unless the test moved elsewhere); while the bench lives it is the program's data folder
+// (VELTRANA_DATA_DIR) and stays the current folder.
 #include "device/mDeviceSocket.h"
 #include "framework/mUnits.h"
 #include "model/_svc.DB.h"
@@ -40,8 +41,9 @@ public:
     const std::shared_ptr<TTestDeviceSource> Devices = std::make_shared<TTestDeviceSource>();
 
 private:
-    QString FPreviousFolder;
     QString FDataFolder;
+    QByteArray FPreviousDataDir;
+    bool FHadDataDir;
     TUnitTable FUnits;
     std::unique_ptr<TDB> FDB;
     std::unique_ptr<Ti18n> FLocalisation;
