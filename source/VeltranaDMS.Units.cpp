@@ -4,6 +4,16 @@
 #include "framework/mLog.CodeSite.h"
 #include "framework/mvw.Services.h"
 #include "model/svc.h"
+#include "view/mvw.vForm.h"
+#include "viewmodel/vm.Device.DownloadMgrDlg.h"
+#include "viewmodel/vm.Device.WriteDateDlg.h"
+#include "viewmodel/vm.Device.WriteInfoDlg.h"
+#include "viewmodel/vm.Glucose.Analyser.h"
+#include "viewmodel/vm.Glucose.Chart.h"
+#include "viewmodel/vm.Glucose.Logbook.h"
+#include "viewmodel/vm.Glucose.SingleView.h"
+#include "viewmodel/vm.Glucose.TabView.h"
+#include "viewmodel/vm.Glucose.h"
 #include "viewmodel/vm.Main.h"
 
 // Each unit sits at its place in this list; a unit comes after every unit it uses. The log sink is
@@ -19,14 +29,23 @@ std::vector<TUnit> ProgramUnits()
         // 5: mPacket.Common, mWyvex.Dll, mPacket.Factory
         {"mWyvex.Dll", TWyvexDll::Initialize, TWyvexDll::Finalize},
         {"svc", [] { SvcInitialize(); }, SvcFinalize},         // 6: TPreferencePDF, TPreferenceChart, TDeviceSocket
-        // 7: form registry mvw.vForm
+        {"mvw.vForm", vFormInitialize, vFormFinalize},          // 7: the form registry
         {"vm.Main", vmMainInitialize, vmMainFinalize},          // 8: TvmMain, the first view model
         // 9: trace unit
-        // 10 onward, in this order: vm.Glucose, vm.Glucose.Logbook, vm.Glucose.Chart,
-        // vm.Glucose.Analyser, vm.User, vm.User.Info, vm.About, vm.User.Glucose,
-        // vm.Device.DownloadMgrDlg, vm.User.EditDlg, vm.UserList.SelectDlg, vm.UserList.Form,
-        // vm.Glucose.ReportDlg.Chart, vm.PreferencesDlg, vm.Device.WriteInfoDlg,
-        // vm.Device.WriteDateDlg, vm.Glucose.Report.BgImgDlg, printer unit, vm.Glucose.ReportDlg,
-        // vm.Glucose.ExportDlg, vm.Glucose.SingleView, vm.Glucose.TabView, vm.FileWorkCompleteDlg
+        // 10 onward, in this order; the units still to come are named where they go.
+        ViewModelUnit<TvmGlucose>("vm.Glucose"),
+        ViewModelUnit<TvmGlucoseLogbook>("vm.Glucose.Logbook"),
+        ViewModelUnit<TvmGlucoseChart>("vm.Glucose.Chart"),
+        ViewModelUnit<TvmGlucoseAnalyser>("vm.Glucose.Analyser"),
+        // vm.User, vm.User.Info, vm.About, vm.User.Glucose,
+        ViewModelUnit<TvmDeviceDownloadMgrDlg>("vm.Device.DownloadMgrDlg"),
+        // vm.User.EditDlg, vm.UserList.SelectDlg, vm.UserList.Form, vm.Glucose.ReportDlg.Chart,
+        // vm.PreferencesDlg,
+        ViewModelUnit<TvmDeviceWriteInfoDlg>("vm.Device.WriteInfoDlg"),
+        ViewModelUnit<TvmDeviceWriteDateDlg>("vm.Device.WriteDateDlg"),
+        // vm.Glucose.Report.BgImgDlg, printer unit, vm.Glucose.ReportDlg, vm.Glucose.ExportDlg,
+        ViewModelUnit<TvmGlucoseSingleView>("vm.Glucose.SingleView"),
+        ViewModelUnit<TvmGlucoseTabView>("vm.Glucose.TabView"),
+        // vm.FileWorkCompleteDlg
     };
 }

@@ -5,14 +5,15 @@
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
 #include "view/_v.Main.h"
+#include "view/mvw.Application.h"
+#include "view/mvw.Openers.h"
 #include "view/mvw.Style.h"
+#include "view/mvw.vForm.Owner.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 
 #include <memory>
-#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -20,7 +21,7 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Veltrana"));
     QCoreApplication::setApplicationName(QStringLiteral("VeltranaDMS"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANA_VERSION));
-    QApplication app(argc, argv);
+    TvApplication app(argc, argv);
     // SIGTERM (a newer instance, a logout) ends the event loop, so the shut-down below still runs.
     const TShutdownSignals shutdownSignals;
 
@@ -48,15 +49,15 @@ int main(int argc, char** argv)
             return 1;   // the unit table finalises what was initialised
         }
         const auto localisation = std::make_unique<Ti18n>();
-        std::vector<std::unique_ptr<QObject>> startup;
-        auto mainWindow = std::make_unique<TvMain>();
-        TvMain* shown = mainWindow.get();
-        startup.push_back(std::move(mainWindow));
+        const TvApplicationFont font;
+        TvFormOwner startup;
+        TvMain* shown = startup.Add(std::make_unique<TvMain>());
+        InstallDialogOpeners();
 
         shown->show();
         exitCode = app.exec();
-        while (!startup.empty())
-            startup.pop_back();
+        RemoveDialogOpeners();
+        startup.Clear();
     }
 
     units.Finalize();

@@ -2,6 +2,7 @@
 
 #include "framework/mGenericClassList.h"
 #include "framework/mMsgRouter.h"
+#include "framework/mUnits.h"
 
 #include <QString>
 
@@ -16,3 +17,14 @@ extern std::unique_ptr<TGenericClassList> ServiceList;
 void ServicesInitialize();
 // Frees MsgRouter, VMList and ServiceList in that order (freeing what the registries still hold).
 void ServicesFinalize();
+
+// The unit slot of a view-model unit: creates its one view model and registers it, and removes
+// (frees) it at finalisation.
+template <class T>
+TUnit ViewModelUnit(const char* AName)
+{
+    return {AName, [] { VMList->Add(std::make_unique<T>()); }, [] {
+                if (VMList)
+                    VMList->Remove<T>();
+            }};
+}

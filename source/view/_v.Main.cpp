@@ -5,20 +5,17 @@
 #include "model/_svc.i18n.h"
 #include "viewmodel/vm.Main.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
-#include <QShowEvent>
 #include <QWidget>
 
 TvMain* vMain = nullptr;
 
 namespace {
-TvmMain* ViewModel()
-{
-    return VMList && VMList->Contains(TGenericClassList::KeyOf<TvmMain>()) ? VMList->Get<TvmMain>() : nullptr;
-}
+bool ViewModelExists() { return VMList && VMList->Contains(TGenericClassList::KeyOf<TvmMain>()); }
 } // namespace
 
-TvMain::TvMain(QWidget* parent) : QMainWindow(parent)
+TvMain::TvMain(QWidget* parent) : Tv(parent, QString::fromLatin1(staticMetaObject.className()))
 {
     setObjectName(QStringLiteral("vMain"));
     setWindowTitle(QStringLiteral("VeltranaDMS"));
@@ -26,14 +23,13 @@ TvMain::TvMain(QWidget* parent) : QMainWindow(parent)
     resize(1024, 700);
     if (!vMain)
         vMain = this;
-    if (TvmMain* vm = ViewModel())
-        vm->SetOnFailure([this](const QString& text, const QString& reason) { ShowFailure(text, reason); });
+    if (ViewModelExists())
+        Bind(&TvmMain::OnFailure, &TvmMain::SetOnFailure,
+             TvmMain::TFailureProc([this](const QString& text, const QString& reason) { ShowFailure(text, reason); }));
 }
 
 TvMain::~TvMain()
 {
-    if (TvmMain* vm = ViewModel())
-        vm->SetOnFailure(nullptr);
     if (vMain == this)
         vMain = nullptr;
 }
@@ -52,20 +48,17 @@ void TvMain::ShowFailure(const QString& AText, const QString& AReason)
         Log->Msg(QStringLiteral("Message box: %s %s"), {text, AReason});
 }
 
-void TvMain::showEvent(QShowEvent* event)
+void TvMain::FormFirstShow()
 {
-    QMainWindow::showEvent(event);
-    if (FShown)
-        return;
-    FShown = true;
-    TvmMain* vm = ViewModel();
-    if (!vm)
+    if (!ViewModelExists())
         return;
     try {
-        vm->DeviceFind();
+        Getvm()->DeviceFind();
     } catch (const std::exception& e) {
         // A link that cannot be opened must not end the program; the next device change retries.
         if (Log)
             Log->Error(QStringLiteral("DeviceFind: %s"), {QString::fromUtf8(e.what())});
     }
 }
+
+void TvMain::FormClose() { QCoreApplication::quit(); }

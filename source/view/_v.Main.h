@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QMainWindow>
+#include "view/mvw.vForm.h"
+
+class TvmMain;
 
 // The main window: the first window of the program, on the task bar; closing it ends the program.
-class TvMain : public QMainWindow
+class TvMain : public Tv<TvmMain, TvFormMainWindow>
 {
     Q_OBJECT
 public:
@@ -14,11 +16,10 @@ public:
     void ShowFailure(const QString& AText, const QString& AReason);
 
 protected:
-    // The first show looks for attached meters.
-    void showEvent(QShowEvent* event) override;
-
-private:
-    bool FShown = false;
+    // After the first show, with the event loop running: looks for attached meters.
+    void FormFirstShow() override;
+    // Closing the main window ends the program, even while a window without owner is open.
+    void FormClose() override;
 };
 
 // The global of the unit, set while the main window exists.

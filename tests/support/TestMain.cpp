@@ -5,11 +5,13 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "model/svc.h"
+#include "view/mvw.Application.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QStyle>
 #include <QTemporaryDir>
 
@@ -37,13 +39,13 @@ void UseFolder(const QString& ARoot)
 
 // Gives each test a fresh folder and, after it, puts back what a test may have left in the
 // process: the registries, the log sink, the device-socket factory, the reader library's file name
-// and the application's look (style, palette, style sheet). A test that leaves the registries or
+// and the application's look (style, palette, style sheet, font). A test that leaves the registries or
 // the database module behind is named on stderr, since the next test would otherwise inherit them.
 class TTestFolders : public ::testing::EmptyTestEventListener
 {
 public:
     explicit TTestFolders(QString AProcessRoot)
-        : FProcessRoot(std::move(AProcessRoot)), FStyle(QApplication::style()->name())
+        : FProcessRoot(std::move(AProcessRoot)), FStyle(QApplication::style()->name()), FFont(QApplication::font())
     {
     }
 
@@ -73,6 +75,8 @@ public:
             QApplication::setStyle(FStyle);
             QApplication::setPalette(QApplication::style()->standardPalette());
         }
+        if (QApplication::font() != FFont)
+            QApplication::setFont(FFont);
         UseFolder(FProcessRoot);
         FDir.reset();
     }
@@ -80,6 +84,7 @@ public:
 private:
     QString FProcessRoot;
     QString FStyle;
+    QFont FFont;
     std::unique_ptr<QTemporaryDir> FDir;
 };
 
@@ -95,7 +100,7 @@ int main(int argc, char** argv)
     if (!dir.isValid())
         return 2;
     UseFolder(dir.path());
-    QApplication app(argc, argv);
+    TvApplication app(argc, argv);   // with the program's default error handler
     ::testing::UnitTest::GetInstance()->listeners().Append(new TTestFolders(dir.path()));
     const int result = RUN_ALL_TESTS();
     QDir::setCurrent(QDir::tempPath());

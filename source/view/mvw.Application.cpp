@@ -1,0 +1,77 @@
+#include "view/mvw.Application.h"
+
+#include "framework/mLog.CodeSite.h"
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.i18n.h"
+#include "platform/Exception.h"
+
+#include <QFont>
+#include <QMessageBox>
+#include <QPointer>
+
+TvApplication::TvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TvApplication::notify(QObject* AReceiver, QEvent* AEvent)
+{
+    try {
+        return QApplication::notify(AReceiver, AEvent);
+    } catch (...) {
+        HandleException(std::current_exception());
+        return true;
+    }
+}
+
+void TvApplication::HandleException(std::exception_ptr AError)
+{
+    QString text;
+    QString kind;
+    try {
+        std::rethrow_exception(AError);
+    } catch (const Exception& e) {
+        // The program's own texts are in its catalogue.
+        text = i18n ? i18n->Localizer().Translate(e.Message()) : e.Message();
+        kind = QString::fromLatin1(e.ClassName());
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+        kind = QStringLiteral("std::exception");
+    } catch (...) {
+        text = QStringLiteral("Unknown error");
+        kind = QStringLiteral("unknown");
+    }
+    if (Log)
+        Log->Error(QStringLiteral("%s: %s"), {kind, text});
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    // Not exec(): a nested loop inside the handler would run events while the failed one unwinds.
+    auto* box = new QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok,
+                                QApplication::activeWindow());
+    box->setObjectName(QStringLiteral("ExceptionMessageBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+}
+
+TvApplicationFont::TvApplicationFont()
+{
+    Apply();
+    if (MsgRouter) {
+        FLanguageHandler = MakeProc([] { Apply(); });
+        MsgRouter->On(QString::fromLatin1(enLanguageChanged), FLanguageHandler);
+    }
+}
+
+TvApplicationFont::~TvApplicationFont()
+{
+    if (MsgRouter && FLanguageHandler)
+        MsgRouter->RemoveHandler(QString::fromLatin1(enLanguageChanged), FLanguageHandler);
+}
+
+void TvApplicationFont::Apply()
+{
+    if (!i18n)
+        return;
+    QFont font = QApplication::font();
+    font.setFamily(i18n->FontName());
+    QApplication::setFont(font);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The application object with the program's default error handler, and the per-language font.
+#include "framework/mMsgRouter.h"
+
+#include <QApplication>
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+// An exception that reaches the event loop is logged and shown in a message box (its text
+// translated when it is one of the program's own), and the program carries on.
+class TvApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    TvApplication(int& argc, char** argv);
+    bool notify(QObject* AReceiver, QEvent* AEvent) override;
+
+    // The default handler itself: logs and shows what was caught. Usable by anything that catches.
+    static void HandleException(std::exception_ptr AError);
+};
+
+// Wraps a handler (taking no arguments) so that what it throws goes to the default handler instead
+// of unwinding through Qt's signal machinery.
+template <class F>
+auto Guarded(F AHandler)
+{
+    return [handler = std::move(AHandler)]() {
+        try {
+            handler();
+        } catch (...) {
+            TvApplication::HandleException(std::current_exception());
+        }
+    };
+}
+
+// Applies the interface language's font to the application now and on every language change:
+// Korean and Chinese take their Noto Sans CJK face, the others DejaVu Sans.
+class TvApplicationFont
+{
+public:
+    TvApplicationFont();
+    ~TvApplicationFont();
+    TvApplicationFont(const TvApplicationFont&) = delete;
+    TvApplicationFont& operator=(const TvApplicationFont&) = delete;
+
+    static void Apply();
+
+private:
+    TMsgProc FLanguageHandler;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// Input helpers the forms share: automatic tab order, key filters of numeric fields, the three
+// pattern checks, and selecting a combo-box item by its text.
+#include <QChar>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
+class QWidget;
+
+// Gives the child widgets of AControl, recursively, the tab order of their place on the form: by
+// top, then left; equal places keep their creation order. Each container's children are numbered
+// 0 .. n in the property "TabOrder", and the focus chain runs through them in that order, entering
+// a container where it stands.
+void ArrangeTabOrder(QWidget* AControl);
+
+// The decimal separator the interface shows: that of the interface language's format table.
+QChar DecimalSeparatorShown();
+// Reads a decimal number written with the separator shown; what the float key filter lets through
+// and what the forms parse are the same. False for anything else (an empty text included).
+bool TryTextToDecimal(const QString& AText, double& AValue);
+
+// Key filters in the manner of a key-press handler: AKey becomes QChar(0) when it is discarded.
+// ASender must be a line edit; anything else raises EInvalidCast.
+// Float: Backspace, the digits and one decimal separator (the one shown).
+void EditKeyPressFloat(QObject* ASender, QChar& AKey);
+// Integer: Backspace and the digits; every other character (control characters included).
+void EditKeyPressInteger(QObject* ASender, QChar& AKey);
+
+// Installs one of the filters on a line edit: character keys it discards never reach the field.
+enum class TKeyFilterKind { Float, Integer };
+void InstallKeyFilter(QWidget* AEdit, TKeyFilterKind AKind);
+
+// The patterns exactly as the forms have always used them (case-sensitive, no options).
+bool EmailIsValid(const QString& AText);     // a match anywhere in the text
+bool TextIsDecimal(const QString& AText);    // "[0-9]*\.?[0-9]+$" found
+bool TextIsInteger(const QString& AText);    // "^\d+$"
+
+// Selects the first item whose text equals AText (case-sensitive), or no item.
+void ComboBoxTextSelect(QComboBox* ACombo, const QString& AText);
+
+// Every control a person can act on gets an accessible name: its caption, or its tool tip when it
+// shows only a picture. Forms call it after (re)translating their texts.
+void AccessibleNamesFromCaptions(QWidget* ARoot);
+
+// A text of the interface in the interface language (English when it has no translation).
+QString vTr(const char* AText);
+// Runs ARetranslate now and whenever the interface language changes, while AForm lives.
+void FollowLanguage(QWidget* AForm, const std::function<void()>& ARetranslate);
+// Centres a window on another (the main form), or on its screen when there is none.
+void CenterOn(QWidget* AWindow, const QWidget* AHost);

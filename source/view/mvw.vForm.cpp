@@ -1,0 +1,220 @@
+#include "view/mvw.vForm.h"
+
+#include "platform/Exception.h"
+#include "view/mvw.vForm.Helpers.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QShowEvent>
+#include <QStackedLayout>
+
+std::unique_ptr<TvFormList> vFormList;
+
+void vFormInitialize()
+{
+    if (!vFormList)
+        vFormList = std::make_unique<TvFormList>();
+}
+
+void vFormFinalize() { vFormList.reset(); }
+
+void TvFormList::Unregister(const QString& AName, const TvForm* AForm)
+{
+    const auto it = FForms.find(AName);
+    if (it != FForms.end() && it->second == AForm)
+        FForms.erase(it);
+}
+
+TvForm* TvFormList::Get(const QString& AName) const
+{
+    const auto it = FForms.find(AName);
+    if (it == FForms.end())
+        throw EListError(QStringLiteral("Item not found"));
+    return it->second;
+}
+
+TvForm::TvForm(QWidget* ASelf, const QString& AClassName) : FWidget(ASelf), FClassName(AClassName)
+{
+    // Replaces the entry of an older form of the same class.
+    if (vFormList)
+        vFormList->Register(FClassName, this);
+}
+
+TvForm::~TvForm()
+{
+    RunUnbinders();
+    if (vFormList)
+        vFormList->Unregister(FClassName, this);
+}
+
+void TvForm::RunUnbinders()
+{
+    if (FUnbound)
+        return;
+    FUnbound = true;
+    for (auto it = FUnbinders.rbegin(); it != FUnbinders.rend(); ++it)
+        (*it)();
+    FUnbinders.clear();
+}
+
+void TvForm::PlaceOn(TvForm* AChild, QWidget* ATarget)
+{
+    if (!AChild || !ATarget)
+        return;
+    QWidget* child = AChild->Widget();
+    QLayout* layout = ATarget->layout();
+    if (!layout) {
+        layout = new QStackedLayout(ATarget);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    if (child->parentWidget() != ATarget) {
+        // Leaving a window: drop the window flags so it becomes a plain child again.
+        child->setParent(ATarget, Qt::Widget);
+        layout->addWidget(child);
+    } else if (layout->indexOf(child) < 0) {
+        layout->addWidget(child);
+    }
+    if (auto* stack = qobject_cast<QStackedLayout*>(layout))
+        stack->setCurrentWidget(child);
+    child->show();
+    child->raise();
+    if (AChild->FOnPlaceOn)
+        AChild->FOnPlaceOn();
+}
+
+void TvForm::Undock(TvForm* AChild)
+{
+    if (!AChild)
+        return;
+    QWidget* child = AChild->Widget();
+    if (child->parentWidget()) {
+        child->hide();
+        child->setParent(nullptr);
+    }
+}
+
+bool TvForm::ExistsForms(const QString& AvFormName) { return vFormList && vFormList->Exists(AvFormName); }
+
+TvForm* TvForm::GetFormsFormName(const QString& AName)
+{
+    if (!vFormList)
+        throw EListError(QStringLiteral("Item not found"));
+    return vFormList->Get(AName);
+}
+
+int TvForm::GetFormsCnt() { return vFormList ? vFormList->Count() : 0; }
+
+QWidget* TvForm::FindTargetWinControl(const QString& AName) const
+{
+    const QList<QWidget*> all = FWidget->findChildren<QWidget*>();
+    for (QWidget* w : all)
+        if (w->objectName().endsWith(AName, Qt::CaseSensitive))
+            return w;
+    return nullptr;
+}
+
+void TvForm::TabOrderArrange() { ArrangeTabOrder(FWidget); }
+
+void TvForm::HandleShow()
+{
+    const bool first = !FShownOnce;
+    FShownOnce = true;
+    if (first)
+        TabOrderArrange();   // the form's controls exist and are laid out by now
+    FormShow();
+    if (first)
+        QMetaObject::invokeMethod(FWidget, [this] { FormFirstShow(); }, Qt::QueuedConnection);
+}
+
+void TvForm::HandleClose() { FormClose(); }
+
+// --- the bases ---------------------------------------------------------------------------------
+
+TvFormWidget::TvFormWidget(QWidget* AOwner, const QString& AClassName) : QWidget(AOwner), TvForm(this, AClassName) {}
+
+void TvFormWidget::showEvent(QShowEvent* AEvent)
+{
+    QWidget::showEvent(AEvent);
+    if (!AEvent->spontaneous()) {
+        HandleShow();
+        Q_EMIT FormShown();
+    }
+}
+
+void TvFormWidget::closeEvent(QCloseEvent* AEvent)
+{
+    QWidget::closeEvent(AEvent);
+    if (AEvent->isAccepted()) {
+        HandleClose();
+        Q_EMIT FormClosed();
+    }
+}
+
+TvFormMainWindow::TvFormMainWindow(QWidget* AOwner, const QString& AClassName) : QMainWindow(AOwner), TvForm(this, AClassName) {}
+
+void TvFormMainWindow::showEvent(QShowEvent* AEvent)
+{
+    QMainWindow::showEvent(AEvent);
+    if (!AEvent->spontaneous()) {
+        HandleShow();
+        Q_EMIT FormShown();
+    }
+}
+
+void TvFormMainWindow::closeEvent(QCloseEvent* AEvent)
+{
+    QMainWindow::closeEvent(AEvent);
+    if (AEvent->isAccepted()) {
+        HandleClose();
+        Q_EMIT FormClosed();
+    }
+}
+
+TvFormDialog::TvFormDialog(QWidget* AOwner, const QString& AClassName) : QDialog(AOwner), TvForm(this, AClassName) {}
+
+void TvFormDialog::showEvent(QShowEvent* AEvent)
+{
+    QDialog::showEvent(AEvent);
+    if (!AEvent->spontaneous()) {
+        HandleShow();
+        Q_EMIT FormShown();
+    }
+}
+
+void TvFormDialog::done(int AResult)
+{
+    // Every way of closing a dialog (a button's modal result, Esc, the close box) comes here.
+    const bool wasVisible = isVisible();
+    if (wasVisible)
+        HandleClose();
+    QDialog::done(AResult);
+    if (wasVisible)
+        Q_EMIT FormClosed();
+}
+
+void TvFormDialog::keyPressEvent(QKeyEvent* AEvent)
+{
+    if (AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier) {
+        if (FEscCloses)
+            close();
+        AEvent->accept();   // a form without the Esc action ignores Esc
+        return;
+    }
+    QDialog::keyPressEvent(AEvent);
+}
+
+QAction* CreateEscCloseAction(QDialog* AForm, std::function<void()> AExecute)
+{
+    auto* list = new QActionGroup(AForm);
+    list->setObjectName(QStringLiteral("_ActionList_"));
+    auto* action = new QAction(list);
+    action->setObjectName(QStringLiteral("CloseAction"));
+    action->setShortcut(QKeySequence(Qt::Key_Escape));
+    action->setShortcutContext(Qt::WindowShortcut);
+    AForm->addAction(action);
+    QObject::connect(action, &QAction::triggered, AForm, [execute = std::move(AExecute)] { execute(); });
+    return action;
+}

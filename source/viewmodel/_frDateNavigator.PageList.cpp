@@ -1,0 +1,251 @@
+#include "viewmodel/_frDateNavigator.PageList.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+void TPageList::Clac(bool)
+{
+    FMaxValues.clear();
+    FList.clear();
+    FIndex = 0;
+    if (FBuffer.empty())
+        return;
+    // The paging needs ascending dates; a list out of order is put in order rather than paged
+    // into pages that do not add up.
+    if (!std::is_sorted(FBuffer.begin(), FBuffer.end(), [](const TPageItem& a, const TPageItem& b) { return a.Date < b.Date; }))
+        std::stable_sort(FBuffer.begin(), FBuffer.end(), [](const TPageItem& a, const TPageItem& b) { return a.Date < b.Date; });
+    const int span = FPagePeriod - 1;
+    const int n = static_cast<int>(FBuffer.size());
+
+    // Newest first: each page runs from its newest reading back over span whole days.
+    std::vector<TPage> pages;
+    for (int p = n - 1; p >= 0; --p) {
+        const TPageItem& item = FBuffer[static_cast<size_t>(p)];
+        if (pages.empty() || DaysBetween(pages.back().front().Date, DateOf(item.Date)) > span) {
+            pages.emplace_back();
+            FMaxValues.push_back(0);
+        }
+        pages.back().push_back(item);
+        FMaxValues.back() = std::max(FMaxValues.back(), item.Value);
+    }
+    std::reverse(pages.begin(), pages.end());
+    std::reverse(FMaxValues.begin(), FMaxValues.end());
+    FList = std::move(pages);
+    FIndex = 0;
+}
+
+void TPageList::First()
+{
+    if (FIndex > 0)
+        SetIndex(0);
+}
+
+void TPageList::Prior()
+{
+    if (FIndex > 0)
+        SetIndex(FIndex - 1);
+}
+
+void TPageList::Next()
+{
+    if (FIndex < Count() - 1)
+        SetIndex(FIndex + 1);
+}
+
+void TPageList::Last()
+{
+    if (Count() - 1 >= FIndex)
+        SetIndex(Count() - 1);
+}
+
+void TPageList::SetIndex(int AValue)
+{
+    if (AValue == FIndex)
+        return;
+    FIndex = AValue;
+    if (OnChange)
+        OnChange();
+}
+
+void TPageList::SetDaysCount(int AValue)
+{
+    if (AValue == FPagePeriod)
+        return;
+    FPagePeriod = AValue;
+    if (OnChange)
+        OnChange();
+}
+
+void TPageList::SetCapacity(int AValue)
+{
+    FBuffer.clear();
+    FBuffer.reserve(static_cast<size_t>(std::max(0, AValue)));
+}
+
+void TPageList::Clear()
+{
+    FList.clear();
+    FMaxValues.clear();
+    FIndex = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TDateNavigator::TDateNavigator()
+{
+    FList.OnChange = [this] { OnListChangeExpired(); };
+}
+
+void TDateNavigator::BeginUpdate(int APagePeriod, int ACapacity)
+{
+    if (ACapacity <= 0) {
+        // Nothing to page: drop the previous list's pages instead of showing them for this one.
+        FBeginUpdated = false;
+        FList.SetCapacity(0);
+        FList.Clear();
+        PagePeriodAssign(APagePeriod);
+        NavigatorUIUpdate();
+        return;
+    }
+    FBeginUpdated = true;
+    FList.SetCapacity(ACapacity);
+    PagePeriodAssign(APagePeriod);
+    NavigatorUIUpdate();
+}
+
+void TDateNavigator::EndUpdate()
+{
+    if (!FBeginUpdated)
+        return;
+    FList.Clac(true);
+    FBeginUpdated = false;
+    if (HasPages()) {
+        // The newest page, announced once.
+        Silently([this] { FList.Last(); });
+        NavigatorUIUpdate();
+        ChangedExcute();
+    }
+}
+
+TPageItem TDateNavigator::FirstPageItem() const
+{
+    if (!HasPages() || FList.CurrentItem().empty())
+        return TPageItem();
+    return FList.CurrentItem().front();
+}
+
+TPageItem TDateNavigator::LastPageItem() const
+{
+    if (!HasPages() || FList.CurrentItem().empty())
+        return TPageItem();
+    return FList.CurrentItem().back();
+}
+
+void TDateNavigator::LoadPageFromIndex(int AIndex)
+{
+    for (int p = FList.Count() - 1; p >= 0; --p) {
+        const TPageList::TPage& page = FList.Items(p);
+        if (!page.empty() && page.back().Index <= AIndex && AIndex <= page.front().Index) {
+            FList.SetIndex(p);
+            return;
+        }
+    }
+}
+
+void TDateNavigator::ButtonPageDecClick()
+{
+    if (FUI.TrackPosition > 0)
+        TrackBarChange(FUI.TrackPosition - 1);
+}
+
+void TDateNavigator::ButtonPageIncClick()
+{
+    if (FUI.TrackPosition < 3)
+        TrackBarChange(FUI.TrackPosition + 1);
+}
+
+void TDateNavigator::TrackBarChange(int APosition)
+{
+    if (APosition < 0 || APosition > 3)
+        return;
+    FUI.TrackPosition = APosition;
+    PagePeriodAssign(TrackPeriods[APosition]);
+    NavigatorUIUpdate();
+}
+
+void TDateNavigator::LabelPagePeriodClick()
+{
+    int period = FList.PagePeriod();
+    if (!OnPeriodDlg || !OnPeriodDlg(period) || period == FList.PagePeriod() || period <= 0)
+        return;
+    const int idx = OnAnnotationIdxReq ? OnAnnotationIdxReq() : 0;
+    FPagePeriod = period;
+    // The rebuilt pages are announced once below.
+    Silently([&] {
+        FList.SetDaysCount(period);
+        FList.Clac(true);
+    });
+    OnListChangeExpired();
+    LoadPageFromIndex(idx);
+    if (OnPagePeriodDlgOpenAfter)
+        OnPagePeriodDlgOpenAfter(idx);
+    if (OnPagePeriodChange)
+        OnPagePeriodChange(period);
+}
+
+void TDateNavigator::PagePeriodAssign(int APeriod)
+{
+    if (APeriod == FPagePeriod)
+        return;
+    FPagePeriod = APeriod;
+    if (OnPagePeriodChange)
+        OnPagePeriodChange(APeriod);
+    Silently([&] {
+        FList.SetDaysCount(APeriod);
+        FList.Clac(true);
+    });
+    // The newest page; with one page the index does not move, so announce it here.
+    if (FList.Count() > 1)
+        FList.Last();
+    else if (FList.Count() == 1)
+        OnListChangeExpired();
+}
+
+void TDateNavigator::NavigatorUIUpdate()
+{
+    const int count = FList.Count();
+    const int index = FList.Index();
+    const bool pages = count > 0;
+    FUI.First = FUI.Prior = count > 1 && index > 0;
+    FUI.Next = FUI.Last = count > 1 && index < count - 1;
+    FUI.PageDec = FUI.PageInc = pages;
+    FUI.TrackBar = FUI.LabelDayUnit = FUI.LabelPagePeriod = FUI.LabelPagePos = pages;
+    for (int i = 0; i < 4; ++i)
+        if (TrackPeriods[i] == FPagePeriod)
+            FUI.TrackPosition = i;
+    FUI.PagePeriodText = QString::number(FPagePeriod);
+    FUI.PagePosText = pages ? QStringLiteral("%1/%2").arg(index + 1).arg(count) : QStringLiteral("0/0");
+    if (OnUIUpdate)
+        OnUIUpdate();
+}
+
+void TDateNavigator::Silently(const std::function<void()>& AWork)
+{
+    auto onChange = std::move(FList.OnChange);
+    FList.OnChange = nullptr;
+    AWork();
+    FList.OnChange = std::move(onChange);
+}
+
+void TDateNavigator::ChangedExcute()
+{
+    if (OnChange)
+        OnChange();
+}
+
+void TDateNavigator::OnListChangeExpired()
+{
+    NavigatorUIUpdate();
+    if (HasPages())
+        ChangedExcute();
+}

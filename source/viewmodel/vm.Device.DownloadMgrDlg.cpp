@@ -1,0 +1,31 @@
+#include "viewmodel/vm.Device.DownloadMgrDlg.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+
+TvmDeviceDownloadMgrDlg::TvmDeviceDownloadMgrDlg()
+{
+    FMeasureHandler = MakeProc([this] {
+        FInfo = MsgRouter->Value<TProgressInfo>();
+        if (FInfo.Total && FOnOpen)
+            FOnOpen();
+        if (FOnDeviceDownloadMeasure)
+            FOnDeviceDownloadMeasure();
+    });
+    MsgRouter->On(QString::fromLatin1(enDeviceDownloadMeasure), FMeasureHandler);
+    FConvertHandler = MakeProc([this] {
+        FInfo = MsgRouter->Value<TProgressInfo>();
+        if (FOnDeviceDataConvert)
+            FOnDeviceDataConvert();
+    });
+    MsgRouter->On(QString::fromLatin1(enDeviceDataConvert), FConvertHandler);
+}
+
+TvmDeviceDownloadMgrDlg::~TvmDeviceDownloadMgrDlg()
+{
+    // The closures hold this instance; the router may outlive it.
+    if (MsgRouter) {
+        MsgRouter->RemoveHandler(QString::fromLatin1(enDeviceDownloadMeasure), FMeasureHandler);
+        MsgRouter->RemoveHandler(QString::fromLatin1(enDeviceDataConvert), FConvertHandler);
+    }
+}

@@ -1,0 +1,166 @@
+#include "viewmodel/vm.Glucose.Analyser.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.i18n.h"
+
+namespace {
+QString CountStr(int AValue) { return QString::number(AValue); }
+} // namespace
+
+int TAnalyserPeriodGuard::Begin(int ACurrent)
+{
+    // A second begin before the end keeps the person's choice, not the forced one.
+    if (FSaved < 0)
+        FSaved = ACurrent;
+    return TPeriodTypeHelper::ToInteger(TPeriodType::awChart);
+}
+
+int TAnalyserPeriodGuard::End()
+{
+    const int saved = FSaved;
+    FSaved = -1;
+    return saved;
+}
+
+TvmGlucoseAnalyser::TvmGlucoseAnalyser()
+{
+    const auto recalc = [this] {
+        Calculate();
+        OnValueAssignedExcute();
+    };
+    Subscribe(enGlucoseLogbookIdxChange, recalc);
+    Subscribe(enGlucoseChartIdxChange, recalc);
+    Subscribe(enGlucoseChartPeriodChange, [this] {
+        FPeriod = MsgRouter->Value<TPeriod>();
+        Calculate();
+        OnValueAssignedExcute();
+    });
+    // A report or an export describes the chart's page; the person's choice comes back after.
+    Subscribe(enGlucoseReportDlgBegin, [this] {
+        SetPeriodType(FPeriodGuard.Begin(PeriodType()));
+        if (FOnExportBegin)
+            FOnExportBegin();
+    });
+    Subscribe(enGlucoseReportDlgEnd, [this] {
+        const int back = FPeriodGuard.End();
+        if (back < 0)
+            return;   // the export's second end
+        SetPeriodType(back);
+        if (FOnExportEnd)
+            FOnExportEnd();
+    });
+    Subscribe(enPreferencesChanged, [this] {
+        if (GlucosesAssigned())
+            OnValueAssignedExcute();
+    });
+}
+
+void TvmGlucoseAnalyser::SetPeriodType(int AValue)
+{
+    const TPeriodType type = TPeriodTypeHelper::Create(AValue);
+    if (TPeriodTypeHelper::Equals(type, FPeriodType))
+        return;
+    FPeriodType = type;
+    Calculate();
+    OnValueAssignedExcute();
+}
+
+void TvmGlucoseAnalyser::BeforeOnValueUpdated()
+{
+    TvmGlucose::BeforeOnValueUpdated();
+    Calculate();
+}
+
+void TvmGlucoseAnalyser::Calculate()
+{
+    if (!GlucosesAssigned())
+        return;
+    FLogAnalysis.Clear(FHypo, FHyper);
+    const bool all = FPeriodType == TPeriodType::awTotal;
+    // Without a chart page there is no chart period: "Graph" then analyses nothing.
+    const bool period = FPeriod.Min != 0 || FPeriod.Max != 0;
+    for (int i = 0, n = Count(); i < n; ++i) {
+        const TDateTime date = GetDateTime(i);
+        if (all || (period && FPeriod.Contain(date)))
+            FLogAnalysis.Add(GetValue(i), GetEvent(i), date);
+    }
+    FLogAnalysis.Calc();
+}
+
+QString TvmGlucoseAnalyser::GetCells(TAnalyserRow ARow, TAnalyserCol ACol) const
+{
+    const TLogAnalysis& a = FLogAnalysis;
+    const auto pick = [ARow](auto pre, auto post, auto other, auto total) {
+        switch (ARow) {
+        case TAnalyserRow::arPreMeal: return pre;
+        case TAnalyserRow::arPostMeal: return post;
+        case TAnalyserRow::arOther: return other;
+        case TAnalyserRow::arTotal: return total;
+        }
+        return total;
+    };
+    switch (ACol) {
+    case TAnalyserCol::acKind: return i18n ? i18n->GetAnalyserRowStr(ARow) : QString();
+    case TAnalyserCol::acAvg: return CvrtValue(pick(a.PreMealTotalAvg(), a.PostMealTotalAvg(), a.OhterTotalAvg(), a.TotalAvg()));
+    case TAnalyserCol::acMin: return CvrtValue(pick(a.GetPrealMin(), a.PostMealMin(), a.OtherMin(), a.Min()));
+    case TAnalyserCol::acMax: return CvrtValue(pick(a.PreMealMax, a.PostMealMax, a.OtherMax, a.Max));
+    case TAnalyserCol::acSD: return CvrtValue(pick(a.PreMealStdDev, a.PostMealStdDev, a.OtherStdDev, a.TotalStdDev));
+    case TAnalyserCol::acHypo: return CountStr(pick(a.Hypo.PreMealCnt, a.Hypo.PostMealCnt, a.Hypo.OtherCnt, a.Hypo.TotalCnt()));
+    case TAnalyserCol::acOther: return CountStr(pick(a.Others.PreMealCnt, a.Others.PostMealCnt, a.Others.OtherCnt, a.Others.TotalCnt()));
+    case TAnalyserCol::acHyper: return CountStr(pick(a.Hyper.PreMealCnt, a.Hyper.PostMealCnt, a.Hyper.OtherCnt, a.Hyper.TotalCnt()));
+    case TAnalyserCol::acCount: return CountStr(pick(a.PreMealTotalCnt(), a.PostMealTotalCnt(), a.OtherTotalCnt(), a.TotalCnt()));
+    }
+    return QString();
+}
+
+QString TvmGlucoseAnalyser::GetCellDayStrs(TDay ADay, TAnalyserCol ACol) const
+{
+    const TDayInfos& d = FLogAnalysis.GetDayOf(ADay);
+    switch (ACol) {
+    case TAnalyserCol::acKind: {
+        const TFormatSettings fmt = FmtSettings();
+        const int dow = TDayHelper::DayOfWeek(ADay);   // Sunday = 1
+        return fmt.ShortDayNames[static_cast<size_t>(dow - 1)];
+    }
+    case TAnalyserCol::acAvg: return CvrtValue(d.Avg);
+    case TAnalyserCol::acMin: return CvrtValue(d.Min());
+    case TAnalyserCol::acMax: return CvrtValue(d.Max);
+    case TAnalyserCol::acSD: return CvrtValue(d.StdDev);
+    case TAnalyserCol::acHypo: return CountStr(d.Hypo);
+    case TAnalyserCol::acOther: return CountStr(d.Other);
+    case TAnalyserCol::acHyper: return CountStr(d.Hyper);
+    case TAnalyserCol::acCount: return CountStr(d.Cnt());
+    }
+    return QString();
+}
+
+QString TvmGlucoseAnalyser::GetColStrs(int AIndex) { return TAnalyserColHelper::ToString(TAnalyserColHelper::Create(AIndex)); }
+
+QString TvmGlucoseAnalyser::GetPeriodOfTypeStr(int AIndex) const
+{
+    return i18n ? i18n->GetPeriodTypeStr(TPeriodTypeHelper::Create(AIndex)) : QString();
+}
+
+TPeriod TvmGlucoseAnalyser::PeriodTotal() const
+{
+    if (!GlucosesAssigned() || Count() == 0)
+        return TPeriod();
+    return TPeriod(GetDateTime(0), GetDateTime(Count() - 1));
+}
+
+QString TvmGlucoseAnalyser::GetPeriodOfType(int AIndex) const
+{
+    const TPeriod p = TPeriodTypeHelper::Create(AIndex) == TPeriodType::awTotal ? PeriodTotal() : FPeriod;
+    if ((p.Min == 0 && p.Max == 0) || !i18n)
+        return QString();
+    return QStringLiteral("%1 ~%2").arg(i18n->DateStr(p.Min), i18n->DateStr(p.Max));
+}
+
+void vmGlucoseAnalyserInitialize() { VMList->Add(std::make_unique<TvmGlucoseAnalyser>()); }
+
+void vmGlucoseAnalyserFinalize()
+{
+    if (VMList)
+        VMList->Remove<TvmGlucoseAnalyser>();
+}

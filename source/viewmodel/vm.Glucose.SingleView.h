@@ -1,0 +1,24 @@
+#pragma once
+
+#include "framework/mMsgRouter.h"
+#include "platform/Object.h"
+
+#include <functional>
+
+// Tells its layout form when the chart layout preference turned to this layout.
+class TvmGlucoseSingleView : public TObject
+{
+public:
+    TvmGlucoseSingleView();
+    ~TvmGlucoseSingleView() override;
+
+    std::function<void()> OnLayoutChange() const { return FOnChange; }
+    void SetOnLayoutChange(std::function<void()> value) { FOnChange = std::move(value); }
+
+private:
+    std::function<void()> FOnChange;
+    TMsgProc FHandler;
+};
+
+void vmGlucoseSingleViewInitialize();
+void vmGlucoseSingleViewFinalize();

@@ -1,0 +1,169 @@
+#include "viewmodel/vm.Glucose.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "model/_svc.i18n.h"
+#include "model/m.Measurements.Glucose.Common.h"
+#include "platform/Format.h"
+#include "platform/FormatSettings.h"
+
+#include <cmath>
+
+namespace {
+QChar DecimalSeparator() { return i18n ? i18n->DecimalSeparator() : QChar('.'); }
+constexpr double kMmolFactor = 18.01;
+} // namespace
+
+TvmGlucose::TvmGlucose() : TvmHasOption(TOptionHook::PreferencesChanged)
+{
+    Subscribe(enUserAssigned, [this] { UserLoad(MsgRouter->Value<int>()); });
+    Subscribe(enUserUpdated, [this] {
+        UserLoad(MsgRouter->Value<int>());
+        if (!GlucosesFromUser())
+            return;
+        if (FUser)
+            TagetGlucoseAssign(FUser->Hypo(), FUser->Hyper());
+        BeforeOnValueUpdated();
+        if (FOnUserUpdated)
+            FOnUserUpdated();
+    });
+    const auto glucoseArrived = [this] {
+        FGlucose = MsgRouter->Value<IGlucoseAdaterPtr>();
+        if (!GlucosesFromUser())
+            TagetGlucoseAssign(Option().Hypo(), Option().Hyper());
+        else if (FUser)
+            TagetGlucoseAssign(FUser->Hypo(), FUser->Hyper());
+        // Without a loaded user the previous targets stay.
+    };
+    Subscribe(enGlucoseFromUser, glucoseArrived);
+    Subscribe(enGlucoseFromDevice, glucoseArrived);
+    Subscribe(enGlucoseTimeLineDraw, [this] { OnValueAssignedExcute(); });
+    Subscribe(enPreferencesTargetGlucoseChanged, [this] {
+        TagetGlucoseAssign(Option().Hypo(), Option().Hyper());
+        BeforeOnValueUpdated();
+        if (!GlucosesFromUser() && FOnPereferencesTargetGlucoseChagned)
+            FOnPereferencesTargetGlucoseChagned();
+    });
+}
+
+TvmGlucose::~TvmGlucose()
+{
+    // The closures hold this instance: take them off the router rather than leave them dangling.
+    if (MsgRouter)
+        for (const auto& [key, proc] : FHandlers)
+            MsgRouter->RemoveHandler(key, proc);
+}
+
+void TvmGlucose::Subscribe(const char* AKey, std::function<void()> AProc)
+{
+    const QString key = QString::fromLatin1(AKey);
+    TMsgProc proc = MakeProc(std::move(AProc));
+    MsgRouter->On(key, proc);
+    FHandlers.emplace_back(key, std::move(proc));
+}
+
+void TvmGlucose::UserLoad(int AUserID)
+{
+    UserDestroy();
+    FUser = TDB::Get<TUser>(AUserID, true);
+}
+
+int TvmGlucose::GetCount() const { return FGlucose ? FGlucose->GetCount() : 0; }
+
+bool TvmGlucose::GlucosesFromUser() const
+{
+    return FGlucose && dynamic_cast<const TGlucoseDbAdater*>(FGlucose.get()) != nullptr;
+}
+
+QString TvmGlucose::HypoStr() const
+{
+    return CvrtValue(GlucosesFromUser() && FUser ? FUser->Hypo() : Option().Hypo());
+}
+
+QString TvmGlucose::HyperStr() const
+{
+    return CvrtValue(GlucosesFromUser() && FUser ? FUser->Hyper() : Option().Hyper());
+}
+
+float TvmGlucose::GlucoseMax() const
+{
+    switch (GlucoseUnit()) {
+    case 0: return 600.0f;
+    case 1: return static_cast<float>(600 / kMmolFactor);
+    default: return 0.0f;
+    }
+}
+
+int TvmGlucose::GetValue(int i) const { return FGlucose->GetValue(i); }
+int TvmGlucose::GetEvent(int i) const { return FGlucose->GetEvent(i); }
+TDateTime TvmGlucose::GetDateTime(int i) const { return FGlucose->GetDateTime(i); }
+TDateTime TvmGlucose::GetDate(int i) const { return DateOf(GetDateTime(i)); }
+QString TvmGlucose::GetDateTimeStr(int i) const { return FGlucose->GetDate(i); }
+
+QString TvmGlucose::GetDateStr(int i) const
+{
+    const QString fmt = i18n ? i18n->DateFmt() : QString();
+    return fmt.isEmpty() ? DateTimeToStr(GetDateTime(i)) : FormatDateTime(fmt, GetDateTime(i));
+}
+
+QString TvmGlucose::GetTimeStr(int i) const
+{
+    const QString fmt = i18n ? i18n->TimeFmt() : QString();
+    return fmt.isEmpty() ? DateTimeToStr(GetDateTime(i)) : FormatDateTime(fmt, GetDateTime(i));
+}
+
+QString TvmGlucose::GetEventStr(int i) const { return i18n ? i18n->GlucoseEventStr(GetEvent(i)) : QString(); }
+QString TvmGlucose::GetValueStr(int i) const { return CvrtValueStr(GetValue(i)); }
+
+QString TvmGlucose::CvrtValueStr(int AValue) const
+{
+    switch (GlucoseUnit()) {
+    case 0: return TmgdL::ValueStr(AValue);
+    case 1: return TmgdL::ToMmolLStr(AValue, DecimalSeparator());
+    default: return QString();
+    }
+}
+
+QString TvmGlucose::CvrtValue(int AValue) const
+{
+    switch (GlucoseUnit()) {
+    case 0: return TmgdL::Value(AValue);
+    case 1: return TmgdL::ToMmolL(AValue, DecimalSeparator());
+    default: return QString();
+    }
+}
+
+QString TvmGlucose::CvrtValue(float AValue) const
+{
+    switch (GlucoseUnit()) {
+    case 0: return Format(QStringLiteral("%.1f"), {static_cast<double>(AValue)});
+    case 1: return Format(QStringLiteral("%.1f"), {static_cast<double>(AValue) / kMmolFactor});
+    default: return QString();
+    }
+}
+
+QString TvmGlucose::CvrtValueStr(const QString& AValue) const { return CvrtValueStr(TmgdL::Value(AValue)); }
+QString TvmGlucose::CvrtValue(const QString& AValue) const { return CvrtValue(TmgdL::Value(AValue)); }
+
+void TvmGlucose::TagetGlucoseAssign(int AHypo, int AHyper)
+{
+    FHypo = AHypo;
+    FHyper = AHyper;
+}
+
+void TvmGlucose::OnValueAssignedExcute()
+{
+    BeforeOnValueUpdated();
+    DataAssigned();
+    if (FOnValueAssigned)
+        FOnValueAssigned();
+}
+
+void vmGlucoseInitialize() { VMList->Add(std::make_unique<TvmGlucose>()); }
+
+void vmGlucoseFinalize()
+{
+    if (VMList)
+        VMList->Remove<TvmGlucose>();
+}

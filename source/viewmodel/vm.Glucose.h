@@ -1,0 +1,87 @@
+#pragma once
+
+#include "framework/mMsgRouter.h"
+#include "model/m.Measurements.Glucose.Adapter.h"
+#include "model/m.db.h"
+#include "platform/DateTime.h"
+#include "viewmodel/vm.Common.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// Base of the view models that show one set of readings. Every instance keeps its own copy of the
+// state and follows the same router messages as its siblings, so none needs a reference to another.
+class TvmGlucose : public TvmHasOption
+{
+public:
+    TvmGlucose();
+    ~TvmGlucose() override;
+
+    std::function<void()> OnValueAssigned() const { return FOnValueAssigned; }
+    void SetOnValueAssigned(std::function<void()> value) { FOnValueAssigned = std::move(value); }
+    std::function<void()> OnUserUpdated() const { return FOnUserUpdated; }
+    void SetOnUserUpdated(std::function<void()> value) { FOnUserUpdated = std::move(value); }
+    std::function<void()> OnPereferencesTargetGlucoseChagned() const { return FOnPereferencesTargetGlucoseChagned; }
+    void SetOnPereferencesTargetGlucoseChagned(std::function<void()> value) { FOnPereferencesTargetGlucoseChagned = std::move(value); }
+
+    // Count and the per-reading accessors are valid only while GlucosesAssigned.
+    int Count() const { return GetCount(); }
+    int GetCount() const;
+    bool GlucosesAssigned() const { return static_cast<bool>(FGlucose); }
+    bool GlucosesFromUser() const;
+    // The settings' targets, or the shown user's while a stored user's readings are shown.
+    QString HypoStr() const;
+    QString HyperStr() const;
+    float GlucoseMax() const;
+
+    int GetValue(int i) const;
+    int GetEvent(int i) const;
+    TDateTime GetDateTime(int i) const;
+    TDateTime GetDate(int i) const;
+    QString GetDateTimeStr(int i) const;
+    QString GetDateStr(int i) const;
+    QString GetTimeStr(int i) const;
+    QString GetEventStr(int i) const;
+    QString GetValueStr(int i) const;
+
+    const IGlucoseAdaterPtr& Glucoses() const { return FGlucose; }
+    const TUser* User() const { return FUser.get(); }
+    int HypoMgdL() const { return FHypo; }
+    int HyperMgdL() const { return FHyper; }
+
+    QString CvrtValueStr(int AValue) const;
+    QString CvrtValue(int AValue) const;
+    QString CvrtValue(float AValue) const;
+    QString CvrtValueStr(const QString& AValue) const;
+    QString CvrtValue(const QString& AValue) const;
+
+protected:
+    virtual void BeforeOnValueUpdated() {}
+    // A new reading set is about to be shown (after BeforeOnValueUpdated, before OnValueAssigned).
+    virtual void DataAssigned() {}
+    void TagetGlucoseAssign(int AHypo, int AHyper);
+    void OnValueAssignedExcute();
+    // Subscribes a handler that lives as long as this instance.
+    void Subscribe(const char* AKey, std::function<void()> AProc);
+
+    IGlucoseAdaterPtr FGlucose;
+    std::unique_ptr<TUser> FUser;
+    int FHypo = 0;
+    int FHyper = 0;
+
+private:
+    void UserDestroy() { FUser.reset(); }
+    void UserLoad(int AUserID);
+
+    std::function<void()> FOnValueAssigned;
+    std::function<void()> FOnUserUpdated;
+    std::function<void()> FOnPereferencesTargetGlucoseChagned;
+    std::vector<std::pair<QString, TMsgProc>> FHandlers;
+};
+
+void vmGlucoseInitialize();
+void vmGlucoseFinalize();

@@ -1,0 +1,160 @@
+// The grid layer's models: stored cells, dynamic styles, filters, sorting by value, grouping and
+// find-next.
+#include "framework/mGrid.Model.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Rows of (Name, Day, Value): Day is the group key, Value an integer.
+std::shared_ptr<TGridCells> Cells(const std::vector<std::tuple<QString, int, int>>& rows)
+{
+    auto cells = std::make_shared<TGridCells>(QStringList{"Name", "Day", "Value"});
+    cells->SetRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        cells->SetValue(r, 0, std::get<0>(rows[r]));
+        cells->SetValue(r, 1, std::get<1>(rows[r]));
+        cells->SetValue(r, 2, std::get<2>(rows[r]));
+    }
+    return cells;
+}
+
+QStringList Column(const QAbstractItemModel& m, int column, const QModelIndex& parent = QModelIndex())
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(parent); ++r)
+        out << m.index(r, column, parent).data().toString();
+    return out;
+}
+
+} // namespace
+
+TEST(GridModel, CellsAreReadAndWrittenByRowAndField)
+{
+    TGridDataModel model(Cells({{"Anna", 1, 60}, {"Bert", 2, 250}}));
+    EXPECT_EQ(model.Cell(1, "Name").toString(), "Bert");
+    EXPECT_EQ(model.Cell(1, "Value").toInt(), 250);
+    EXPECT_TRUE(model.SetCell(0, "Name", "anna"));
+    EXPECT_EQ(model.index(0, 0).data().toString(), "anna");
+    EXPECT_FALSE(model.SetCell(5, "Name", "x")) << "no such row";
+    EXPECT_FALSE(model.SetCell(0, "Nope", "x")) << "no such field";
+    EXPECT_FALSE(model.index(0, 0).data(TGridRole::Foreground).isValid());
+}
+
+TEST(GridModel, DynamicStylesColourRowsAndSetIcons)
+{
+    TGridDataModel model(Cells({{"Anna", 1, 60}, {"Bert", 2, 250}, {"Cleo", 3, 16}}));
+    model.SetDynamicStyles({
+        {"Value", QRegularExpression("^[0-6][0-9]$"), QString(), "foreground=#FF1A6CD2"},
+        {"Value", QRegularExpression("^2[5-9][0-9]$"), QString(), "foreground=#FFFA5535"},
+        {"Value", QRegularExpression("^16$"), "Day", "IconIndex=0"},
+    });
+    EXPECT_EQ(model.index(0, 0).data(TGridRole::Foreground).toUInt(), 0xFF1A6CD2u);
+    EXPECT_EQ(model.index(0, 2).data(TGridRole::Foreground).toUInt(), 0xFF1A6CD2u) << "a body style colours the whole row";
+    EXPECT_EQ(model.index(1, 1).data(TGridRole::Foreground).toUInt(), 0xFFFA5535u);
+    EXPECT_EQ(model.index(2, 1).data(TGridRole::IconIndex).toInt(), 0);
+    EXPECT_FALSE(model.index(2, 0).data(TGridRole::IconIndex).isValid()) << "a column style stays in its column";
+    EXPECT_FALSE(model.index(1, 1).data(TGridRole::IconIndex).isValid());
+}
+
+TEST(GridModel, FiltersOrWithinAFieldAndAndAcrossFields)
+{
+    TGridDataModel model(Cells({{"Anna", 1, 60}, {"Bert", 2, 250}, {"Cleo", 2, 120}, {"Dora", 3, 65}}));
+    TGridFilterProxy proxy;
+    proxy.setSourceModel(&model);
+    proxy.SetFilters({{"low", "Value", QRegularExpression("^[0-6][0-9]$")},
+                      {"high", "Value", QRegularExpression("^2[0-9][0-9]$")},
+                      {"day 2", "Day", QRegularExpression("^2$")}});
+    EXPECT_EQ(proxy.rowCount(), 4);
+    proxy.SetFilterActive("Value", 0, true);
+    EXPECT_EQ(Column(proxy, 0), QStringList({"Anna", "Dora"}));
+    proxy.SetFilterActive("Value", 1, true);
+    EXPECT_EQ(Column(proxy, 0), QStringList({"Anna", "Bert", "Dora"}));
+    proxy.SetFilterActive("Day", 0, true);
+    EXPECT_EQ(Column(proxy, 0), QStringList({"Bert"}));
+    proxy.ClearFilters();
+    EXPECT_EQ(proxy.rowCount(), 4);
+}
+
+TEST(GridModel, SortsByValueNotByText)
+{
+    TGridDataModel model(Cells({{"a", 1, 9}, {"b", 1, 100}, {"c", 1, 25}}));
+    TGridFilterProxy proxy;
+    proxy.setSourceModel(&model);
+    proxy.sort(2, Qt::AscendingOrder);
+    EXPECT_EQ(Column(proxy, 2), QStringList({"9", "25", "100"}));
+    proxy.sort(2, Qt::DescendingOrder);
+    EXPECT_EQ(Column(proxy, 2), QStringList({"100", "25", "9"}));
+}
+
+TEST(GridModel, GroupsByAFieldWithCountsAndKeepsTheDataRow)
+{
+    TGridDataModel model(Cells({{"a", 2, 1}, {"b", 1, 2}, {"c", 2, 3}, {"d", 3, 4}, {"e", 1, 5}}));
+    TGridFilterProxy proxy;
+    proxy.setSourceModel(&model);
+    TGridGroupModel groups;
+    groups.setSourceModel(&proxy);
+    groups.SetGroupColumn(1);
+    groups.SetCaptionColumn(0);
+    ASSERT_EQ(groups.rowCount(), 3);
+    EXPECT_EQ(Column(groups, 0), QStringList({"1: 2", "2: 2", "3: 1"}));
+    const QModelIndex day2 = groups.index(1, 0);
+    EXPECT_TRUE(groups.IsGroup(day2));
+    EXPECT_EQ(Column(groups, 0, day2), QStringList({"a", "c"}));
+    EXPECT_EQ(groups.index(1, 0, day2).data(TGridRole::DataRow).toInt(), 2);
+    EXPECT_EQ(groups.parent(groups.index(1, 0, day2)), day2);
+    EXPECT_EQ(day2.data(TGridRole::DataRow).toInt(), -1);
+    EXPECT_EQ(groups.rowCount(groups.index(0, 0, day2)), 0);
+
+    // Sorting the group field downwards turns the groups round; the rows follow the source order.
+    groups.sort(1, Qt::DescendingOrder);
+    EXPECT_EQ(Column(groups, 0), QStringList({"3: 1", "2: 2", "1: 2"}));
+    groups.sort(2, Qt::DescendingOrder);
+    EXPECT_EQ(Column(groups, 0, groups.index(0, 0)), QStringList({"e", "b"}));
+
+    // Filtering regroups.
+    proxy.SetFilters({{"odd", "Value", QRegularExpression("^[135]$"), true}});
+    EXPECT_EQ(Column(groups, 0), QStringList({"1: 1", "2: 2"}));
+
+    // Mapping both ways.
+    const QModelIndex src = proxy.index(0, 0);
+    const QModelIndex mapped = groups.mapFromSource(src);
+    EXPECT_EQ(groups.mapToSource(mapped), src);
+
+    groups.SetGroupColumn(-1);
+    EXPECT_EQ(groups.rowCount(), 3);
+    EXPECT_FALSE(groups.IsGroup(groups.index(0, 0)));
+}
+
+TEST(GridModel, ChangedCellsReachTheGroupedView)
+{
+    auto cells = Cells({{"a", 1, 1}, {"b", 1, 2}});
+    TGridDataModel model(cells);
+    TGridFilterProxy proxy;
+    proxy.setSourceModel(&model);
+    TGridGroupModel groups;
+    groups.setSourceModel(&proxy);
+    groups.SetGroupColumn(1);
+    model.SetCell(1, "Name", "B");
+    EXPECT_EQ(groups.index(1, 0, groups.index(0, 0)).data().toString(), "B");
+    model.SetCell(1, "Day", 2);
+    EXPECT_EQ(Column(groups, 0), QStringList({"1: 1", "2: 1"})) << "a changed group key regroups";
+}
+
+TEST(GridModel, FindNextWrapsToTheFirstRow)
+{
+    TGridDataModel model(Cells({{"Anna", 1, 1}, {"Bert", 1, 2}, {"Hanna", 1, 3}, {"anna", 1, 4}}));
+    const QList<int> name{0};
+    struct Case { int start; const char* text; int found; } cases[] = {
+        {1, "nna", 2},    // a search right after creation starts at item 1
+        {3, "nna", 3},
+        {4, "nna", 0},    // from past the end back to the first row
+        {3, "Anna", 0},   // case-sensitive
+        {0, "Zed", -1},
+        {1, "Bert", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GridSearch(model, name, {QString(c.text)}, c.start), c.found) << c.text << " from " << c.start;
+}

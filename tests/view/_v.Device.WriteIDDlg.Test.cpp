@@ -1,0 +1,182 @@
+#include "view/_v.Device.WriteIDDlg.h"
+
+#include "FormBench.h"
+#include "framework/mMsgRouter.Keys.h"
+#include "view/gImgEnable.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QString Key(const char* key) { return QString::fromLatin1(key); }
+
+QList<TvDeviceWriteIDDlg*> WriteIDWindows()
+{
+    QList<TvDeviceWriteIDDlg*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TvDeviceWriteIDDlg*>(w); d && d->isVisible())
+            windows << d;
+    return windows;
+}
+
+bool Tick(QWidget* form, const char* name) { return form->findChild<TgImgEnable*>(name)->Value(); }
+QPushButton* ButtonOf(QWidget* form, const char* name) { return form->findChild<QPushButton*>(name); }
+
+class WriteDialogs : public ::testing::Test
+{
+protected:
+    WriteDialogs()
+    {
+        FCloseCounter = MakeProc([this] { ++Closes; });
+        MsgRouter->On(Key(enDeviceWriteIDDlgClose), FCloseCounter);
+    }
+    TFormBench Bench;
+    int Closes = 0;
+
+private:
+    TMsgProc FCloseCounter;
+};
+
+TEST_F(WriteDialogs, TheWriteIDWindowTicksAsTheMeterConfirmsAndFreesItselfOnClose)
+{
+    MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen));
+    ASSERT_EQ(WriteIDWindows().size(), 1);
+    QPointer<TvDeviceWriteIDDlg> window = WriteIDWindows().first();
+    EXPECT_FALSE(window->isModal());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(Tick(window, "EnableWriteDeviceID"));
+    EXPECT_FALSE(ButtonOf(window, "ButtonOk")->isEnabled());
+    EXPECT_TRUE(ButtonOf(window, "ButtonCancel")->isEnabled());
+    EXPECT_FALSE(window->findChild<QLabel*>("LabelWritedDateTime")->isEnabled());
+    EXPECT_EQ(ButtonOf(window, "ButtonOk")->accessibleName(), "Ok");
+
+    MsgRouter->Notify(Key(enDeviceWriteID));
+    EXPECT_TRUE(Tick(window, "EnableWriteDeviceID"));
+    EXPECT_FALSE(Tick(window, "EnableWriteDateTime"));
+    EXPECT_TRUE(ButtonOf(window, "ButtonOk")->isEnabled());
+    EXPECT_FALSE(ButtonOf(window, "ButtonCancel")->isEnabled());
+    EXPECT_TRUE(window->findChild<QLabel*>("LabelWritedDateTime")->isEnabled());
+
+    MsgRouter->Notify(Key(enDeviceWriteDate));
+    EXPECT_TRUE(Tick(window, "EnableWriteDateTime"));
+    EXPECT_TRUE(window->isVisible()) << "the date tick does not close the window";
+    EXPECT_EQ(Closes, 0);
+
+    QTest::mouseClick(ButtonOf(window, "ButtonOk"), Qt::LeftButton);
+    EXPECT_EQ(Closes, 1);
+    TFormBench::Flush();
+    EXPECT_TRUE(window.isNull()) << "the window frees itself";
+    auto* vm = VMList->Get<TvmDeviceWriteInfoDlg>();
+    EXPECT_FALSE(vm->OnIDWrited());
+    EXPECT_FALSE(vm->OnDateWrited());
+    MsgRouter->Notify(Key(enDeviceWriteDate));   // nobody is called
+}
+
+TEST_F(WriteDialogs, ClosingTheWriteIDWindowBeforeTheIDStillResetsTheSteps)
+{
+    for (const char* how : {"cancel", "close box", "esc"}) {
+        SCOPED_TRACE(how);
+        Closes = 0;
+        MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen));
+        QPointer<TvDeviceWriteIDDlg> window = WriteIDWindows().first();
+        if (QByteArray(how) == "cancel")
+            QTest::mouseClick(ButtonOf(window, "ButtonCancel"), Qt::LeftButton);
+        else if (QByteArray(how) == "close box")
+            window->close();
+        else
+            QTest::keyClick(window, Qt::Key_Escape);
+        if (QByteArray(how) == "esc") {
+            EXPECT_TRUE(window->isVisible()) << "the window has no Esc action";
+            EXPECT_EQ(Closes, 0);
+            window->close();
+        }
+        EXPECT_EQ(Closes, 1);
+        TFormBench::Flush();
+        EXPECT_TRUE(window.isNull());
+    }
+}
+
+TEST_F(WriteDialogs, ASecondWriteIDWindowKeepsTickingWhenTheOlderOneCloses)
+{
+    MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen));
+    QPointer<TvDeviceWriteIDDlg> older = WriteIDWindows().first();
+    MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen));
+    ASSERT_EQ(WriteIDWindows().size(), 2);
+    QPointer<TvDeviceWriteIDDlg> newer = WriteIDWindows().first() == older ? WriteIDWindows().last() : WriteIDWindows().first();
+    older->close();
+    TFormBench::Flush();
+    ASSERT_TRUE(older.isNull());
+    MsgRouter->Notify(Key(enDeviceWriteID));
+    EXPECT_TRUE(Tick(newer, "EnableWriteDeviceID")) << "the older window took the newer one's callbacks along";
+    newer->close();
+    TFormBench::Flush();
+}
+
+TEST_F(WriteDialogs, TheDateDialogTicksAndClosesWithOkAfter1500ms)
+{
+    bool ticked = false;
+    qint64 closedAfter = -1;
+    QElapsedTimer clock;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(ButtonOf(dialog, "ButtonOk")->isEnabled());
+        QTest::keyClick(dialog, Qt::Key_Escape);   // no Esc action: stays
+        EXPECT_TRUE(dialog->isVisible());
+        MsgRouter->Notify(Key(enDeviceWriteDate));
+        ticked = Tick(dialog, "EnableWriteDate");
+        EXPECT_TRUE(ButtonOf(dialog, "ButtonOk")->isEnabled());
+        EXPECT_FALSE(ButtonOf(dialog, "ButtonCancel")->isEnabled());
+        clock.start();
+        QObject::connect(dialog, &QObject::destroyed, [&] { closedAfter = clock.elapsed(); });
+    });
+    EXPECT_TRUE(MsgRouter->Excute(Key(enDeviceWriteDateDlgOpen)));
+    EXPECT_TRUE(ticked);
+    EXPECT_GE(closedAfter, 1400);
+    EXPECT_EQ(Closes, 1);
+    EXPECT_FALSE(VMList->Get<TvmDeviceWriteDateDlg>()->OnDateWrited());
+}
+
+TEST_F(WriteDialogs, TheDateDialogCancelledAnswersFalse)
+{
+    for (const char* how : {"cancel", "close box"}) {
+        SCOPED_TRACE(how);
+        Closes = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            if (QByteArray(how) == "cancel")
+                QTest::mouseClick(ButtonOf(dialog, "ButtonCancel"), Qt::LeftButton);
+            else
+                dialog->close();
+        });
+        EXPECT_FALSE(MsgRouter->Excute(Key(enDeviceWriteDateDlgOpen)));
+        EXPECT_EQ(Closes, 1);
+    }
+}
+
+TEST_F(WriteDialogs, BothWindowsTickOnTheDateAndNothingHappensWithoutThem)
+{
+    MsgRouter->Notify(Key(enDeviceWriteDate));   // no window: nothing set, nothing called
+    MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen));
+    QPointer<TvDeviceWriteIDDlg> window = WriteIDWindows().first();
+    bool dateTicked = false;
+    QTimer::singleShot(0, [&] {
+        MsgRouter->Notify(Key(enDeviceWriteDate));
+        dateTicked = Tick(QApplication::activeModalWidget(), "EnableWriteDate");
+    });
+    EXPECT_TRUE(TvDeviceWriteDateDlg::Open());
+    EXPECT_TRUE(dateTicked);
+    EXPECT_TRUE(Tick(window, "EnableWriteDateTime"));
+    window->close();
+    TFormBench::Flush();
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "view/mvw.Application.h"
+
+#include "FormBench.h"
+#include "platform/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+QMessageBox* ShownErrorBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->objectName() == "ExceptionMessageBox")
+            return box;
+    return nullptr;
+}
+
+// A widget whose own event handler throws. (An input event is not used: Qt's own copy of it is
+// not freed when an exception passes, which the leak check would report.)
+class TThrowingWidget : public QWidget
+{
+protected:
+    void customEvent(QEvent*) override { throw EInvalidOperation("Cannot do that now"); }
+};
+
+TEST(DefaultErrorHandler, AnExceptionFromAButtonsHandlerIsShownAndTheProgramCarriesOn)
+{
+    TFormBench bench;
+    ASSERT_NE(qobject_cast<TvApplication*>(QCoreApplication::instance()), nullptr);
+    QPushButton button("Go");
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, &button, Guarded([&] {
+        ++clicks;
+        throw EConvertError("'abc' is not a valid integer value");
+    }));
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QMessageBox* box = ShownErrorBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "'abc' is not a valid integer value");
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    box->close();
+    TFormBench::Flush();
+    // Still running: the next click is handled and shown again.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+    ASSERT_NE(ShownErrorBox(), nullptr);
+    ShownErrorBox()->close();
+    TFormBench::Flush();
+}
+
+TEST(DefaultErrorHandler, AnExceptionThatReachesTheEventLoopIsCaughtThere)
+{
+    TFormBench bench;
+    TThrowingWidget widget;
+    widget.resize(50, 50);
+    widget.show();
+    QCoreApplication::postEvent(&widget, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    QMessageBox* box = ShownErrorBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Cannot do that now");
+    box->close();
+    // And from a queued call, a std::exception as well.
+    QTimer::singleShot(0, &widget, [] { throw std::runtime_error("queued failure"); });
+    QCoreApplication::processEvents();
+    box = ShownErrorBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "queued failure");
+    box->close();
+    TFormBench::Flush();
+}
+
+TEST(DefaultErrorHandler, TheProgramsOwnTextsAreShownTranslated)
+{
+    TFormBench bench(true);
+    DB->Option().SetLanguage(3);   // Finnish
+    i18n->LocalInfosAssign();
+    const QString english = "Total";
+    const QString finnish = i18n->Localizer().Translate(english);
+    TvApplication::HandleException(std::make_exception_ptr(EInvalidOperation(english)));
+    ASSERT_NE(ShownErrorBox(), nullptr);
+    ASSERT_NE(finnish, english);
+    EXPECT_EQ(ShownErrorBox()->text(), finnish);
+    ShownErrorBox()->close();
+    TvApplication::HandleException(std::make_exception_ptr(std::runtime_error("Total")));
+    ASSERT_NE(ShownErrorBox(), nullptr);
+    EXPECT_EQ(ShownErrorBox()->text(), "Total") << "a library's text is not the program's own";
+    ShownErrorBox()->close();
+    TFormBench::Flush();
+}
+
+TEST(ApplicationFont, FollowsTheInterfaceLanguage)
+{
+    TFormBench bench(true);
+    const QFont saved = QApplication::font();
+    {
+        TvApplicationFont font;
+        struct TCase { int Language; const char* Family; };
+        for (const TCase& c : {TCase{0, "Noto Sans CJK KR"}, TCase{2, "Noto Sans CJK SC"}, TCase{1, "DejaVu Sans"},
+                               TCase{3, "DejaVu Sans"}}) {
+            SCOPED_TRACE(c.Language);
+            DB->Option().SetLanguage(c.Language);
+            MsgRouter->Notify(QStringLiteral("enLanguageChanged"));
+            EXPECT_EQ(QApplication::font().family(), c.Family);
+        }
+    }
+    QApplication::setFont(saved);
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// The glucose views' test bench: router and registries, the services, a database in a folder of
+// its own, the localisation module, and the glucose view models registered as at start-up.
+#include "model/m.Measurements.Glucose.Adapter.h"
+#include "platform/DateTime.h"
+#include "viewmodel/vm.Glucose.Analyser.h"
+#include "viewmodel/vm.Glucose.Chart.h"
+#include "viewmodel/vm.Glucose.Logbook.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+class TDB;
+class Ti18n;
+
+struct TReading
+{
+    TDateTime Date;
+    int Value;
+    int Event = 0;
+};
+
+class TGlucoseBench
+{
+public:
+    // ALanguage: the interface language code of the settings row (1 English, 3 Finnish, ...).
+    explicit TGlucoseBench(int ALanguage = 1);
+    ~TGlucoseBench();
+
+    TvmGlucoseLogbook& Logbook() const;
+    TvmGlucoseChart& Chart() const;
+    TvmGlucoseAnalyser& Analyser() const;
+
+    // Settings: unit 0 mg/dL, 1 mmol/L; targets in mg/dL; days per chart page.
+    void SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod = 14);
+    // A stored user with these readings and targets; returns its key.
+    int StoreUser(const std::vector<TReading>& AReadings, int AHypo = 70, int AHyper = 180);
+    // What the main view model sends when a person's readings are opened, and for a download.
+    void ShowUser(int AUserID);
+    void ShowDownload(const std::vector<TReading>& AReadings);
+
+    // Router keys sent, in order, with the periods announced.
+    QStringList Sent;
+    std::vector<TPeriod> Periods;
+
+private:
+    QString FPrevious;
+    QTemporaryDir FDir;
+    std::unique_ptr<TDB> FDB;
+    std::unique_ptr<Ti18n> Fi18n;
+    std::vector<TMsgProc> FRecorders;
+};
+
+// Day d of March 2024 (a Friday on the 1st) at h:m.
+TDateTime March(int ADay, int AHour = 12, int AMinute = 0);

@@ -1,0 +1,145 @@
+// The statistics matrix: a hand-made week against figures worked out by hand, the period choice,
+// and the "Graph" period forced while a report or an export is prepared.
+#include "viewmodel/vm.Glucose.Analyser.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "viewmodel/GlucoseBench.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QString Key(const char* k) { return QString::fromLatin1(k); }
+
+// Monday 4 to Sunday 10 March 2024, targets 70 to 180, and one older reading a page away.
+std::vector<TReading> Week()
+{
+    return {
+        {EncodeDateTime(2024, 2, 20, 9, 0, 0, 0), 400, 0},
+        {March(4, 8), 60, 0x10},    // Mon, pre-meal, below
+        {March(4, 13), 200, 0x20},  // Mon, post-meal, above
+        {March(5, 8), 100, 0x10},   // Tue, pre-meal
+        {March(6, 20), 150, 0},     // Wed, other
+        {March(7, 7), 90, 0x02},    // Thu, control solution: only counted
+        {March(8, 8), 180, 0x10},   // Fri, pre-meal, at the upper target: within
+        {March(9, 22), 70, 0},      // Sat, other, at the lower target: within
+        {March(10, 9), 250, 0x20},  // Sun, post-meal, above
+    };
+}
+
+QStringList Row(const TvmGlucoseAnalyser& vm, TAnalyserRow r)
+{
+    QStringList out;
+    for (int c = 0; c < TvmGlucoseAnalyser::ColAnalyserCnt; ++c)
+        out << vm.GetCells(r, TAnalyserColHelper::Create(c));
+    return out;
+}
+
+QStringList Day(const TvmGlucoseAnalyser& vm, TDay d)
+{
+    QStringList out;
+    for (int c = 0; c < TvmGlucoseAnalyser::ColAnalyserCnt; ++c)
+        out << vm.GetCellDayStrs(d, TAnalyserColHelper::Create(c));
+    return out;
+}
+} // namespace
+
+TEST(GlucoseAnalyser, HandMadeWeekOnTheChartPage)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180, 7);
+    b.ShowUser(b.StoreUser(Week(), 70, 180));
+    TvmGlucoseAnalyser& vm = b.Analyser();
+    vm.SetPeriodType(1);   // "Graph": the newest 7-day page, the hand-made week
+
+    // Worked out by hand: pre-meal 60, 100, 180; post-meal 200, 250; other 150, 70.
+    // Averages are integer quotients; deviations are sample deviations with one decimal.
+    EXPECT_EQ(Row(vm, TAnalyserRow::arPreMeal), QStringList({"Pre-meal", "113", "60", "180", "61.1", "1", "2", "0", "3"}));
+    EXPECT_EQ(Row(vm, TAnalyserRow::arPostMeal), QStringList({"Post-meal", "225", "200", "250", "35.4", "0", "0", "2", "2"}));
+    EXPECT_EQ(Row(vm, TAnalyserRow::arOther), QStringList({"Other", "110", "70", "150", "56.6", "0", "2", "0", "2"}));
+    // 1010 / 7 = 144.29; deviation of the seven = 70.91.
+    EXPECT_EQ(Row(vm, TAnalyserRow::arTotal), QStringList({"Total", "144", "60", "250", "70.9", "1", "4", "2", "7"}));
+    EXPECT_EQ(Day(vm, TDay::Mon), QStringList({"Mon", "130", "60", "200", "99.0", "1", "0", "1", "2"}));
+    EXPECT_EQ(Day(vm, TDay::Tue), QStringList({"Tue", "100", "100", "100", "0.0", "0", "1", "0", "1"}));
+    EXPECT_EQ(Day(vm, TDay::Thu), QStringList({"Thu", "0", "0", "0", "0.0", "0", "0", "0", "0"}));
+    EXPECT_EQ(Day(vm, TDay::Fri), QStringList({"Fri", "180", "180", "180", "0.0", "0", "1", "0", "1"}));
+    EXPECT_EQ(Day(vm, TDay::Sun), QStringList({"Sun", "250", "250", "250", "0.0", "0", "0", "1", "1"}));
+    EXPECT_EQ(vm.CSCnt(), 1);
+    EXPECT_EQ(vm.GetPeriodOfType(1), "03/04/2024 ~03/10/2024");
+
+    vm.SetPeriodType(0);
+    EXPECT_EQ(vm.LogAnalysis().TotalCnt(), 8) << "Total takes the older page's reading as well";
+    EXPECT_EQ(vm.GetCells(TAnalyserRow::arTotal, TAnalyserCol::acMax), "400");
+    EXPECT_EQ(vm.GetPeriodOfType(0), "02/20/2024 ~03/10/2024");
+    EXPECT_EQ(TvmGlucoseAnalyser::GetColStrs(8), "Count");
+}
+
+TEST(GlucoseAnalyser, MmolLCellsUseTheLanguagesSeparatorAndDeviationsTheGlobalOne)
+{
+    TGlucoseBench b(3);   // Finnish
+    b.SetSettings(1, 70, 180, 7);
+    b.ShowDownload({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
+    const TvmGlucoseAnalyser& vm = b.Analyser();
+    EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acAvg), "6,1");   // 110 mg/dL
+    EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acSD), "0.8");    // 14.14 mg/dL
+    EXPECT_EQ(vm.GetCellDayStrs(TDay::Mon, TAnalyserCol::acKind), "ma");
+}
+
+TEST(GlucoseAnalyser, ReportAndExportForceGraphAndRestoreOnce)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180, 7);
+    b.ShowUser(b.StoreUser(Week(), 70, 180));
+    TvmGlucoseAnalyser& vm = b.Analyser();
+    int begins = 0, ends = 0;
+    vm.SetOnExportBegin([&] { ++begins; });
+    vm.SetOnExportEnd([&] { ++ends; });
+    int readDuringBegin = -1;
+    // A later subscriber (the report) reads the statistics on the same message.
+    const TMsgProc report = MakeProc([&] { readDuringBegin = vm.LogAnalysis().TotalCnt(); });
+    MsgRouter->On(Key(enGlucoseReportDlgBegin), report);
+
+    struct Step { const char* key; int periodType; };
+    // Export: begin, the dialog's end, the opener's end.
+    for (const Step& s : {Step{enGlucoseReportDlgBegin, 1}, Step{enGlucoseReportDlgEnd, 0}, Step{enGlucoseReportDlgEnd, 0}}) {
+        MsgRouter->Notify(Key(s.key));
+        EXPECT_EQ(vm.PeriodType(), s.periodType) << s.key;
+    }
+    EXPECT_EQ(readDuringBegin, 7) << "the report reads the chart page's statistics";
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(vm.LogAnalysis().TotalCnt(), 8);
+
+    // A second begin before the end does not make "Graph" the choice to come back to.
+    MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
+    MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
+    MsgRouter->Notify(Key(enGlucoseReportDlgEnd));
+    EXPECT_EQ(vm.PeriodType(), 0);
+
+    vm.SetPeriodType(1);
+    MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
+    MsgRouter->Notify(Key(enGlucoseReportDlgEnd));
+    MsgRouter->Notify(Key(enGlucoseReportDlgEnd));
+    EXPECT_EQ(vm.PeriodType(), 1);
+}
+
+TEST(GlucoseAnalyser, OnlyControlSolutionReadings)
+{
+    TGlucoseBench b;
+    b.ShowDownload({{March(4, 8), 100, 0x02}, {March(4, 9), 120, 0x12}});
+    const TvmGlucoseAnalyser& vm = b.Analyser();
+    EXPECT_EQ(vm.CSCnt(), 2);
+    EXPECT_EQ(vm.LogAnalysis().TotalCnt(), 0);
+    EXPECT_EQ(vm.GetCells(TAnalyserRow::arTotal, TAnalyserCol::acAvg), "0");
+    EXPECT_EQ(vm.GetCells(TAnalyserRow::arTotal, TAnalyserCol::acMin), "0");
+}
+
+TEST(GlucoseAnalyser, ValueAssignedRunsAfterTheRecalculation)
+{
+    TGlucoseBench b;
+    TvmGlucoseAnalyser& vm = b.Analyser();
+    int seen = -1;
+    vm.SetOnValueAssigned([&] { seen = vm.LogAnalysis().TotalCnt(); });
+    b.ShowDownload({{March(4, 8), 100}, {March(4, 9), 120}, {March(4, 10), 130}});
+    EXPECT_EQ(seen, 3);
+}

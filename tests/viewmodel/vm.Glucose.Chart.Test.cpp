@@ -1,0 +1,184 @@
+// The chart's view model: pages and the chart period, point colours, the target dialog.
+#include "viewmodel/vm.Glucose.Chart.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "viewmodel/GlucoseBench.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QString Key(const char* k) { return QString::fromLatin1(k); }
+
+std::vector<TReading> Days(std::initializer_list<int> days)
+{
+    std::vector<TReading> out;
+    for (int d : days)
+        out.push_back({March(d), 100 + d});
+    return out;
+}
+} // namespace
+
+TEST(GlucoseChart, NewestPageDefinesThePeriod)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180, 7);
+    int pageChanges = 0;
+    b.Chart().SetOnPageChanged([&] { ++pageChanges; });
+    b.ShowUser(b.StoreUser(Days({1, 5, 9, 13})));
+    TvmGlucoseChart& vm = b.Chart();
+    EXPECT_EQ(vm.Navigator().List().Count(), 2);
+    EXPECT_EQ(vm.Period().Min, March(9));
+    EXPECT_EQ(vm.Period().Max, March(13));
+    EXPECT_EQ(vm.PeriodMinStr(), "03/09/2024");
+    EXPECT_EQ(vm.PeriodMaxStr(), "03/13/2024");
+    EXPECT_EQ(vm.AnnotationIdx(), 2) << "the page's oldest reading";
+    EXPECT_EQ(pageChanges, 1);
+    ASSERT_EQ(b.Periods.size(), 1u);
+    EXPECT_EQ(b.Analyser().Period().Max, March(13)) << "the statistics hear the period";
+
+    vm.Navigator().ButtonPriorClick();
+    EXPECT_EQ(vm.Period().Min, March(1));
+    EXPECT_EQ(vm.Period().Max, March(5));
+    EXPECT_EQ(b.Periods.size(), 2u);
+}
+
+TEST(GlucoseChart, PagePeriodIsStoredInTheSettings)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180, 14);
+    b.ShowDownload(Days({1, 5, 9, 13, 20}));
+    b.Chart().Navigator().TrackBarChange(0);
+    EXPECT_EQ(DB->Option().GlucoseCntPerPeriod(), 7);
+    EXPECT_EQ(TDB::Get<TOption>(1, false)->GlucoseCntPerPeriod(), 7) << "saved at once";
+    EXPECT_EQ(b.Chart().Period().Min, March(20));
+}
+
+TEST(GlucoseChart, PersonWithoutReadingsKeepsNothingOfThePrevious)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180, 7);
+    b.ShowUser(b.StoreUser(Days({1, 5, 9, 13})));
+    ASSERT_TRUE(b.Chart().PeriodAssigned());
+    b.ShowUser(b.StoreUser({}));
+    TvmGlucoseChart& vm = b.Chart();
+    EXPECT_FALSE(vm.Navigator().HasPages());
+    EXPECT_FALSE(vm.PeriodAssigned());
+    EXPECT_EQ(vm.PeriodMinStr(), "");
+    EXPECT_EQ(vm.PeriodMaxStr(), "");
+    EXPECT_FALSE(b.Analyser().Period().Min != 0 || b.Analyser().Period().Max != 0) << "the statistics' graph period is cleared too";
+    EXPECT_EQ(b.Analyser().GetPeriodOfType(0), "");
+    EXPECT_EQ(b.Analyser().GetPeriodOfType(1), "");
+    EXPECT_FALSE(b.Analyser().PeriodTotal().Min != 0);
+}
+
+TEST(GlucoseChart, PointColoursByTargetClass)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180);
+    b.ShowDownload({{March(1, 1), 69}, {March(1, 2), 70}, {March(1, 3), 180}, {March(1, 4), 181}, {March(1, 5), 300, 2},
+                    {March(1, 6), 300, 0x12}, {March(1, 7), 5, 2}});
+    const TvmGlucoseChart& vm = b.Chart();
+    const quint32 expected[] = {TvmGlucoseChart::ColorHypo, TvmGlucoseChart::ColorInRange, TvmGlucoseChart::ColorInRange,
+                                TvmGlucoseChart::ColorHyper, TvmGlucoseChart::ColorCS,      TvmGlucoseChart::ColorHyper,
+                                TvmGlucoseChart::ColorCS};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(vm.PointColor(i), expected[i]) << i;
+    EXPECT_EQ(vm.PointColor(7), 0u);
+    EXPECT_EQ(vm.PointColor(-1), 0u);
+    EXPECT_EQ(TvmGlucoseChart::ColorHypo, 0xFF1A6CD2u) << "0xD26C1A in the BGR order of the original colour values";
+    EXPECT_EQ(TvmGlucoseChart::ColorCS, 0xFFB9B582u);
+}
+
+TEST(GlucoseChart, MmolLChartComparesValuesNotTexts)
+{
+    TGlucoseBench b;
+    b.SetSettings(1, 71, 180);
+    b.ShowDownload({{March(1), 70}});
+    const TvmGlucoseChart& vm = b.Chart();
+    EXPECT_EQ(vm.PointColor(0), TvmGlucoseChart::ColorHypo) << "70 is below 71 though both show as 3.9";
+    EXPECT_FLOAT_EQ(vm.Hypo(), static_cast<float>(71 / 18.01));
+    EXPECT_DOUBLE_EQ(vm.XAxisMaxValue(), static_cast<double>(33.314827f));
+}
+
+TEST(GlucoseChart, AutomaticRangeEndsAtThePagesHighestValue)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180, 7);
+    b.ShowDownload({{March(1), 400}, {March(10), 150}, {March(11), 210}});
+    TvmGlucoseChart& vm = b.Chart();
+    vm.SetXAxisAutoRange(false);
+    EXPECT_EQ(vm.XAxisMaxValue(), 600);
+    vm.SetXAxisAutoRange(true);
+    EXPECT_EQ(vm.XAxisMaxValue(), 210);
+    vm.Navigator().ButtonFirstClick();
+    EXPECT_EQ(vm.XAxisMaxValue(), 400);
+}
+
+TEST(GlucoseChart, LogbookClickMovesToThePageOfTheReading)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180, 7);
+    b.ShowDownload(Days({1, 5, 9, 13}));
+    int found = -1;
+    b.Chart().SetOnFindIdx([&](int idx) { found = idx; });
+    b.Logbook().FindInChart(1);
+    TvmGlucoseChart& vm = b.Chart();
+    EXPECT_EQ(vm.Navigator().List().Index(), 0);
+    EXPECT_EQ(vm.AnnotationIdx(), 1);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(b.Analyser().Period().Max, March(5)) << "the Graph statistics follow the page";
+
+    b.Sent.clear();
+    vm.FindInLogbook();
+    EXPECT_EQ(b.Sent, QStringList{enGlucoseChartIdxChange});
+    vm.SetAnnotationIdx(4);
+    b.Sent.clear();
+    vm.FindInLogbook();
+    EXPECT_TRUE(b.Sent.isEmpty()) << "an index outside the list is not announced";
+}
+
+TEST(GlucoseChart, TargetDialogGetsACopyAndTheKeyIsReadFirst)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180);
+    const int id = b.StoreUser(Days({1, 2}), 80, 160);
+    b.ShowUser(id);
+    TUser* edited = nullptr;
+    const TMsgFunc dialog = MakeFunc([&] {
+        edited = MsgRouter->Value<TUser*>();
+        edited->SetHypo(90);
+        DB->UserUpdate(*edited);
+        // The dialog's own save announces the change, which reloads every view model's copy.
+        MsgRouter->Notify<int>(Key(enUserUpdated), edited->ID());
+        return true;
+    });
+    MsgRouter->On(Key(enUserEditHypoHyperDlgOpen), dialog);
+    b.Sent.clear();
+    b.Chart().OpenTargetGlucoseDlg();
+    ASSERT_NE(edited, nullptr);
+    EXPECT_NE(edited, b.Chart().User()) << "the dialog edits a copy of its own";
+    EXPECT_EQ(b.Sent.count(Key(enUserUpdated)), 2);
+    EXPECT_EQ(MsgRouter->Value<int>(), id);
+    EXPECT_EQ(b.Chart().HypoMgdL(), 90);
+}
+
+TEST(GlucoseChart, WithoutAStoredUserTheSettingsDialogEditsTheTargets)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180);
+    b.ShowDownload(Days({1}));
+    bool confirm = false;
+    const TMsgFunc dialog = MakeFunc([&] {
+        DB->Option().SetHypo(60);
+        return confirm;
+    });
+    MsgRouter->On(Key(enPreferencesTargetGlucoseDlg), dialog);
+    b.Chart().OpenTargetGlucoseDlg();
+    EXPECT_EQ(b.Sent.count(Key(enPreferencesTargetGlucoseChanged)), 0);
+    confirm = true;
+    b.Chart().OpenTargetGlucoseDlg();
+    EXPECT_EQ(b.Sent.count(Key(enPreferencesTargetGlucoseChanged)), 1);
+    EXPECT_EQ(b.Chart().HypoMgdL(), 60);
+}

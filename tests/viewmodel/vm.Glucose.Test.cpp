@@ -1,0 +1,127 @@
+// The glucose view-model base: reading lists, the targets in force and the value texts.
+#include "viewmodel/vm.Glucose.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "viewmodel/GlucoseBench.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QString Key(const char* k) { return QString::fromLatin1(k); }
+}
+
+TEST(GlucoseViewModel, BeforeAnyReadingsTheSettingsHold)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 65, 190);
+    TvmGlucose& vm = b.Logbook();
+    EXPECT_FALSE(vm.GlucosesAssigned());
+    EXPECT_FALSE(vm.GlucosesFromUser());
+    EXPECT_EQ(vm.Count(), 0);
+    EXPECT_EQ(vm.HypoStr(), "65");
+    EXPECT_EQ(vm.HyperStr(), "190");
+    EXPECT_FLOAT_EQ(vm.GlucoseMax(), 600.0f);
+    b.SetSettings(1, 65, 190);
+    EXPECT_FLOAT_EQ(vm.GlucoseMax(), 33.314827f);
+}
+
+TEST(GlucoseViewModel, StoredReadingsAreJudgedByTheirOwnersTargetsAndDownloadsByTheSettings)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180);
+    const int id = b.StoreUser({{March(2), 100}, {March(1), 90}}, 80, 160);
+    b.ShowUser(id);
+    TvmGlucose& vm = b.Chart();
+    EXPECT_TRUE(vm.GlucosesFromUser());
+    EXPECT_EQ(vm.Count(), 2);
+    EXPECT_EQ(vm.GetValue(0), 90) << "oldest first";
+    EXPECT_EQ(vm.HypoMgdL(), 80);
+    EXPECT_EQ(vm.HyperStr(), "160");
+
+    b.ShowDownload({{March(3), 120}});
+    EXPECT_FALSE(vm.GlucosesFromUser());
+    EXPECT_EQ(vm.HypoMgdL(), 70);
+    EXPECT_EQ(vm.HyperStr(), "180");
+}
+
+TEST(GlucoseViewModel, SavedUserRetargetsOnlyWhileItsReadingsAreShown)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180);
+    const int id = b.StoreUser({{March(1), 100}}, 80, 160);
+    int updated = 0, before = 0;
+    TvmGlucose& vm = b.Logbook();
+    vm.SetOnUserUpdated([&] { ++updated; });
+    b.ShowUser(id);
+
+    auto user = TDB::Get<TUser>(id, true);
+    user->SetHypo(60);
+    DB->UserUpdate(*user);
+    MsgRouter->Notify<int>(Key(enUserUpdated), id);
+    EXPECT_EQ(vm.HypoMgdL(), 60);
+    EXPECT_EQ(updated, 1);
+
+    b.ShowDownload({{March(3), 120}});
+    (void)before;
+    MsgRouter->Notify<int>(Key(enUserUpdated), id);
+    EXPECT_EQ(vm.HypoMgdL(), 70) << "a download keeps the settings' targets";
+    EXPECT_EQ(updated, 1);
+    ASSERT_NE(vm.User(), nullptr);
+    EXPECT_EQ(vm.User()->Hypo(), 60) << "the user copy is reloaded all the same";
+}
+
+TEST(GlucoseViewModel, SettingsTargetChangeAnnouncedOnlyForUnassignedReadings)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180);
+    int announced = 0;
+    TvmGlucose& vm = b.Logbook();
+    vm.SetOnPereferencesTargetGlucoseChagned([&] { ++announced; });
+    b.ShowDownload({{March(3), 120}});
+    DB->Option().SetHypo(75);
+    MsgRouter->Notify(Key(enPreferencesTargetGlucoseChanged));
+    EXPECT_EQ(vm.HypoMgdL(), 75);
+    EXPECT_EQ(announced, 1);
+    b.ShowUser(b.StoreUser({{March(1), 100}}));
+    MsgRouter->Notify(Key(enPreferencesTargetGlucoseChanged));
+    EXPECT_EQ(announced, 1);
+}
+
+TEST(GlucoseViewModel, ValueEventAndDateTexts)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180);
+    b.ShowDownload({{March(1, 8), 5, 0x30}, {March(1, 9), 10, 0x02}, {March(1, 10), 600, 0x04}, {March(1, 23, 59), 601, 0x20},
+                    {March(2, 0, 0), 100, 0x12}});
+    TvmGlucose& vm = b.Logbook();
+    struct Row { const char* value; const char* event; };
+    const Row rows[] = {{"Lo", "Pre-meal"}, {"10", "CS"}, {"600", ""}, {"Hi", "Post-meal"}, {"100", "Pre-meal"}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(vm.GetValueStr(i), rows[i].value) << i;
+        EXPECT_EQ(vm.GetEventStr(i), rows[i].event) << i;
+    }
+    EXPECT_EQ(vm.CvrtValue(5), "5");
+    EXPECT_EQ(vm.CvrtValue(601), "601");
+    EXPECT_EQ(vm.GetDateStr(3), "03/01/2024");
+    EXPECT_EQ(vm.GetDate(3), EncodeDate(2024, 3, 1)) << "a reading at 23:59 belongs to its own day";
+    EXPECT_EQ(vm.GetDateTimeStr(3), "2024-03-01 23:59:00.000");
+}
+
+TEST(GlucoseViewModel, MmolLTextsUseTheLanguagesSeparatorExceptDeviations)
+{
+    TGlucoseBench b(3);   // Finnish
+    b.SetSettings(1, 70, 180);
+    b.ShowDownload({{March(1), 100}, {March(2), 5}});
+    TvmGlucose& vm = b.Logbook();
+    EXPECT_EQ(vm.GetValueStr(0), "5,6");
+    EXPECT_EQ(vm.GetValueStr(1), "Lo");
+    EXPECT_EQ(vm.CvrtValue(100), "5,6");
+    EXPECT_EQ(vm.CvrtValue(100.0f), "5.6") << "the deviation text keeps the global settings";
+    b.SetSettings(0, 70, 180);
+    EXPECT_EQ(vm.CvrtValue(70.0f), "70.0");
+    b.SetSettings(2, 70, 180);
+    EXPECT_EQ(vm.CvrtValueStr(100), "");
+    EXPECT_FLOAT_EQ(vm.GlucoseMax(), 0.0f);
+}
