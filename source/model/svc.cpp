@@ -3,6 +3,12 @@
 #include "framework/mvw.Services.h"
 
 namespace {
+TDeviceSocketFactory& SocketFactory()
+{
+    static TDeviceSocketFactory factory;
+    return factory;
+}
+
 template <class T>
 T* Service()
 {
@@ -21,8 +27,13 @@ void SvcInitialize(std::shared_ptr<IDeviceSource> ASource)
 {
     ServiceList->Add(std::make_unique<TPreferencePDF>());
     ServiceList->Add(std::make_unique<TPreferenceChart>());
-    ServiceList->Add(std::make_unique<TDeviceSocket>(std::move(ASource)));
+    if (!ASource && SocketFactory())
+        ServiceList->Add(SocketFactory()());
+    else
+        ServiceList->Add(std::make_unique<TDeviceSocket>(std::move(ASource)));
 }
+
+void SetDeviceSocketFactory(TDeviceSocketFactory AFactory) { SocketFactory() = std::move(AFactory); }
 
 void SvcFinalize()
 {

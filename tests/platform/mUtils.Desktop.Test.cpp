@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QDir>
@@ -124,17 +125,31 @@ TEST(ShellOpen, OpensFilesAndWebAddresses)
     EXPECT_EQ(urls.catcher.Opened[1], QUrl("https://example.com/home"));
 }
 
+// The private session bus of this process. Qt connects its session bus once per process and
+// never again, so the daemon is started on first use and lives as long as the application.
+QString PrivateSessionBus()
+{
+    static QString address = [] {
+        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
+        if (daemon.isEmpty())
+            return QString();
+        auto* bus = new QProcess(QCoreApplication::instance());   // ended with the application
+        bus->start(daemon, {"--session", "--nofork", "--print-address"});
+        if (!bus->waitForReadyRead(5000))
+            return QString();
+        return QString::fromLatin1(bus->readLine().trimmed());
+    }();
+    return address;
+}
+
 // A private session bus: the file manager's call when one answers, the folder when none does.
 TEST(ExplorerSelect, AsksTheFileManagerElseOpensTheFolder)
 {
-    const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-    if (daemon.isEmpty())
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
         GTEST_SKIP() << "dbus-daemon not installed";
-    QProcess bus;
-    bus.start(daemon, {"--session", "--nofork", "--print-address"});
-    ASSERT_TRUE(bus.waitForReadyRead(5000));
-    const QByteArray address = bus.readLine().trimmed();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    const QString address = PrivateSessionBus();
+    ASSERT_FALSE(address.isEmpty()) << "the private session bus did not start";
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toLatin1());
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
 
     CatchUrls urls;
@@ -145,7 +160,7 @@ TEST(ExplorerSelect, AsksTheFileManagerElseOpensTheFolder)
 
     FakeFileManager manager;
     {
-        QDBusConnection service = QDBusConnection::connectToBus(QString::fromLatin1(address), "fm");
+        QDBusConnection service = QDBusConnection::connectToBus(address, "fm");
         ASSERT_TRUE(service.registerService("org.freedesktop.FileManager1"));
         ASSERT_TRUE(service.registerObject("/org/freedesktop/FileManager1", &manager, QDBusConnection::ExportAllSlots));
         ExplorerSelect(file);
@@ -154,11 +169,9 @@ TEST(ExplorerSelect, AsksTheFileManagerElseOpensTheFolder)
         QTest::qWait(50);
         EXPECT_EQ(urls.catcher.Opened.size(), 1) << "no fallback when the file manager answered";
         service.unregisterObject("/org/freedesktop/FileManager1");
+        service.unregisterService("org.freedesktop.FileManager1");
     }
     QDBusConnection::disconnectFromBus("fm");
-    QDBusConnection::disconnectFromBus(QDBusConnection::sessionBus().name());
-    bus.kill();
-    bus.waitForFinished();
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 

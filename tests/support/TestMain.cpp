@@ -1,32 +1,108 @@
-#include <gtest/gtest.h>
+#include "support/TestMain.h"
 
+#include "device/mWyvex.Dll.h"
+#include "framework/mLog.CodeSite.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "model/svc.h"
 #include "view/mvw.Application.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
+#include <QStyle>
 #include <QTemporaryDir>
 
-#include <cstdlib>
+#include <cstdio>
+#include <memory>
 
-// Every test process runs offscreen in a folder of its own, with HOME and the XDG folders inside it,
-// so nothing is written to the source tree or the user's home.
+namespace {
+
+// HOME and the XDG folders inside AROOT, which also becomes the current folder.
+void UseFolder(const QString& ARoot)
+{
+    for (const char* sub : {"home", "data", "config", "cache", "runtime"})
+        QDir(ARoot).mkpath(sub);
+    qputenv("HOME", (ARoot + "/home").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (ARoot + "/data").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (ARoot + "/config").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (ARoot + "/cache").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (ARoot + "/runtime").toLocal8Bit());
+    // Qt ignores a runtime folder that others may read.
+    QFile::setPermissions(ARoot + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Never the data of the person running the tests.
+    qunsetenv("VELTRANA_DATA_DIR");
+    QDir::setCurrent(ARoot);
+}
+
+// Gives each test a fresh folder and, after it, puts back what a test may have left in the
+// process: the registries, the log sink, the device-socket factory, the reader library's file name
+// and the application's look (style, palette, style sheet, font). A test that leaves the registries or
+// the database module behind is named on stderr, since the next test would otherwise inherit them.
+class TTestFolders : public ::testing::EmptyTestEventListener
+{
+public:
+    explicit TTestFolders(QString AProcessRoot)
+        : FProcessRoot(std::move(AProcessRoot)), FStyle(QApplication::style()->name()), FFont(QApplication::font())
+    {
+    }
+
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        FDir = std::make_unique<QTemporaryDir>(FProcessRoot + "/test-XXXXXX");
+        if (!FDir->isValid()) {
+            std::fprintf(stderr, "cannot make a test folder under %s\n", qPrintable(FProcessRoot));
+            std::abort();
+        }
+        UseFolder(FDir->path());
+    }
+
+    void OnTestEnd(const ::testing::TestInfo& AInfo) override
+    {
+        if (MsgRouter || VMList || ServiceList || DB)
+            std::fprintf(stderr, "%s.%s left the registries or the database module behind\n",
+                         AInfo.test_suite_name(), AInfo.name());
+        ServicesFinalize();
+        LogFinalize();
+        SetDeviceSocketFactory(nullptr);
+        TWyvexDll::Finalize();
+        TWyvexDll::SetLibraryFile(QString());
+        if (!qApp->styleSheet().isEmpty() || qApp->property("veltranaStyle").isValid()) {
+            qApp->setStyleSheet(QString());
+            qApp->setProperty("veltranaStyle", QVariant());
+            QApplication::setStyle(FStyle);
+            QApplication::setPalette(QApplication::style()->standardPalette());
+        }
+        if (QApplication::font() != FFont)
+            QApplication::setFont(FFont);
+        UseFolder(FProcessRoot);
+        FDir.reset();
+    }
+
+private:
+    QString FProcessRoot;
+    QString FStyle;
+    QFont FFont;
+    std::unique_ptr<QTemporaryDir> FDir;
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The process's own folder, used outside the tests (start, end, static objects); each test
+    // gets a folder of its own inside it.
     QTemporaryDir dir(QDir::tempPath() + "/veltrana-test-XXXXXX");
     if (!dir.isValid())
         return 2;
-    const QString root = dir.path();
-    for (const char* sub : {"home", "data", "config", "cache", "runtime"})
-        QDir(root).mkpath(sub);
-    qputenv("HOME", (root + "/home").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (root + "/data").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (root + "/config").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (root + "/cache").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toLocal8Bit());
-    QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QDir::setCurrent(root);
+    UseFolder(dir.path());
     TvApplication app(argc, argv);   // with the program's default error handler
-    return RUN_ALL_TESTS();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TTestFolders(dir.path()));
+    const int result = RUN_ALL_TESTS();
+    QDir::setCurrent(QDir::tempPath());
+    return result;
 }

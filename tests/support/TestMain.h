@@ -1,3 +1,5 @@
 #pragma once
-// The test main (TestMain.cpp) runs each test program offscreen in its own temporary folder,
-// which is also the current directory; QCoreApplication::instance() is a QApplication.
+// The test main (TestMain.cpp) runs each test program offscreen and gives every test a fresh
+// temporary folder: HOME and the XDG folders are inside it and it is the current folder. After each
+// test it frees what the test left in the process (registries, log sink, reader library state).
+// QCoreApplication::instance() is a QApplication, made once for the whole program.

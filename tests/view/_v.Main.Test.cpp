@@ -1,10 +1,7 @@
 #include "view/_v.Main.h"
 
-#include "device/mDeviceSocket.h"
-#include "framework/mLog.CodeSite.h"
 #include "framework/mvw.Services.h"
-#include "model/_svc.DB.h"
-#include "support/TestDeviceSource.h"
+#include "support/UnitsBench.h"
 #include "viewmodel/vm.Main.h"
 
 #include <gtest/gtest.h>
@@ -29,30 +26,21 @@ TEST(MainWindowTest, MainWindowIsATopLevelWindowWithTheProgramsTitle)
 // that is gone is no longer called.
 TEST(MainWindowTest, ControllerFailureIsShownInAMessageBox)
 {
-    LogInitialize();
-    ServicesInitialize();
+    TUnitsBench bench;
+    TvmMain& vm = *VMList->Get<TvmMain>();
     {
-        TDB db(1);
-        ServiceList->Add(std::make_unique<TDeviceSocket>(std::make_shared<TTestDeviceSource>()));
-        VMList->Add(std::make_unique<TvmMain>());
-        TvmMain& vm = *VMList->Get<TvmMain>();
-        {
-            TvMain main;
-            ASSERT_TRUE(vm.OnFailure());
-            vm.OnFailure()(TvmMain::ReadingsNotSavedText(), "attempt to write a readonly database");
-            auto* box = main.findChild<QMessageBox*>("FailureMessage");
-            ASSERT_NE(box, nullptr);
-            EXPECT_TRUE(box->isVisible());
-            EXPECT_EQ(box->text(), TvmMain::ReadingsNotSavedText());
-            EXPECT_EQ(box->informativeText(), "attempt to write a readonly database");
-            EXPECT_EQ(box->icon(), QMessageBox::Warning);
-            box->close();
-        }
-        EXPECT_FALSE(vm.OnFailure());
-        VMList->Remove<TvmMain>();
-        ServiceList->Remove<TDeviceSocket>();
+        TvMain main;
+        ASSERT_TRUE(vm.OnFailure());
+        vm.OnFailure()(TvmMain::ReadingsNotSavedText(), "attempt to write a readonly database");
+        auto* box = main.findChild<QMessageBox*>("FailureMessage");
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->text(), TvmMain::ReadingsNotSavedText());
+        EXPECT_EQ(box->informativeText(), "attempt to write a readonly database");
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        box->close();
     }
-    ServicesFinalize();
+    EXPECT_FALSE(vm.OnFailure());
 }
 
 } // namespace

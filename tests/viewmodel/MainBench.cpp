@@ -6,18 +6,13 @@
 
 #include <QFile>
 
-TMainBench::TMainBench(TDeviceSocket::TLinkFactory ALinks)
+TMainBench::TMainBench(TDeviceSocket::TLinkFactory ALinks) : Units(std::move(ALinks))
 {
-    LogInitialize();
     if (auto* sink = dynamic_cast<TLogCodeSite*>(Log.get()))
         sink->SetObserver([this](int type, const QString& text) {
             if (type == lmtError)
                 Errors << text;
         });
-    ServicesInitialize();
-    FDB = std::make_unique<TDB>();
-    ServiceList->Add(std::make_unique<TDeviceSocket>(Devices, std::move(ALinks)));
-    VMList->Add(std::make_unique<TvmMain>());
 
     // Wrap the controller's end handler to see every end after the controller has handled it.
     auto controllerEnd = Socket().OnEndTrans();
@@ -43,16 +38,12 @@ TMainBench::TMainBench(TDeviceSocket::TLinkFactory ALinks)
 
 TMainBench::~TMainBench()
 {
-    VMList->Remove<TvmMain>();
-    ServiceList->Remove<TDeviceSocket>();
-    FDB.reset();
-    ServicesFinalize();
     if (auto* sink = dynamic_cast<TLogCodeSite*>(Log.get()))
         sink->SetObserver(nullptr);
 }
 
 TvmMain& TMainBench::Main() const { return *VMList->Get<TvmMain>(); }
-TDeviceSocket& TMainBench::Socket() const { return *ServiceList->Get<TDeviceSocket>(); }
+TDeviceSocket& TMainBench::Socket() const { return Units.Socket(); }
 
 int TMainBench::AddUserWithDevice(const QString& deviceIDCode, int model)
 {

@@ -1,11 +1,12 @@
 #pragma once
-// The controller's test bench: log, router and registries, a database in the test's folder, the
-// device socket over a test device source, and TvmMain registered as at start-up. It records what
-// the controller sends on the router and how each transaction ended.
+// The controller's test bench: the program's start-up (TUnitsBench) with the device socket over a
+// test device source, and a scripted meter for the cable. It records what the controller sends on
+// the router and how each transaction ended.
 #include "device/mDeviceSocket.h"
 #include "model/_svc.DB.h"
 #include "support/ScriptedMeter.h"
 #include "support/TestDeviceSource.h"
+#include "support/UnitsBench.h"
 #include "viewmodel/vm.Main.h"
 
 #include <QStringList>
@@ -40,8 +41,9 @@ public:
     // Waits until one more transaction has ended.
     bool WaitForEnd(int timeoutMs = 5000);
 
-    std::shared_ptr<TTestDeviceSource> Devices = std::make_shared<TTestDeviceSource>();
-    TScriptedMeter Meter;
+    TScriptedMeter Meter;        // outlives the device socket, which may have its port open
+    TUnitsBench Units;
+    const std::shared_ptr<TTestDeviceSource> Devices = Units.Devices;
     QStringList Sent;            // router keys the controller sent, in order
     int AssignedUser = -1;
     int ShownCount = -1;         // readings in the last list handed to the views
@@ -49,6 +51,5 @@ public:
     QStringList Errors;
 
 private:
-    std::unique_ptr<TDB> FDB;   // the database module; sets DB while it lives
     std::vector<TMsgProc> FRecorders;
 };

@@ -2,10 +2,8 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
-#include "model/_svc.i18n.h"
 #include "model/m.Preference.h"
-#include "support/TestDeviceSource.h"
-#include "model/svc.h"
+#include "support/UnitsBench.h"
 #include "viewmodel/vm.Common.h"
 
 #include <gtest/gtest.h>
@@ -34,27 +32,13 @@ public:
     TvmWithLanguage() : Tvm(THook::LangChange) {}
 };
 
+// The program started, counting the language announcements.
 struct TBench
 {
-    TBench()
-    {
-        ServicesInitialize();
-        SvcInitialize(std::make_shared<TTestDeviceSource>());
-        Db = std::make_unique<TDB>(1);
-        Localisation = std::make_unique<Ti18n>();
-        MsgRouter->On(QString::fromLatin1(enLanguageChanged), Counter);
-    }
-    ~TBench()
-    {
-        Localisation.reset();
-        Db.reset();
-        SvcFinalize();
-        ServicesFinalize();
-    }
+    TBench() { MsgRouter->On(QString::fromLatin1(enLanguageChanged), Counter); }
+    TUnitsBench Units;
     int LanguageChanges = 0;
     TMsgProc Counter = MakeProc([this] { ++LanguageChanges; });
-    std::unique_ptr<TDB> Db;
-    std::unique_ptr<Ti18n> Localisation;
 };
 
 } // namespace
@@ -178,5 +162,5 @@ TEST(ViewModelBase, SettingsAccessorsReadTheLiveRow)
     EXPECT_EQ(layoutChanges, 1);
     one.SetXAxisAutorange(true);
     EXPECT_TRUE(other.XAxisAutorange());
-    EXPECT_TRUE(b.Db->Option().ChartSettings().contains("AutoRangeX=True"));
+    EXPECT_TRUE(b.Units.Db().Option().ChartSettings().contains("AutoRangeX=True"));
 }

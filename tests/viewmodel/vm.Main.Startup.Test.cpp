@@ -1,0 +1,35 @@
+// The view models start inside the program's own start-up: every service is there for them, and
+// all of it is gone again after shut-down.
+#include "framework/mLog.CodeSite.h"
+#include "framework/mProgramFolder.h"
+#include "framework/mvw.Services.h"
+#include "model/svc.h"
+#include "support/UnitsBench.h"
+#include "viewmodel/vm.Main.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+TEST(MainStartup, ServicesDataModulesAndTheInjectedDevicesAreThereAndGoneAfter)
+{
+    {
+        TUnitsBench bench;
+        ASSERT_TRUE(Log && MsgRouter);
+        EXPECT_NO_THROW(PreferencePDF());
+        EXPECT_NO_THROW(PreferenceChart());
+        EXPECT_NO_THROW(VMList->Get<TvmMain>());
+        EXPECT_EQ(DB, &bench.Db());
+        EXPECT_EQ(QDir::currentPath(), bench.DataFolder());
+        EXPECT_EQ(ProgramDataFolder(), bench.DataFolder());
+        EXPECT_TRUE(QFile::exists("db.s3db"));
+
+        const int searches = bench.Devices->SearchCount();
+        EXPECT_GT(searches, 0) << "the device socket looks through the injected source";
+        bench.Devices->AddReader();
+        EXPECT_GT(bench.Devices->SearchCount(), searches);
+    }
+    EXPECT_FALSE(Log || MsgRouter || VMList || ServiceList || DB);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("VELTRANA_DATA_DIR"));
+}
