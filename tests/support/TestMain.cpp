@@ -88,12 +88,32 @@ private:
     std::unique_ptr<QTemporaryDir> FDir;
 };
 
+// The sanitizers' options, the same whoever starts the test program (ctest, a debugger, by hand).
+// The leak check reports every leak the suppressions do not name.
+#define VELTRANA_ASAN_OPTIONS "detect_leaks=1:abort_on_error=0:detect_odr_violation=0"
+#define VELTRANA_LSAN_OPTIONS "suppressions=" VELTRANA_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0"
+#define VELTRANA_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1"
+
+// The programs a test starts (the built program, the scripted meter) inherit the same options.
+void ExportSanitizerOptions()
+{
+    qputenv("ASAN_OPTIONS", VELTRANA_ASAN_OPTIONS);
+    qputenv("LSAN_OPTIONS", VELTRANA_LSAN_OPTIONS);
+    qputenv("UBSAN_OPTIONS", VELTRANA_UBSAN_OPTIONS);
+}
+
 } // namespace
+
+// Read by the sanitizer runtimes of this process before main.
+extern "C" const char* __asan_default_options() { return VELTRANA_ASAN_OPTIONS; }
+extern "C" const char* __lsan_default_options() { return VELTRANA_LSAN_OPTIONS; }
+extern "C" const char* __ubsan_default_options() { return VELTRANA_UBSAN_OPTIONS; }
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    ExportSanitizerOptions();
     // The process's own folder, used outside the tests (start, end, static objects); each test
     // gets a folder of its own inside it.
     QTemporaryDir dir(QDir::tempPath() + "/veltrana-test-XXXXXX");
