@@ -13,7 +13,10 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QTableView>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace {
@@ -187,6 +190,25 @@ TvGlucoseAnalyser::TvGlucoseAnalyser(QWidget* AOwner) : Tv(AOwner, QString::from
     FHeader->setStretchLastSection(true);
     FGridUtil = std::make_shared<TSimpleGridUtil>(FGrid);
 
+    // The summary rows stay at the top while the weekdays scroll: a second view of the same
+    // model and selection lies over the grid's first rows.
+    FFixedRows = new QTableView(FGrid);
+    FFixedRows->setObjectName(QStringLiteral("GridFixedRows"));
+    FFixedRows->setModel(FModel);
+    FFixedRows->setSelectionModel(FGrid->selectionModel());
+    FFixedRows->setItemDelegate(cells);
+    FFixedRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FFixedRows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FFixedRows->setFocusPolicy(Qt::NoFocus);
+    FFixedRows->horizontalHeader()->hide();
+    FFixedRows->verticalHeader()->hide();
+    FFixedRows->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    FFixedRows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FFixedRows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FFixedRows->setFrameShape(QFrame::NoFrame);
+    connect(FHeader, &QHeaderView::sectionResized, this, [this](int c, int, int size) { FFixedRows->setColumnWidth(c, size); });
+    connect(FGrid->horizontalScrollBar(), &QScrollBar::valueChanged, FFixedRows->horizontalScrollBar(), &QScrollBar::setValue);
+
     FEmptyText = new QLabel(FGrid->viewport());
     FEmptyText->setObjectName(QStringLiteral("EmptyText"));
     FEmptyText->setAlignment(Qt::AlignCenter);
@@ -260,8 +282,8 @@ void TvGlucoseAnalyser::DataCntAssign(int ATotal, int ACSCnt)
 
 void TvGlucoseAnalyser::PeriodAssign()
 {
+    // The view model holds the choice (a report may have switched it); the combo shows it.
     TvmGlucoseAnalyser* vm = Getvm();
-    const int index = FComboBoxPeriodType->currentIndex();
     FLoading = true;
     for (int i = 0; i < TvmGlucoseAnalyser::PeriodTypeCnt; ++i) {
         const QString period = vm->GetPeriodOfType(i);
@@ -269,9 +291,12 @@ void TvGlucoseAnalyser::PeriodAssign()
         FComboBoxPeriodType->setItemText(i, period.isEmpty() ? vm->GetPeriodOfTypeStr(i)
                                                              : QStringLiteral("%1: %2").arg(vm->GetPeriodOfTypeStr(i), period));
     }
-    FComboBoxPeriodType->setCurrentIndex(index);
+    FComboBoxPeriodType->setCurrentIndex(vm->PeriodType());
     FLoading = false;
-    vm->SetPeriodType(index);
+    int width = 0;
+    for (int i = 0; i < FComboBoxPeriodType->count(); ++i)
+        width = std::max(width, FComboBoxPeriodType->fontMetrics().horizontalAdvance(FComboBoxPeriodType->itemText(i)));
+    FComboBoxPeriodType->setMinimumWidth(std::max(120, width + 40));
 }
 
 void TvGlucoseAnalyser::Load()
@@ -314,8 +339,19 @@ bool TvGlucoseAnalyser::eventFilter(QObject* AWatched, QEvent* AEvent)
     return Tv::eventFilter(AWatched, AEvent);
 }
 
+void TvGlucoseAnalyser::FixedRowsPlace()
+{
+    const int rows = std::min(FModel->rowCount(), TvmGlucoseAnalyser::RowAnalyserCnt);
+    FFixedRows->setVisible(rows > 0);
+    const QRect port = FGrid->viewport()->geometry();
+    FFixedRows->setGeometry(port.left(), port.top(), port.width(), rows * kRowHeight + 1);
+    for (int c = 0; c < FModel->columnCount(); ++c)
+        FFixedRows->setColumnWidth(c, FHeader->sectionSize(c));
+}
+
 void TvGlucoseAnalyser::EmptyTextPlace()
 {
+    FixedRowsPlace();
     FEmptyText->setVisible(FModel->rowCount() == 0);
     FEmptyText->setGeometry(0, 0, FGrid->viewport()->width(), 3 * kRowHeight);
 }

@@ -37,6 +37,7 @@ private:
     void ComboBoxPeriodTypeChange();
     void ShowPeriodType();
     void EmptyTextPlace();
+    void FixedRowsPlace();
 
     QLabel* FLabelAnalysisWay;
     QComboBox* FComboBoxPeriodType;
@@ -47,6 +48,7 @@ private:
     QLabel* FImageCSCnt;
     QLabel* FLabelCSCnt;
     QTableView* FGrid;
+    QTableView* FFixedRows;
     TGroupedHeaderView* FHeader;
     QLabel* FEmptyText;
     std::shared_ptr<TGridCells> FCells;

@@ -76,13 +76,12 @@ TChartPage TChartPage::From(const TvmGlucoseChart& AVm)
     return page;
 }
 
-TGlucoseChartPlot::TGlucoseChartPlot(QWidget* AParent) : QChartView(AParent), FChart(new QChart)
+TGlucoseChartPlot::TGlucoseChartPlot(QWidget* AParent) : QChartView(new QChart, AParent), FChart(chart())
 {
     setObjectName(QStringLiteral("Chart"));
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
-    setChart(FChart);
     FChart->legend()->hide();
     FChart->setAnimationOptions(QChart::NoAnimation);
     FChart->setBackgroundRoundness(0);

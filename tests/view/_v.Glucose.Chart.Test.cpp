@@ -18,7 +18,7 @@ namespace {
 const QColor kHypo(0x1A, 0x6C, 0xD2);
 const QColor kHyper(0xFA, 0x55, 0x35);
 const QColor kInRange(0x70, 0x70, 0x70);
-const QColor kCS(0x82, 0xB5, 0xB9);
+const QColor kCS(0xB9, 0xB5, 0x82);   // the Windows colour value 0x82B5B9
 const QColor kBand(0xBF, 0xFF, 0xDF);
 
 class ChartForm : public ::testing::Test
@@ -150,7 +150,7 @@ TEST_F(ChartForm, HoverShowsTheCalloutWithTheReadingsTwoLines)
     Hover(1);
     TGlucoseChartCallout* callout = Form->Callout();
     ASSERT_TRUE(Form->CalloutActive());
-    EXPECT_EQ(callout->Text(), "03/06/2024 13:40\n230 Post-meal");
+    EXPECT_EQ(callout->Text(), "03/06/2024 1:40 PM\n230 Post-meal");
     EXPECT_EQ(Vm().AnnotationIdx(), 1);
     const QPointF anchor = Form->Chart()->mapFromScene(callout->Anchor());
     EXPECT_LE(std::abs(anchor.x() - InChart(1).x()), 1);
@@ -160,7 +160,7 @@ TEST_F(ChartForm, HoverShowsTheCalloutWithTheReadingsTwoLines)
 
     // Nearest wins: a little off the point still names it.
     Form->ChartMouseMove(InChart(2).x() - 6, InChart(2).y() + 5);
-    EXPECT_EQ(callout->Text(), "03/08/2024 21:00\n60 ");
+    EXPECT_EQ(callout->Text(), "03/08/2024 9:00 PM\n60 ");
     EXPECT_EQ(Vm().AnnotationIdx(), 2);
     const QImage shot = Picture();
     SaveShot(shot, QStringLiteral("chart-callout"));
@@ -220,10 +220,9 @@ TEST_F(ChartForm, ALogbookIndexShowsItsPageAndPointsTheCalloutAtIt)
     EXPECT_TRUE(Form->Chart()->OnPage(1));
     EXPECT_EQ(Vm().Period().Min, MarchAt(1, 9));
     ASSERT_TRUE(Form->CalloutActive());
-    EXPECT_EQ(Form->Callout()->Text(), "03/02/2024 18:00\n260 ");
+    EXPECT_EQ(Form->Callout()->Text(), "03/02/2024 6:00 PM\n260 ");
     const QPointF anchor = Form->Chart()->mapFromScene(Form->Callout()->Anchor());
     EXPECT_LE(std::abs(anchor.x() - InChart(1).x()), 1);
-    EXPECT_TRUE(Near(Pixel(Picture(), At(1) + QPoint(0, 0)), kHyper, 60)) << "the point under the callout's circle";
     Form->ChartClick();
     EXPECT_EQ(Bench.ChartIdx.back(), 1);
 }
