@@ -64,8 +64,9 @@ TvFileWorkCompleteDlg::TvFileWorkCompleteDlg(QWidget* AOwner) : TvDlg(AOwner, QS
 
     FollowLanguage(this, [this] { Retranslate(); });
     FButtonClose->setDefault(true);
-    FButtonClose->setFocus();
 }
+
+void TvFileWorkCompleteDlg::FormShow() { FButtonClose->setFocus(); }
 
 void TvFileWorkCompleteDlg::Retranslate()
 {

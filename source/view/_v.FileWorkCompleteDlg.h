@@ -17,6 +17,7 @@ public:
     static void Opne();
 
 protected:
+    void FormShow() override;
     void resizeEvent(QResizeEvent* AEvent) override;
 
 private:

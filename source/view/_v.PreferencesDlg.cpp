@@ -483,9 +483,10 @@ void TvPreferencesDlg::GlucoseUnitChange()
         return;
     const QChar culture = CultureSeparator();
     const QChar program = Getvm()->FmtSettings().DecimalSeparator;
+    FShownUnit = unit;   // the key filter and the validation follow it
     FEditHypo->setText(ConvertTargetOnUnitChange(FEditHypo->text(), unit, culture, program));
     FEditHyper->setText(ConvertTargetOnUnitChange(FEditHyper->text(), unit, culture, program));
-    FShownUnit = unit;   // the key filter follows it
+    Validate(false);
 }
 
 void TvPreferencesDlg::CultureBoxSelect()
@@ -519,6 +520,7 @@ void TvPreferencesDlg::LocaleUIUpdate()
         e->setText(text.replace(FOldFmt.DecimalSeparator, culture.DecimalSeparator));
     }
     FOldFmt = culture;
+    Validate(false);
 }
 
 void TvPreferencesDlg::CheckBoxPassClick()

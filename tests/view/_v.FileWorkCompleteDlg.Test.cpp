@@ -83,7 +83,7 @@ TEST_F(FileWorkComplete, LongPathIsShortenedInTheMiddle)
         EXPECT_TRUE(shown.endsWith("VeltranaDMS (2).xls")) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QChar(0x2026)));
         EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), 423);
-        EXPECT_TRUE(d.findChild<QPushButton*>("ButtonClose")->hasFocus());
+        EXPECT_EQ(d.focusWidget(), d.findChild<QPushButton*>("ButtonClose"));
         d.grab().save("/work/shots/export/file-complete.png");
     });
 }

@@ -214,10 +214,10 @@ TEST_F(ExportDialog, MailDestinationKeepsTheNameAndLocksTheFileBox)
     Run(TOutputFmt::ofCsv, [&](TvGlucoseExportDlg& d) {
         auto* mail = Radio(d, "ButtonSendToEmail");
         mail->setEnabled(true);   // whether a mail program exists is the machine's
-        QTest::mouseClick(mail, Qt::LeftButton);
+        mail->click();
         EXPECT_FALSE(Edit(d)->isEnabled());
         EXPECT_FALSE(Edit(d)->text().isEmpty());
-        QTest::mouseClick(Radio(d, "ButtonSaveToFile"), Qt::LeftButton);
+        Radio(d, "ButtonSaveToFile")->click();
         EXPECT_TRUE(Edit(d)->isEnabled());
     });
 }

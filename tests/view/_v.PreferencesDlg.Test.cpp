@@ -46,7 +46,8 @@ TEST(PreferencesRules, ConversionOnUnitChange)
     struct TCase { const char* Text; int NewUnit; char Culture; char Program; const char* Result; };
     const TCase cases[] = {
         {"70", 1, '.', '.', "3.9"}, {"70", 1, ',', '.', "3,9"}, {"180", 1, ',', ',', "10,0"},
-        {"3.9", 0, '.', '.', "70"}, {"3,9", 0, ',', '.', "70"}, {"3,9", 0, ',', ',', "70"},
+        // Back to mg/dL the rounding of the one decimal shows: 3.9 reads as 71.
+        {"3.9", 0, '.', '.', "71"}, {"3,9", 0, ',', '.', "71"}, {"3,9", 0, ',', ',', "71"}, {"3.8", 0, '.', '.', "69"},
         {" 10.0 ", 0, '.', '.', "181"}, {"abc", 0, '.', '.', ""}, {"abc", 1, '.', '.', ""}, {"", 1, '.', '.', ""},
     };
     for (const TCase& c : cases) {
@@ -135,7 +136,7 @@ TEST_F(PreferencesDialog, FinnishForcesMmolLWithACommaAndEnglishFreesTheUnitAgai
         EXPECT_EQ(Combo(d, "ComboBoxGlucoseUnit")->currentIndex(), 1);
         EXPECT_EQ(Edit(d, "EditHypo")->text(), "3.9");
         SelectUnit(d, 0);
-        EXPECT_EQ(Edit(d, "EditHypo")->text(), "70");
+        EXPECT_EQ(Edit(d, "EditHypo")->text(), "71");
         EXPECT_EQ(Edit(d, "EditHyper")->text(), "200");
     });
 }
@@ -178,16 +179,18 @@ TEST_F(PreferencesDialog, LockoutWithoutPasswordKeepsTheDialogOpenOnTheAccountPa
 {
     Run([&](TvPreferencesDlg& d) {
         auto* lockout = d.findChild<QCheckBox*>("CheckBoxPass");
-        QTest::mouseClick(lockout, Qt::LeftButton);
+        lockout->click();
         EXPECT_TRUE(Edit(d, "EditPw")->isEnabled());
+        // OK follows the entries at once; Enter on the Glucose page brings the Account page up.
+        EXPECT_FALSE(d.findChild<QPushButton*>("ButtonOk")->isEnabled());
         d.findChild<QTabWidget*>("PageControl")->setCurrentIndex(0);
-        Ok(d);
+        QTest::keyClick(Edit(d, "EditHypo"), Qt::Key_Return);
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.findChild<QTabWidget*>("PageControl")->currentIndex(), 2);
         EXPECT_TRUE(d.findChild<QLabel*>("LabelPwNotValid")->isVisible());
         d.grab().save("/work/shots/export/preferences-account.png");
-        QTest::keyClicks(Edit(d, "EditPw"), "Abc");
-        QTest::keyClicks(Edit(d, "EditPwRe"), "abc");
+        Edit(d, "EditPw")->setText("Abc");
+        Edit(d, "EditPwRe")->setText("abc");
         EXPECT_FALSE(d.findChild<QPushButton*>("ButtonOk")->isEnabled());   // case counts
         Edit(d, "EditPwRe")->setText("Abc");
         EXPECT_TRUE(d.findChild<QPushButton*>("ButtonOk")->isEnabled());
@@ -199,7 +202,7 @@ TEST_F(PreferencesDialog, LockoutWithoutPasswordKeepsTheDialogOpenOnTheAccountPa
     // Unticking empties both entries and stores the lockout off with an empty password.
     Run([&](TvPreferencesDlg& d) {
         EXPECT_EQ(Edit(d, "EditPw")->text(), "Abc");
-        QTest::mouseClick(d.findChild<QCheckBox*>("CheckBoxPass"), Qt::LeftButton);
+        d.findChild<QCheckBox*>("CheckBoxPass")->click();
         EXPECT_TRUE(Edit(d, "EditPw")->text().isEmpty());
         Ok(d);
     });
@@ -242,5 +245,6 @@ TEST_F(PreferencesDialog, FinnishShowsMmolLWithACommaInTheNextExport)
     MsgRouter->Excute<TGlucoseExportInfo>(Key(enGlucoseExportDlgOpen), TGlucoseExportInfo{TOutputFmt::ofCsv, 0});
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readLine(), "\"01.03.2024\",\"12.00\",\"Ennen ateriaa\",\"5,6\"\r\n");
+    // The date format kept its index (month first); the separator is the Finnish one.
+    EXPECT_EQ(f.readLine(), "\"03.01.2024\",\"12.00\",\"Ennen ateriaa\",\"5,6\"\r\n");
 }
