@@ -127,6 +127,12 @@ TEST_F(PreferencesDialog, FinnishForcesMmolLWithACommaAndEnglishFreesTheUnitAgai
         EXPECT_EQ(Edit(d, "EditHypo")->text(), "3,9");
         EXPECT_EQ(Edit(d, "EditHyper")->text(), "11,1");
         EXPECT_EQ(Combo(d, "ComboBoxDateFmt")->itemText(0), "yyyy.mm.dd");
+        auto* pages = d.findChild<QTabWidget*>("PageControl");
+        pages->setCurrentIndex(1);
+        d.grab().save("/work/shots/export/preferences-localization-fi.png");
+        pages->setCurrentIndex(3);
+        d.grab().save("/work/shots/export/preferences-graph.png");
+        pages->setCurrentIndex(0);
         // Swedish is mmol/L too: nothing is converted a second time.
         SelectCulture(d, 1053);
         EXPECT_EQ(Edit(d, "EditHypo")->text(), "3,9");
