@@ -8,13 +8,16 @@
 #include "viewmodel/vm.Device.DownloadMgrDlg.h"
 #include "viewmodel/vm.Device.WriteDateDlg.h"
 #include "viewmodel/vm.Device.WriteInfoDlg.h"
+#include "viewmodel/vm.FileWorkCompleteDlg.h"
 #include "viewmodel/vm.Glucose.Analyser.h"
 #include "viewmodel/vm.Glucose.Chart.h"
+#include "viewmodel/vm.Glucose.ExportDlg.h"
 #include "viewmodel/vm.Glucose.Logbook.h"
 #include "viewmodel/vm.Glucose.SingleView.h"
 #include "viewmodel/vm.Glucose.TabView.h"
 #include "viewmodel/vm.Glucose.h"
 #include "viewmodel/vm.Main.h"
+#include "viewmodel/vm.PreferencesDlg.h"
 
 // Each unit sits at its place in this list; a unit comes after every unit it uses. The log sink is
 // first so that everything can log, and the router and registries come before every service and
@@ -41,11 +44,14 @@ std::vector<TUnit> ProgramUnits()
         ViewModelUnit<TvmDeviceDownloadMgrDlg>("vm.Device.DownloadMgrDlg"),
         // vm.User.EditDlg, vm.UserList.SelectDlg, vm.UserList.Form, vm.Glucose.ReportDlg.Chart,
         // vm.PreferencesDlg,
+        ViewModelUnit<TvmPreferencesDlg>("vm.PreferencesDlg"),
         ViewModelUnit<TvmDeviceWriteInfoDlg>("vm.Device.WriteInfoDlg"),
         ViewModelUnit<TvmDeviceWriteDateDlg>("vm.Device.WriteDateDlg"),
         // vm.Glucose.Report.BgImgDlg, printer unit, vm.Glucose.ReportDlg, vm.Glucose.ExportDlg,
+        ViewModelUnit<TvmGlucoseExportDlg>("vm.Glucose.ExportDlg"),
         ViewModelUnit<TvmGlucoseSingleView>("vm.Glucose.SingleView"),
         ViewModelUnit<TvmGlucoseTabView>("vm.Glucose.TabView"),
         // vm.FileWorkCompleteDlg
+        ViewModelUnit<TvmFileWorkCompleteDlg>("vm.FileWorkCompleteDlg"),
     };
 }

@@ -3,9 +3,15 @@
 #include "framework/mvw.Services.h"
 #include "view/_v.Device.DownloadMgrDlg.h"
 #include "view/_v.Device.WriteIDDlg.h"
+#include "view/_v.FileWorkCompleteDlg.h"
+#include "view/_v.Glucose.ExportDlg.h"
+#include "view/_v.PreferencesDlg.h"
 #include "viewmodel/vm.Device.DownloadMgrDlg.h"
 #include "viewmodel/vm.Device.WriteDateDlg.h"
 #include "viewmodel/vm.Device.WriteInfoDlg.h"
+#include "viewmodel/vm.FileWorkCompleteDlg.h"
+#include "viewmodel/vm.Glucose.ExportDlg.h"
+#include "viewmodel/vm.PreferencesDlg.h"
 
 namespace {
 template <class T>
@@ -23,6 +29,14 @@ void InstallDialogOpeners()
         vm->SetOnOpen(&TvDeviceWriteIDDlg::Opne);
     if (auto* vm = Registered<TvmDeviceWriteDateDlg>())
         vm->SetOnOpen(&TvDeviceWriteDateDlg::Open);
+    if (auto* vm = Registered<TvmGlucoseExportDlg>())
+        vm->SetOnOpen(&TvGlucoseExportDlg::Open);
+    if (auto* vm = Registered<TvmFileWorkCompleteDlg>())
+        vm->SetOnOpen(&TvFileWorkCompleteDlg::Opne);
+    if (auto* vm = Registered<TvmPreferencesDlg>()) {
+        vm->SetOnOpen(&TvPreferencesDlg::Open);
+        vm->SetOnOpenForTargetGlucose(&TvPreferencesDlg::OpenForTargetGlucose);
+    }
 }
 
 void RemoveDialogOpeners()
@@ -33,6 +47,14 @@ void RemoveDialogOpeners()
         vm->SetOnOpen(nullptr);
     if (auto* vm = Registered<TvmDeviceWriteDateDlg>())
         vm->SetOnOpen(nullptr);
+    if (auto* vm = Registered<TvmGlucoseExportDlg>())
+        vm->SetOnOpen(nullptr);
+    if (auto* vm = Registered<TvmFileWorkCompleteDlg>())
+        vm->SetOnOpen(nullptr);
+    if (auto* vm = Registered<TvmPreferencesDlg>()) {
+        vm->SetOnOpen(nullptr);
+        vm->SetOnOpenForTargetGlucose(nullptr);
+    }
     TvDeviceWriteIDDlg::FreeAll();
     TvDeviceDownloadMgrDlg::Free();
 }

@@ -1,0 +1,102 @@
+#include "view/_v.FileWorkCompleteDlg.h"
+
+#include "view/_v.Main.h"
+#include "view/mvw.vForm.Helpers.h"
+#include "viewmodel/vm.FileWorkCompleteDlg.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TvFileWorkCompleteDlg::TvFileWorkCompleteDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fromLatin1(staticMetaObject.className()))
+{
+    setObjectName(QStringLiteral("vFileWorkCompleteDlg"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(532, 111);
+
+    FLabel1 = new QLabel(this);
+    FLabel1->setObjectName(QStringLiteral("Label1"));
+    QFont bold = FLabel1->font();
+    bold.setBold(true);
+    FLabel1->setFont(bold);
+    FLabel2 = new QLabel(this);
+    FLabel2->setObjectName(QStringLiteral("Label2"));
+    FLabelPath = new QLabel(this);
+    FLabelPath->setObjectName(QStringLiteral("LabelPath"));
+    FLabelPath->setFixedWidth(423);
+    FLabelPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FButtonOpen = new QPushButton(this);
+    FButtonOpen->setObjectName(QStringLiteral("ButtonOpen"));
+    FButtonOpenFolder = new QPushButton(this);
+    FButtonOpenFolder->setObjectName(QStringLiteral("ButtonOpenFolder"));
+    FButtonClose = new QPushButton(this);
+    FButtonClose->setObjectName(QStringLiteral("ButtonClose"));
+
+    auto* path = new QHBoxLayout;
+    path->addWidget(FLabel2);
+    path->addWidget(FLabelPath);
+    path->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(FButtonOpen);
+    buttons->addWidget(FButtonOpenFolder);
+    buttons->addWidget(FButtonClose);
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(16, 10, 16, 10);
+    form->addWidget(FLabel1);
+    form->addLayout(path);
+    form->addStretch(1);
+    form->addLayout(buttons);
+
+    connect(FButtonOpen, &QPushButton::clicked, this, [this] {
+        Getvm()->Open();
+        done(mrOk);
+    });
+    connect(FButtonOpenFolder, &QPushButton::clicked, this, [this] {
+        Getvm()->OpenFolder();
+        done(mrOk);
+    });
+    connect(FButtonClose, &QPushButton::clicked, this, [this] { done(mrOk); });
+
+    FollowLanguage(this, [this] { Retranslate(); });
+    FButtonClose->setDefault(true);
+}
+
+void TvFileWorkCompleteDlg::FormShow() { FButtonClose->setFocus(); }
+
+void TvFileWorkCompleteDlg::Retranslate()
+{
+    setWindowTitle(vTr("Operation complete"));
+    FLabel1->setText(vTr("Operation complete"));
+    FLabel2->setText(vTr("Path:"));
+    FButtonOpen->setText(vTr("Open"));
+    FButtonOpenFolder->setText(vTr("Open Folder"));
+    FButtonClose->setText(vTr("Close"));
+    ShowPath();
+    AccessibleNamesFromCaptions(this);
+}
+
+void TvFileWorkCompleteDlg::ShowPath()
+{
+    const QString path = QDir::toNativeSeparators(Getvm()->FileName());
+    FLabelPath->setToolTip(path);
+    FLabelPath->setText(FLabelPath->fontMetrics().elidedText(path, Qt::ElideMiddle, FLabelPath->width()));
+}
+
+void TvFileWorkCompleteDlg::resizeEvent(QResizeEvent* AEvent)
+{
+    TvDlg::resizeEvent(AEvent);
+    ShowPath();
+}
+
+void TvFileWorkCompleteDlg::Opne()
+{
+    QPointer<TvFileWorkCompleteDlg> dialog = new TvFileWorkCompleteDlg();
+    CenterOn(dialog, vMain);
+    dialog->ShowModal();
+    delete dialog.data();
+}

@@ -1,0 +1,611 @@
+#include "view/_v.PreferencesDlg.h"
+
+#include "model/_svc.i18n.h"
+#include "model/m.Measurements.Glucose.Common.h"
+#include "model/m.i18n.Common.h"
+#include "platform/Exception.h"
+#include "platform/Localizer.h"
+#include "view/_v.Main.h"
+#include "view/mvw.vForm.Helpers.h"
+#include "viewmodel/vm.PreferencesDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kDateFormats[] = {"yyyy/mm/dd", "mm/dd/yyyy", "dd/mm/yyyy"};
+
+bool IsDigits(const QString& AText)
+{
+    if (AText.isEmpty())
+        return false;
+    for (QChar c : AText)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+bool ReadsAsDecimal(const QString& AText, QChar ASeparator, double& AValue)
+{
+    TFormatSettings settings = TFormatSettings::Create(1033);
+    settings.DecimalSeparator = ASeparator;
+    return TryStrToFloat(AText, AValue, settings);
+}
+
+// The target edits' key filter: digits and Backspace, and with mmol/L one separator of the culture
+// chosen in the dialog, which is the separator the texts are read with.
+class TTargetKeyFilter : public QObject
+{
+public:
+    TTargetKeyFilter(QObject* AParent, std::function<bool()> AInteger, std::function<QChar()> ASeparator)
+        : QObject(AParent), FInteger(std::move(AInteger)), FSeparator(std::move(ASeparator)) {}
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AEvent->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(AEvent);
+        const QString text = key->text();
+        if (text.isEmpty() || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape
+            || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Backspace)
+            return false;
+        const QChar c = text.at(0);
+        if (c >= u'0' && c <= u'9')
+            return false;
+        if (FInteger())
+            return true;
+        const auto* edit = qobject_cast<QLineEdit*>(AWatched);
+        return c != FSeparator() || (edit && edit->text().contains(c) && !edit->selectedText().contains(c));
+    }
+
+private:
+    std::function<bool()> FInteger;
+    std::function<QChar()> FSeparator;
+};
+
+QPixmap FlagPicture(int ALCID)
+{
+    QPixmap flag(24, 16);
+    flag.fill(Qt::white);
+    QPainter p(&flag);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (ALCID) {
+    case 1042:   // white field, red over blue disc
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xCD, 0x2E, 0x3A));
+        p.drawPie(QRectF(7, 3, 10, 10), 0, 180 * 16);
+        p.setBrush(QColor(0x00, 0x47, 0xA0));
+        p.drawPie(QRectF(7, 3, 10, 10), 180 * 16, 180 * 16);
+        p.setPen(QPen(Qt::black, 1));
+        for (int i = 0; i < 3; ++i) {
+            p.drawLine(2, 3 + i * 2, 5, 1 + i * 2);
+            p.drawLine(19, 1 + i * 2, 22, 3 + i * 2);
+        }
+        break;
+    case 2052:
+        flag.fill(QColor(0xDE, 0x29, 0x10));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFF, 0xDE, 0x00));
+        p.drawEllipse(QRectF(3, 3, 5, 5));
+        break;
+    case 1035:
+        p.fillRect(7, 0, 4, 16, QColor(0x00, 0x2F, 0x6C));
+        p.fillRect(0, 6, 24, 4, QColor(0x00, 0x2F, 0x6C));
+        break;
+    case 1053:
+        flag.fill(QColor(0x00, 0x6A, 0xA7));
+        p.fillRect(7, 0, 3, 16, QColor(0xFE, 0xCC, 0x00));
+        p.fillRect(0, 6, 24, 3, QColor(0xFE, 0xCC, 0x00));
+        break;
+    case 1040:
+        p.fillRect(0, 0, 8, 16, QColor(0x00, 0x92, 0x46));
+        p.fillRect(16, 0, 8, 16, QColor(0xCE, 0x2B, 0x37));
+        break;
+    default:   // stripes and a blue canton
+        for (int i = 0; i < 7; i += 2)
+            p.fillRect(0, i * 16 / 7, 24, 2, QColor(0xB2, 0x22, 0x34));
+        p.fillRect(0, 0, 11, 8, QColor(0x3C, 0x3B, 0x6E));
+        break;
+    }
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 0.5, 23, 15));
+    return flag;
+}
+
+QString CultureName(int ALCID)
+{
+    switch (ALCID) {
+    case 1042: return QString::fromUtf8("한국어");
+    case 2052: return QString::fromUtf8("中文(简体)");
+    case 1035: return QStringLiteral("suomi");
+    case 1053: return QStringLiteral("svenska");
+    case 1040: return QStringLiteral("italiano");
+    default: return QStringLiteral("English");
+    }
+}
+
+// A small drawing of the chart page: one chart, or charts on tabs.
+QPixmap LayoutPicture(bool ATabs)
+{
+    QPixmap picture(120, 80);
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0x9A, 0xA4, 0xB0));
+    p.drawRect(QRectF(0.5, 0.5, 119, 79));
+    QRectF area(8, 10, 104, 62);
+    if (ATabs) {
+        p.setBrush(QColor(0xE4, 0xE9, 0xF0));
+        for (int i = 0; i < 3; ++i)
+            p.drawRect(QRectF(8 + i * 30, 6, 28, 10));
+        area = QRectF(8, 16, 104, 56);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(area);
+    p.setPen(QPen(QColor(0x2E, 0x7D, 0xD2), 2));
+    const qreal x = area.left(), w = area.width(), y = area.top(), h = area.height();
+    const QPointF line[] = {{x + 4, y + h * 0.7}, {x + w * 0.25, y + h * 0.35}, {x + w * 0.45, y + h * 0.6},
+                            {x + w * 0.7, y + h * 0.25}, {x + w - 4, y + h * 0.5}};
+    p.drawPolyline(line, 5);
+    return picture;
+}
+
+QLabel* Label(QWidget* AParent, const char* AName)
+{
+    auto* label = new QLabel(AParent);
+    label->setObjectName(QString::fromLatin1(AName));
+    return label;
+}
+
+QLabel* ErrorLabel(QWidget* AParent, const char* AName)
+{
+    QLabel* label = Label(AParent, AName);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: red;"));
+    label->setVisible(false);
+    return label;
+}
+
+QLineEdit* Edit(QWidget* AParent, const char* AName)
+{
+    auto* edit = new QLineEdit(AParent);
+    edit->setObjectName(QString::fromLatin1(AName));
+    return edit;
+}
+
+class TClickableLabel : public QLabel
+{
+public:
+    TClickableLabel(QWidget* AParent, std::function<void()> AOnClick) : QLabel(AParent), FOnClick(std::move(AOnClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* AEvent) override
+    {
+        QLabel::mouseReleaseEvent(AEvent);
+        FOnClick();
+    }
+
+private:
+    std::function<void()> FOnClick;
+};
+
+} // namespace
+
+bool TargetGlucoseTextValid(const QString& AText, int AUnit, QChar ASeparator)
+{
+    if (AText.isEmpty())
+        return false;
+    if (AUnit == 0)
+        return AText.size() >= 2 && !AText.contains(ASeparator) && IsDigits(AText);
+    QString text = AText;
+    if (!text.contains(ASeparator))
+        text += ASeparator + QStringLiteral("0");
+    const qsizetype last = text.lastIndexOf(ASeparator);
+    if (text.size() < 2 || last < 0 || last + 1 >= text.size())
+        return false;
+    // The shape alone would let "4.2" through where "," is the separator; it must read as a number.
+    double value = 0;
+    return ReadsAsDecimal(text, ASeparator, value);
+}
+
+QString ConvertTargetOnUnitChange(const QString& AText, int ANewUnit, QChar ACultureSeparator, QChar AProgramSeparator)
+{
+    QString text = AText;
+    text.replace(ACultureSeparator, AProgramSeparator);
+    text = text.trimmed();
+    double value = 0;
+    if (ANewUnit == 0) {
+        if (!ReadsAsDecimal(text, AProgramSeparator, value))
+            return QString();
+        const double mgdl = std::trunc((value + 0.05) * 18.01 + 0.0000001);
+        if (!(mgdl >= 0 && mgdl <= 9999))
+            return QString();
+        return QString::number(static_cast<int>(mgdl));
+    }
+    if (IsDigits(text)) {
+        bool ok = false;
+        const int mgdl = text.toInt(&ok);
+        return ok ? TmgdL::ToMmolL(mgdl, ACultureSeparator) : QString();
+    }
+    return ReadsAsDecimal(text, AProgramSeparator, value) ? AText.trimmed() : QString();
+}
+
+bool CultureForcesMmolL(int ALCID) { return ALCID == 1035 || ALCID == 1053; }
+
+std::function<void(QWidget*, const QString&)> TvPreferencesDlg::ShowError = [](QWidget* AParent, const QString& AText) {
+    QMessageBox::critical(AParent, vTr("Preferences"), AText);
+};
+
+TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fromLatin1(staticMetaObject.className()))
+{
+    setObjectName(QStringLiteral("vPreferencesDlg"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(369, 283);
+    TvmPreferencesDlg* vm = Getvm();
+
+    FPageControl = new QTabWidget(this);
+    FPageControl->setObjectName(QStringLiteral("PageControl"));
+    FTabGlucose = new QWidget;
+    FTabGlucose->setObjectName(QStringLiteral("TabSheetGlucose"));
+    FTabLocalization = new QWidget;
+    FTabLocalization->setObjectName(QStringLiteral("TabSheetLocalization"));
+    FTabAccount = new QWidget;
+    FTabAccount->setObjectName(QStringLiteral("TabSheetAccount"));
+    FTabGraph = new QWidget;
+    FTabGraph->setObjectName(QStringLiteral("TabSheetGraph"));
+    FPageControl->addTab(FTabGlucose, QString());
+    FPageControl->addTab(FTabLocalization, QString());
+    FPageControl->addTab(FTabAccount, QString());
+    FPageControl->addTab(FTabGraph, QString());
+
+    // Glucose
+    FLabel5 = Label(FTabGlucose, "Label5");
+    FEditHypo = Edit(FTabGlucose, "EditHypo");
+    FLabel6 = Label(FTabGlucose, "Label6");
+    FEditHyper = Edit(FTabGlucose, "EditHyper");
+    for (QLineEdit* e : {FEditHypo, FEditHyper}) {
+        e->setAlignment(Qt::AlignRight);
+        e->setMaxLength(4);
+        e->setFixedWidth(80);
+        e->installEventFilter(new TTargetKeyFilter(
+            e, [this] { return FShownUnit == 0; }, [this] { return CultureSeparator(); }));
+    }
+    FLabelGlucoseUnit = Label(FTabGlucose, "LabelGlucoseUnit");
+    FComboBoxGlucoseUnit = new QComboBox(FTabGlucose);
+    FComboBoxGlucoseUnit->setObjectName(QStringLiteral("ComboBoxGlucoseUnit"));
+    FComboBoxGlucoseUnit->addItems({QStringLiteral("mg/dL"), QStringLiteral("mmol/L")});
+    FComboBoxGlucoseUnit->setFixedWidth(120);
+    FLabelTargetGlucoseInvaild = ErrorLabel(FTabGlucose, "LabelTargetGlucoseInvaild");
+    auto* glucose = new QGridLayout(FTabGlucose);
+    glucose->addWidget(FLabel5, 0, 0);
+    glucose->addWidget(FEditHypo, 0, 1);
+    glucose->addWidget(FLabel6, 1, 0);
+    glucose->addWidget(FEditHyper, 1, 1);
+    glucose->addWidget(FLabelGlucoseUnit, 2, 0);
+    glucose->addWidget(FComboBoxGlucoseUnit, 2, 1);
+    glucose->addWidget(FLabelTargetGlucoseInvaild, 3, 0, 1, 3);
+    glucose->setColumnStretch(2, 1);
+    glucose->setRowStretch(4, 1);
+
+    // Localization
+    FLabel8 = Label(FTabLocalization, "Label8");
+    FComboBoxDateFmt = new QComboBox(FTabLocalization);
+    FComboBoxDateFmt->setObjectName(QStringLiteral("ComboBoxDateFmt"));
+    for (int i = 0; i < 3; ++i)
+        FComboBoxDateFmt->addItem(QString());
+    FLabel10 = Label(FTabLocalization, "Label10");
+    FCultureBox = new QComboBox(FTabLocalization);
+    FCultureBox->setObjectName(QStringLiteral("CultureBox"));
+    FCultureBox->setIconSize(QSize(24, 16));
+    for (const QString& culture : TLocalizer::Cultures()) {
+        const int lcid = TLocalizer::LCIDOfCulture(culture);
+        FCultureBox->addItem(QIcon(FlagPicture(lcid)), CultureName(lcid), lcid);
+    }
+    auto* localization = new QGridLayout(FTabLocalization);
+    localization->addWidget(FLabel8, 0, 0);
+    localization->addWidget(FComboBoxDateFmt, 0, 1);
+    localization->addWidget(FLabel10, 1, 0);
+    localization->addWidget(FCultureBox, 1, 1);
+    localization->setColumnStretch(1, 1);
+    localization->setRowStretch(2, 1);
+
+    // Account
+    FLabel7 = Label(FTabAccount, "Label7");
+    FCheckBoxPass = new QCheckBox(FTabAccount);
+    FCheckBoxPass->setObjectName(QStringLiteral("CheckBoxPass"));
+    FLabel11 = Label(FTabAccount, "Label11");
+    FEditPw = Edit(FTabAccount, "EditPw");
+    FLabel12 = Label(FTabAccount, "Label12");
+    FEditPwRe = Edit(FTabAccount, "EditPwRe");
+    for (QLineEdit* e : {FEditPw, FEditPwRe}) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setEnabled(false);
+    }
+    FLabelPwNotValid = ErrorLabel(FTabAccount, "LabelPwNotValid");
+    auto* account = new QGridLayout(FTabAccount);
+    account->addWidget(FLabel7, 0, 0);
+    account->addWidget(FCheckBoxPass, 0, 1);
+    account->addWidget(FLabel11, 1, 0);
+    account->addWidget(FEditPw, 1, 1);
+    account->addWidget(FLabel12, 2, 0);
+    account->addWidget(FEditPwRe, 2, 1);
+    account->addWidget(FLabelPwNotValid, 3, 0, 1, 2);
+    account->setColumnStretch(1, 1);
+    account->setRowStretch(4, 1);
+
+    // Graph
+    FLabel1 = Label(FTabGraph, "Label1");
+    FRadioButtonSingleView = new QRadioButton(FTabGraph);
+    FRadioButtonSingleView->setObjectName(QStringLiteral("RadioButtonSingleView"));
+    FRadioButtonTabView = new QRadioButton(FTabGraph);
+    FRadioButtonTabView->setObjectName(QStringLiteral("RadioButtonTabView"));
+    FImageSingleView = new TClickableLabel(FTabGraph, [this] { FRadioButtonSingleView->setChecked(true); });
+    FImageSingleView->setObjectName(QStringLiteral("ImageSingleView"));
+    FImageSingleView->setPixmap(LayoutPicture(false));
+    FImageTabView = new TClickableLabel(FTabGraph, [this] { FRadioButtonTabView->setChecked(true); });
+    FImageTabView->setObjectName(QStringLiteral("ImageTabView"));
+    FImageTabView->setPixmap(LayoutPicture(true));
+    FLabel2 = Label(FTabGraph, "Label2");
+    FCheckBoxChartXAutoRange = new QCheckBox(FTabGraph);
+    FCheckBoxChartXAutoRange->setObjectName(QStringLiteral("CheckBoxChartXAutoRange"));
+    auto* graph = new QGridLayout(FTabGraph);
+    graph->addWidget(FLabel1, 0, 0, Qt::AlignTop);
+    auto* single = new QVBoxLayout;
+    single->addWidget(FImageSingleView);
+    single->addWidget(FRadioButtonSingleView, 0, Qt::AlignHCenter);
+    auto* tabs = new QVBoxLayout;
+    tabs->addWidget(FImageTabView);
+    tabs->addWidget(FRadioButtonTabView, 0, Qt::AlignHCenter);
+    auto* pictures = new QHBoxLayout;
+    pictures->addLayout(single);
+    pictures->addLayout(tabs);
+    pictures->addStretch(1);
+    graph->addLayout(pictures, 0, 1);
+    graph->addWidget(FLabel2, 1, 0);
+    graph->addWidget(FCheckBoxChartXAutoRange, 1, 1);
+    graph->setColumnStretch(1, 1);
+    graph->setRowStretch(2, 1);
+
+    FButtonOk = new QPushButton(this);
+    FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
+    FButtonOk->setEnabled(false);
+    FButton1 = new QPushButton(this);
+    FButton1->setObjectName(QStringLiteral("Button1"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(FButtonOk);
+    buttons->addWidget(FButton1);
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(8, 8, 8, 8);
+    form->addWidget(FPageControl, 1);
+    form->addLayout(buttons);
+
+    FollowLanguage(this, [this] { Retranslate(); });
+
+    // Opening, in the dialog's order.
+    FCanCloseQuery = false;
+    FPageControl->setCurrentWidget(FTabGlucose);
+    FShownUnit = vm->GlucoseUnit() == 1 ? 1 : 0;
+    FComboBoxGlucoseUnit->setCurrentIndex(FShownUnit);
+    FEditHypo->setText(vm->HypoStr());
+    FEditHyper->setText(vm->HyperStr());
+    FComboBoxDateFmt->setCurrentIndex(qBound(0, vm->DateFmt(), 2));
+    FCheckBoxPass->setChecked(vm->PasswordUse());
+    CheckBoxPassClick();
+    FEditPw->setText(vm->Password());
+    FEditPwRe->setText(vm->Password());
+    FOldFmt = vm->FmtSettings();
+    FCheckBoxChartXAutoRange->setChecked(vm->XAxisAutorange());
+    (vm->ChartLayout() == TChartLayout::clTab ? FRadioButtonTabView : FRadioButtonSingleView)->setChecked(true);
+    const int lcid = i18n ? TLocalizer::LCIDOfCulture(i18n->Localizer().Culture()) : vm->Language();
+    FCultureBox->setCurrentIndex(qMax(0, FCultureBox->findData(lcid)));
+    DateFmtUpdate();
+    Validate();
+    LocaleUIUpdate();
+
+    connect(FComboBoxGlucoseUnit, &QComboBox::activated, this, [this] { GlucoseUnitChange(); });
+    connect(FCultureBox, &QComboBox::activated, this, [this] { CultureBoxSelect(); });
+    connect(FCheckBoxPass, &QCheckBox::clicked, this, [this] { CheckBoxPassClick(); });
+    connect(FCheckBoxChartXAutoRange, &QCheckBox::clicked, this, [this](bool AChecked) { Getvm()->SetXAxisAutorange(AChecked); });
+    connect(FEditHypo, &QLineEdit::textEdited, this, [this] { FHypoEdited = true; });
+    connect(FEditHyper, &QLineEdit::textEdited, this, [this] { FHyperEdited = true; });
+    connect(FButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
+    connect(FButton1, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    for (QWidget* w : std::initializer_list<QWidget*>{FEditHypo, FEditHyper, FComboBoxGlucoseUnit, FCultureBox})
+        w->installEventFilter(this);
+    // OK follows every change, or an entry put right could not be confirmed; the page stays.
+    for (QLineEdit* e : {FEditHypo, FEditHyper, FEditPw, FEditPwRe})
+        connect(e, &QLineEdit::textChanged, this, [this] { Validate(false); });
+    connect(FCheckBoxPass, &QCheckBox::toggled, this, [this] { Validate(false); });
+}
+
+void TvPreferencesDlg::Retranslate()
+{
+    setWindowTitle(vTr("Preferences"));
+    FPageControl->setTabText(0, vTr("Glucose"));
+    FPageControl->setTabText(1, vTr("Localization"));
+    FPageControl->setTabText(2, vTr("Account"));
+    FPageControl->setTabText(3, vTr("Graph"));
+    FButtonOk->setText(vTr("Ok"));
+    FButton1->setText(vTr("Cancel"));
+    FLabel5->setText(vTr("Hypo:"));
+    FLabel6->setText(vTr("Hyper:"));
+    FLabelGlucoseUnit->setText(vTr("Unit:"));
+    FLabelTargetGlucoseInvaild->setText(vTr("Invalid value"));
+    FLabel8->setText(vTr("Date format:"));
+    FLabel10->setText(vTr("Language :"));
+    FLabel7->setText(vTr("Option:"));
+    FCheckBoxPass->setText(vTr("Application lockout"));
+    FLabel11->setText(vTr("Password:"));
+    FLabel12->setText(vTr("Re-enter password:"));
+    FLabelPwNotValid->setText(vTr("Invalid password"));
+    FLabel1->setText(vTr("Layout:"));
+    FLabel2->setText(vTr("Y-Axis:"));
+    FCheckBoxChartXAutoRange->setText(vTr("Auto Range"));
+    FRadioButtonSingleView->setToolTip(vTr("Single"));
+    FRadioButtonTabView->setToolTip(vTr("Tab"));
+    DateFmtUpdate();
+    AccessibleNamesFromCaptions(this);
+}
+
+int TvPreferencesDlg::CultureLCID() const
+{
+    return FCultureBox->currentIndex() >= 0 ? FCultureBox->currentData().toInt() : 1033;
+}
+
+QChar TvPreferencesDlg::CultureSeparator() const { return TFormatSettings::Create(CultureLCID()).DecimalSeparator; }
+
+void TvPreferencesDlg::GlucoseUnitChange()
+{
+    const int unit = FComboBoxGlucoseUnit->currentIndex() == 1 ? 1 : 0;
+    // Only a real change converts: texts already in the unit would be read as the other one.
+    if (unit == FShownUnit)
+        return;
+    const QChar culture = CultureSeparator();
+    const QChar program = Getvm()->FmtSettings().DecimalSeparator;
+    FShownUnit = unit;   // the key filter and the validation follow it
+    FEditHypo->setText(ConvertTargetOnUnitChange(FEditHypo->text(), unit, culture, program));
+    FEditHyper->setText(ConvertTargetOnUnitChange(FEditHyper->text(), unit, culture, program));
+    Validate(false);
+}
+
+void TvPreferencesDlg::CultureBoxSelect()
+{
+    DateFmtUpdate();
+    LocaleUIUpdate();
+}
+
+void TvPreferencesDlg::DateFmtUpdate()
+{
+    // Built afresh from the table, so the items always show the chosen culture's separator.
+    const QChar separator = TFormatSettings::Create(CultureLCID()).DateSeparator;
+    for (int i = 0; i < FComboBoxDateFmt->count() && i < 3; ++i) {
+        QString item = vTr(kDateFormats[i]);
+        FComboBoxDateFmt->setItemText(i, item.replace(QLatin1Char('/'), separator));
+    }
+}
+
+void TvPreferencesDlg::LocaleUIUpdate()
+{
+    const int lcid = CultureLCID();
+    const TFormatSettings culture = TFormatSettings::Create(lcid);
+    const bool forced = CultureForcesMmolL(lcid);
+    FComboBoxGlucoseUnit->setEnabled(!forced);
+    if (forced) {
+        FComboBoxGlucoseUnit->setCurrentIndex(1);
+        GlucoseUnitChange();
+    }
+    for (QLineEdit* e : {FEditHypo, FEditHyper}) {
+        QString text = e->text();
+        e->setText(text.replace(FOldFmt.DecimalSeparator, culture.DecimalSeparator));
+    }
+    FOldFmt = culture;
+    Validate(false);
+}
+
+void TvPreferencesDlg::CheckBoxPassClick()
+{
+    const bool on = FCheckBoxPass->isChecked();
+    FEditPw->setEnabled(on);
+    FEditPwRe->setEnabled(on);
+    if (!on) {
+        FEditPw->clear();
+        FEditPwRe->clear();
+    }
+}
+
+bool TvPreferencesDlg::Validate(bool AShowPage)
+{
+    const bool passwordValid = !FCheckBoxPass->isChecked()
+        || (!FEditPw->text().isEmpty() && !FEditPwRe->text().isEmpty() && FEditPw->text() == FEditPwRe->text());
+    FLabelPwNotValid->setVisible(!passwordValid);
+    const QChar separator = CultureSeparator();
+    const bool targetsValid = TargetGlucoseTextValid(FEditHyper->text(), FShownUnit, separator)
+        && TargetGlucoseTextValid(FEditHypo->text(), FShownUnit, separator);
+    FLabelTargetGlucoseInvaild->setVisible(!targetsValid);
+    FButtonOk->setEnabled(passwordValid && targetsValid);
+    if (!AShowPage)
+        return FButtonOk->isEnabled();
+    if (!passwordValid && FPageControl->currentWidget() != FTabAccount)
+        FPageControl->setCurrentWidget(FTabAccount);
+    else if (!targetsValid && FPageControl->currentWidget() != FTabAccount)
+        FPageControl->setCurrentWidget(FTabGlucose);
+    return FButtonOk->isEnabled();
+}
+
+bool TvPreferencesDlg::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AEvent->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(AEvent);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && Validate()) {
+            FButtonOk->click();
+            return true;
+        }
+    }
+    return TvDlg::eventFilter(AWatched, AEvent);
+}
+
+void TvPreferencesDlg::ButtonOkClick()
+{
+    FCanCloseQuery = true;
+    if (!Validate())
+        return;
+    TPreferencesInput input;
+    input.Lcid = CultureLCID();
+    input.DateFmt = FComboBoxDateFmt->currentIndex();
+    input.GlucoseUnit = FShownUnit;
+    if (FHypoEdited)
+        input.HypoStr = FEditHypo->text();
+    if (FHyperEdited)
+        input.HyperStr = FEditHyper->text();
+    input.PasswordUse = FCheckBoxPass->isChecked();
+    input.Password = FEditPw->text();
+    input.ChartLayout = FRadioButtonSingleView->isChecked() ? TChartLayout::clSingle : TChartLayout::clTab;
+    try {
+        Getvm()->Store(input);
+    } catch (const Exception& e) {
+        FCanCloseQuery = false;
+        if (ShowError)
+            ShowError(this, e.Message());
+        return;
+    }
+    done(mrOk);
+    FCanCloseQuery = false;
+}
+
+bool TvPreferencesDlg::Run(bool AForTarget)
+{
+    QPointer<TvPreferencesDlg> dialog = new TvPreferencesDlg();
+    CenterOn(dialog, vMain);
+    if (AForTarget)
+        QMetaObject::invokeMethod(dialog, [dialog] {
+            if (dialog)
+                dialog->FEditHypo->setFocus();
+        }, Qt::QueuedConnection);
+    const int result = dialog->ShowModal();
+    delete dialog.data();
+    return result == mrOk;
+}
+
+bool TvPreferencesDlg::Open() { return Run(false); }
+bool TvPreferencesDlg::OpenForTargetGlucose() { return Run(true); }

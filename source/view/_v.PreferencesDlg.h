@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/FormatSettings.h"
+#include "view/mvw.vForm.h"
+
+#include <QChar>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class TvmPreferencesDlg;
+
+// The editing rules of the target edits. AUnit: 0 mg/dL, 1 mmol/L; ASeparator: the decimal
+// separator of the culture chosen in the dialog.
+// A target text has the shape the unit asks for and reads as a number written that way.
+bool TargetGlucoseTextValid(const QString& AText, int AUnit, QChar ASeparator);
+// The text of a target edit after the unit has changed to ANewUnit; empty when it cannot be read.
+QString ConvertTargetOnUnitChange(const QString& AText, int ANewUnit, QChar ACultureSeparator, QChar AProgramSeparator);
+// Finnish and Swedish show glucose in mmol/L only.
+bool CultureForcesMmolL(int ALCID);
+
+// The modal preferences dialog: glucose unit and targets, date format and language, the lockout
+// password, and the chart layout. A new dialog is made for each opening and freed after it.
+class TvPreferencesDlg : public TvDlg<TvmPreferencesDlg>
+{
+    Q_OBJECT
+public:
+    explicit TvPreferencesDlg(QWidget* AOwner = nullptr);
+
+    static bool Open();
+    static bool OpenForTargetGlucose();
+
+    // AShowPage: bring the page of the first error forward.
+    bool Validate(bool AShowPage = true);
+
+    // Replaceable in tests: the message of values that could not be stored.
+    static std::function<void(QWidget*, const QString&)> ShowError;
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+    static bool Run(bool AForTarget);
+    void Retranslate();
+    void GlucoseUnitChange();
+    void CultureBoxSelect();
+    void DateFmtUpdate();
+    void LocaleUIUpdate();
+    void CheckBoxPassClick();
+    void ButtonOkClick();
+    int CultureLCID() const;
+    QChar CultureSeparator() const;
+
+    TFormatSettings FOldFmt;
+    bool FCanCloseQuery = false;
+    int FShownUnit = 0;            // the unit the target texts are written in
+    bool FHypoEdited = false;
+    bool FHyperEdited = false;
+
+    QTabWidget* FPageControl;
+    QWidget* FTabGlucose;
+    QWidget* FTabLocalization;
+    QWidget* FTabAccount;
+    QWidget* FTabGraph;
+    QPushButton* FButtonOk;
+    QPushButton* FButton1;
+    QLabel* FLabel5;
+    QLineEdit* FEditHypo;
+    QLabel* FLabel6;
+    QLineEdit* FEditHyper;
+    QLabel* FLabelGlucoseUnit;
+    QComboBox* FComboBoxGlucoseUnit;
+    QLabel* FLabelTargetGlucoseInvaild;
+    QLabel* FLabel8;
+    QComboBox* FComboBoxDateFmt;
+    QLabel* FLabel10;
+    QComboBox* FCultureBox;
+    QLabel* FLabel7;
+    QCheckBox* FCheckBoxPass;
+    QLabel* FLabel11;
+    QLineEdit* FEditPw;
+    QLabel* FLabel12;
+    QLineEdit* FEditPwRe;
+    QLabel* FLabelPwNotValid;
+    QLabel* FLabel1;
+    QLabel* FImageSingleView;
+    QRadioButton* FRadioButtonSingleView;
+    QLabel* FImageTabView;
+    QRadioButton* FRadioButtonTabView;
+    QLabel* FLabel2;
+    QCheckBox* FCheckBoxChartXAutoRange;
+};

@@ -1,0 +1,39 @@
+#include "viewmodel/vm.FileWorkCompleteDlg.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "platform/mUtils.Desktop.h"
+
+namespace {
+QString Key(const char* key) { return QString::fromLatin1(key); }
+} // namespace
+
+TvmFileWorkCompleteDlg::TvmFileWorkCompleteDlg()
+    : OnShellOpen([](const QString& AFile) { ShellOpen(AFile); }),
+      OnExplorerSelect([](const QString& AFile) { ExplorerSelect(AFile); })
+{
+    FOpenHandler = MakeProc([this] {
+        FFileName = MsgRouter->Value<QString>();
+        if (FOnOpen)
+            FOnOpen();
+    });
+    MsgRouter->On(Key(enFileWorkCompleteDlgOpen), FOpenHandler);
+}
+
+TvmFileWorkCompleteDlg::~TvmFileWorkCompleteDlg()
+{
+    if (MsgRouter)
+        MsgRouter->RemoveHandler(Key(enFileWorkCompleteDlgOpen), FOpenHandler);
+}
+
+void TvmFileWorkCompleteDlg::Open()
+{
+    if (OnShellOpen)
+        OnShellOpen(FFileName);
+}
+
+void TvmFileWorkCompleteDlg::OpenFolder()
+{
+    if (OnExplorerSelect)
+        OnExplorerSelect(FFileName);
+}

@@ -1,0 +1,232 @@
+#include "viewmodel/vm.Glucose.ExportDlg.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.i18n.h"
+#include "model/m.i18n.Common.h"
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
+#include "platform/FormatSettings.h"
+#include "platform/mUtils.Desktop.h"
+#include "viewmodel/vm.Glucose.Analyser.h"
+#include "viewmodel/vm.Glucose.ExportDlg.Csv.h"
+#include "viewmodel/vm.Glucose.ExportDlg.Excel.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace {
+QString Key(const char* key) { return QString::fromLatin1(key); }
+
+QString Tr(const char* AText)
+{
+    const QString text = QString::fromUtf8(AText);
+    return i18n ? i18n->Localizer().Translate(text) : text;
+}
+
+TFormatSettings Settings() { return i18n ? i18n->FmtSettings() : ProcessFormatSettings(); }
+
+QString FormatOrFull(const QString& AFormat, TDateTime AValue, const TFormatSettings& ASettings)
+{
+    return AFormat.isEmpty() ? DateTimeToStr(AValue, ASettings) : FormatDateTime(AFormat, AValue, ASettings);
+}
+
+TvmGlucoseAnalyser* Analyser()
+{
+    return VMList && VMList->Contains(TGenericClassList::KeyOf<TvmGlucoseAnalyser>()) ? VMList->Get<TvmGlucoseAnalyser>()
+                                                                                      : nullptr;
+}
+
+bool Cleared(const TPeriod& APeriod) { return APeriod.Min == 0 && APeriod.Max == 0; }
+} // namespace
+
+TvmGlucoseExportDlg::TvmGlucoseExportDlg()
+{
+    FOpenExecutor = MakeFunc([this] {
+        const TGlucoseExportInfo info = MsgRouter->Value<TGlucoseExportInfo>();
+        FOutputFmt = info.OutputFmt;
+        if (info.PeriodType == 0)
+            FExportPeriod = TExportPeriod::epComplete;
+        else if (info.PeriodType == 1)
+            FExportPeriod = TExportPeriod::epGraph;
+        TakeReadings();
+        FCustomPeriod = CompletePeriod();
+        FCustomCnt = CompleteCnt();
+        FFileName.clear();
+        FExported = false;
+        const bool ok = FOnOpen ? FOnOpen() : false;
+        MsgRouter->Notify(Key(enGlucoseReportDlgEnd));
+        // Only a file that was written is offered; a failed write has been reported already.
+        if (ok && FExported && FExportKind == TExportKind::ekFile)
+            MsgRouter->Notify<QString>(Key(enFileWorkCompleteDlgOpen), FFileName);
+        return ok && FExported;
+    });
+    MsgRouter->On(Key(enGlucoseExportDlgOpen), FOpenExecutor);
+}
+
+TvmGlucoseExportDlg::~TvmGlucoseExportDlg()
+{
+    if (MsgRouter && MsgRouter->HasExecutor(Key(enGlucoseExportDlgOpen)))
+        MsgRouter->RemoveHandler(Key(enGlucoseExportDlgOpen));
+}
+
+void TvmGlucoseExportDlg::TakeReadings()
+{
+    const TvmGlucoseAnalyser* analyser = Analyser();
+    FGlucose = analyser ? analyser->Glucoses() : nullptr;
+    FGraphPeriod = analyser ? analyser->Period() : TPeriod();
+    FGraphCnt = analyser ? analyser->LogAnalysis().TotalCnt() : 0;
+}
+
+QString TvmGlucoseExportDlg::DateFmt() const { return i18n ? i18n->DateFmt() : QString(); }
+
+TPeriod TvmGlucoseExportDlg::CompletePeriod() const
+{
+    if (Count() == 0)
+        return TPeriod();
+    return TPeriod(DateOf(FGlucose->GetDateTime(0)), DateOf(FGlucose->GetDateTime(Count() - 1)));
+}
+
+void TvmGlucoseExportDlg::SetCustomPeriod(const TPeriod& AValue)
+{
+    FCustomCnt = 0;
+    FCustomPeriod = AValue;
+    const int count = Count();
+    if (FOnCustomCnt)
+        FOnCustomCnt(true, count);
+    for (int i = 0; i < count; ++i)
+        if (FCustomPeriod.Contain(FGlucose->GetDateTime(i))) {
+            ++FCustomCnt;
+            if (FOnCustomCnt)
+                FOnCustomCnt(false, i + 1);
+        }
+}
+
+QString TvmGlucoseExportDlg::ExportFileName()
+{
+    FFileName = ProposedFileName(FOutputFmt);
+    return FFileName;
+}
+
+QString TvmGlucoseExportDlg::ProposedFileName(TOutputFmt AFmt)
+{
+    return UniqueFileName(SpecialFolderPath(CSIDL_PERSONAL), OutputFmtFileExt(QStringLiteral("VeltranaDMS"), AFmt));
+}
+
+bool TvmGlucoseExportDlg::OutlookExists() const { return ProgIDExists(QStringLiteral("Outlook.Application")); }
+
+QString TvmGlucoseExportDlg::PeriodDateStr(TDateTime ADate) const
+{
+    return FormatOrFull(DateFmt(), ADate, Settings());
+}
+
+QString TvmGlucoseExportDlg::PeriodCaption(const QString& ACaption, int ACount, const TPeriod& APeriod) const
+{
+    const bool none = Cleared(APeriod) || Count() == 0;
+    return QStringLiteral("%1 (%2, %3 ~ %4)")
+        .arg(ACaption, QString::number(ACount), none ? QString() : PeriodDateStr(APeriod.Min),
+             none ? QString() : PeriodDateStr(APeriod.Max));
+}
+
+bool TvmGlucoseExportDlg::Selected(TExportPeriod APeriod, TDateTime ADateTime) const
+{
+    switch (APeriod) {
+    case TExportPeriod::epGraph: return !Cleared(FGraphPeriod) && FGraphPeriod.Contain(ADateTime);
+    case TExportPeriod::epCustom: return FCustomPeriod.Contain(ADateTime);
+    case TExportPeriod::epComplete: return true;
+    }
+    return false;
+}
+
+TExportRows TvmGlucoseExportDlg::Rows(TExportPeriod APeriod) const
+{
+    const int count = Count();
+    if (FOnSaveProgress)
+        FOnSaveProgress(true, count);
+    const TFormatSettings settings = Settings();
+    const QString dateFmt = i18n ? i18n->DateFmt() : QString();
+    const QString timeFmt = i18n ? i18n->TimeFmt() : QString();
+    const TvmGlucoseAnalyser* analyser = Analyser();
+    TExportRows rows;
+    for (int i = 0; i < count; ++i) {
+        const TDateTime at = FGlucose->GetDateTime(i);
+        if (!Selected(APeriod, at))
+            continue;
+        const int value = FGlucose->GetValue(i);
+        rows.push_back({FormatOrFull(dateFmt, at, settings), FormatOrFull(timeFmt, at, settings),
+                        i18n ? i18n->GlucoseEventStr(FGlucose->GetEvent(i)) : QString(),
+                        analyser ? analyser->CvrtValueStr(value) : QString::number(value)});
+        if (FOnSaveProgress)
+            FOnSaveProgress(false, i + 1);
+    }
+    return rows;
+}
+
+void TvmGlucoseExportDlg::WriteFile(const QString& AFileName, const QByteArray& ABytes)
+{
+    if (AFileName.trimmed().isEmpty())
+        throw Exception(Tr("No file name was given."));
+    const QFileInfo target(AFileName);
+    const QString folder = target.absolutePath();
+    if (!QDir().mkpath(folder))
+        throw Exception(Tr("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder)));
+    if (target.isDir())
+        throw Exception(Tr("%1 is a folder.").arg(QDir::toNativeSeparators(AFileName)));
+    // Written beside the target and put in its place only when complete.
+    QSaveFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ABytes) != ABytes.size() || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw Exception(Tr("The file %1 could not be written: %2").arg(QDir::toNativeSeparators(AFileName), reason));
+    }
+}
+
+void TvmGlucoseExportDlg::SaveToCsv(TExportPeriod AKind, const QString& AFileName)
+{
+    const int lcid = i18n ? TI18nCodeHelper::ToLCID(i18n->Code()) : 1033;
+    WriteFile(AFileName, CsvDocument(Rows(AKind), AnsiCodePageOf(lcid)));
+    FFileName = AFileName;
+}
+
+void TvmGlucoseExportDlg::SaveToExcel(TExportPeriod AKind, const QString& AFileName)
+{
+    const TExportRows rows = Rows(AKind);
+    const QDateTime created = QDateTime::currentDateTime();
+    const QDateTime saved = QDateTime::currentDateTime();
+    WriteFile(AFileName, ExcelDocument(rows, created, saved));
+    FFileName = AFileName;
+}
+
+void TvmGlucoseExportDlg::SendEmail(TExportPeriod APeriod, TOutputFmt AOutputFmt)
+{
+    // A private folder: a shared documents folder may hold a person's own export of that name.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw Exception(Tr("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder.path())));
+    const QString file = folder.filePath(OutputFmtFileExt(QStringLiteral("VeltranaDMS"), AOutputFmt));
+    const QString previous = FFileName;
+    if (AOutputFmt == TOutputFmt::ofCsv)
+        SaveToCsv(APeriod, file);
+    else
+        SaveToExcel(APeriod, file);
+    FFileName = previous;
+    // The hand-over copies the file, so the folder may go with this scope.
+    OutlookMail(QStringLiteral("Veltrana DMS Export Data"), QStringLiteral("Sent from Veltrana DMS"), file);
+}
+
+void TvmGlucoseExportDlg::Export(TExportKind AKind, TExportPeriod APeriod, TOutputFmt AOutputFmt)
+{
+    FExportKind = AKind;
+    FExported = false;
+    if (AKind == TExportKind::ekEmail) {
+        SendEmail(APeriod, AOutputFmt);
+    } else if (AOutputFmt == TOutputFmt::ofCsv) {
+        SaveToCsv(APeriod, FFileName);
+    } else {
+        SaveToExcel(APeriod, FFileName);
+    }
+    FExported = true;
+}

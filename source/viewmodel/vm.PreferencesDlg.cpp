@@ -1,0 +1,91 @@
+#include "viewmodel/vm.PreferencesDlg.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "model/_svc.i18n.h"
+#include "model/m.i18n.Common.h"
+#include "platform/Exception.h"
+#include "platform/FormatSettings.h"
+
+namespace {
+QString Key(const char* key) { return QString::fromLatin1(key); }
+
+// Whether a target text reads as a number of the unit, written as the new language writes it.
+bool TargetReadable(const QString& AText, int AUnit, int ALcid)
+{
+    if (AUnit == 0) {
+        bool ok = false;
+        AText.toInt(&ok);
+        return ok;
+    }
+    double value = 0;
+    return TryStrToFloat(AText, value, TFormatSettings::Create(ALcid));
+}
+} // namespace
+
+TvmPreferencesDlg::TvmPreferencesDlg() : TvmHasOption(TOptionHook::PreferencesChanged)
+{
+    FOpenHandler = MakeProc([this] {
+        OldValueBackup();
+        if (FOnOpen && FOnOpen())
+            DB->OptionUpdate();
+    });
+    MsgRouter->On(Key(enPreferencesDlgOpen), FOpenHandler);
+    FTargetExecutor = MakeFunc([this] {
+        OldValueBackup();
+        const bool ok = FOnOpenForTargetGlucose && FOnOpenForTargetGlucose();
+        if (ok)
+            DB->OptionUpdate();
+        return ok;
+    });
+    MsgRouter->On(Key(enPreferencesTargetGlucoseDlg), FTargetExecutor);
+}
+
+TvmPreferencesDlg::~TvmPreferencesDlg()
+{
+    if (!MsgRouter)
+        return;
+    MsgRouter->RemoveHandler(Key(enPreferencesDlgOpen), FOpenHandler);
+    if (MsgRouter->HasExecutor(Key(enPreferencesTargetGlucoseDlg)))
+        MsgRouter->RemoveHandler(Key(enPreferencesTargetGlucoseDlg));
+}
+
+void TvmPreferencesDlg::OldValueBackup()
+{
+    FLangIdxBak = Option().Language();
+    FGlucoseUnitBak = Option().GlucoseUnit();
+    FDateFmtBak = Option().DateFormat();
+}
+
+void TvmPreferencesDlg::Store(const TPreferencesInput& AInput)
+{
+    // Checked before anything is stored: a half-stored dialog would leave the settings mixed.
+    for (const std::optional<QString>& text : {AInput.HypoStr, AInput.HyperStr})
+        if (text && !TargetReadable(*text, AInput.GlucoseUnit, AInput.Lcid))
+            throw EConvertError(QStringLiteral("'%1' is not a valid target value").arg(*text));
+    // The language goes first: from here on the format settings are the new language's, and the
+    // target texts are written with its separator.
+    SetLanguage(AInput.Lcid);
+    SetDateFmt(AInput.DateFmt);
+    SetGlucoseUnit(AInput.GlucoseUnit);
+    if (AInput.HypoStr)
+        SetHypoStr(*AInput.HypoStr);
+    if (AInput.HyperStr)
+        SetHyperStr(*AInput.HyperStr);
+    SetPasswordUse(AInput.PasswordUse);
+    SetPassword(AInput.Password);
+    SetChartLayout(AInput.ChartLayout);
+    Update();
+}
+
+void TvmPreferencesDlg::Update()
+{
+    DB->OptionUpdate();
+    if (Option().DateFormat() != FDateFmtBak && i18n)
+        i18n->SetDateFmt(TDateFormatHelper::ToString(TDateFormatHelper::Create(Option().DateFormat()),
+                                                     i18n->FmtSettings().DateSeparator));
+    if (Option().Language() != FLangIdxBak)
+        MsgRouter->Notify(Key(enLanguageChanged));
+    MsgRouter->Notify(Key(enPreferencesChanged));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "model/m.Preference.h"
+#include "viewmodel/vm.Common.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// What the preferences dialog hands over on OK. A target is given only when the person changed its
+// text: the one-decimal mmol/L text read back would move an untouched target by one mg/dL.
+struct TPreferencesInput
+{
+    int Lcid = 1033;
+    int DateFmt = 0;
+    int GlucoseUnit = 0;
+    std::optional<QString> HypoStr;    // in GlucoseUnit, with the new language's separator
+    std::optional<QString> HyperStr;
+    bool PasswordUse = false;
+    QString Password;
+    TChartLayout ChartLayout = TChartLayout::clSingle;
+};
+
+// The preferences dialog's view model: backs up language, unit and date format at each opening,
+// stores the dialog's values through the settings properties and announces the change. OnOpen and
+// OnOpenForTargetGlucose (show the dialog modally, True on OK) are set by the view layer.
+class TvmPreferencesDlg : public TvmHasOption
+{
+public:
+    TvmPreferencesDlg();
+    ~TvmPreferencesDlg() override;
+
+    void OldValueBackup();
+    // Stores the values in the dialog's order, then Update.
+    void Store(const TPreferencesInput& AInput);
+    void Update();
+    bool GlucoseUnitIsInteger() const { return GlucoseUnit() == 0; }
+
+    int LangIdxBak() const { return FLangIdxBak; }
+    int GlucoseUnitBak() const { return FGlucoseUnitBak; }
+    int DateFmtBak() const { return FDateFmtBak; }
+
+    std::function<bool()> OnOpen() const { return FOnOpen; }
+    void SetOnOpen(std::function<bool()> AValue) { FOnOpen = std::move(AValue); }
+    std::function<bool()> OnOpenForTargetGlucose() const { return FOnOpenForTargetGlucose; }
+    void SetOnOpenForTargetGlucose(std::function<bool()> AValue) { FOnOpenForTargetGlucose = std::move(AValue); }
+
+private:
+    int FLangIdxBak = 0;
+    int FGlucoseUnitBak = 0;
+    int FDateFmtBak = 0;
+    std::function<bool()> FOnOpen;
+    std::function<bool()> FOnOpenForTargetGlucose;
+    TMsgProc FOpenHandler;
+    TMsgFunc FTargetExecutor;
+};

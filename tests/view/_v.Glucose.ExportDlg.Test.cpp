@@ -1,0 +1,223 @@
+// The export dialog over the real units: validation on every change, the proposed name across a
+// format change, the question before replacing a file, a failed write, the date swap.
+#include "view/_v.Glucose.ExportDlg.h"
+
+#include "FormBench.h"
+#include "ViewReadings.h"
+#include "platform/mUtils.Desktop.h"
+#include "support/UnitsBench.h"
+#include "view/mvw.Openers.h"
+#include "viewmodel/vm.FileWorkCompleteDlg.h"
+#include "viewmodel/vm.Glucose.ExportDlg.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Key(const char* k) { return QString::fromLatin1(k); }
+
+class ExportDialog : public ::testing::Test
+{
+protected:
+    ExportDialog()
+    {
+        InstallDialogOpeners();
+        TViewReadings::Show(TViewReadings::TenDays());
+        FRecorder = MakeProc([this] { Completed << MsgRouter->Value<QString>(); });
+        MsgRouter->On(Key(enFileWorkCompleteDlgOpen), FRecorder);
+        // The file-complete dialog is not part of these tests.
+        VMList->Get<TvmFileWorkCompleteDlg>()->SetOnOpen(nullptr);
+        FAsk = TvGlucoseExportDlg::AskReplace;
+        FError = TvGlucoseExportDlg::ShowError;
+        TvGlucoseExportDlg::AskReplace = [this](QWidget*, const QString& AName) {
+            Asked << AName;
+            return Replace;
+        };
+        TvGlucoseExportDlg::ShowError = [this](QWidget*, const QString& AText) { Errors << AText; };
+    }
+    ~ExportDialog() override
+    {
+        TvGlucoseExportDlg::AskReplace = FAsk;
+        TvGlucoseExportDlg::ShowError = FError;
+        MsgRouter->RemoveHandler(Key(enFileWorkCompleteDlgOpen), FRecorder);
+        RemoveDialogOpeners();
+        TFormBench::FreeTopLevels();
+    }
+
+    // Opens the export as a page does; ABody works the dialog, which then has ended or not.
+    bool Run(TOutputFmt AFmt, const std::function<void(TvGlucoseExportDlg&)>& ABody)
+    {
+        auto* vm = VMList->Get<TvmGlucoseExportDlg>();
+        vm->SetOnOpen([&] {
+            TvGlucoseExportDlg dialog;
+            dialog.show();
+            ABody(dialog);
+            return dialog.result() == mrOk;
+        });
+        return MsgRouter->Excute<TGlucoseExportInfo>(Key(enGlucoseExportDlgOpen), TGlucoseExportInfo{AFmt, 0});
+    }
+
+    static QLineEdit* Edit(QWidget& d) { return d.findChild<QLineEdit*>("EditOutput"); }
+    static QPushButton* Ok(QWidget& d) { return d.findChild<QPushButton*>("ButtonOk"); }
+    static QRadioButton* Radio(QWidget& d, const char* AName) { return d.findChild<QRadioButton*>(AName); }
+
+    TUnitsBench Bench;
+    QStringList Completed, Asked, Errors;
+    bool Replace = false;
+
+private:
+    TMsgProc FRecorder;
+    std::function<bool(QWidget*, const QString&)> FAsk;
+    std::function<void(QWidget*, const QString&)> FError;
+};
+
+} // namespace
+
+TEST_F(ExportDialog, OpensWithTheProposedNameAndCountsInTheCaptions)
+{
+    const QString docs = SpecialFolderPath(CSIDL_PERSONAL);
+    Run(TOutputFmt::ofExcel, [&](TvGlucoseExportDlg& d) {
+        EXPECT_EQ(d.windowTitle(), "Export glucose data");
+        EXPECT_EQ(Edit(d)->text(), docs + "VeltranaDMS.xls");
+        EXPECT_TRUE(Radio(d, "ButtonSaveToFile")->isChecked());
+        EXPECT_TRUE(Radio(d, "ButtonExcel")->isChecked());
+        EXPECT_TRUE(Radio(d, "ButtonComplete")->isChecked());
+        EXPECT_EQ(Radio(d, "ButtonComplete")->text(), "Complete Period (10, 03/01/2024 ~ 03/10/2024)");
+        EXPECT_EQ(Radio(d, "ButtonCustom")->text(), "Custome Period (10, 03/01/2024 ~ 03/10/2024)");
+        EXPECT_TRUE(Ok(d)->isEnabled());
+        d.grab().save("/work/shots/export/export-dialog.png");
+    });
+}
+
+TEST_F(ExportDialog, EmptyingTheNameByTypingDisablesOk)
+{
+    Run(TOutputFmt::ofCsv, [&](TvGlucoseExportDlg& d) {
+        ASSERT_TRUE(Ok(d)->isEnabled());
+        Edit(d)->selectAll();
+        QTest::keyClick(Edit(d), Qt::Key_Delete);
+        EXPECT_TRUE(Edit(d)->text().isEmpty());
+        EXPECT_FALSE(Ok(d)->isEnabled());
+        QTest::keyClicks(Edit(d), "a.csv");
+        EXPECT_TRUE(Ok(d)->isEnabled());
+    });
+}
+
+TEST_F(ExportDialog, FormatChangeProposesAFreshNameInsteadOfAnExistingFile)
+{
+    const QString docs = SpecialFolderPath(CSIDL_PERSONAL);
+    QFile existing(docs + "VeltranaDMS.csv");
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep me");
+    existing.close();
+    const bool ok = Run(TOutputFmt::ofExcel, [&](TvGlucoseExportDlg& d) {
+        QTest::mouseClick(Radio(d, "ButtonCsv"), Qt::LeftButton);
+        EXPECT_EQ(Edit(d)->text(), docs + "VeltranaDMS (2).csv");
+        QTest::mouseClick(Ok(d), Qt::LeftButton);
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(Asked.isEmpty());
+    QFile kept(docs + "VeltranaDMS.csv");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep me");
+    EXPECT_TRUE(QFileInfo::exists(docs + "VeltranaDMS (2).csv"));
+    EXPECT_EQ(Completed, QStringList({docs + "VeltranaDMS (2).csv"}));
+}
+
+TEST_F(ExportDialog, FormatChangeSwapsTheExtensionOfAChosenName)
+{
+    Run(TOutputFmt::ofExcel, [&](TvGlucoseExportDlg& d) {
+        Edit(d)->setText("/tmp/x/readings.xls");
+        QTest::mouseClick(Radio(d, "ButtonCsv"), Qt::LeftButton);
+        EXPECT_EQ(Edit(d)->text(), "/tmp/x/readings.csv");
+        Edit(d)->setText("/tmp/x/readings");
+        QTest::mouseClick(Radio(d, "ButtonExcel"), Qt::LeftButton);
+        EXPECT_EQ(Edit(d)->text(), "/tmp/x/readings");
+    });
+}
+
+TEST_F(ExportDialog, AnExistingFileIsReplacedOnlyAfterAYes)
+{
+    const QString target = QDir::currentPath() + "/mine.csv";
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    Replace = false;
+    bool ok = Run(TOutputFmt::ofCsv, [&](TvGlucoseExportDlg& d) {
+        Edit(d)->setText(target);
+        QTest::mouseClick(Ok(d), Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible()) << "a No keeps the dialog open";
+        EXPECT_TRUE(d.isEnabled());
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Asked, QStringList({target}));
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old");
+    f.close();
+
+    Replace = true;
+    ok = Run(TOutputFmt::ofCsv, [&](TvGlucoseExportDlg& d) {
+        Edit(d)->setText(target);
+        QTest::mouseClick(Ok(d), Qt::LeftButton);
+    });
+    EXPECT_TRUE(ok);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("\"03/01/2024\""));
+}
+
+TEST_F(ExportDialog, FailedWriteIsShownAndNothingIsOffered)
+{
+    QFile blocker(QDir::currentPath() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString target = QDir::currentPath() + "/blocker/readings.csv";
+    const bool ok = Run(TOutputFmt::ofCsv, [&](TvGlucoseExportDlg& d) {
+        Edit(d)->setText(target);
+        QTest::mouseClick(Ok(d), Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.isEnabled());
+    });
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors.first().contains("blocker")) << Errors.first().toStdString();
+    EXPECT_TRUE(Completed.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(ExportDialog, BeginAfterEndIsSwappedAndCounted)
+{
+    Run(TOutputFmt::ofCsv, [&](TvGlucoseExportDlg& d) {
+        auto* begin = d.findChild<QDateEdit*>("DatePickerBegin");
+        auto* end = d.findChild<QDateEdit*>("DatePickerEnd");
+        end->setDate(QDate(2024, 3, 3));
+        EXPECT_TRUE(Radio(d, "ButtonCustom")->isChecked());
+        begin->setDate(QDate(2024, 3, 8));
+        EXPECT_EQ(begin->date(), QDate(2024, 3, 3));
+        EXPECT_EQ(end->date(), QDate(2024, 3, 8));
+        EXPECT_EQ(Radio(d, "ButtonCustom")->text(), "Custome Period (6, 03/03/2024 ~ 03/08/2024)");
+    });
+}
+
+TEST_F(ExportDialog, MailDestinationKeepsTheNameAndLocksTheFileBox)
+{
+    Run(TOutputFmt::ofCsv, [&](TvGlucoseExportDlg& d) {
+        auto* mail = Radio(d, "ButtonSendToEmail");
+        mail->setEnabled(true);   // whether a mail program exists is the machine's
+        mail->click();
+        EXPECT_FALSE(Edit(d)->isEnabled());
+        EXPECT_FALSE(Edit(d)->text().isEmpty());
+        Radio(d, "ButtonSaveToFile")->click();
+        EXPECT_TRUE(Edit(d)->isEnabled());
+    });
+}

@@ -1,0 +1,256 @@
+// The preferences dialog: the target rules, the culture rules with the unit conversion, the key
+// filter of the culture shown, the password pair, and the values it stores on OK.
+#include "view/_v.PreferencesDlg.h"
+
+#include "FormBench.h"
+#include "ViewReadings.h"
+#include "framework/mMsgRouter.Keys.h"
+#include "model/_svc.DB.h"
+#include "model/_svc.i18n.h"
+#include "support/UnitsBench.h"
+#include "view/mvw.Openers.h"
+#include "viewmodel/vm.FileWorkCompleteDlg.h"
+#include "viewmodel/vm.Glucose.ExportDlg.h"
+#include "viewmodel/vm.PreferencesDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(PreferencesRules, TargetTextValidity)
+{
+    struct TCase { const char* Text; int Unit; char Sep; bool Valid; };
+    const TCase cases[] = {
+        {"7", 0, '.', false}, {"70", 0, '.', true}, {"0000", 0, '.', true}, {"", 0, '.', false},
+        {"7.0", 0, '.', false}, {"7,0", 0, '.', false},   // mg/dL takes whole numbers only
+        {"5", 1, '.', true}, {"55", 1, '.', true}, {"5.5", 1, '.', true}, {".5", 1, '.', true},
+        {"5.", 1, '.', false}, {".", 1, '.', false}, {"", 1, '.', false},
+        {"5,5", 1, ',', true}, {",5", 1, ',', true}, {"5,", 1, ',', false},
+        {"4.2", 1, ',', false},   // the shape alone passed it; it does not read with ","
+        {"4,2", 1, '.', false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TargetGlucoseTextValid(c.Text, c.Unit, QChar(c.Sep)), c.Valid) << c.Text << " unit " << c.Unit << " " << c.Sep;
+}
+
+TEST(PreferencesRules, ConversionOnUnitChange)
+{
+    struct TCase { const char* Text; int NewUnit; char Culture; char Program; const char* Result; };
+    const TCase cases[] = {
+        {"70", 1, '.', '.', "3.9"}, {"70", 1, ',', '.', "3,9"}, {"180", 1, ',', ',', "10,0"},
+        // Back to mg/dL the rounding of the one decimal shows: 3.9 reads as 71.
+        {"3.9", 0, '.', '.', "71"}, {"3,9", 0, ',', '.', "71"}, {"3,9", 0, ',', ',', "71"}, {"3.8", 0, '.', '.', "69"},
+        {" 10.0 ", 0, '.', '.', "181"}, {"abc", 0, '.', '.', ""}, {"abc", 1, '.', '.', ""}, {"", 1, '.', '.', ""},
+    };
+    for (const TCase& c : cases) {
+        const QString expected = QString::fromLatin1(c.Result);
+        EXPECT_EQ(ConvertTargetOnUnitChange(c.Text, c.NewUnit, QChar(c.Culture), QChar(c.Program)), expected) << c.Text;
+    }
+}
+
+namespace {
+
+QString Key(const char* k) { return QString::fromLatin1(k); }
+
+class PreferencesDialog : public ::testing::Test
+{
+protected:
+    PreferencesDialog()
+    {
+        InstallDialogOpeners();
+        FError = TvPreferencesDlg::ShowError;
+        TvPreferencesDlg::ShowError = [this](QWidget*, const QString& AText) { Errors << AText; };
+    }
+    ~PreferencesDialog() override
+    {
+        TvPreferencesDlg::ShowError = FError;
+        RemoveDialogOpeners();
+        TFormBench::FreeTopLevels();
+    }
+
+    // Opens the dialog as the main window's button does; ABody works it.
+    void Run(const std::function<void(TvPreferencesDlg&)>& ABody)
+    {
+        auto* vm = VMList->Get<TvmPreferencesDlg>();
+        vm->SetOnOpen([&] {
+            TvPreferencesDlg dialog;
+            dialog.show();
+            ABody(dialog);
+            return dialog.result() == mrOk;
+        });
+        MsgRouter->Notify(Key(enPreferencesDlgOpen));
+        InstallDialogOpeners();
+    }
+
+    static QLineEdit* Edit(QWidget& d, const char* AName) { return d.findChild<QLineEdit*>(AName); }
+    static QComboBox* Combo(QWidget& d, const char* AName) { return d.findChild<QComboBox*>(AName); }
+    static void SelectCulture(QWidget& d, int ALCID)
+    {
+        QComboBox* box = Combo(d, "CultureBox");
+        box->setCurrentIndex(box->findData(ALCID));
+        Q_EMIT box->activated(box->currentIndex());
+    }
+    static void SelectUnit(QWidget& d, int AUnit)
+    {
+        QComboBox* box = Combo(d, "ComboBoxGlucoseUnit");
+        box->setCurrentIndex(AUnit);
+        Q_EMIT box->activated(AUnit);
+    }
+    static void Ok(QWidget& d) { QTest::mouseClick(d.findChild<QPushButton*>("ButtonOk"), Qt::LeftButton); }
+
+    TUnitsBench Bench;
+    QStringList Errors;
+
+private:
+    std::function<void(QWidget*, const QString&)> FError;
+};
+
+} // namespace
+
+TEST_F(PreferencesDialog, FinnishForcesMmolLWithACommaAndEnglishFreesTheUnitAgain)
+{
+    Run([&](TvPreferencesDlg& d) {
+        EXPECT_EQ(Edit(d, "EditHypo")->text(), "70");
+        EXPECT_EQ(Edit(d, "EditHyper")->text(), "200");
+        d.grab().save("/work/shots/export/preferences-glucose.png");
+        SelectCulture(d, 1035);
+        EXPECT_EQ(Combo(d, "ComboBoxGlucoseUnit")->currentIndex(), 1);
+        EXPECT_FALSE(Combo(d, "ComboBoxGlucoseUnit")->isEnabled());
+        EXPECT_EQ(Edit(d, "EditHypo")->text(), "3,9");
+        EXPECT_EQ(Edit(d, "EditHyper")->text(), "11,1");
+        EXPECT_EQ(Combo(d, "ComboBoxDateFmt")->itemText(0), "yyyy.mm.dd");
+        auto* pages = d.findChild<QTabWidget*>("PageControl");
+        pages->setCurrentIndex(1);
+        d.grab().save("/work/shots/export/preferences-localization-fi.png");
+        pages->setCurrentIndex(3);
+        d.grab().save("/work/shots/export/preferences-graph.png");
+        pages->setCurrentIndex(0);
+        // Swedish is mmol/L too: nothing is converted a second time.
+        SelectCulture(d, 1053);
+        EXPECT_EQ(Edit(d, "EditHypo")->text(), "3,9");
+        EXPECT_EQ(Combo(d, "ComboBoxDateFmt")->itemText(0), "yyyy-mm-dd");
+        SelectCulture(d, 1033);
+        EXPECT_TRUE(Combo(d, "ComboBoxGlucoseUnit")->isEnabled());
+        EXPECT_EQ(Combo(d, "ComboBoxGlucoseUnit")->currentIndex(), 1);
+        EXPECT_EQ(Edit(d, "EditHypo")->text(), "3.9");
+        SelectUnit(d, 0);
+        EXPECT_EQ(Edit(d, "EditHypo")->text(), "71");
+        EXPECT_EQ(Edit(d, "EditHyper")->text(), "200");
+    });
+}
+
+TEST_F(PreferencesDialog, TargetsAlreadyInMmolLAreNotConvertedAgain)
+{
+    DB->Option().SetGlucoseUnit(1);
+    DB->Option().SetHyper(180);
+    DB->OptionUpdate();
+    Run([&](TvPreferencesDlg& d) {
+        Edit(d, "EditHyper")->setText("10");
+        SelectCulture(d, 1035);
+        EXPECT_EQ(Edit(d, "EditHyper")->text(), "10");
+        SelectUnit(d, 1);   // choosing the unit already shown changes nothing either
+        EXPECT_EQ(Edit(d, "EditHyper")->text(), "10");
+    });
+}
+
+TEST_F(PreferencesDialog, KeyFilterTakesTheSeparatorShown)
+{
+    Run([&](TvPreferencesDlg& d) {
+        SelectCulture(d, 1035);
+        QLineEdit* hypo = Edit(d, "EditHypo");
+        hypo->clear();
+        QTest::keyClicks(hypo, "4.,2,x");
+        EXPECT_EQ(hypo->text(), "4,2");
+        EXPECT_TRUE(d.Validate());
+        hypo->setText("4.2");   // pasted
+        EXPECT_FALSE(d.Validate());
+        EXPECT_TRUE(d.findChild<QLabel*>("LabelTargetGlucoseInvaild")->isVisible());
+        SelectCulture(d, 1033);
+        SelectUnit(d, 0);
+        hypo->clear();
+        QTest::keyClicks(hypo, "7.0x12345");
+        EXPECT_EQ(hypo->text(), "7012");   // digits only, four at most
+    });
+}
+
+TEST_F(PreferencesDialog, LockoutWithoutPasswordKeepsTheDialogOpenOnTheAccountPage)
+{
+    Run([&](TvPreferencesDlg& d) {
+        auto* lockout = d.findChild<QCheckBox*>("CheckBoxPass");
+        lockout->click();
+        EXPECT_TRUE(Edit(d, "EditPw")->isEnabled());
+        // OK follows the entries at once; Enter on the Glucose page brings the Account page up.
+        EXPECT_FALSE(d.findChild<QPushButton*>("ButtonOk")->isEnabled());
+        d.findChild<QTabWidget*>("PageControl")->setCurrentIndex(0);
+        QTest::keyClick(Edit(d, "EditHypo"), Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.findChild<QTabWidget*>("PageControl")->currentIndex(), 2);
+        EXPECT_TRUE(d.findChild<QLabel*>("LabelPwNotValid")->isVisible());
+        d.grab().save("/work/shots/export/preferences-account.png");
+        Edit(d, "EditPw")->setText("Abc");
+        Edit(d, "EditPwRe")->setText("abc");
+        EXPECT_FALSE(d.findChild<QPushButton*>("ButtonOk")->isEnabled());   // case counts
+        Edit(d, "EditPwRe")->setText("Abc");
+        EXPECT_TRUE(d.findChild<QPushButton*>("ButtonOk")->isEnabled());
+        Ok(d);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(DB->Option().PasswordUse(), 1);
+    EXPECT_EQ(DB->Option().GetPassword(), "Abc");
+    // Unticking empties both entries and stores the lockout off with an empty password.
+    Run([&](TvPreferencesDlg& d) {
+        EXPECT_EQ(Edit(d, "EditPw")->text(), "Abc");
+        d.findChild<QCheckBox*>("CheckBoxPass")->click();
+        EXPECT_TRUE(Edit(d, "EditPw")->text().isEmpty());
+        Ok(d);
+    });
+    EXPECT_EQ(DB->Option().PasswordUse(), 0);
+    EXPECT_EQ(DB->Option().GetPassword(), "");
+}
+
+TEST_F(PreferencesDialog, CancelStoresNothing)
+{
+    Run([&](TvPreferencesDlg& d) {
+        SelectCulture(d, 1035);
+        Edit(d, "EditHypo")->setText("5");
+        QTest::mouseClick(d.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    });
+    EXPECT_EQ(DB->Option().Language(), 1);
+    EXPECT_EQ(DB->Option().GlucoseUnit(), 0);
+    EXPECT_EQ(DB->Option().Hypo(), 70);
+}
+
+TEST_F(PreferencesDialog, FinnishShowsMmolLWithACommaInTheNextExport)
+{
+    TViewReadings::Show(TViewReadings::TenDays());
+    Run([&](TvPreferencesDlg& d) {
+        SelectCulture(d, 1035);
+        Ok(d);
+    });
+    EXPECT_EQ(DB->Option().Language(), 3);
+    EXPECT_EQ(DB->Option().GlucoseUnit(), 1);
+    EXPECT_EQ(DB->Option().Hypo(), 70);   // converted for the eye only, not re-read
+    EXPECT_EQ(i18n->DecimalSeparator(), QChar(','));
+
+    const QString file = QDir::currentPath() + "/fi.csv";
+    auto* vm = VMList->Get<TvmGlucoseExportDlg>();
+    vm->SetOnOpen([vm, file] {
+        vm->SetExportFileName(file);
+        vm->Export(TExportKind::ekFile, TExportPeriod::epComplete, TOutputFmt::ofCsv);
+        return true;
+    });
+    VMList->Get<TvmFileWorkCompleteDlg>()->SetOnOpen(nullptr);
+    MsgRouter->Excute<TGlucoseExportInfo>(Key(enGlucoseExportDlgOpen), TGlucoseExportInfo{TOutputFmt::ofCsv, 0});
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // The date format kept its index (month first); the separator is the Finnish one.
+    EXPECT_EQ(f.readLine(), "\"03.01.2024\",\"12.00\",\"Ennen ateriaa\",\"5,6\"\r\n");
+}

@@ -1,0 +1,250 @@
+// The export view model through the router: preselection, the custom-period count, the periods
+// written, escaping, a failed write, and the mail path.
+#include "viewmodel/ExportBench.h"
+#include "viewmodel/vm.Glucose.ExportDlg.Csv.h"
+#include "viewmodel/vm.Glucose.ExportDlg.Excel.h"
+
+#include "platform/Exception.h"
+#include "platform/mUtils.Desktop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString Key(const char* k) { return QString::fromLatin1(k); }
+
+// 1 to 10 March at noon, a control-solution reading on the 5th, and a first reading at midnight
+// and a last one at 23:59:59.999 of the 10th.
+std::vector<TReading> Month()
+{
+    std::vector<TReading> r;
+    r.push_back({EncodeDateTime(2024, 3, 1, 0, 0, 0, 0), 90, 0});
+    for (int d = 2; d <= 9; ++d)
+        r.push_back({March(d), 100 + d, d == 5 ? 0x02 : 0x10});
+    r.push_back({EncodeDateTime(2024, 3, 10, 23, 59, 59, 999), 150, 0});
+    return r;
+}
+
+QList<QByteArray> CsvLines(const QByteArray& AData)
+{
+    QList<QByteArray> lines = AData.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+} // namespace
+
+TEST(GlucoseExport, PayloadPreselectsFormatAndPeriod)
+{
+    TExportBench b;
+    b.ShowDownload(Month());
+    struct TCase { int PeriodType; TExportPeriod Expected; };
+    // 1 Graph, 0 Complete; any other value keeps the previous choice.
+    for (const TCase c : {TCase{1, TExportPeriod::epGraph}, TCase{0, TExportPeriod::epComplete}, TCase{7, TExportPeriod::epComplete},
+                          TCase{1, TExportPeriod::epGraph}, TCase{-1, TExportPeriod::epGraph}}) {
+        TExportPeriod seen{};
+        TOutputFmt fmt{};
+        b.Open(TOutputFmt::ofCsv, c.PeriodType, [&](TvmGlucoseExportDlg& vm) {
+            seen = vm.ExportKind();
+            fmt = vm.OutputFmt();
+            return false;
+        });
+        EXPECT_EQ(seen, c.Expected) << c.PeriodType;
+        EXPECT_EQ(fmt, TOutputFmt::ofCsv);
+    }
+}
+
+TEST(GlucoseExport, OpeningResetsTheCustomPeriodAndTheName)
+{
+    TExportBench b;
+    b.ShowDownload(Month());
+    b.Open(TOutputFmt::ofExcel, 0, [](TvmGlucoseExportDlg& vm) {
+        vm.SetCustomPeriod(TPeriod(March(3), March(3)));
+        vm.SetExportFileName("elsewhere.xls");
+        return false;
+    });
+    b.Open(TOutputFmt::ofExcel, 0, [](TvmGlucoseExportDlg& vm) {
+        EXPECT_EQ(vm.CustomCnt(), 10);
+        EXPECT_TRUE(vm.CustomPeriod().Equal(TPeriod(March(1, 0), March(10, 0))));
+        EXPECT_TRUE(vm.FileName().isEmpty());
+        return false;
+    });
+    // Cancelled: the end is announced, nothing is offered.
+    EXPECT_EQ(b.Keys, QStringList({Key(enGlucoseReportDlgEnd), Key(enGlucoseReportDlgEnd)}));
+}
+
+TEST(GlucoseExport, CustomPeriodOfOneDayTakesTheWholeDay)
+{
+    TExportBench b;
+    b.ShowDownload(Month());
+    std::vector<std::pair<bool, int>> progress;
+    b.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
+        vm.SetOnCustomCnt([&](bool ATotal, int AValue) { progress.emplace_back(ATotal, AValue); });
+        vm.SetCustomPeriod(TPeriod(March(10, 0), March(10, 0)));
+        EXPECT_EQ(vm.CustomCnt(), 1);   // 23:59:59.999 is inside
+        EXPECT_EQ(progress, (std::vector<std::pair<bool, int>>{{true, 10}, {false, 10}}));
+        vm.SetCustomPeriod(TPeriod(March(1, 0), March(1, 0)));
+        EXPECT_EQ(vm.CustomCnt(), 1);   // 00:00:00.000 is inside
+        vm.SetCustomPeriod(TPeriod(March(4, 0), March(6, 0)));
+        EXPECT_EQ(vm.CustomCnt(), 3);   // control solution counted
+        vm.SetOnCustomCnt(nullptr);
+        return false;
+    });
+}
+
+TEST(GlucoseExport, GraphCountLeavesOutControlSolutionButTheExportWritesIt)
+{
+    TExportBench b;
+    b.SetSettings(0, 70, 180, 14);
+    b.ShowDownload(Month());
+    MsgRouter->Notify(Key(enGlucoseReportDlgBegin));   // the opener switches the statistics to the chart period
+    const QString file = QDir::currentPath() + "/graph.csv";
+    int graphCnt = -1;
+    b.Open(TOutputFmt::ofCsv, 1, [&](TvmGlucoseExportDlg& vm) {
+        graphCnt = vm.GraphCnt();
+        vm.SetExportFileName(file);
+        vm.Export(TExportKind::ekFile, TExportPeriod::epGraph, TOutputFmt::ofCsv);
+        return true;
+    });
+    EXPECT_EQ(graphCnt, 9);
+    const QList<QByteArray> lines = CsvLines(b.Read(file));
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines[4], "\"03/05/2024\",\"12:00 PM\",\"CS\",\"105\"\r");
+}
+
+TEST(GlucoseExport, EachPeriodWritesItsReadingsWithProgress)
+{
+    TExportBench b;
+    b.ShowDownload(Month());
+    const QString file = QDir::currentPath() + "/custom.csv";
+    std::vector<std::pair<bool, int>> progress;
+    b.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
+        vm.SetCustomPeriod(TPeriod(March(9, 0), March(3, 0)));   // ends the wrong way round: nothing inside
+        EXPECT_EQ(vm.CustomCnt(), 0);
+        vm.SetCustomPeriod(TPeriod(March(3, 0), March(4, 0)));
+        vm.SetOnSaveProgress([&](bool ATotal, int AValue) { progress.emplace_back(ATotal, AValue); });
+        vm.SetExportFileName(file);
+        vm.Export(TExportKind::ekFile, TExportPeriod::epCustom, TOutputFmt::ofCsv);
+        vm.SetOnSaveProgress(nullptr);
+        return true;
+    });
+    EXPECT_EQ(CsvLines(b.Read(file)).size(), 2);
+    EXPECT_EQ(progress, (std::vector<std::pair<bool, int>>{{true, 10}, {false, 3}, {false, 4}}));
+}
+
+TEST(GlucoseExport, FailedWriteIsRaisedAndNothingIsOffered)
+{
+    TExportBench b;
+    b.ShowDownload(Month());
+    // A folder that cannot be made: its parent is a file.
+    QFile blocker(QDir::currentPath() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString target = QDir::currentPath() + "/blocker/sub/readings.csv";
+    QString raised;
+    const bool ok = b.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
+        vm.SetExportFileName(target);
+        try {
+            vm.Export(TExportKind::ekFile, TExportPeriod::epComplete, TOutputFmt::ofCsv);
+        } catch (const Exception& e) {
+            raised = e.Message();
+        }
+        return true;   // even a dialog that closed with OK
+    });
+    EXPECT_FALSE(raised.isEmpty());
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(b.Completed.isEmpty());
+    EXPECT_EQ(b.Keys, QStringList({Key(enGlucoseReportDlgEnd)}));
+}
+
+TEST(GlucoseExport, AWriteReplacesTheOldFileWhole)
+{
+    TExportBench b;
+    b.ShowDownload(Month());
+    const QString file = QDir::currentPath() + "/readings.xls";
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'x'));
+    }
+    b.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
+        vm.SetExportFileName(file);
+        vm.Export(TExportKind::ekFile, TExportPeriod::epComplete, TOutputFmt::ofCsv);
+        return true;
+    });
+    const QByteArray data = b.Read(file);
+    EXPECT_EQ(CsvLines(data).size(), 10);
+    EXPECT_FALSE(data.contains('x'));
+    // Only the target is left in the folder: no temporary file beside it.
+    EXPECT_EQ(QDir(QDir::currentPath()).entryList({"readings*"}, QDir::Files), QStringList({"readings.xls"}));
+}
+
+TEST(GlucoseExport, TextsAreEscapedOnlyWhereNeeded)
+{
+    const TExportRows rows = {{"03/01/2024", "9:05 AM", "a \"b\" & <c>", "100"}, {"03/02/2024", "1:00 PM", "plain", "90"}};
+    EXPECT_EQ(CsvDocument(rows, "CP1252"), QByteArray("\"03/01/2024\",\"9:05 AM\",\"a \"\"b\"\" & <c>\",\"100\"\r\n"
+                                                      "\"03/02/2024\",\"1:00 PM\",\"plain\",\"90\"\r\n"));
+    const QDateTime t(QDate(2024, 3, 1), QTime(12, 0), Qt::OffsetFromUTC, 0);
+    const QByteArray xml = ExcelDocument(rows, t, t);
+    EXPECT_TRUE(xml.contains("\t<Cell><Data ss:Type=\"String\">a \"b\" &amp; &lt;c&gt;</Data></Cell>\r\n"));
+    EXPECT_TRUE(xml.contains("\t<Cell><Data ss:Type=\"String\">plain</Data></Cell>\r\n"));
+    EXPECT_EQ(XmlEscaped(QString::fromUtf8("x\x01y\xE2\x82\xAC")), QString::fromUtf8("xy€"));
+}
+
+TEST(GlucoseExport, ProposedNameIsUniqueInTheDocumentsFolder)
+{
+    TExportBench b;
+    b.ShowDownload(Month());
+    const QString docs = SpecialFolderPath(CSIDL_PERSONAL);
+    QFile(docs + "VeltranaDMS.csv").open(QIODevice::WriteOnly);
+    QString xls, csv;
+    b.Open(TOutputFmt::ofExcel, 0, [&](TvmGlucoseExportDlg& vm) {
+        xls = vm.ExportFileName();
+        EXPECT_EQ(vm.FileName(), xls);
+        csv = TvmGlucoseExportDlg::ProposedFileName(TOutputFmt::ofCsv);
+        return false;
+    });
+    EXPECT_EQ(xls, docs + "VeltranaDMS.xls");
+    EXPECT_EQ(csv, docs + "VeltranaDMS (2).csv");
+}
+
+TEST(GlucoseExport, MailExportLeavesTheDocumentsFolderAlone)
+{
+    TExportBench b;
+    b.ShowDownload(Month());
+    const QString mine = PublicDocumentsFolder() + "/VeltranaDMS.xls";
+    QDir().mkpath(PublicDocumentsFolder());
+    {
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a person's own export");
+    }
+    qputenv("PATH", QByteArray("/nonexistent"));   // no mail program: the hand-over does nothing
+    const bool ok = b.Open(TOutputFmt::ofExcel, 0, [](TvmGlucoseExportDlg& vm) {
+        vm.Export(TExportKind::ekEmail, TExportPeriod::epComplete, TOutputFmt::ofExcel);
+        return true;
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(b.Read(mine), "a person's own export");
+    EXPECT_TRUE(b.Completed.isEmpty());   // no file-complete dialog after a mail
+}
+
+TEST(GlucoseExport, EmptyListGivesEmptyPeriodsAndAnEmptyFile)
+{
+    TExportBench b;
+    b.ShowDownload({});
+    const QString file = QDir::currentPath() + "/none.csv";
+    b.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
+        EXPECT_EQ(vm.CompleteCnt(), 0);
+        EXPECT_EQ(vm.PeriodCaption("Complete Period", 0, vm.CompletePeriod()), "Complete Period (0,  ~ )");
+        vm.SetExportFileName(file);
+        vm.Export(TExportKind::ekFile, TExportPeriod::epComplete, TOutputFmt::ofCsv);
+        return true;
+    });
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+}
