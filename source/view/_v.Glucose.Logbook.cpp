@@ -189,7 +189,12 @@ void TvGlucoseLogbook::FiltersChange(const std::function<void()>& AChange)
     FGroups->setSourceModel(FFilters);
 }
 
-void TvGlucoseLogbook::AfterReset() { FGrid->GroupsLayout(); }
+void TvGlucoseLogbook::AfterReset()
+{
+    // A reset gives the header new sections, shown again.
+    FGrid->setColumnHidden(F::fIdx, true);
+    FGrid->GroupsLayout();
+}
 
 void TvGlucoseLogbook::GridClick()
 {

@@ -6,6 +6,8 @@
 #include "view/GlucoseViewBench.h"
 #include "view/_frDateNavigator.h"
 #include "view/_v.Glucose.Logbook.h"
+#include "view/_v.Glucose.SingleView.h"
+#include "view/_v.Glucose.TabView.h"
 #include "viewmodel/vm.Glucose.Analyser.h"
 #include "viewmodel/vm.Glucose.Chart.h"
 #include "viewmodel/vm.Glucose.Logbook.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -102,6 +105,33 @@ int main(int argc, char** argv)
     const double chartPick = Ms(t) / rounds;
     std::printf("page change: %.1f ms (logbook click to another page), %.1f ms (navigator Prior), %.1f ms (chart pick to logbook row)\n",
                 click, step, chartPick);
+    // With a folder: pictures of the page and of both layouts (stand-ins for chart and statistics).
+    if (argc > 2) {
+        const QString shots = QString::fromLocal8Bit(argv[2]);
+        QDir().mkpath(shots);
+        navigator->Navigator().ButtonLastClick();
+        QApplication::processEvents();
+        host.grab().save(shots + QStringLiteral("/logbook-navigator.png"));
+        TvFormWidget chart(nullptr, QStringLiteral("TvGlucoseChart"));
+        auto* chartLayout = new QVBoxLayout(&chart);
+        auto* bar = new TfrDateNavigator(&chart);
+        bar->SetNavigator(&VMList->Get<TvmGlucoseChart>()->Navigator());
+        chartLayout->addWidget(bar);
+        chartLayout->addWidget(new QLabel(QStringLiteral("chart stand-in"), &chart), 1);
+        TvFormWidget analyser(nullptr, QStringLiteral("TvGlucoseAnalyser"));
+        (new QVBoxLayout(&analyser))->addWidget(new QLabel(QStringLiteral("statistics stand-in"), &analyser));
+        TvGlucoseSingleView single;
+        single.PlaceOnForms();
+        single.show();
+        QApplication::processEvents();
+        single.grab().save(shots + QStringLiteral("/single-layout.png"));
+        TvGlucoseTabView tabs;
+        tabs.PlaceOnForms();
+        tabs.show();
+        QApplication::processEvents();
+        tabs.grab().save(shots + QStringLiteral("/tab-layout.png"));
+        bar->SetNavigator(nullptr);
+    }
     std::printf("pages: %d of %d days\n", VMList->Get<TvmGlucoseChart>()->Navigator().List().Count(),
                 VMList->Get<TvmGlucoseChart>()->Navigator().PagePeriod());
     return 0;
