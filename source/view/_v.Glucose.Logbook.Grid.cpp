@@ -1,0 +1,283 @@
+#include "view/_v.Glucose.Logbook.Grid.h"
+
+#include "framework/mGrid.Model.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+// --- header ------------------------------------------------------------------------------------
+
+TGridFilterHeader::TGridFilterHeader(QWidget* AParent) : QHeaderView(Qt::Horizontal, AParent)
+{
+    setSectionsClickable(true);
+    setSectionsMovable(false);
+    setHighlightSections(false);
+    setSortIndicatorShown(true);
+}
+
+bool TGridFilterHeader::HasFilter(int ALogical) const
+{
+    return std::find(FSections.begin(), FSections.end(), ALogical) != FSections.end();
+}
+
+QRect TGridFilterHeader::FilterButtonRect(int ALogical) const
+{
+    if (!HasFilter(ALogical) || isSectionHidden(ALogical))
+        return QRect();
+    const int left = sectionViewportPosition(ALogical);
+    const int width = sectionSize(ALogical);
+    const int side = std::min(14, height() - 4);
+    return QRect(left + width - side - 4, (height() - side) / 2, side, side);
+}
+
+int TGridFilterHeader::FilterAt(const QPoint& APos) const
+{
+    for (int s : FSections)
+        if (FilterButtonRect(s).contains(APos))
+            return s;
+    return -1;
+}
+
+void TGridFilterHeader::paintSection(QPainter* APainter, const QRect& ARect, int ALogical) const
+{
+    APainter->save();
+    QHeaderView::paintSection(APainter, ARect, ALogical);
+    APainter->restore();
+    if (!HasFilter(ALogical))
+        return;
+    // A small funnel; filled while a filter of the column is on.
+    const int side = std::min(14, ARect.height() - 4);
+    const QRectF r(ARect.right() - side - 3.5, ARect.top() + (ARect.height() - side) / 2.0 + 0.5, side, side);
+    const bool active = std::find(FActive.begin(), FActive.end(), ALogical) != FActive.end();
+    APainter->save();
+    APainter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath funnel;
+    funnel.moveTo(r.left() + 1, r.top() + 2);
+    funnel.lineTo(r.right() - 1, r.top() + 2);
+    funnel.lineTo(r.center().x() + 1.5, r.center().y() + 1);
+    funnel.lineTo(r.center().x() + 1.5, r.bottom() - 1);
+    funnel.lineTo(r.center().x() - 1.5, r.bottom() - 2);
+    funnel.lineTo(r.center().x() - 1.5, r.center().y() + 1);
+    funnel.closeSubpath();
+    APainter->setPen(QPen(QColor(0x60, 0x68, 0x70), 1));
+    APainter->setBrush(active ? QColor(0x1A, 0x6C, 0xD2) : QColor(Qt::white));
+    APainter->drawPath(funnel);
+    APainter->restore();
+}
+
+void TGridFilterHeader::mousePressEvent(QMouseEvent* AEvent)
+{
+    FPressedFilter = AEvent->button() == Qt::LeftButton ? FilterAt(AEvent->position().toPoint()) : -1;
+    if (FPressedFilter >= 0)
+        return;   // no sort for a click on the filter button
+    FPressPos = AEvent->position().toPoint();
+    FPressSection = AEvent->button() == Qt::LeftButton ? logicalIndexAt(FPressPos) : -1;
+    QHeaderView::mousePressEvent(AEvent);
+}
+
+void TGridFilterHeader::mouseReleaseEvent(QMouseEvent* AEvent)
+{
+    FPressSection = -1;
+    if (FPressedFilter >= 0) {
+        const int section = FPressedFilter;
+        FPressedFilter = -1;
+        if (FilterAt(AEvent->position().toPoint()) == section)
+            Q_EMIT FilterButtonClicked(section, mapToGlobal(FilterButtonRect(section).bottomLeft()));
+        return;
+    }
+    QHeaderView::mouseReleaseEvent(AEvent);
+}
+
+void TGridFilterHeader::mouseMoveEvent(QMouseEvent* AEvent)
+{
+    // A header pulled down out of the header row can be dropped on the grouping panel.
+    if (FPressSection >= 0 && (AEvent->buttons() & Qt::LeftButton) &&
+        (AEvent->position().toPoint() - FPressPos).manhattanLength() >= QApplication::startDragDistance() &&
+        !rect().contains(AEvent->position().toPoint())) {
+        const int section = FPressSection;
+        FPressSection = -1;
+        auto* mime = new QMimeData;
+        mime->setData(QString::fromLatin1(TGridGroupPanel::ColumnMime), QByteArray::number(section));
+        auto* drag = new QDrag(this);
+        drag->setMimeData(mime);
+        QPixmap picture(sectionSize(section), height());
+        picture.fill(QColor(0xED, 0xF1, 0xF5));
+        QPainter p(&picture);
+        p.setPen(QColor(0x1E, 0x25, 0x30));
+        p.drawText(picture.rect(), Qt::AlignCenter, model() ? model()->headerData(section, Qt::Horizontal).toString() : QString());
+        p.end();
+        drag->setPixmap(picture);
+        drag->exec(Qt::CopyAction);
+        return;
+    }
+    QHeaderView::mouseMoveEvent(AEvent);
+}
+
+// --- delegate ----------------------------------------------------------------------------------
+
+void TGridStyleDelegate::initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const
+{
+    QStyledItemDelegate::initStyleOption(AOption, AIndex);
+    const QVariant foreground = AIndex.data(TGridRole::Foreground);
+    if (foreground.isValid()) {
+        const QColor c = QColor::fromRgba(foreground.value<quint32>());
+        AOption->palette.setColor(QPalette::Text, c);
+        AOption->palette.setColor(QPalette::WindowText, c);
+    }
+    const QVariant dataRow = AIndex.data(TGridRole::DataRow);
+    if (dataRow.isValid() && dataRow.toInt() < 0) {
+        AOption->font.setBold(true);
+        AOption->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        return;
+    }
+    if (Alignment)
+        AOption->displayAlignment = Alignment(AIndex.column()) | Qt::AlignVCenter;
+}
+
+void TGridStyleDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const
+{
+    const QVariant icon = AIndex.data(TGridRole::IconIndex);
+    const int i = icon.isValid() ? icon.toInt() : -1;
+    if (i < 0 || i >= static_cast<int>(Icons.size())) {
+        QStyledItemDelegate::paint(APainter, AOption, AIndex);
+        return;
+    }
+    // The cell without its text, then the picture in its middle.
+    QStyleOptionViewItem option = AOption;
+    initStyleOption(&option, AIndex);
+    option.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &option, APainter, widget);
+    const QSize size = IconSize.boundedTo(option.rect.size());
+    const QRect target(option.rect.center() - QPoint(size.width() / 2, size.height() / 2) + QPoint(1, 1), size);
+    Icons[static_cast<size_t>(i)].paint(APainter, target);
+}
+
+QSize TGridStyleDelegate::sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(AOption, AIndex);
+    size.setHeight(std::max(size.height(), IconSize.height() + 2));
+    return size;
+}
+
+// --- tree view ---------------------------------------------------------------------------------
+
+TGridTreeView::TGridTreeView(QWidget* AParent) : QTreeView(AParent), FHeader(new TGridFilterHeader(this))
+{
+    setHeader(FHeader);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIndentation(14);
+    setExpandsOnDoubleClick(true);
+}
+
+void TGridTreeView::GroupsLayout()
+{
+    QAbstractItemModel* m = model();
+    if (!m)
+        return;
+    const int groups = m->rowCount();
+    for (int r = 0; r < groups; ++r)
+        if (m->hasChildren(m->index(r, 0)))
+            setFirstColumnSpanned(r, QModelIndex(), true);
+    expandAll();
+}
+
+void TGridTreeView::paintEvent(QPaintEvent* AEvent)
+{
+    QTreeView::paintEvent(AEvent);
+    if (!model() || model()->rowCount() > 0 || FEmptyText.isEmpty())
+        return;
+    QPainter p(viewport());
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawText(viewport()->rect().adjusted(8, 16, -8, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FEmptyText);
+}
+
+// --- grouping panel ----------------------------------------------------------------------------
+
+const char* const TGridGroupPanel::ColumnMime = "application/x-veltrana-grid-column";
+
+TGridGroupPanel::TGridGroupPanel(QTreeView* AGrid, TGridGroupModel* AGroups, QWidget* AParent)
+    : QWidget(AParent), FGrid(AGrid), FGroups(AGroups)
+{
+    setAcceptDrops(true);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xE1, 0xE1, 0xE1));
+    pal.setColor(QPalette::WindowText, QColor(0xFF, 0xFF, 0xFF));
+    setPalette(pal);
+    setFixedHeight(30);
+
+    FPrompt = new QLabel(this);
+    FPrompt->setObjectName(QStringLiteral("GroupPanelPrompt"));
+    FCaption = new QLabel(this);
+    FCaption->setObjectName(QStringLiteral("GroupPanelCaption"));
+    FCaption->setCursor(Qt::PointingHandCursor);
+    FCaption->setStyleSheet(QStringLiteral("QLabel { background: #9AA3AE; color: #FFFFFF; border-radius: 3px; padding: 2px 10px; }"));
+    FCaption->installEventFilter(this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 3, 8, 3);
+    row->addWidget(FPrompt);
+    row->addWidget(FCaption);
+    row->addStretch(1);
+    Update();
+}
+
+void TGridGroupPanel::SetPrompt(const QString& AText)
+{
+    FPrompt->setText(AText);
+    FCaption->setToolTip(AText);
+}
+
+void TGridGroupPanel::Update()
+{
+    const int column = FGroups->GroupColumn();
+    const bool grouped = column >= 0;
+    FPrompt->setVisible(!grouped);
+    FCaption->setVisible(grouped);
+    if (grouped)
+        FCaption->setText(FGroups->headerData(column, Qt::Horizontal).toString());
+    FCaption->setAccessibleName(FCaption->text());
+}
+
+void TGridGroupPanel::dragEnterEvent(QDragEnterEvent* AEvent)
+{
+    if (AEvent->mimeData()->hasFormat(QString::fromLatin1(ColumnMime)))
+        AEvent->acceptProposedAction();
+}
+
+void TGridGroupPanel::dropEvent(QDropEvent* AEvent)
+{
+    bool ok = false;
+    const int column = AEvent->mimeData()->data(QString::fromLatin1(ColumnMime)).toInt(&ok);
+    if (!ok || column < 0 || column >= FGroups->columnCount())
+        return;
+    AEvent->acceptProposedAction();
+    FGroups->SetGroupColumn(column);
+    Update();
+}
+
+bool TGridGroupPanel::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == FCaption && AEvent->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton) {
+        FGroups->SetGroupColumn(-1);
+        Update();
+        return true;
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
+}

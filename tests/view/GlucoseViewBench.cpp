@@ -1,0 +1,145 @@
+#include "view/GlucoseViewBench.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/m.Measurements.Glucose.Adapter.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace {
+
+// A download's decoded rows, as the decoders leave them.
+class TRows : public IMeasurementList
+{
+public:
+    explicit TRows(const std::vector<TViewReading>& AReadings)
+    {
+        for (const TViewReading& r : AReadings) {
+            TStringList row;
+            row.SetValues(QStringLiteral("Date"), DateTimeToText(r.Date));
+            row.SetValues(QStringLiteral("Value"), QString::number(r.Value));
+            row.SetValues(QStringLiteral("Event"), QString::number(r.Event));
+            FRows.push_back(row);
+        }
+    }
+    const TStringList& Datas(int index) const override { return FRows.at(static_cast<size_t>(index)); }
+    int Count() const override { return static_cast<int>(FRows.size()); }
+    TProcProgress OnProgress() const override { return {}; }
+    void SetOnProgress(TProcProgress) override {}
+    TProc OnConverted() const override { return {}; }
+    void SetOnConverted(TProc) override {}
+    void LoadFromBytes(const TBytesList&, int) override {}
+    QString LastValues() const override { return QString(); }
+
+private:
+    std::vector<TStringList> FRows;
+};
+
+QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
+
+} // namespace
+
+TDateTime March(int ADay, int AHour, int AMinute) { return EncodeDateTime(2024, 3, ADay, AHour, AMinute, 0, 0); }
+
+std::vector<TViewReading> Months(int AMonths, int AEach)
+{
+    std::vector<TViewReading> out;
+    const TDateTime last = EncodeDateTime(2024, 3, 31, 0, 0, 0, 0);
+    const int days = AMonths * 30;
+    int n = 0;
+    for (int d = days - 1; d >= 0; --d)
+        for (int k = 0; k < AEach; ++k, ++n) {
+            const int hour = 7 + k * (14 / std::max(1, AEach));
+            const int value = 40 + (n * 37) % 281;
+            const int event = k == 0 ? 16 : (k == 1 ? 32 : (n % 29 == 0 ? 2 : 0));
+            out.push_back({last - d + hour / 24.0 + (n % 50) / 1440.0, value, event});
+        }
+    return out;
+}
+
+TGlucoseViewBench::TGlucoseViewBench()
+{
+    for (auto [key, list] : {std::pair{enGlucoseLogbookIdxChange, &LogbookIdx}, std::pair{enGlucoseChartIdxChange, &ChartIdx}}) {
+        FRecorders.push_back(MakeProc([list] { list->push_back(MsgRouter->Value<int>()); }));
+        // Before the view models: their handlers send messages of their own, which take the
+        // shared payload slot over.
+        MsgRouter->OnBefore(Key(key), FRecorders.back());
+    }
+}
+
+TGlucoseViewBench::~TGlucoseViewBench()
+{
+    MsgRouter->RemoveHandler(Key(enGlucoseLogbookIdxChange), FRecorders[0]);
+    MsgRouter->RemoveHandler(Key(enGlucoseChartIdxChange), FRecorders[1]);
+}
+
+void TGlucoseViewBench::SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)
+{
+    TOption& o = DB->Option();
+    o.SetGlucoseUnit(AUnit);
+    o.SetHypo(AHypo);
+    o.SetHyper(AHyper);
+    o.SetGlucoseCntPerPeriod(APagePeriod);
+    DB->OptionUpdate();
+}
+
+int TGlucoseViewBench::StoreUser(const std::vector<TViewReading>& AReadings, int AHypo, int AHyper)
+{
+    TUser user;
+    user.SetFirstName(QStringLiteral("Anna"));
+    user.SetHypo(AHypo);
+    user.SetHyper(AHyper);
+    for (const TViewReading& r : AReadings) {
+        auto g = std::make_unique<TGlucose>();
+        g->SetDate(DateTimeToText(r.Date));
+        g->SetValue(r.Value);
+        g->SetEvent(r.Event);
+        user.Glucoses().push_back(std::move(g));
+    }
+    DB->UserUpdate(user);
+    return user.ID();
+}
+
+void TGlucoseViewBench::ShowUser(int AUserID)
+{
+    MsgRouter->Notify<int>(Key(enUserAssigned), AUserID);
+    MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromUser), std::make_shared<TGlucoseDbAdater>(AUserID));
+    MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
+}
+
+void TGlucoseViewBench::ShowDownload(const std::vector<TViewReading>& AReadings)
+{
+    auto list = std::make_shared<TGlucosePacketAdater>(std::make_shared<TRows>(AReadings));
+    MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromDevice), list);
+    MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
+}
+
+int PixelsNear(const QImage& AImage, const QRect& ARect, const QColor& AColor, int ATolerance)
+{
+    int n = 0;
+    const QRect r = ARect.intersected(AImage.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = AImage.pixelColor(x, y);
+            if (std::abs(c.red() - AColor.red()) <= ATolerance && std::abs(c.green() - AColor.green()) <= ATolerance &&
+                std::abs(c.blue() - AColor.blue()) <= ATolerance)
+                ++n;
+        }
+    return n;
+}
+
+int InkPixels(const QImage& AImage, const QRect& ARect)
+{
+    const int white = PixelsNear(AImage, ARect, QColor(255, 255, 255), 12);
+    return ARect.intersected(AImage.rect()).width() * ARect.intersected(AImage.rect()).height() - white;
+}
+
+QImage Shown(QWidget* AWidget)
+{
+    AWidget->show();
+    QApplication::processEvents();
+    return AWidget->grab().toImage();
+}
