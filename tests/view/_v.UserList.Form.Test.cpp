@@ -31,7 +31,8 @@ namespace {
 
 QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
-// Keys sent while it lives, with the Integer payload of the user messages.
+// Keys sent while it lives, with the Integer payload of the user messages. It listens before the
+// subscribers, so it sees the sender's payload.
 struct TSent
 {
     TSent()
@@ -40,26 +41,25 @@ struct TSent
                                 enGlucoseReportDlgOpen, enGlucoseExportDlgOpen}) {
             const QString k = Key(key);
             const bool withId = k.startsWith(QStringLiteral("enUser"));
-            FProcs.push_back({k, MakeProc([this, k, withId] { Keys << (withId ? k + ' ' + QString::number(MsgRouter->Value<int>()) : k); })});
-            MsgRouter->On(k, FProcs.back().second);
+            MsgRouter->OnBefore(k, MakeProc([keys = FKeys, live = FLive, k, withId] {
+                if (*live)
+                    *keys << (withId ? k + ' ' + QString::number(MsgRouter->Value<int>()) : k);
+            }));
         }
     }
-    ~TSent()
-    {
-        for (const auto& [k, p] : FProcs)
-            MsgRouter->RemoveHandler(k, p);
-    }
+    ~TSent() { *FLive = false; }
+    const QStringList& Keys() const { return *FKeys; }
     // Without repeats: the controller answers "enUserSelect" with an "enUserAssigned" of its own.
     QStringList Distinct() const
     {
-        QStringList d = Keys;
+        QStringList d = *FKeys;
         d.removeDuplicates();
         return d;
     }
-    QStringList Keys;
 
 private:
-    std::vector<std::pair<QString, TMsgProc>> FProcs;
+    std::shared_ptr<QStringList> FKeys = std::make_shared<QStringList>();
+    std::shared_ptr<bool> FLive = std::make_shared<bool>(true);
 };
 
 struct TPage
@@ -147,8 +147,10 @@ TEST(UserListForm, SavedSortOrderIsAppliedAtLoadAndTheMenuChangesIt)
     page.Form->Load(true);
     EXPECT_TRUE(page.Child<QAction>("MenuItemName")->isChecked());
     EXPECT_EQ(page.Shown(), (QStringList{"Anna", "Bert", "Hanna"}));
-    // An unknown stored key sorts by last update.
+    // A new page with an unknown stored key sorts by last update.
     DB->Option().SetUsersSortBy(7);
+    page.Form = std::make_unique<TvUserListForm>();
+    page.Form->show();
     page.Form->Load(true);
     EXPECT_EQ(page.Shown(), (QStringList{"Bert", "Anna", "Hanna"}));
 }
@@ -257,12 +259,14 @@ TEST(UserListForm, LogbookPlainAndDoubleClicks)
     {
         TSent sent;
         QTest::mouseClick(page.Grid()->viewport(), Qt::LeftButton, {}, page.Centre(page.Cell("Hanna", "GlucoseCnt")));
-        EXPECT_EQ(sent.Keys, QStringList{"enUserAssigned " + hanna}) << "a plain cell selects the user, nothing more";
+        EXPECT_EQ(sent.Keys(), QStringList{"enUserAssigned " + hanna}) << "a plain cell selects the user, nothing more";
     }
     {
         TSent sent;
-        QTest::mouseDClick(page.Grid()->viewport(), Qt::LeftButton, {}, page.Centre(page.Cell("Hanna", "Name")));
-        EXPECT_TRUE(sent.Keys.contains("enUserSelect " + hanna)) << "a double click opens the logbook";
+        const QPoint at = page.Centre(page.Cell("Hanna", "Name"));
+        QTest::mouseClick(page.Grid()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(page.Grid()->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(sent.Keys().contains("enUserSelect " + hanna)) << "a double click opens the logbook";
     }
 }
 
@@ -278,14 +282,14 @@ TEST(UserListForm, DeleteAsksThenRemovesThePersonWithMetersAndReadings)
         Q_EMIT page.Grid()->clicked(page.Cell("Hanna", "Delete"));
         EXPECT_EQ(question, "Are you sure you want to delete ?");
         EXPECT_TRUE(defaultNo);
-        EXPECT_TRUE(sent.Keys.isEmpty());
+        EXPECT_TRUE(sent.Keys().isEmpty());
         EXPECT_EQ(StoredUserCount(), 3);
         EXPECT_EQ(page.Shown().size(), 3);
     }
     TSent sent;
     AnswerQuestion(QMessageBox::Yes);
     Q_EMIT page.Grid()->clicked(page.Cell("Hanna", "Delete"));
-    EXPECT_EQ(sent.Keys, QStringList{"enUserDelted " + QString::number(page.Hanna)});
+    EXPECT_EQ(sent.Keys(), QStringList{"enUserDelted " + QString::number(page.Hanna)});
     EXPECT_EQ(page.Shown(), (QStringList{"Bert", "Anna"})) << "gone from the list at once";
     EXPECT_EQ(StoredUserCount(), 2);
     EXPECT_EQ(StoredDeviceCount(page.Hanna), 0);
@@ -311,13 +315,13 @@ TEST(UserListForm, EditRefreshesThatRowOnOk)
         TSent sent;
         Q_EMIT page.Grid()->clicked(page.Cell("Bert", "Edit"));
         const QString bert = "enUserUpdated " + QString::number(page.Bert);
-        EXPECT_EQ(sent.Keys, (QStringList{bert, bert})) << "once by the dialog's save, once by the list";
+        EXPECT_EQ(sent.Keys(), (QStringList{bert, bert})) << "once by the dialog's save, once by the list";
         EXPECT_EQ(page.Shown(), (QStringList{"Berta", "Anna", "Hanna"}));
     }
     confirm = false;
     TSent sent;
     Q_EMIT page.Grid()->clicked(page.Cell("Anna", "Edit"));
-    EXPECT_TRUE(sent.Keys.isEmpty());
+    EXPECT_TRUE(sent.Keys().isEmpty());
     EXPECT_EQ(page.Shown(), (QStringList{"Berta", "Anna", "Hanna"}));
     MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
 }

@@ -31,7 +31,7 @@ struct TBench
 };
 
 // Runs AWork on the dialog once it is shown, then the router's answer.
-bool Run(const std::function<void(TvUserListSelectDlg&)>& AWork)
+bool OpenWith(const std::function<void(TvUserListSelectDlg&)>& AWork)
 {
     QTimer::singleShot(0, [AWork] {
         auto* dialog = qobject_cast<TvUserListSelectDlg*>(QApplication::activeModalWidget());
@@ -60,7 +60,7 @@ TEST(UserListSelectDlg, EmptyListKeepsOkDisabledAndCancelLeavesTheSlot)
     MsgRouter->SetValue<int>(42);
     QString caption, empty;
     bool okEnabled = true;
-    const bool answer = Run([&](TvUserListSelectDlg& d) {
+    const bool answer = OpenWith([&](TvUserListSelectDlg& d) {
         caption = d.windowTitle();
         empty = d.Grid()->EmptyText();
         okEnabled = d.findChild<QPushButton*>("ButtonOk")->isEnabled();
@@ -99,7 +99,7 @@ TEST(UserListSelectDlg, OkLeavesTheChosenUsersID)
     for (const auto& w : ways) {
         MsgRouter->SetValue<int>(-5);
         bool disabledFirst = false;
-        const bool answer = Run([&](TvUserListSelectDlg& d) {
+        const bool answer = OpenWith([&](TvUserListSelectDlg& d) {
             disabledFirst = !d.findChild<QPushButton*>("ButtonOk")->isEnabled();
             w.Confirm(d, RowOf(d, "Bert"));
         });
@@ -118,7 +118,7 @@ TEST(UserListSelectDlg, EnterInTheSearchBoxSearchesAndDoesNotClose)
     MsgRouter->SetValue<int>(0);
     QString found;
     bool stillOpen = false;
-    const bool answer = Run([&](TvUserListSelectDlg& d) {
+    const bool answer = OpenWith([&](TvUserListSelectDlg& d) {
         auto* edit = d.findChild<QLineEdit*>("EditSearch");
         edit->setFocus();
         QTest::keyClicks(edit, "Ber");
@@ -144,7 +144,7 @@ TEST(UserListSelectDlg, Screenshot)
     StorePerson({"Anna", "Berg", 12, {EncodeDateTime(2023, 12, 1, 9, 0, 0, 0)}, "1980-07-14 00:00:00.000"});
     StorePerson({"Bert", "Nyman", 3, {EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)}, "1975-02-01 00:00:00.000"});
     StorePerson({"Hanna", "Lind", 140, {}, ""});
-    Run([&](TvUserListSelectDlg& d) {
+    OpenWith([&](TvUserListSelectDlg& d) {
         d.Grid()->setCurrentIndex(RowOf(d, "Bert"));
         QCoreApplication::processEvents();
         d.grab().save(folder + "/userlist-select.png");

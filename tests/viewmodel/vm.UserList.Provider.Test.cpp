@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <memory>
 
 namespace {
@@ -60,18 +62,26 @@ TEST(UserListProvider, LastUpdateSortsByTheDateInEveryDateFormat)
         QString CarlShows;
     } formats[] = {{TDateFormat::dfMDY, "12/01/2023"}, {TDateFormat::dfDMY, "01/12/2023"}, {TDateFormat::dfYMD, "2023/12/01"}};
     for (const auto& f : formats) {
+        // A data folder of its own for each format.
+        const QString folder = QStringLiteral("format%1").arg(TDateFormatHelper::ToInteger(f.Format));
+        QDir().mkdir(folder);
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(folder);
+        {
         TUnitsBench bench;
         DB->Option().SetDateFormat(TDateFormatHelper::ToInteger(f.Format));
         DB->OptionUpdate();
         i18n->LocalInfosAssign();
         StoreAcrossYears();
         TGrid grid;
-        EXPECT_EQ(grid.SortedBy("LastUpdate"), (QStringList{"Bo", "alma", "Carl", "Dora", "Eva"}))
+        EXPECT_EQ(grid.SortedBy("LastUpdate").join(','), "Bo,alma,Carl,Dora,Eva")
             << "format " << TDateFormatHelper::ToInteger(f.Format) << ": by the date, across months and years";
-        EXPECT_EQ(grid.SortedBy("LastUpdate", Qt::DescendingOrder), (QStringList{"Eva", "Dora", "Carl", "alma", "Bo"}));
-        EXPECT_EQ(grid.Proxy.index(2, grid.Provider->FieldIndex("LastUpdate")).data().toString().left(10), f.CarlShows)
-            << "the date text is what the cell shows";
-        EXPECT_EQ(grid.Proxy.index(0, grid.Provider->FieldIndex("LastUpdate")).data().toString(), "") << "never synchronised";
+        const int lastUpdate = grid.Provider->FieldIndex("LastUpdate");
+        EXPECT_EQ(grid.Proxy.index(2, lastUpdate).data().toString().left(10), f.CarlShows) << "the date text is what the cell shows";
+        EXPECT_EQ(grid.Proxy.index(0, lastUpdate).data().toString(), "") << "never synchronised";
+        EXPECT_EQ(grid.SortedBy("LastUpdate", Qt::DescendingOrder).join(','), "Eva,Dora,Carl,alma,Bo");
+        }
+        QDir::setCurrent(previous);
     }
 }
 

@@ -18,32 +18,28 @@ namespace {
 
 QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
-// Records the keys sent (with their Integer payload where they carry one).
+// Records the keys sent (with their Integer payload where they carry one). It listens before the
+// subscribers, so it sees the sender's payload; what it leaves on the router only records while it lives.
 struct TSent
 {
     explicit TSent(std::initializer_list<const char*> AKeys)
     {
         for (const char* key : AKeys) {
             const QString k = Key(key);
-            FProcs.push_back(MakeProc([this, k] {
-                const bool withId = k == Key(enUserAssigned) || k == Key(enUserSelect) || k == Key(enUserUpdated) ||
-                                    k == Key(enUserDelted);
-                Keys << (withId ? QStringLiteral("%1 %2").arg(k).arg(MsgRouter->Value<int>()) : k);
+            const bool withId = k == Key(enUserAssigned) || k == Key(enUserSelect) || k == Key(enUserUpdated) ||
+                                k == Key(enUserDelted);
+            MsgRouter->OnBefore(k, MakeProc([keys = FKeys, live = FLive, k, withId] {
+                if (*live)
+                    *keys << (withId ? QStringLiteral("%1 %2").arg(k).arg(MsgRouter->Value<int>()) : k);
             }));
-            MsgRouter->On(k, FProcs.back());
-            FKeys << k;
         }
     }
-    ~TSent()
-    {
-        for (int i = 0; i < FKeys.size(); ++i)
-            MsgRouter->RemoveHandler(FKeys[i], FProcs[static_cast<size_t>(i)]);
-    }
-    QStringList Keys;
+    ~TSent() { *FLive = false; }
+    const QStringList& Keys() const { return *FKeys; }
 
 private:
-    QStringList FKeys;
-    std::vector<TMsgProc> FProcs;
+    std::shared_ptr<QStringList> FKeys = std::make_shared<QStringList>();
+    std::shared_ptr<bool> FLive = std::make_shared<bool>(true);
 };
 
 TvmUserListForm& Page() { return *VMList->Get<TvmUserListForm>(); }
@@ -132,7 +128,7 @@ TEST(UserList, OperationsSendTheirMessagesWithTheUsersID)
         TSent sent{enUserAssigned, enUserSelect, enGlucoseReportDlgBegin, enGlucoseReportDlgOpen, enGlucoseExportDlgOpen};
         c.Run();
         // The controller answers "enUserSelect" with an "enUserAssigned" of its own.
-        QStringList seen = sent.Keys;
+        QStringList seen = sent.Keys();
         seen.removeDuplicates();
         EXPECT_EQ(seen, c.Expected) << c.Name;
     }
@@ -146,7 +142,7 @@ TEST(UserList, DeleteRemovesThePersonWithMetersAndReadings)
     Page().LoadList();
     TSent sent{enUserDelted};
     Page().UserDelete(IndexOf(Page(), anna));
-    EXPECT_EQ(sent.Keys, QStringList{"enUserDelted " + QString::number(anna)});
+    EXPECT_EQ(sent.Keys(), QStringList{"enUserDelted " + QString::number(anna)});
     EXPECT_EQ(StoredUserCount(), 1);
     EXPECT_EQ(StoredDeviceCount(anna), 0);
     EXPECT_EQ(StoredGlucoseCount(anna), 0);
@@ -179,10 +175,10 @@ TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
         ASSERT_NE(handed, nullptr);
         EXPECT_EQ(relations, 0) << "loaded without its readings";
         if (confirm) {
-            EXPECT_EQ(sent.Keys, QStringList{"enUserUpdated " + QString::number(anna)});
+            EXPECT_EQ(sent.Keys(), QStringList{"enUserUpdated " + QString::number(anna)});
             EXPECT_EQ(Page().GetName(a), "Anne Berg") << "the list was loaded again";
         } else {
-            EXPECT_TRUE(sent.Keys.isEmpty());
+            EXPECT_TRUE(sent.Keys().isEmpty());
             EXPECT_EQ(MsgRouter->Value<TUser*>(), nullptr) << "the slot does not keep the freed copy";
             EXPECT_EQ(Page().GetName(a), "Anna Berg") << "the list's own user is never the one edited";
         }
