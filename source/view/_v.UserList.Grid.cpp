@@ -174,6 +174,7 @@ TvUserGrid::TvUserGrid(QWidget* AParent) : QTableView(AParent)
     // The white style: selection in light grey, text stays black.
     setStyleSheet(QStringLiteral("QTableView { background: #FFFFFF; border: 0; selection-background-color: #D6D6D6;"
                                  " selection-color: #000000; }"
+                                 "QHeaderView { background: #FFFFFF; border: 0; }"
                                  "QHeaderView::section { background: #FFFFFF; border: 0; border-bottom: 1px solid #E1E1E1;"
                                  " padding: 3px 6px; }"));
 }

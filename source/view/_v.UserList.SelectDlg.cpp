@@ -58,6 +58,8 @@ TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner) : Tv(AOwner, QString::
     delegate->SetAlignment(ColumnOf(QStringLiteral("GlucoseCnt")), Qt::AlignRight | Qt::AlignVCenter);
     delegate->SetAlignment(ColumnOf(QStringLiteral("LastUpdate")), Qt::AlignRight | Qt::AlignVCenter);
     FGrid->setItemDelegate(delegate);
+    // The store's order until a header is clicked.
+    header->setSortIndicator(ColumnOf(QStringLiteral("Idx")), Qt::AscendingOrder);
     FGrid->setSortingEnabled(true);
     FGrid->installEventFilter(this);
 

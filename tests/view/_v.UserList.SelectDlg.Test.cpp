@@ -121,7 +121,7 @@ TEST(UserListSelectDlg, EnterInTheSearchBoxSearchesAndDoesNotClose)
     const bool answer = OpenWith([&](TvUserListSelectDlg& d) {
         auto* edit = d.findChild<QLineEdit*>("EditSearch");
         edit->setFocus();
-        QTest::keyClicks(edit, "Ber");
+        QTest::keyClicks(edit, "Bert");
         QTest::keyClick(edit, Qt::Key_Return);
         stillOpen = d.isVisible();
         found = d.Grid()->currentIndex().siblingAtColumn(2).data().toString();
