@@ -18,6 +18,8 @@
 #include "viewmodel/vm.Glucose.h"
 #include "viewmodel/vm.Main.h"
 #include "viewmodel/vm.PreferencesDlg.h"
+#include "viewmodel/vm.UserList.Form.h"
+#include "viewmodel/vm.UserList.SelectDlg.h"
 
 // Each unit sits at its place in this list; a unit comes after every unit it uses. The log sink is
 // first so that everything can log, and the router and registries come before every service and
@@ -42,7 +44,10 @@ std::vector<TUnit> ProgramUnits()
         ViewModelUnit<TvmGlucoseAnalyser>("vm.Glucose.Analyser"),
         // vm.User, vm.User.Info, vm.About, vm.User.Glucose,
         ViewModelUnit<TvmDeviceDownloadMgrDlg>("vm.Device.DownloadMgrDlg"),
-        // vm.User.EditDlg, vm.UserList.SelectDlg, vm.UserList.Form, vm.Glucose.ReportDlg.Chart,
+        // vm.User.EditDlg,
+        ViewModelUnit<TvmUserListSelectDlg>("vm.UserList.SelectDlg"),
+        ViewModelUnit<TvmUserListForm>("vm.UserList.Form"),
+        // vm.Glucose.ReportDlg.Chart,
         // vm.PreferencesDlg,
         ViewModelUnit<TvmPreferencesDlg>("vm.PreferencesDlg"),
         ViewModelUnit<TvmDeviceWriteInfoDlg>("vm.Device.WriteInfoDlg"),

@@ -6,12 +6,14 @@
 #include "view/_v.FileWorkCompleteDlg.h"
 #include "view/_v.Glucose.ExportDlg.h"
 #include "view/_v.PreferencesDlg.h"
+#include "view/_v.UserList.SelectDlg.h"
 #include "viewmodel/vm.Device.DownloadMgrDlg.h"
 #include "viewmodel/vm.Device.WriteDateDlg.h"
 #include "viewmodel/vm.Device.WriteInfoDlg.h"
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
 #include "viewmodel/vm.Glucose.ExportDlg.h"
 #include "viewmodel/vm.PreferencesDlg.h"
+#include "viewmodel/vm.UserList.SelectDlg.h"
 
 namespace {
 template <class T>
@@ -37,6 +39,8 @@ void InstallDialogOpeners()
         vm->SetOnOpen(&TvPreferencesDlg::Open);
         vm->SetOnOpenForTargetGlucose(&TvPreferencesDlg::OpenForTargetGlucose);
     }
+    if (auto* vm = Registered<TvmUserListSelectDlg>())
+        vm->SetOnOpen(&TvUserListSelectDlg::Open);
 }
 
 void RemoveDialogOpeners()
@@ -55,6 +59,8 @@ void RemoveDialogOpeners()
         vm->SetOnOpen(nullptr);
         vm->SetOnOpenForTargetGlucose(nullptr);
     }
+    if (auto* vm = Registered<TvmUserListSelectDlg>())
+        vm->SetOnOpen(nullptr);
     TvDeviceWriteIDDlg::FreeAll();
     TvDeviceDownloadMgrDlg::Free();
 }

@@ -1,0 +1,268 @@
+#include "view/_v.UserList.Grid.h"
+
+#include "framework/mGrid.Model.h"
+#include "view/mvw.Application.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+QColor Resting() { return QColor(0x9A, 0xA0, 0xA6); }
+
+QColor Hovered(int AKind)
+{
+    switch (AKind) {
+    case 0: return QColor(0x1A, 0x6C, 0xD2);
+    case 1: return QColor(0x1E, 0x8E, 0x3E);
+    case 2: return QColor(0xE0, 0x8A, 0x00);
+    default: return QColor(0xD9, 0x30, 0x25);
+    }
+}
+
+void DrawLogbook(QPainter& p, const QColor& c)
+{
+    p.setPen(QPen(c, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(6, 4, 12, 16), 1.5, 1.5);
+    p.drawLine(QPointF(9, 4), QPointF(9, 20));
+    p.drawLine(QPointF(11.5, 9), QPointF(16, 9));
+    p.drawLine(QPointF(11.5, 12), QPointF(16, 12));
+}
+
+void DrawReport(QPainter& p, const QColor& c)
+{
+    p.setPen(QPen(c, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(8, 4, 8, 5));
+    p.drawRoundedRect(QRectF(4.5, 9, 15, 7), 1.5, 1.5);
+    p.drawRect(QRectF(8, 14, 8, 6));
+    p.setBrush(c);
+    p.drawEllipse(QPointF(17, 11.5), 0.6, 0.6);
+}
+
+void DrawEdit(QPainter& p, const QColor& c)
+{
+    p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath pen;
+    pen.moveTo(6, 18);
+    pen.lineTo(7, 14);
+    pen.lineTo(15.5, 5.5);
+    pen.lineTo(18.5, 8.5);
+    pen.lineTo(10, 17);
+    pen.closeSubpath();
+    p.drawPath(pen);
+    p.drawLine(QPointF(13.5, 7.5), QPointF(16.5, 10.5));
+    p.drawLine(QPointF(5, 20), QPointF(19, 20));
+}
+
+void DrawDelete(QPainter& p, const QColor& c)
+{
+    p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(5, 7), QPointF(19, 7));
+    p.drawLine(QPointF(10, 7), QPointF(10.5, 4.5));
+    p.drawLine(QPointF(10.5, 4.5), QPointF(13.5, 4.5));
+    p.drawLine(QPointF(13.5, 4.5), QPointF(14, 7));
+    QPainterPath bin;
+    bin.moveTo(7, 7);
+    bin.lineTo(8, 20);
+    bin.lineTo(16, 20);
+    bin.lineTo(17, 7);
+    p.drawPath(bin);
+    p.drawLine(QPointF(10.5, 10), QPointF(10.5, 17));
+    p.drawLine(QPointF(13.5, 10), QPointF(13.5, 17));
+}
+
+QPixmap Canvas(int AWidth, int AHeight)
+{
+    QPixmap picture(AWidth, AHeight);
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
+} // namespace
+
+QPixmap UserListIcon(int AIndex)
+{
+    QPixmap picture = Canvas(24, 24);
+    if (AIndex < 0 || AIndex > 7)
+        return picture;
+    const int kind = AIndex / 2;
+    const QColor colour = AIndex % 2 ? Hovered(kind) : Resting();
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (AIndex % 2) {
+        QColor halo = colour;
+        halo.setAlpha(36);
+        p.setPen(Qt::NoPen);
+        p.setBrush(halo);
+        p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
+    }
+    switch (kind) {
+    case 0: DrawLogbook(p, colour); break;
+    case 1: DrawReport(p, colour); break;
+    case 2: DrawEdit(p, colour); break;
+    default: DrawDelete(p, colour); break;
+    }
+    return picture;
+}
+
+QPixmap SearchPicture()
+{
+    QPixmap picture = Canvas(16, 16);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x70, 0x78, 0x82), 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawEllipse(QRectF(2.5, 2.5, 8, 8));
+    p.drawLine(QPointF(9.5, 9.5), QPointF(13.5, 13.5));
+    return picture;
+}
+
+QPixmap SortArrowPicture()
+{
+    QPixmap picture = Canvas(16, 17);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x50, 0x58, 0x62));
+    QPainterPath arrow;
+    arrow.moveTo(4, 7);
+    arrow.lineTo(12, 7);
+    arrow.lineTo(8, 11.5);
+    arrow.closeSubpath();
+    p.drawPath(arrow);
+    return picture;
+}
+
+QPixmap UserInfoPicture()
+{
+    QPixmap picture = Canvas(16, 16);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor c(0x50, 0x58, 0x62);
+    p.setPen(QPen(c, 1.3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 1.5, 1.5);
+    p.setBrush(c);
+    p.drawEllipse(QPointF(5.5, 6.5), 1.6, 1.6);
+    p.drawLine(QPointF(3.5, 11), QPointF(7.5, 11));
+    p.drawLine(QPointF(9.5, 6), QPointF(12.5, 6));
+    p.drawLine(QPointF(9.5, 9), QPointF(12.5, 9));
+    return picture;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TvUserGrid::TvUserGrid(QWidget* AParent) : QTableView(AParent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(26);
+    setShowGrid(false);
+    setWordWrap(false);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The white style: selection in light grey, text stays black.
+    setStyleSheet(QStringLiteral("QTableView { background: #FFFFFF; border: 0; selection-background-color: #D6D6D6;"
+                                 " selection-color: #000000; }"
+                                 "QHeaderView { background: #FFFFFF; border: 0; }"
+                                 "QHeaderView::section { background: #FFFFFF; border: 0; border-bottom: 1px solid #E1E1E1;"
+                                 " padding: 3px 6px; }"));
+}
+
+void TvUserGrid::SetEmptyText(const QString& AText)
+{
+    FEmptyText = AText;
+    viewport()->update();
+}
+
+void TvUserGrid::paintEvent(QPaintEvent* AEvent)
+{
+    QTableView::paintEvent(AEvent);
+    if ((model() && model()->rowCount() > 0) || FEmptyText.isEmpty())
+        return;
+    QPainter p(viewport());
+    p.setPen(QColor(0x70, 0x78, 0x82));
+    p.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FEmptyText);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TvUserGridDelegate::initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const
+{
+    QStyledItemDelegate::initStyleOption(AOption, AIndex);
+    if (const auto it = FAlign.find(AIndex.column()); it != FAlign.end())
+        AOption->displayAlignment = it->second;
+    if (FIcons.count(AIndex.column()))
+        AOption->text.clear();
+}
+
+void TvUserGridDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const
+{
+    QStyledItemDelegate::paint(APainter, AOption, AIndex);
+    const auto it = FIcons.find(AIndex.column());
+    if (it == FIcons.end())
+        return;
+    const QVariant value = AIndex.data(TGridRole::Value);
+    const int icon = it->second + (value.isValid() && value.toInt() > -1 ? 1 : 0);
+    const QPixmap picture = UserListIcon(icon);
+    const QRect r = AOption.rect;
+    APainter->drawPixmap(r.left() + (r.width() - picture.width()) / 2, r.top() + (r.height() - picture.height()) / 2, picture);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+class TSearchKeys : public QObject
+{
+public:
+    TSearchKeys(QLineEdit* AEdit, std::function<void()> ASearch, std::function<void()> AReset)
+        : QObject(AEdit), FEdit(AEdit), FSearch(std::move(ASearch)), FReset(std::move(AReset))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AWatched != FEdit || (AEvent->type() != QEvent::KeyPress && AEvent->type() != QEvent::ShortcutOverride))
+            return false;
+        const int key = static_cast<QKeyEvent*>(AEvent)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (AEvent->type() == QEvent::ShortcutOverride) {
+            // Esc and Enter belong to the box, not to a dialog's buttons or shortcuts.
+            if (enter || key == Qt::Key_Escape)
+                AEvent->accept();
+            return false;
+        }
+        if (enter) {
+            Guarded(FSearch)();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            FEdit->clear();
+            return true;
+        }
+        FReset();
+        return false;
+    }
+
+private:
+    QLineEdit* FEdit;
+    std::function<void()> FSearch;
+    std::function<void()> FReset;
+};
+} // namespace
+
+void InstallSearchKeys(QLineEdit* AEdit, std::function<void()> ASearch, std::function<void()> AReset)
+{
+    AEdit->installEventFilter(new TSearchKeys(AEdit, std::move(ASearch), std::move(AReset)));
+}

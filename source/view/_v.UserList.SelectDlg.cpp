@@ -1,0 +1,166 @@
+#include "view/_v.UserList.SelectDlg.h"
+
+#include "framework/mGrid.Model.h"
+#include "view/_v.Main.h"
+#include "view/_v.UserList.Grid.h"
+#include "view/mvw.Application.h"
+#include "view/mvw.vForm.Helpers.h"
+#include "viewmodel/vm.UserList.Provider.h"
+#include "viewmodel/vm.UserList.SelectDlg.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(staticMetaObject.className()))
+{
+    setObjectName(QStringLiteral("vUserListSelectDlg"));
+    setSizeGripEnabled(true);
+    resize(437, 474);
+
+    FEditSearch = new QLineEdit(this);
+    FEditSearch->setObjectName(QStringLiteral("EditSearch"));
+    FEditSearch->setFixedHeight(24);
+    QFont searchFont = FEditSearch->font();
+    searchFont.setPixelSize(13);
+    FEditSearch->setFont(searchFont);
+    FEditSearchRightButton = FEditSearch->addAction(QIcon(SearchPicture()), QLineEdit::TrailingPosition);
+    FEditSearchRightButton->setObjectName(QStringLiteral("EditSearchRightButton"));
+
+    FProvider = std::make_shared<TUserListProvider>(*Getvm(), TUserListProvider::DialogFields());
+    FModel = new TGridDataModel(FProvider, this);
+    FProxy = new TGridFilterProxy(this);
+    FProxy->setSourceModel(FModel);
+    FProxy->setSortCaseSensitivity(Qt::CaseInsensitive);
+    FProxy->setSortLocaleAware(true);
+    FGrid = new TvUserGrid(this);
+    FGrid->setObjectName(QStringLiteral("Grid"));
+    FGrid->setModel(FProxy);
+    FGrid->setStyleSheet(FGrid->styleSheet() + QStringLiteral(" QTableView { border: 1px solid #E1E1E1; }"));
+    QHeaderView* header = FGrid->horizontalHeader();
+    header->setFixedHeight(40);
+    header->setStretchLastSection(false);
+    FGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FGrid->setColumnHidden(ColumnOf(QStringLiteral("Idx")), true);
+    FGrid->setColumnHidden(ColumnOf(QStringLiteral("ID")), true);
+    header->setSectionResizeMode(ColumnOf(QStringLiteral("Name")), QHeaderView::Stretch);
+    header->resizeSection(ColumnOf(QStringLiteral("Birthdate")), 100);
+    header->resizeSection(ColumnOf(QStringLiteral("GlucoseCnt")), 80);
+    header->resizeSection(ColumnOf(QStringLiteral("LastUpdate")), 130);
+    auto* delegate = new TvUserGridDelegate(FGrid);
+    delegate->SetAlignment(ColumnOf(QStringLiteral("Birthdate")), Qt::AlignCenter);
+    delegate->SetAlignment(ColumnOf(QStringLiteral("GlucoseCnt")), Qt::AlignRight | Qt::AlignVCenter);
+    delegate->SetAlignment(ColumnOf(QStringLiteral("LastUpdate")), Qt::AlignRight | Qt::AlignVCenter);
+    FGrid->setItemDelegate(delegate);
+    // The store's order until a header is clicked.
+    header->setSortIndicator(ColumnOf(QStringLiteral("Idx")), Qt::AscendingOrder);
+    FGrid->setSortingEnabled(true);
+    FGrid->installEventFilter(this);
+
+    FButtonOk = new QPushButton(this);
+    FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
+    FButtonOk->setEnabled(false);
+    FButtonOk->setAutoDefault(false);
+    FButton1 = new QPushButton(this);
+    FButton1->setObjectName(QStringLiteral("Button1"));
+    FButton1->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(FButtonOk);
+    buttons->addWidget(FButton1);
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(8, 8, 8, 8);
+    form->setSpacing(8);
+    form->addWidget(FEditSearch);
+    form->addWidget(FGrid, 1);
+    form->addLayout(buttons);
+
+    // FormCreate: the rows, then the grid utility over them.
+    FProvider->Assign();
+    FModel->Reload();
+    FGridUtil = std::make_shared<TSimpleGridUtil>(FGrid);
+
+    connect(FGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { GridSelectionChange(); });
+    connect(FGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { GridSelectionChange(); });
+    connect(FProxy, &QAbstractItemModel::modelReset, this, [this] { GridSelectionChange(); });
+    connect(FGrid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (FButtonOk->isEnabled())
+            FButtonOk->click();
+    });
+    connect(FButtonOk, &QPushButton::clicked, this, Guarded([this] { ButtonOkClick(); }));
+    connect(FButton1, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(FEditSearchRightButton, &QAction::triggered, this, Guarded([this] { Search(); }));
+    InstallSearchKeys(FEditSearch, [this] { Search(); }, [this] { FGridUtil->SetSearchIdx(-1); });
+
+    FollowLanguage(this, [this] { Retranslate(); });
+    GridSelectionChange();
+}
+
+void TvUserListSelectDlg::Retranslate()
+{
+    setWindowTitle(vTr("Add to existing user"));
+    FEditSearch->setPlaceholderText(vTr("Search User"));
+    FEditSearchRightButton->setToolTip(vTr("Search User"));
+    FGrid->SetEmptyText(vTr("There is no data to display."));
+    FModel->SetCaption(QStringLiteral("Idx"), vTr("Idx"));
+    FModel->SetCaption(QStringLiteral("ID"), vTr("ID"));
+    FModel->SetCaption(QStringLiteral("Name"), vTr("Name"));
+    FModel->SetCaption(QStringLiteral("Birthdate"), vTr("Birthdate"));
+    FModel->SetCaption(QStringLiteral("GlucoseCnt"), vTr("Data Count"));
+    FModel->SetCaption(QStringLiteral("LastUpdate"), vTr("Last Update"));
+    FButtonOk->setText(vTr("Ok"));
+    FButton1->setText(vTr("Cancel"));
+    FModel->Refresh();
+    AccessibleNamesFromCaptions(this);
+}
+
+int TvUserListSelectDlg::ColumnOf(const QString& AField) const { return FProvider->FieldIndex(AField); }
+
+bool TvUserListSelectDlg::Open()
+{
+    // Held by QPointer: something run inside the modal loop may free it first.
+    QPointer<TvUserListSelectDlg> dialog = new TvUserListSelectDlg();
+    CenterOn(dialog, vMain);
+    const int result = dialog->ShowModal();
+    delete dialog.data();
+    return result == mrOk;
+}
+
+void TvUserListSelectDlg::GridSelectionChange() { FButtonOk->setEnabled(GridHasCurrent(FGrid)); }
+
+void TvUserListSelectDlg::ButtonOkClick()
+{
+    const int row = GridCurrentDataRow(FGrid);
+    if (row < 0)
+        return;
+    Getvm()->UserSelect(row);
+    done(mrOk);
+}
+
+void TvUserListSelectDlg::Search()
+{
+    if (FEditSearch->text().isEmpty())
+        return;
+    FGridUtil->Search({QStringLiteral("Name")}, {FEditSearch->text()});
+    FEditSearch->setFocus();
+}
+
+bool TvUserListSelectDlg::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == FGrid && AEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(AEvent)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (FButtonOk->isEnabled())
+                FButtonOk->click();
+            return true;
+        }
+    }
+    return TvFormDialog::eventFilter(AWatched, AEvent);
+}

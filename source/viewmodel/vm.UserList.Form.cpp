@@ -1,0 +1,58 @@
+#include "viewmodel/vm.UserList.Form.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "model/m.db.h"
+
+#include <memory>
+
+namespace {
+QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
+} // namespace
+
+void TvmUserListForm::UserSelect(int AIndex) { MsgRouter->Notify<int>(Key(enUserAssigned), GetID(AIndex)); }
+
+void TvmUserListForm::OpenUserLogbook(int AIndex)
+{
+    const int id = GetID(AIndex);
+    UserSelect(AIndex);
+    MsgRouter->Notify<int>(Key(enUserSelect), id);
+}
+
+void TvmUserListForm::UserSelectAndExport(int AIndex)
+{
+    OpenUserLogbook(AIndex);
+    MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
+    MsgRouter->Notify(Key(enGlucoseReportDlgOpen));
+}
+
+void TvmUserListForm::UserDelete(int AIndex)
+{
+    const int id = GetID(AIndex);
+    DB->UserDelete(id);
+    MsgRouter->Notify<int>(Key(enUserDelted), id);
+}
+
+bool TvmUserListForm::UserEdit(int AIndex)
+{
+    const int id = GetID(AIndex);
+    const std::unique_ptr<TUser> user = TDB::Get<TUser>(id, false);
+    if (!user)
+        return false;
+    bool confirmed = false;
+    try {
+        confirmed = MsgRouter->Excute<TUser*>(Key(enUserEditDlgOpen), user.get());
+    } catch (...) {
+        // The slot must not keep pointing at the copy freed on the way out.
+        MsgRouter->SetValue<TUser*>(nullptr);
+        throw;
+    }
+    if (!confirmed) {
+        MsgRouter->SetValue<TUser*>(nullptr);
+        return false;
+    }
+    LoadList();
+    MsgRouter->Notify<int>(Key(enUserUpdated), id);
+    return true;
+}

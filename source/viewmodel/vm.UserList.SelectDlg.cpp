@@ -1,0 +1,24 @@
+#include "viewmodel/vm.UserList.SelectDlg.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+
+TvmUserListSelectDlg::TvmUserListSelectDlg() : TvmUserList(false)
+{
+    FOpenExecutor = MakeFunc([this] {
+        FUserID = -1;
+        LoadList();
+        const bool confirmed = FOnOpen ? FOnOpen() : false;
+        if (confirmed)
+            MsgRouter->SetValue<int>(FUserID);
+        return confirmed;
+    });
+    MsgRouter->On(QString::fromLatin1(enUserListSelectDlgOpen), FOpenExecutor);
+}
+
+TvmUserListSelectDlg::~TvmUserListSelectDlg()
+{
+    // The executor's closure holds this instance.
+    if (MsgRouter && MsgRouter->HasExecutor(QString::fromLatin1(enUserListSelectDlgOpen)))
+        MsgRouter->RemoveHandler(QString::fromLatin1(enUserListSelectDlgOpen));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "viewmodel/vm.UserList.h"
+
+#include <functional>
+
+// The view model of the modal "Add to existing user" dialog: the executor of
+// "enUserListSelectDlgOpen" loads the list, opens the dialog (OnOpen, set by the view layer; True
+// on OK) and, on OK only, leaves the chosen user's ID in the router's slot.
+class TvmUserListSelectDlg : public TvmUserList
+{
+public:
+    TvmUserListSelectDlg();
+    ~TvmUserListSelectDlg() override;
+
+    std::function<bool()> OnOpen() const { return FOnOpen; }
+    void SetOnOpen(std::function<bool()> AValue) { FOnOpen = std::move(AValue); }
+
+    void UserSelect(int AIndex) { FUserID = GetID(AIndex); }
+    // The chosen user's ID; -1 when none.
+    int UserID() const { return FUserID; }
+
+private:
+    int FUserID = -1;
+    std::function<bool()> FOnOpen;
+    TMsgFunc FOpenExecutor;
+};

@@ -1,0 +1,81 @@
+#include "viewmodel/vm.UserList.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "model/_svc.i18n.h"
+#include "model/m.db.h"
+#include "platform/Format.h"
+
+TvmUserList::TvmUserList(bool APreferencesHook) : Tvm(THook::None)
+{
+    if (!APreferencesHook)
+        return;
+    FPreferencesHandler = MakeProc([this] {
+        if (FOnPreferencesChanged)
+            FOnPreferencesChanged();
+    });
+    MsgRouter->On(QString::fromLatin1(enPreferencesChanged), FPreferencesHandler);
+}
+
+TvmUserList::~TvmUserList()
+{
+    if (FPreferencesHandler && MsgRouter)
+        MsgRouter->RemoveHandler(QString::fromLatin1(enPreferencesChanged), FPreferencesHandler);
+}
+
+void TvmUserList::LoadList()
+{
+    FList.clear();
+    FLastUpdates.clear();
+    FList = TDB::List<TUser>(true);
+    FLastUpdates.reserve(FList.size());
+    for (const auto& user : FList) {
+        TDateTime date = NoLastUpdate;
+        if (!user->LastSyncDate(date))
+            date = NoLastUpdate;
+        FLastUpdates.push_back(date);
+    }
+}
+
+int TvmUserList::UserSortBy() const { return DB->Option().UsersSortBy(); }
+
+void TvmUserList::SetUserSortBy(int AValue)
+{
+    DB->Option().SetUsersSortBy(AValue);
+    DB->OptionUpdate();
+}
+
+const TUser& TvmUserList::User(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= Count())
+        throw EArgumentOutOfRangeException(
+            Format(QStringLiteral("Index %d is out of the user list (%d users)"), {AIndex, Count()}));
+    return *FList[static_cast<size_t>(AIndex)];
+}
+
+int TvmUserList::GetID(int AIndex) const { return User(AIndex).ID(); }
+
+QString TvmUserList::GetName(int AIndex) const
+{
+    const TUser& user = User(AIndex);
+    return i18n->FullName(user.FirstName(), user.LastName());
+}
+
+int TvmUserList::GetGlucoseCnt(int AIndex) const { return static_cast<int>(User(AIndex).Glucoses().size()); }
+
+TDateTime TvmUserList::GetLastUpdate(int AIndex) const
+{
+    User(AIndex);
+    return FLastUpdates[static_cast<size_t>(AIndex)];
+}
+
+QString TvmUserList::GetLastUpdateStr(int AIndex) const
+{
+    const TDateTime date = GetLastUpdate(AIndex);
+    return date > NoLastUpdate ? i18n->DateStr(date) : QString();
+}
+
+QString TvmUserList::GetBirthdateStr(int AIndex) const { return i18n->DateStr(User(AIndex).Birthdate()); }
+
+QString TvmUserList::GetBirthdate(int AIndex) const { return User(AIndex).Birthdate(); }

@@ -1,0 +1,411 @@
+// The user list page on screen: the saved sort order and the sort menu, the search from the last
+// match, hovering and clicking the icon cells, delete with its question, edit, and the card panel.
+#include "view/_v.UserList.Form.h"
+
+#include "framework/mGrid.Model.h"
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "model/m.db.h"
+#include "support/UnitsBench.h"
+#include "support/UserFixture.h"
+#include "view/_v.UserList.Grid.h"
+#include "viewmodel/vm.UserList.Form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
+
+// Keys sent while it lives, with the Integer payload of the user messages. It listens before the
+// subscribers, so it sees the sender's payload.
+struct TSent
+{
+    TSent()
+    {
+        for (const char* key : {enUserAssigned, enUserSelect, enUserDelted, enUserUpdated, enGlucoseReportDlgBegin,
+                                enGlucoseReportDlgOpen, enGlucoseExportDlgOpen}) {
+            const QString k = Key(key);
+            const bool withId = k.startsWith(QStringLiteral("enUser"));
+            MsgRouter->OnBefore(k, MakeProc([keys = FKeys, live = FLive, k, withId] {
+                if (*live)
+                    *keys << (withId ? k + ' ' + QString::number(MsgRouter->Value<int>()) : k);
+            }));
+        }
+    }
+    ~TSent() { *FLive = false; }
+    const QStringList& Keys() const { return *FKeys; }
+    // Without repeats: the controller answers "enUserSelect" with an "enUserAssigned" of its own.
+    QStringList Distinct() const
+    {
+        QStringList d = *FKeys;
+        d.removeDuplicates();
+        return d;
+    }
+
+private:
+    std::shared_ptr<QStringList> FKeys = std::make_shared<QStringList>();
+    std::shared_ptr<bool> FLive = std::make_shared<bool>(true);
+};
+
+struct TPage
+{
+    TPage()
+    {
+        Anna = StorePerson({"Anna", "Berg", 12, {EncodeDateTime(2023, 12, 1, 9, 0, 0, 0)}, ""});
+        Bert = StorePerson({"Bert", "Nyman", 3, {EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)}, ""});
+        Hanna = StorePerson({"Hanna", "Lind", 40, {EncodeDateTime(2022, 11, 20, 9, 0, 0, 0)}, ""});
+        Form = std::make_unique<TvUserListForm>();
+        Form->resize(1020, 492);
+        Form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        Form->Load(true);
+    }
+    TvUserGrid* Grid() const { return Form->Grid(); }
+    int Col(const char* AField) const { return Form->ColumnOf(QString::fromLatin1(AField)); }
+    // First names top to bottom.
+    QStringList Shown() const
+    {
+        QStringList names;
+        for (int r = 0; r < Grid()->model()->rowCount(); ++r)
+            names << Grid()->model()->index(r, Col("Name")).data().toString().section(' ', 0, 0);
+        return names;
+    }
+    int ItemOf(const QString& AFirst) const { return static_cast<int>(Shown().indexOf(AFirst)); }
+    QModelIndex Cell(const QString& AFirst, const char* AField) const { return Grid()->model()->index(ItemOf(AFirst), Col(AField)); }
+    QPoint Centre(const QModelIndex& AIndex) const { return Grid()->visualRect(AIndex).center(); }
+    int DataRow(const QString& AFirst) const { return Cell(AFirst, "Name").data(TGridRole::DataRow).toInt(); }
+    int Icon(const QString& AFirst, const char* AField) const { return Cell(AFirst, AField).data(TGridRole::Value).toInt(); }
+    template <class W> W* Child(const char* AName) const { return Form->findChild<W*>(QString::fromLatin1(AName)); }
+
+    int Anna = 0, Bert = 0, Hanna = 0;
+    std::unique_ptr<TvUserListForm> Form;
+};
+
+void MoveMouse(QWidget* AViewport, const QPoint& AAt)
+{
+    QMouseEvent move(QEvent::MouseMove, AAt, AViewport->mapToGlobal(AAt), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(AViewport, &move);
+}
+
+// Answers the next question box with AButton once it is shown.
+void AnswerQuestion(QMessageBox::StandardButton AButton, QString* AText = nullptr, bool* ADefaultNo = nullptr)
+{
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        if (AText)
+            *AText = box->text();
+        if (ADefaultNo)
+            *ADefaultNo = box->defaultButton() == box->button(QMessageBox::No);
+        box->button(AButton)->click();
+    });
+}
+
+} // namespace
+
+TEST(UserListForm, SavedSortOrderIsAppliedAtLoadAndTheMenuChangesIt)
+{
+    TUnitsBench bench;
+    TPage page;
+    EXPECT_EQ(page.Shown(), (QStringList{"Bert", "Anna", "Hanna"})) << "by last update, the latest first, across years";
+    EXPECT_TRUE(page.Child<QAction>("MenuItemLastUpdate")->isChecked());
+
+    const struct
+    {
+        const char* Item;
+        int Tag;
+        QStringList Order;
+    } items[] = {
+        {"MenuItemName", TvmUserList::usbName, {"Anna", "Bert", "Hanna"}},
+        {"MenuItemDataCount", TvmUserList::usbDataCount, {"Hanna", "Anna", "Bert"}},
+        {"MenuItemLastUpdate", TvmUserList::usbLastUpdate, {"Bert", "Anna", "Hanna"}},
+    };
+    for (const auto& i : items) {
+        page.Child<QAction>(i.Item)->trigger();
+        EXPECT_EQ(page.Shown(), i.Order) << i.Item;
+        EXPECT_EQ(DB->Option().UsersSortBy(), i.Tag) << "saved at once";
+        EXPECT_EQ(TDB::Get<TOption>(1, false)->UsersSortBy(), i.Tag);
+    }
+
+    // A reload sorts by the stored order and ticks its item.
+    DB->Option().SetUsersSortBy(TvmUserList::usbName);
+    page.Form->Load(true);
+    EXPECT_TRUE(page.Child<QAction>("MenuItemName")->isChecked());
+    EXPECT_EQ(page.Shown(), (QStringList{"Anna", "Bert", "Hanna"}));
+    // A new page with an unknown stored key sorts by last update.
+    DB->Option().SetUsersSortBy(7);
+    page.Form = std::make_unique<TvUserListForm>();
+    page.Form->show();
+    page.Form->Load(true);
+    EXPECT_EQ(page.Shown(), (QStringList{"Bert", "Anna", "Hanna"}));
+}
+
+TEST(UserListForm, HeaderClicksSortTextColumnsButNotIconColumns)
+{
+    TUnitsBench bench;
+    TPage page;
+    QHeaderView* header = page.Grid()->horizontalHeader();
+    const auto click = [&](int col) { QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(col) + 5, 5)); };
+    click(page.Col("Name"));
+    EXPECT_EQ(page.Shown(), (QStringList{"Anna", "Bert", "Hanna"}));
+    click(page.Col("Name"));
+    EXPECT_EQ(page.Shown(), (QStringList{"Hanna", "Bert", "Anna"})) << "a second click turns the order round";
+    click(page.Col("Edit"));
+    EXPECT_EQ(page.Shown(), (QStringList{"Hanna", "Bert", "Anna"}));
+}
+
+TEST(UserListForm, SearchFindsTheNextMatchFromTheLastOneAndWraps)
+{
+    TUnitsBench bench;
+    TPage page;   // shown: Bert, Anna, Hanna
+    auto* edit = page.Child<QLineEdit>("EditSearch");
+    edit->setFocus();
+    QTest::keyClicks(edit, "nna");
+    const auto current = [&] { return page.Grid()->currentIndex().row(); };
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(current(), page.ItemOf("Anna")) << "typing starts the search at the top";
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(current(), page.ItemOf("Hanna"));
+    page.Child<QAction>("EditSearchRightButton")->trigger();
+    EXPECT_EQ(current(), page.ItemOf("Anna")) << "the magnifier goes on from the last match and wraps";
+    EXPECT_TRUE(edit->hasFocus());
+
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), "");
+    page.Child<QAction>("EditSearchRightButton")->trigger();
+    EXPECT_EQ(current(), page.ItemOf("Anna")) << "an empty text searches nothing";
+    QTest::keyClicks(edit, "Zed");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(page.Form->GridUtil()->GetSearchIdx(), -1);
+}
+
+TEST(UserListForm, HoveringAnIconCellShowsItsOtherPicture)
+{
+    TUnitsBench bench;
+    TPage page;
+    QWidget* viewport = page.Grid()->viewport();
+    const QPoint edit = page.Centre(page.Cell("Anna", "Edit"));
+    const QPoint name = page.Centre(page.Cell("Anna", "Name"));
+
+    MoveMouse(viewport, edit);
+    EXPECT_EQ(page.Icon("Anna", "Edit"), -1) << "the grid has neither focus nor a current row";
+
+    page.Grid()->setCurrentIndex(page.Cell("Bert", "Name"));
+    page.Grid()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.Grid()->hasFocus(); }));
+    MoveMouse(viewport, edit);
+    EXPECT_EQ(page.Icon("Anna", "Edit"), 0);
+    MoveMouse(viewport, page.Centre(page.Cell("Hanna", "Delete")));
+    EXPECT_EQ(page.Icon("Anna", "Edit"), -1);
+    EXPECT_EQ(page.Icon("Hanna", "Delete"), 0);
+    MoveMouse(viewport, name);
+    EXPECT_EQ(page.Icon("Hanna", "Delete"), -1) << "not an icon cell";
+
+    // The picture follows the value.
+    MoveMouse(viewport, edit);
+    const QImage shown = page.Grid()->grab(page.Grid()->visualRect(page.Cell("Anna", "Edit")).translated(viewport->pos())).toImage();
+    const QImage hovered = UserListIcon(5).toImage(), resting = UserListIcon(4).toImage();
+    EXPECT_NE(hovered, resting);
+    const QColor centre = shown.pixelColor(shown.width() / 2 - 4, shown.height() / 2);
+    EXPECT_NE(centre, QColor(Qt::white)) << "a picture is drawn in the cell";
+}
+
+TEST(UserListForm, ExportIconOpensTheReportOfTheClickedPerson)
+{
+    TUnitsBench bench;
+    TPage page;
+    const QString bert = QString::number(page.Bert);
+    const QStringList expected{"enUserAssigned " + bert, "enUserSelect " + bert, "enGlucoseReportDlgBegin", "enGlucoseReportDlgOpen"};
+
+    // Another person current, and no current row at all.
+    for (const bool anotherCurrent : {true, false}) {
+        page.Grid()->setCurrentIndex(anotherCurrent ? page.Cell("Hanna", "Name") : QModelIndex());
+        TSent sent;
+        Q_EMIT page.Grid()->clicked(page.Cell("Bert", "Export"));
+        EXPECT_EQ(sent.Distinct(), expected) << (anotherCurrent ? "another row current" : "no current row");
+    }
+    // And by the mouse.
+    TSent sent;
+    QTest::mouseClick(page.Grid()->viewport(), Qt::LeftButton, {}, page.Centre(page.Cell("Bert", "Export")));
+    EXPECT_EQ(sent.Distinct(), expected);
+}
+
+TEST(UserListForm, LogbookPlainAndDoubleClicks)
+{
+    TUnitsBench bench;
+    TPage page;
+    const QString anna = QString::number(page.Anna), hanna = QString::number(page.Hanna);
+    {
+        TSent sent;
+        page.Grid()->setCurrentIndex(page.Cell("Bert", "Name"));
+        Q_EMIT page.Grid()->clicked(page.Cell("Anna", "Logbook"));
+        EXPECT_EQ(sent.Distinct(), (QStringList{"enUserAssigned " + anna, "enUserSelect " + anna}));
+    }
+    {
+        TSent sent;
+        QTest::mouseClick(page.Grid()->viewport(), Qt::LeftButton, {}, page.Centre(page.Cell("Hanna", "GlucoseCnt")));
+        EXPECT_EQ(sent.Keys(), QStringList{"enUserAssigned " + hanna}) << "a plain cell selects the user, nothing more";
+    }
+    {
+        TSent sent;
+        const QPoint at = page.Centre(page.Cell("Hanna", "Name"));
+        QTest::mouseClick(page.Grid()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(page.Grid()->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(sent.Keys().contains("enUserSelect " + hanna)) << "a double click opens the logbook";
+    }
+}
+
+TEST(UserListForm, DeleteAsksThenRemovesThePersonWithMetersAndReadings)
+{
+    TUnitsBench bench;
+    TPage page;
+    QString question;
+    bool defaultNo = false;
+    {
+        TSent sent;
+        AnswerQuestion(QMessageBox::No, &question, &defaultNo);
+        Q_EMIT page.Grid()->clicked(page.Cell("Hanna", "Delete"));
+        EXPECT_EQ(question, "Are you sure you want to delete ?");
+        EXPECT_TRUE(defaultNo);
+        EXPECT_TRUE(sent.Keys().isEmpty());
+        EXPECT_EQ(StoredUserCount(), 3);
+        EXPECT_EQ(page.Shown().size(), 3);
+    }
+    TSent sent;
+    AnswerQuestion(QMessageBox::Yes);
+    Q_EMIT page.Grid()->clicked(page.Cell("Hanna", "Delete"));
+    EXPECT_EQ(sent.Keys(), QStringList{"enUserDelted " + QString::number(page.Hanna)});
+    EXPECT_EQ(page.Shown(), (QStringList{"Bert", "Anna"})) << "gone from the list at once";
+    EXPECT_EQ(StoredUserCount(), 2);
+    EXPECT_EQ(StoredDeviceCount(page.Hanna), 0);
+    EXPECT_EQ(StoredGlucoseCount(page.Hanna), 0);
+    EXPECT_EQ(StoredGlucoseCount(page.Anna), 12);
+}
+
+TEST(UserListForm, EditRefreshesThatRowOnOk)
+{
+    TUnitsBench bench;
+    TPage page;
+    bool confirm = true;
+    MsgRouter->On(Key(enUserEditDlgOpen), MakeFunc([&] {
+                      TUser* user = MsgRouter->Value<TUser*>();
+                      user->SetFirstName(QStringLiteral("Berta"));
+                      if (confirm) {
+                          DB->UserUpdate(*user);
+                          MsgRouter->Notify<int>(Key(enUserUpdated), user->ID());
+                      }
+                      return confirm;
+                  }));
+    {
+        TSent sent;
+        Q_EMIT page.Grid()->clicked(page.Cell("Bert", "Edit"));
+        const QString bert = "enUserUpdated " + QString::number(page.Bert);
+        EXPECT_EQ(sent.Keys(), (QStringList{bert, bert})) << "once by the dialog's save, once by the list";
+        EXPECT_EQ(page.Shown(), (QStringList{"Berta", "Anna", "Hanna"}));
+    }
+    confirm = false;
+    TSent sent;
+    Q_EMIT page.Grid()->clicked(page.Cell("Anna", "Edit"));
+    EXPECT_TRUE(sent.Keys().isEmpty());
+    EXPECT_EQ(page.Shown(), (QStringList{"Berta", "Anna", "Hanna"}));
+    MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
+}
+
+TEST(UserListForm, EmptyListShowsItsText)
+{
+    TUnitsBench bench;
+    TvUserListForm form;
+    form.resize(1020, 492);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.Load(true);
+    EXPECT_EQ(form.Grid()->model()->rowCount(), 0);
+    EXPECT_EQ(form.Grid()->EmptyText(), "There is no data to display. Please sync between glucose devcie and this application");
+    const QImage picture = form.Grid()->viewport()->grab().toImage();
+    bool text = false;
+    for (int y = 0; y < 60 && !text; ++y)
+        for (int x = 0; x < picture.width() && !text; ++x)
+            text = picture.pixelColor(x, y).lightness() < 180;
+    EXPECT_TRUE(text) << "the empty text is drawn";
+}
+
+TEST(UserListForm, CardToggleShrinksTheNameColumnButNotBelow100)
+{
+    TUnitsBench bench;
+    TPage page;
+    auto* toggle = page.Child<QToolButton>("ButtonUserInfo");
+    auto* panel = page.Child<QFrame>("PanelUserInfo");
+    QHeaderView* header = page.Grid()->horizontalHeader();
+    EXPECT_FALSE(panel->isVisible());
+    const int wide = header->sectionSize(page.Col("Name"));
+    EXPECT_EQ(wide, page.Grid()->width() - 21 - 4 * 24 - 2 * 160);
+
+    toggle->click();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->width(), 300);
+    EXPECT_EQ(header->sectionSize(page.Col("Name")), wide - 300);
+
+    page.Form->resize(600, 492);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(page.Col("Name")), 100) << "never below 100 pixels";
+
+    toggle->click();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_GT(header->sectionSize(page.Col("Name")), 100);
+}
+
+TEST(UserListForm, PreferencesChangeReloadsTheList)
+{
+    TUnitsBench bench;
+    TPage page;
+    StorePerson({"Cleo", "Dahl", 0, {}, ""});
+    EXPECT_EQ(page.Shown().size(), 3);
+    MsgRouter->Notify(Key(enPreferencesChanged));
+    EXPECT_EQ(page.Shown().size(), 4);
+}
+
+TEST(UserListForm, Screenshot)
+{
+    // Pictures for a person to look at, only when asked for.
+    const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
+    TUnitsBench bench;
+    TPage page;
+    StorePerson({"Cleo", "Dahl", 120, {EncodeDateTime(2024, 6, 30, 9, 0, 0, 0), EncodeDateTime(2024, 5, 1, 9, 0, 0, 0)}, ""});
+    page.Form->Load(true);
+    page.Grid()->setCurrentIndex(page.Cell("Anna", "Name"));
+    page.Grid()->setFocus();
+    QCoreApplication::processEvents();
+    MoveMouse(page.Grid()->viewport(), page.Centre(page.Cell("Hanna", "Export")));
+    page.Form->grab().save(folder + "/userlist-page.png");
+    page.Child<QToolButton>("ButtonUserInfo")->click();
+    QCoreApplication::processEvents();
+    page.Form->grab().save(folder + "/userlist-page-card.png");
+    TvUserListForm empty;
+    empty.resize(1020, 300);
+    empty.show();
+    (void)QTest::qWaitForWindowExposed(&empty);
+    DB->UserDelete(page.Anna);
+    DB->UserDelete(page.Bert);
+    DB->UserDelete(page.Hanna);
+    for (const auto& u : TDB::List<TUser>(false))
+        DB->UserDelete(u->ID());
+    empty.Load(true);
+    empty.grab().save(folder + "/userlist-page-empty.png");
+}

@@ -1,0 +1,152 @@
+// The "Add to existing user" dialog opened through its router key: OK only with a current row, the
+// chosen ID left in the slot on OK, nothing on Cancel, Enter and double-click, and the search box.
+#include "view/_v.UserList.SelectDlg.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "support/UnitsBench.h"
+#include "support/UserFixture.h"
+#include "view/_v.UserList.Grid.h"
+#include "view/mvw.Openers.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
+
+// The program's start-up with the view layer's openers.
+struct TBench
+{
+    TBench() { InstallDialogOpeners(); }
+    ~TBench() { RemoveDialogOpeners(); }
+    TUnitsBench Units;
+};
+
+// Runs AWork on the dialog once it is shown, then the router's answer.
+bool OpenWith(const std::function<void(TvUserListSelectDlg&)>& AWork)
+{
+    QTimer::singleShot(0, [AWork] {
+        auto* dialog = qobject_cast<TvUserListSelectDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        AWork(*dialog);
+        if (dialog->isVisible() && QApplication::activeModalWidget() == dialog)
+            dialog->findChild<QPushButton*>("Button1")->click();
+    });
+    return MsgRouter->Excute(Key(enUserListSelectDlgOpen));
+}
+
+QModelIndex RowOf(TvUserListSelectDlg& ADialog, const QString& AFirst)
+{
+    QAbstractItemModel* model = ADialog.Grid()->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, 2).data().toString().startsWith(AFirst))
+            return model->index(r, 2);
+    return QModelIndex();
+}
+
+} // namespace
+
+TEST(UserListSelectDlg, EmptyListKeepsOkDisabledAndCancelLeavesTheSlot)
+{
+    TBench bench;
+    MsgRouter->SetValue<int>(42);
+    QString caption, empty;
+    bool okEnabled = true;
+    const bool answer = OpenWith([&](TvUserListSelectDlg& d) {
+        caption = d.windowTitle();
+        empty = d.Grid()->EmptyText();
+        okEnabled = d.findChild<QPushButton*>("ButtonOk")->isEnabled();
+    });
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(caption, "Add to existing user");
+    EXPECT_EQ(empty, "There is no data to display.");
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(MsgRouter->Value<int>(), 42) << "Cancel leaves the payload untouched";
+}
+
+TEST(UserListSelectDlg, OkLeavesTheChosenUsersID)
+{
+    TBench bench;
+    StorePerson({"Anna", "Berg", 2, {}, "1980-01-02 00:00:00.000"});
+    const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
+
+    const struct
+    {
+        const char* Name;
+        std::function<void(TvUserListSelectDlg&, const QModelIndex&)> Confirm;
+    } ways[] = {
+        {"OK button", [](TvUserListSelectDlg& d, const QModelIndex& i) {
+             d.Grid()->setCurrentIndex(i);
+             d.findChild<QPushButton*>("ButtonOk")->click();
+         }},
+        {"Enter in the grid", [](TvUserListSelectDlg& d, const QModelIndex& i) {
+             d.Grid()->setCurrentIndex(i);
+             QTest::keyClick(d.Grid(), Qt::Key_Return);
+         }},
+        {"double click", [](TvUserListSelectDlg& d, const QModelIndex& i) {
+             d.Grid()->setCurrentIndex(i);
+             Q_EMIT d.Grid()->doubleClicked(i);
+         }},
+    };
+    for (const auto& w : ways) {
+        MsgRouter->SetValue<int>(-5);
+        bool disabledFirst = false;
+        const bool answer = OpenWith([&](TvUserListSelectDlg& d) {
+            disabledFirst = !d.findChild<QPushButton*>("ButtonOk")->isEnabled();
+            w.Confirm(d, RowOf(d, "Bert"));
+        });
+        EXPECT_TRUE(answer) << w.Name;
+        EXPECT_TRUE(disabledFirst) << w.Name;
+        EXPECT_EQ(MsgRouter->Value<int>(), bert) << w.Name;
+    }
+}
+
+TEST(UserListSelectDlg, EnterInTheSearchBoxSearchesAndDoesNotClose)
+{
+    TBench bench;
+    StorePerson({"Anna", "Berg", 0, {}, ""});
+    StorePerson({"Hanna", "Lind", 0, {}, ""});
+    const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
+    MsgRouter->SetValue<int>(0);
+    QString found;
+    bool stillOpen = false;
+    const bool answer = OpenWith([&](TvUserListSelectDlg& d) {
+        auto* edit = d.findChild<QLineEdit*>("EditSearch");
+        edit->setFocus();
+        QTest::keyClicks(edit, "Bert");
+        QTest::keyClick(edit, Qt::Key_Return);
+        stillOpen = d.isVisible();
+        found = d.Grid()->currentIndex().siblingAtColumn(2).data().toString();
+        QTest::keyClick(edit, Qt::Key_Escape);
+        stillOpen = stillOpen && d.isVisible() && edit->text().isEmpty();
+        d.findChild<QPushButton*>("ButtonOk")->click();
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(found, "Bert Nyman");
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(MsgRouter->Value<int>(), bert);
+}
+
+TEST(UserListSelectDlg, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
+    TBench bench;
+    StorePerson({"Anna", "Berg", 12, {EncodeDateTime(2023, 12, 1, 9, 0, 0, 0)}, "1980-07-14 00:00:00.000"});
+    StorePerson({"Bert", "Nyman", 3, {EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)}, "1975-02-01 00:00:00.000"});
+    StorePerson({"Hanna", "Lind", 140, {}, ""});
+    OpenWith([&](TvUserListSelectDlg& d) {
+        d.Grid()->setCurrentIndex(RowOf(d, "Bert"));
+        QCoreApplication::processEvents();
+        d.grab().save(folder + "/userlist-select.png");
+    });
+}

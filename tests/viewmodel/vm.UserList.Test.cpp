@@ -1,0 +1,213 @@
+// The user list's view models through the program's own start-up: what they read from the store,
+// the messages their operations send, delete and edit, and the selection dialog's executor.
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "model/_svc.i18n.h"
+#include "model/m.db.h"
+#include "support/UnitsBench.h"
+#include "support/UserFixture.h"
+#include "viewmodel/vm.UserList.Form.h"
+#include "viewmodel/vm.UserList.SelectDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace {
+
+QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
+
+// Records the keys sent (with their Integer payload where they carry one). It listens before the
+// subscribers, so it sees the sender's payload; what it leaves on the router only records while it lives.
+struct TSent
+{
+    explicit TSent(std::initializer_list<const char*> AKeys)
+    {
+        for (const char* key : AKeys) {
+            const QString k = Key(key);
+            const bool withId = k == Key(enUserAssigned) || k == Key(enUserSelect) || k == Key(enUserUpdated) ||
+                                k == Key(enUserDelted);
+            MsgRouter->OnBefore(k, MakeProc([keys = FKeys, live = FLive, k, withId] {
+                if (*live)
+                    *keys << (withId ? QStringLiteral("%1 %2").arg(k).arg(MsgRouter->Value<int>()) : k);
+            }));
+        }
+    }
+    ~TSent() { *FLive = false; }
+    const QStringList& Keys() const { return *FKeys; }
+
+private:
+    std::shared_ptr<QStringList> FKeys = std::make_shared<QStringList>();
+    std::shared_ptr<bool> FLive = std::make_shared<bool>(true);
+};
+
+TvmUserListForm& Page() { return *VMList->Get<TvmUserListForm>(); }
+TvmUserListSelectDlg& Dialog() { return *VMList->Get<TvmUserListSelectDlg>(); }
+
+int IndexOf(const TvmUserList& AList, int AID)
+{
+    for (int i = 0; i < AList.Count(); ++i)
+        if (AList.GetID(i) == AID)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+TEST(UserList, ReadsNamesCountsAndTheLatestSynchronisation)
+{
+    TUnitsBench bench;
+    const int anna = StorePerson({"Anna", "Berg", 3, {EncodeDateTime(2023, 5, 1, 9, 0, 0, 0), EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)},
+                                  "1980-07-14 00:00:00.000"});
+    const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
+    TvmUserListForm& list = Page();
+    list.LoadList();
+    ASSERT_EQ(list.Count(), 2);
+    const int a = IndexOf(list, anna), b = IndexOf(list, bert);
+    EXPECT_EQ(list.GetName(a), "Anna Berg");
+    EXPECT_EQ(list.GetGlucoseCnt(a), 3);
+    EXPECT_DOUBLE_EQ(list.GetLastUpdate(a), EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)) << "the latest of the devices";
+    EXPECT_EQ(list.GetLastUpdateStr(a), i18n->DateStr(EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)));
+    EXPECT_EQ(list.GetBirthdateStr(a), i18n->DateStr(QStringLiteral("1980-07-14 00:00:00.000")));
+
+    EXPECT_EQ(list.GetGlucoseCnt(b), 0);
+    EXPECT_DOUBLE_EQ(list.GetLastUpdate(b), TvmUserList::NoLastUpdate);
+    EXPECT_EQ(list.GetLastUpdateStr(b), "") << "never synchronised";
+    EXPECT_EQ(list.GetBirthdateStr(b), "") << "no birth date, not today's";
+
+    EXPECT_THROW(list.GetID(-1), EArgumentOutOfRangeException);
+    EXPECT_THROW(list.GetName(2), EArgumentOutOfRangeException);
+}
+
+TEST(UserList, SortKeyIsSavedAtOnce)
+{
+    {
+        TUnitsBench bench;
+        EXPECT_EQ(Page().UserSortBy(), TvmUserList::usbLastUpdate) << "the default";
+        Page().SetUserSortBy(TvmUserList::usbDataCount);
+    }
+    TUnitsBench again;
+    EXPECT_EQ(Page().UserSortBy(), TvmUserList::usbDataCount) << "it survives a restart";
+}
+
+TEST(UserList, PreferencesReachThePageOnly)
+{
+    TUnitsBench bench;
+    int page = 0, dialog = 0;
+    Page().SetOnPreferencesChanged([&] { ++page; });
+    Dialog().SetOnPreferencesChanged([&] { ++dialog; });
+    MsgRouter->Notify(Key(enPreferencesChanged));
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(dialog, 0);
+    Page().SetOnPreferencesChanged(nullptr);
+    Dialog().SetOnPreferencesChanged(nullptr);
+}
+
+TEST(UserList, OperationsSendTheirMessagesWithTheUsersID)
+{
+    TUnitsBench bench;
+    StorePerson({"Anna", "Berg", 0, {}, ""});
+    const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
+    Page().LoadList();
+    const int b = IndexOf(Page(), bert);
+    const QString id = QString::number(bert);
+
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Run;
+        QStringList Expected;
+    } cases[] = {
+        {"select", [&] { Page().UserSelect(b); }, {"enUserAssigned " + id}},
+        {"logbook", [&] { Page().OpenUserLogbook(b); }, {"enUserAssigned " + id, "enUserSelect " + id}},
+        {"report", [&] { Page().UserSelectAndExport(b); },
+         {"enUserAssigned " + id, "enUserSelect " + id, "enGlucoseReportDlgBegin", "enGlucoseReportDlgOpen"}},
+    };
+    for (const auto& c : cases) {
+        TSent sent{enUserAssigned, enUserSelect, enGlucoseReportDlgBegin, enGlucoseReportDlgOpen, enGlucoseExportDlgOpen};
+        c.Run();
+        // The controller answers "enUserSelect" with an "enUserAssigned" of its own.
+        QStringList seen = sent.Keys();
+        seen.removeDuplicates();
+        EXPECT_EQ(seen, c.Expected) << c.Name;
+    }
+}
+
+TEST(UserList, DeleteRemovesThePersonWithMetersAndReadings)
+{
+    TUnitsBench bench;
+    const int anna = StorePerson({"Anna", "Berg", 4, {EncodeDateTime(2024, 1, 2, 0, 0, 0, 0), EncodeDateTime(2024, 1, 3, 0, 0, 0, 0)}, ""});
+    const int bert = StorePerson({"Bert", "Nyman", 2, {EncodeDateTime(2024, 1, 2, 0, 0, 0, 0)}, ""});
+    Page().LoadList();
+    TSent sent{enUserDelted};
+    Page().UserDelete(IndexOf(Page(), anna));
+    EXPECT_EQ(sent.Keys(), QStringList{"enUserDelted " + QString::number(anna)});
+    EXPECT_EQ(StoredUserCount(), 1);
+    EXPECT_EQ(StoredDeviceCount(anna), 0);
+    EXPECT_EQ(StoredGlucoseCount(anna), 0);
+    EXPECT_EQ(StoredDeviceCount(bert), 1) << "the other person keeps theirs";
+    EXPECT_EQ(StoredGlucoseCount(bert), 2);
+}
+
+TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
+{
+    TUnitsBench bench;
+    const int anna = StorePerson({"Anna", "Berg", 2, {}, ""});
+    Page().LoadList();
+    const int a = IndexOf(Page(), anna);
+
+    for (const bool confirm : {false, true}) {
+        TUser* handed = nullptr;
+        int relations = -1;
+        ASSERT_FALSE(MsgRouter->HasExecutor(Key(enUserEditDlgOpen)));
+        MsgRouter->On(Key(enUserEditDlgOpen), MakeFunc([&] {
+                          handed = MsgRouter->Value<TUser*>();
+                          relations = static_cast<int>(handed->Glucoses().size());
+                          handed->SetFirstName(QStringLiteral("Anne"));
+                          if (confirm)
+                              DB->UserUpdate(*handed);
+                          return confirm;
+                      }));
+        TSent sent{enUserUpdated};
+        EXPECT_EQ(Page().UserEdit(a), confirm);
+        MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
+        ASSERT_NE(handed, nullptr);
+        EXPECT_EQ(relations, 0) << "loaded without its readings";
+        if (confirm) {
+            EXPECT_EQ(sent.Keys(), QStringList{"enUserUpdated " + QString::number(anna)});
+            EXPECT_EQ(Page().GetName(a), "Anne Berg") << "the list was loaded again";
+        } else {
+            EXPECT_TRUE(sent.Keys().isEmpty());
+            EXPECT_EQ(MsgRouter->Value<TUser*>(), nullptr) << "the slot does not keep the freed copy";
+            EXPECT_EQ(Page().GetName(a), "Anna Berg") << "the list's own user is never the one edited";
+        }
+    }
+}
+
+TEST(UserList, SelectionDialogAnswersOnlyWhenConfirmed)
+{
+    TUnitsBench bench;
+    StorePerson({"Anna", "Berg", 0, {}, ""});
+    const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
+
+    // Cancelled: False, the slot untouched.
+    Dialog().SetOnOpen([] { return false; });
+    MsgRouter->SetValue<int>(77);
+    EXPECT_FALSE(MsgRouter->Excute(Key(enUserListSelectDlgOpen)));
+    EXPECT_EQ(MsgRouter->Value<int>(), 77);
+    EXPECT_EQ(Dialog().UserID(), -1);
+
+    // Confirmed: the chosen user's ID in the slot; the list was loaded for the dialog.
+    Dialog().SetOnOpen([&] {
+        EXPECT_EQ(Dialog().Count(), 2);
+        Dialog().UserSelect(IndexOf(Dialog(), bert));
+        return true;
+    });
+    EXPECT_TRUE(MsgRouter->Excute(Key(enUserListSelectDlgOpen)));
+    EXPECT_EQ(MsgRouter->Value<int>(), bert);
+
+    // No view layer: nobody confirmed.
+    Dialog().SetOnOpen(nullptr);
+    EXPECT_FALSE(MsgRouter->Excute(Key(enUserListSelectDlgOpen)));
+}
