@@ -15,6 +15,9 @@
 #include "viewmodel/vm.Glucose.TabView.h"
 #include "viewmodel/vm.Glucose.h"
 #include "viewmodel/vm.Main.h"
+#include "viewmodel/vm.User.EditDlg.h"
+#include "viewmodel/vm.User.Info.h"
+#include "viewmodel/vm.User.h"
 
 // Each unit sits at its place in this list; a unit comes after every unit it uses. The log sink is
 // first so that everything can log, and the router and registries come before every service and
@@ -37,9 +40,12 @@ std::vector<TUnit> ProgramUnits()
         ViewModelUnit<TvmGlucoseLogbook>("vm.Glucose.Logbook"),
         ViewModelUnit<TvmGlucoseChart>("vm.Glucose.Chart"),
         ViewModelUnit<TvmGlucoseAnalyser>("vm.Glucose.Analyser"),
-        // vm.User, vm.User.Info, vm.About, vm.User.Glucose,
+        ViewModelUnit<TvmUser>("vm.User"),
+        ViewModelUnit<TvmUserInfo>("vm.User.Info"),
+        // vm.About, vm.User.Glucose,
         ViewModelUnit<TvmDeviceDownloadMgrDlg>("vm.Device.DownloadMgrDlg"),
-        // vm.User.EditDlg, vm.UserList.SelectDlg, vm.UserList.Form, vm.Glucose.ReportDlg.Chart,
+        ViewModelUnit<TvmUserEditDlg>("vm.User.EditDlg"),
+        // vm.UserList.SelectDlg, vm.UserList.Form, vm.Glucose.ReportDlg.Chart,
         // vm.PreferencesDlg,
         ViewModelUnit<TvmDeviceWriteInfoDlg>("vm.Device.WriteInfoDlg"),
         ViewModelUnit<TvmDeviceWriteDateDlg>("vm.Device.WriteDateDlg"),
