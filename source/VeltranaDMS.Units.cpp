@@ -18,6 +18,9 @@
 #include "viewmodel/vm.Glucose.h"
 #include "viewmodel/vm.Main.h"
 #include "viewmodel/vm.PreferencesDlg.h"
+#include "viewmodel/vm.User.EditDlg.h"
+#include "viewmodel/vm.User.Info.h"
+#include "viewmodel/vm.User.h"
 #include "viewmodel/vm.UserList.Form.h"
 #include "viewmodel/vm.UserList.SelectDlg.h"
 
@@ -42,9 +45,11 @@ std::vector<TUnit> ProgramUnits()
         ViewModelUnit<TvmGlucoseLogbook>("vm.Glucose.Logbook"),
         ViewModelUnit<TvmGlucoseChart>("vm.Glucose.Chart"),
         ViewModelUnit<TvmGlucoseAnalyser>("vm.Glucose.Analyser"),
-        // vm.User, vm.User.Info, vm.About, vm.User.Glucose,
+        ViewModelUnit<TvmUser>("vm.User"),
+        ViewModelUnit<TvmUserInfo>("vm.User.Info"),
+        // vm.About, vm.User.Glucose,
         ViewModelUnit<TvmDeviceDownloadMgrDlg>("vm.Device.DownloadMgrDlg"),
-        // vm.User.EditDlg,
+        ViewModelUnit<TvmUserEditDlg>("vm.User.EditDlg"),
         ViewModelUnit<TvmUserListSelectDlg>("vm.UserList.SelectDlg"),
         ViewModelUnit<TvmUserListForm>("vm.UserList.Form"),
         // vm.Glucose.ReportDlg.Chart,

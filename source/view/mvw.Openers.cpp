@@ -6,6 +6,7 @@
 #include "view/_v.FileWorkCompleteDlg.h"
 #include "view/_v.Glucose.ExportDlg.h"
 #include "view/_v.PreferencesDlg.h"
+#include "view/_v.User.EditDlg.h"
 #include "view/_v.UserList.SelectDlg.h"
 #include "viewmodel/vm.Device.DownloadMgrDlg.h"
 #include "viewmodel/vm.Device.WriteDateDlg.h"
@@ -13,6 +14,7 @@
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
 #include "viewmodel/vm.Glucose.ExportDlg.h"
 #include "viewmodel/vm.PreferencesDlg.h"
+#include "viewmodel/vm.User.EditDlg.h"
 #include "viewmodel/vm.UserList.SelectDlg.h"
 
 namespace {
@@ -41,6 +43,8 @@ void InstallDialogOpeners()
     }
     if (auto* vm = Registered<TvmUserListSelectDlg>())
         vm->SetOnOpen(&TvUserListSelectDlg::Open);
+    if (auto* vm = Registered<TvmUserEditDlg>())
+        vm->SetOnOpen(&TvUserEdigDlg::Open);
 }
 
 void RemoveDialogOpeners()
@@ -60,6 +64,8 @@ void RemoveDialogOpeners()
         vm->SetOnOpenForTargetGlucose(nullptr);
     }
     if (auto* vm = Registered<TvmUserListSelectDlg>())
+        vm->SetOnOpen(nullptr);
+    if (auto* vm = Registered<TvmUserEditDlg>())
         vm->SetOnOpen(nullptr);
     TvDeviceWriteIDDlg::FreeAll();
     TvDeviceDownloadMgrDlg::Free();

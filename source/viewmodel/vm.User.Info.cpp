@@ -1,0 +1,33 @@
+#include "viewmodel/vm.User.Info.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+
+TvmUserInfo::TvmUserInfo() : TvmUser(TNoHook{})
+{
+    const auto load = [this] { UserLoad(MsgRouter->Value<int>()); };
+    Subscribe(enUserAssigned, load);
+    Subscribe(enUserUpdated, load);
+    const auto drop = [this] {
+        UserDestory();
+        OnUserAssignedExcute();
+    };
+    Subscribe(enUserDelted, drop);
+    Subscribe(enGlucoseFromDevice, drop);
+    // The texts follow the new unit and date format.
+    Subscribe(enPreferencesChanged, [this] {
+        if (UserAssgiend())
+            OnUserAssignedExcute();
+    });
+}
+
+TvmUserInfo::~TvmUserInfo() { UserDestory(); }
+
+void TvmUserInfo::UserLoad(int AUserID)
+{
+    // Freed first: a load that fails leaves no user rather than the previous one.
+    UserDestory();
+    FUser = TDB::Get<TUser>(AUserID, false);
+    OnUserAssignedExcute();
+}

@@ -1,0 +1,265 @@
+#include "view/_v.User.EditDlg.h"
+
+#include "FormBench.h"
+#include "framework/mMsgRouter.Keys.h"
+#include "platform/DateTime.h"
+#include "view/_frDate.h"
+#include "view/_frDeviceList.h"
+#include "view/gImgEnable.h"
+#include "view/mvw.vForm.Helpers.h"
+#include "viewmodel/vm.User.EditDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
+
+std::unique_ptr<TUser> ValidUser()
+{
+    auto u = std::make_unique<TUser>();
+    u->SetFirstName(QStringLiteral("Anna"));
+    u->SetLastName(QStringLiteral("Berg"));
+    u->SetEmail(QStringLiteral("anna@berg.se"));
+    u->SetHeight(QStringLiteral("170"));
+    u->SetWeight(QStringLiteral("60"));
+    u->SetBirthdate(DateTimeToText(EncodeDate(1980, 5, 4)));
+    u->SetDiabeticSince(DateTimeToText(EncodeDate(2001, 1, 2)));
+    u->SetHypo(70);
+    u->SetHyper(180);
+    auto d = std::make_unique<TDevice>();
+    d->SetModel(0x24);
+    d->SetDeviceIDCode(QStringLiteral("0B0C0E534E31323334353637383930"));
+    u->Devices().push_back(std::move(d));
+    return u;
+}
+
+class UserEditDialog : public ::testing::Test
+{
+protected:
+    UserEditDialog() { VMList->Add(std::make_unique<TvmUserEditDlg>()); }
+    ~UserEditDialog() override
+    {
+        TFormBench::FreeTopLevels();
+        VMList->Remove<TvmUserEditDlg>();
+    }
+    static TvmUserEditDlg& Vm() { return *VMList->Get<TvmUserEditDlg>(); }
+
+    // The view model loaded as its executor loads it, then a dialog over it, shown.
+    std::unique_ptr<TvUserEdigDlg> Open(TUser& AUser)
+    {
+        MsgRouter->SetValue<TUser*>(&AUser);
+        Vm().LoadUserAndDeviceList();
+        auto dlg = std::make_unique<TvUserEdigDlg>();
+        dlg->show();
+        Settle();
+        return dlg;
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    TFormBench Bench{true};
+};
+
+bool Mark(QWidget* ADlg, const char* AName) { return ADlg->findChild<TgImgEnable*>(AName)->Value(); }
+QLineEdit* EditOf(QWidget* ADlg, const char* AName) { return ADlg->findChild<QLineEdit*>(AName); }
+bool OkEnabled(QWidget* ADlg) { return ADlg->findChild<QPushButton*>("ButtonOk")->isEnabled(); }
+
+void Retype(QLineEdit* AEdit, const QString& AKeys)
+{
+    AEdit->setFocus();
+    AEdit->selectAll();
+    QTest::keyClick(AEdit, Qt::Key_Backspace);
+    QTest::keyClicks(AEdit, AKeys);
+}
+
+} // namespace
+
+TEST_F(UserEditDialog, TypingTableOfTheFieldsAndTheirMarks)
+{
+    struct TCase
+    {
+        const char* name;
+        int glucoseUnit;
+        std::function<void(QWidget*)> act;
+        const char* edit;     // the field whose text is checked, if any
+        QString text;         // what it holds after the keys
+        const char* mark;
+        bool valid;
+    };
+    const auto type = [](const char* AEdit, QString AKeys) {
+        return [=](QWidget* d) { Retype(EditOf(d, AEdit), AKeys); };
+    };
+    const auto unit = [](const char* ACombo, int AIndex) {
+        return [=](QWidget* d) { d->findChild<QComboBox*>(ACombo)->setCurrentIndex(AIndex); };
+    };
+    const auto date = [](const char* AFrame, int AYear, int AMonth, int ADay) {
+        return [=](QWidget* d) {
+            auto* f = d->findChild<TfrDate*>(AFrame);
+            ComboBoxTextSelect(f->ComboBoxY(), QString::number(AYear));
+            f->ComboBoxM()->setCurrentIndex(AMonth - 1);
+            ComboBoxTextSelect(f->ComboBoxD(), QString::number(ADay));
+        };
+    };
+    const TCase cases[] = {
+        {"first name", 0, type("EditFirstName", "Eva"), "EditFirstName", "Eva", "EnableFirstName", true},
+        {"first name empty", 0, type("EditFirstName", ""), "EditFirstName", "", "EnableFirstName", false},
+        {"last name empty", 0, type("EditLastName", ""), "EditLastName", "", "EnableLastName", false},
+        {"e-mail lower case", 0, type("EditEmail", "eva@x.org"), nullptr, {}, "EnableEmail", true},
+        {"e-mail empty", 0, type("EditEmail", ""), nullptr, {}, "EnableEmail", true},
+        {"e-mail domain in capitals", 0, type("EditEmail", "eva@Xyz.org"), nullptr, {}, "EnableEmail", false},
+        {"e-mail without at sign", 0, type("EditEmail", "eva"), nullptr, {}, "EnableEmail", false},
+        {"height in cm drops letters and separators", 0, type("EditHeight", "1a7.0"), "EditHeight", "170", "EnableHeight", true},
+        {"height at most four characters", 0, type("EditHeight", "123456"), "EditHeight", "1234", "EnableHeight", true},
+        {"height empty", 0, type("EditHeight", ""), "EditHeight", "", "EnableHeight", false},
+        {"height in ft takes one separator", 0, [](QWidget* d) {
+             d->findChild<QComboBox*>("ComboBoxHeightUnit")->setCurrentIndex(1);
+             Retype(EditOf(d, "EditHeight"), "5.5.");
+         }, "EditHeight", "5.5", "EnableHeight", true},
+        {"a decimal height back in cm", 0, [](QWidget* d) {
+             d->findChild<QComboBox*>("ComboBoxHeightUnit")->setCurrentIndex(1);
+             Retype(EditOf(d, "EditHeight"), "5.5");
+             d->findChild<QComboBox*>("ComboBoxHeightUnit")->setCurrentIndex(0);
+         }, "EditHeight", "5.5", "EnableHeight", false},
+        {"weight in lb", 0, [](QWidget* d) {
+             d->findChild<QComboBox*>("ComboBoxWeightUnit")->setCurrentIndex(1);
+             Retype(EditOf(d, "EditWeight"), "132.5");
+         }, "EditWeight", "132.", "EnableWeight", true},
+        {"weight only a separator in lb", 0, [](QWidget* d) {
+             d->findChild<QComboBox*>("ComboBoxWeightUnit")->setCurrentIndex(1);
+             Retype(EditOf(d, "EditWeight"), ".");
+         }, "EditWeight", ".", "EnableWeight", false},
+        {"weight in kg", 0, unit("ComboBoxWeightUnit", 0), "EditWeight", "60", "EnableWeight", true},
+        {"target in mg/dL only digits", 0, type("EditHypo", "7.0"), "EditHypo", "70", "EnableGlucose", true},
+        {"target empty", 0, type("EditHyper", ""), "EditHyper", "", "EnableGlucose", false},
+        {"target in mmol/L", 1, type("EditHypo", "3.9"), "EditHypo", "3.9", "EnableGlucose", true},
+        {"target in mmol/L one separator", 1, type("EditHypo", "3.9.1"), "EditHypo", "3.91", "EnableGlucose", true},
+        {"target only a separator", 1, type("EditHypo", "."), "EditHypo", ".", "EnableGlucose", false},
+        {"birth on a leap day", 0, date("frDateBirth", 2020, 2, 29), nullptr, {}, "EnableBirth", true},
+        {"birth on 31 February", 0, date("frDateBirth", 2020, 2, 31), nullptr, {}, "EnableBirth", false},
+        {"diabetic since 31 April", 0, date("frDateDiabeticSince", 2010, 4, 31), nullptr, {}, "EnableDiabeticSince", false},
+    };
+    for (const TCase& c : cases) {
+        DB->Option().SetGlucoseUnit(c.glucoseUnit);
+        auto user = ValidUser();
+        auto dlg = Open(*user);
+        ASSERT_TRUE(OkEnabled(dlg.get())) << c.name << ": a complete user opens valid";
+        c.act(dlg.get());
+        Settle();
+        if (c.edit)
+            EXPECT_EQ(EditOf(dlg.get(), c.edit)->text(), c.text) << c.name;
+        EXPECT_EQ(Mark(dlg.get(), c.mark), c.valid) << c.name;
+        EXPECT_EQ(OkEnabled(dlg.get()), c.valid) << c.name;
+    }
+}
+
+TEST_F(UserEditDialog, ANewUserOpensWithOkDisabledAndTheMeterShownAsNew)
+{
+    DB->Option().SetHypo(72);
+    DB->Option().SetHyper(190);
+    TUser user;
+    user.SetHypo(DB->Option().Hypo());
+    user.SetHyper(DB->Option().Hyper());
+    auto d = std::make_unique<TDevice>();
+    d->SetModel(0x21);
+    d->SetDeviceIDCode(QStringLiteral("NEWMETER"));
+    user.Devices().push_back(std::move(d));
+    auto dlg = Open(user);
+    EXPECT_FALSE(OkEnabled(dlg.get()));
+    EXPECT_EQ(EditOf(dlg.get(), "EditHypo")->text(), "72");
+    EXPECT_EQ(EditOf(dlg.get(), "EditHyper")->text(), "190");
+    auto* devices = dlg->findChild<TfrDeviceList*>("frDeviceList");
+    EXPECT_EQ(devices->NewDeviceIdx(), 0);
+    EXPECT_EQ(devices->NewDeviceText(), "QX Trelliant");
+    EXPECT_FALSE(dlg->findChild<TfrDate*>("frDateBirth")->Complete()) << "no date is chosen";
+    Retype(EditOf(dlg.get(), "EditFirstName"), "Eva");
+    Retype(EditOf(dlg.get(), "EditLastName"), "Ek");
+    Retype(EditOf(dlg.get(), "EditHeight"), "165");
+    Retype(EditOf(dlg.get(), "EditWeight"), "55");
+    Settle();
+    EXPECT_FALSE(OkEnabled(dlg.get())) << "both dates are still missing";
+    dlg->findChild<TfrDate*>("frDateBirth")->SetDate(EncodeDate(1990, 1, 1));
+    dlg->findChild<TfrDate*>("frDateDiabeticSince")->SetDate(EncodeDate(2000, 1, 1));
+    Settle();
+    EXPECT_TRUE(OkEnabled(dlg.get()));
+    QTest::keyClick(EditOf(dlg.get(), "EditWeight"), Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(dlg->result(), mrOk) << "Enter presses OK once everything is valid";
+    EXPECT_GT(user.ID(), 0);
+    EXPECT_EQ(user.Devices()[0]->UserID(), user.ID());
+}
+
+TEST_F(UserEditDialog, EscCancelsThroughTheExecutorWithNothingChanged)
+{
+    Vm().SetOnOpen(&TvUserEdigDlg::Open);
+    auto user = ValidUser();
+    DB->UserUpdate(*user);
+    bool typed = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TvUserEdigDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        Retype(EditOf(dlg, "EditFirstName"), "Changed");
+        typed = true;
+        QTest::keyClick(EditOf(dlg, "EditFirstName"), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(MsgRouter->Excute<TUser*>(Key(enUserEditDlgOpen), user.get()));
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(user->FirstName(), "Anna");
+    EXPECT_EQ(TDB::Get<TUser>(user->ID(), false)->FirstName(), "Anna");
+}
+
+TEST_F(UserEditDialog, TheLowTargetGetsTheFocusWhenOpenedForTheTargets)
+{
+    Vm().SetOnOpen(&TvUserEdigDlg::Open);
+    auto user = ValidUser();
+    DB->UserUpdate(*user);
+    QString focused;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TvUserEdigDlg*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        focused = dlg->focusWidget() ? dlg->focusWidget()->objectName() : QString();
+        EditOf(dlg, "editPhonenumber")->setText("555");
+        dlg->Validation();
+        dlg->findChild<QPushButton*>("ButtonOk")->click();
+    });
+    EXPECT_TRUE(MsgRouter->Excute<TUser*>(Key(enUserEditHypoHyperDlgOpen), user.get()));
+    EXPECT_EQ(focused, "EditHypo");
+    EXPECT_EQ(TDB::Get<TUser>(user->ID(), false)->Phonenumber(), "555");
+}
+
+TEST_F(UserEditDialog, AFailedSaveKeepsTheDialogOpenAndSaysWhy)
+{
+    auto user = ValidUser();
+    DB->UserUpdate(*user);
+    auto dlg = Open(*user);
+    DB->UserDelete(user->ID());
+    Retype(EditOf(dlg.get(), "EditFirstName"), "Changed");
+    Settle();
+    QString told;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            told = box->findChild<QLabel*>("qt_msgbox_label") ? box->findChild<QLabel*>("qt_msgbox_label")->text() : QString();
+            box->close();
+        }
+    });
+    dlg->findChild<QPushButton*>("ButtonOk")->click();
+    EXPECT_TRUE(dlg->isVisible()) << "the dialog stays open";
+    EXPECT_TRUE(told.startsWith("The user could not be saved.")) << told.toStdString();
+    EXPECT_EQ(user->FirstName(), "Anna") << "the caller's user is as it was";
+    EXPECT_EQ(EditOf(dlg.get(), "EditFirstName")->text(), "Changed") << "what was typed is kept";
+}

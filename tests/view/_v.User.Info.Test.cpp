@@ -1,0 +1,120 @@
+#include "view/_v.User.Info.h"
+
+#include "FormBench.h"
+#include "framework/mMsgRouter.Keys.h"
+#include "model/m.Measurements.Glucose.Adapter.h"
+#include "platform/DateTime.h"
+#include "view/_v.User.EditDlg.h"
+#include "viewmodel/vm.User.EditDlg.h"
+#include "viewmodel/vm.User.Info.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
+
+QString Text(QWidget* AForm, const char* AName) { return AForm->findChild<QLabel*>(AName)->text(); }
+
+// Pictures for a person to look at, when a folder for them is named.
+void Shot(QWidget* AWidget, const char* AName)
+{
+    const QString dir = qEnvironmentVariable("VELTRANA_SHOTS_DIR");
+    if (!dir.isEmpty())
+        AWidget->grab().save(QDir(dir).filePath(QString::fromLatin1(AName)));
+}
+
+class UserCard : public ::testing::Test
+{
+protected:
+    UserCard() { VMList->Add(std::make_unique<TvmUserInfo>()); }
+    ~UserCard() override
+    {
+        TFormBench::FreeTopLevels();
+        VMList->Remove<TvmUserInfo>();
+    }
+    TFormBench Bench{true};
+};
+
+} // namespace
+
+TEST_F(UserCard, ShowsTheUserMadeCurrentAndClearsOnAMetersReadings)
+{
+    DB->Option().SetGlucoseUnit(1);
+    TUser user;
+    user.SetFirstName(QStringLiteral("Anna"));
+    user.SetLastName(QStringLiteral("Berg"));
+    user.SetEmail(QStringLiteral("anna@berg.se"));
+    user.SetBirthdate(DateTimeToText(EncodeDate(1980, 2, 29)));
+    user.SetHeight(QStringLiteral("170"));
+    user.SetWeight(QStringLiteral("60"));
+    user.SetHypo(70);
+    user.SetHyper(200);
+    auto nfc = std::make_unique<TDevice>();
+    nfc->SetModel(0x24);
+    nfc->SetDeviceIDCode(QStringLiteral("0B0C0E534E31323334353637383930"));
+    nfc->SetSyncDate(DateTimeToText(EncodeDateTime(2024, 3, 5, 8, 0, 0, 0)));
+    user.Devices().push_back(std::move(nfc));
+    auto cable = std::make_unique<TDevice>();
+    cable->SetModel(0x21);
+    cable->SetDeviceIDCode(QStringLiteral("AA01"));
+    user.Devices().push_back(std::move(cable));
+    DB->UserUpdate(user);
+
+    TvUserInfo card;
+    card.show();
+    EXPECT_EQ(Text(&card, "LabelUserName"), "");
+    MsgRouter->Notify<int>(Key(enUserAssigned), user.ID());
+    EXPECT_EQ(Text(&card, "LabelUserName"), "Anna Berg");
+    EXPECT_EQ(Text(&card, "LabelHeight"), "170 cm");
+    EXPECT_EQ(Text(&card, "LabelTargetGlucose"), "3.9 ~ 11.1 mmol/L");
+    EXPECT_EQ(Text(&card, "LabelDiabeticSince"), "") << "an empty date is no date";
+    EXPECT_FALSE(Text(&card, "LabelLastSync").isEmpty());
+    auto* list = card.findChild<QListWidget*>("ListBoxDeviceList");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "QX Trelliant NFC(SN1234567890)");
+    EXPECT_EQ(list->item(1)->text(), "QX Trelliant()") << "no serial number to derive";
+    QCoreApplication::processEvents();
+    Shot(&card, "user-card.png");
+
+    MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromDevice), nullptr);
+    EXPECT_EQ(Text(&card, "LabelUserName"), "");
+    EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(UserCard, PictureOfTheEditDialog)
+{
+    VMList->Add(std::make_unique<TvmUserEditDlg>());
+    TUser user;
+    user.SetFirstName(QStringLiteral("Anna"));
+    user.SetLastName(QStringLiteral("Berg"));
+    user.SetEmail(QStringLiteral("Anna@Berg.se"));
+    user.SetBirthdate(DateTimeToText(EncodeDate(1980, 2, 29)));
+    user.SetHeight(QStringLiteral("170"));
+    user.SetHypo(70);
+    user.SetHyper(180);
+    auto d = std::make_unique<TDevice>();
+    d->SetModel(0x24);
+    d->SetDeviceIDCode(QStringLiteral("0B0C0E534E31323334353637383930"));
+    user.Devices().push_back(std::move(d));
+    MsgRouter->SetValue<TUser*>(&user);
+    VMList->Get<TvmUserEditDlg>()->LoadUserAndDeviceList();
+    {
+        TvUserEdigDlg dlg;
+        dlg.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dlg.findChild<QPushButton*>("ButtonOk")->isEnabled());
+        // Nothing of the form lies outside it.
+        for (QWidget* w : dlg.findChildren<QWidget*>())
+            if (w->isVisible() && w->parentWidget() == &dlg)
+                EXPECT_TRUE(dlg.rect().contains(w->geometry())) << w->objectName().toStdString();
+        Shot(&dlg, "user-edit-dialog.png");
+    }
+    VMList->Remove<TvmUserEditDlg>();
+}
