@@ -11,6 +11,7 @@
 #include "viewmodel/vm.Glucose.Analyser.h"
 #include "viewmodel/vm.Glucose.Chart.h"
 #include "viewmodel/vm.Glucose.Logbook.h"
+#include "viewmodel/vm.Glucose.ReportDlg.h"
 #include "viewmodel/vm.Glucose.SingleView.h"
 #include "viewmodel/vm.Glucose.TabView.h"
 #include "viewmodel/vm.Glucose.h"
@@ -43,7 +44,9 @@ std::vector<TUnit> ProgramUnits()
         // vm.PreferencesDlg,
         ViewModelUnit<TvmDeviceWriteInfoDlg>("vm.Device.WriteInfoDlg"),
         ViewModelUnit<TvmDeviceWriteDateDlg>("vm.Device.WriteDateDlg"),
-        // vm.Glucose.Report.BgImgDlg, printer unit, vm.Glucose.ReportDlg, vm.Glucose.ExportDlg,
+        // vm.Glucose.Report.BgImgDlg, printer unit,
+        ViewModelUnit<TvmGlucoseReportDlg>("vm.Glucose.ReportDlg"),
+        // vm.Glucose.ExportDlg,
         ViewModelUnit<TvmGlucoseSingleView>("vm.Glucose.SingleView"),
         ViewModelUnit<TvmGlucoseTabView>("vm.Glucose.TabView"),
         // vm.FileWorkCompleteDlg

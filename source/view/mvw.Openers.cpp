@@ -3,9 +3,11 @@
 #include "framework/mvw.Services.h"
 #include "view/_v.Device.DownloadMgrDlg.h"
 #include "view/_v.Device.WriteIDDlg.h"
+#include "view/_v.Glucose.ReportDlg.h"
 #include "viewmodel/vm.Device.DownloadMgrDlg.h"
 #include "viewmodel/vm.Device.WriteDateDlg.h"
 #include "viewmodel/vm.Device.WriteInfoDlg.h"
+#include "viewmodel/vm.Glucose.ReportDlg.h"
 
 namespace {
 template <class T>
@@ -23,6 +25,8 @@ void InstallDialogOpeners()
         vm->SetOnOpen(&TvDeviceWriteIDDlg::Opne);
     if (auto* vm = Registered<TvmDeviceWriteDateDlg>())
         vm->SetOnOpen(&TvDeviceWriteDateDlg::Open);
+    if (auto* vm = Registered<TvmGlucoseReportDlg>())
+        vm->SetOnOpen(&TvGlucosePrintDlg::Open);
 }
 
 void RemoveDialogOpeners()
@@ -33,6 +37,10 @@ void RemoveDialogOpeners()
         vm->SetOnOpen(nullptr);
     if (auto* vm = Registered<TvmDeviceWriteDateDlg>())
         vm->SetOnOpen(nullptr);
+    if (auto* vm = Registered<TvmGlucoseReportDlg>()) {
+        vm->SetOnOpen(nullptr);
+        vm->SetPrinters(nullptr);
+    }
     TvDeviceWriteIDDlg::FreeAll();
     TvDeviceDownloadMgrDlg::Free();
 }
