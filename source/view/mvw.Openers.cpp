@@ -3,9 +3,11 @@
 #include "framework/mvw.Services.h"
 #include "view/_v.Device.DownloadMgrDlg.h"
 #include "view/_v.Device.WriteIDDlg.h"
+#include "view/_v.Glucose.Report.BgImgDlg.h"
 #include "viewmodel/vm.Device.DownloadMgrDlg.h"
 #include "viewmodel/vm.Device.WriteDateDlg.h"
 #include "viewmodel/vm.Device.WriteInfoDlg.h"
+#include "viewmodel/vm.Glucose.Report.BgImgDlg.h"
 
 namespace {
 template <class T>
@@ -23,6 +25,8 @@ void InstallDialogOpeners()
         vm->SetOnOpen(&TvDeviceWriteIDDlg::Opne);
     if (auto* vm = Registered<TvmDeviceWriteDateDlg>())
         vm->SetOnOpen(&TvDeviceWriteDateDlg::Open);
+    if (auto* vm = Registered<TvmBgImgDlg>())
+        vm->SetOnOpen(&TvBgImgEditDlg::Open);
 }
 
 void RemoveDialogOpeners()
@@ -32,6 +36,8 @@ void RemoveDialogOpeners()
     if (auto* vm = Registered<TvmDeviceWriteInfoDlg>())
         vm->SetOnOpen(nullptr);
     if (auto* vm = Registered<TvmDeviceWriteDateDlg>())
+        vm->SetOnOpen(nullptr);
+    if (auto* vm = Registered<TvmBgImgDlg>())
         vm->SetOnOpen(nullptr);
     TvDeviceWriteIDDlg::FreeAll();
     TvDeviceDownloadMgrDlg::Free();
