@@ -4,6 +4,7 @@
 #include "framework/mLog.CodeSite.h"
 #include "framework/mvw.Services.h"
 #include "model/svc.h"
+#include "view/m.BgImgSentence.Bitmap.h"
 #include "view/mvw.vForm.h"
 #include "viewmodel/vm.Device.DownloadMgrDlg.h"
 #include "viewmodel/vm.Device.WriteDateDlg.h"
@@ -11,6 +12,8 @@
 #include "viewmodel/vm.Glucose.Analyser.h"
 #include "viewmodel/vm.Glucose.Chart.h"
 #include "viewmodel/vm.Glucose.Logbook.h"
+#include "viewmodel/vm.Glucose.Report.BgImgDlg.h"
+#include "viewmodel/vm.Glucose.ReportDlg.Chart.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 #include "viewmodel/vm.Glucose.SingleView.h"
 #include "viewmodel/vm.Glucose.TabView.h"
@@ -40,11 +43,14 @@ std::vector<TUnit> ProgramUnits()
         ViewModelUnit<TvmGlucoseAnalyser>("vm.Glucose.Analyser"),
         // vm.User, vm.User.Info, vm.About, vm.User.Glucose,
         ViewModelUnit<TvmDeviceDownloadMgrDlg>("vm.Device.DownloadMgrDlg"),
-        // vm.User.EditDlg, vm.UserList.SelectDlg, vm.UserList.Form, vm.Glucose.ReportDlg.Chart,
+        // vm.User.EditDlg, vm.UserList.SelectDlg, vm.UserList.Form,
+        ViewModelUnit<TvmGlucoseReportDlgChart>("vm.Glucose.ReportDlg.Chart"),
         // vm.PreferencesDlg,
         ViewModelUnit<TvmDeviceWriteInfoDlg>("vm.Device.WriteInfoDlg"),
         ViewModelUnit<TvmDeviceWriteDateDlg>("vm.Device.WriteDateDlg"),
-        // vm.Glucose.Report.BgImgDlg, printer unit,
+        {"m.BgImgSentence", BgImgSentenceInitialize, BgImgSentenceFinalize},
+        ViewModelUnit<TvmBgImgDlg>("vm.Glucose.Report.BgImgDlg"),
+        // printer unit,
         ViewModelUnit<TvmGlucoseReportDlg>("vm.Glucose.ReportDlg"),
         // vm.Glucose.ExportDlg,
         ViewModelUnit<TvmGlucoseSingleView>("vm.Glucose.SingleView"),

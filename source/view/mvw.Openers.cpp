@@ -3,10 +3,12 @@
 #include "framework/mvw.Services.h"
 #include "view/_v.Device.DownloadMgrDlg.h"
 #include "view/_v.Device.WriteIDDlg.h"
+#include "view/_v.Glucose.Report.BgImgDlg.h"
 #include "view/_v.Glucose.ReportDlg.h"
 #include "viewmodel/vm.Device.DownloadMgrDlg.h"
 #include "viewmodel/vm.Device.WriteDateDlg.h"
 #include "viewmodel/vm.Device.WriteInfoDlg.h"
+#include "viewmodel/vm.Glucose.Report.BgImgDlg.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 
 namespace {
@@ -25,6 +27,8 @@ void InstallDialogOpeners()
         vm->SetOnOpen(&TvDeviceWriteIDDlg::Opne);
     if (auto* vm = Registered<TvmDeviceWriteDateDlg>())
         vm->SetOnOpen(&TvDeviceWriteDateDlg::Open);
+    if (auto* vm = Registered<TvmBgImgDlg>())
+        vm->SetOnOpen(&TvBgImgEditDlg::Open);
     if (auto* vm = Registered<TvmGlucoseReportDlg>())
         vm->SetOnOpen(&TvGlucosePrintDlg::Open);
 }
@@ -36,6 +40,8 @@ void RemoveDialogOpeners()
     if (auto* vm = Registered<TvmDeviceWriteInfoDlg>())
         vm->SetOnOpen(nullptr);
     if (auto* vm = Registered<TvmDeviceWriteDateDlg>())
+        vm->SetOnOpen(nullptr);
+    if (auto* vm = Registered<TvmBgImgDlg>())
         vm->SetOnOpen(nullptr);
     if (auto* vm = Registered<TvmGlucoseReportDlg>()) {
         vm->SetOnOpen(nullptr);
