@@ -1,0 +1,357 @@
+#include "view/_v.Glucose.Analyser.h"
+
+#include "framework/mGrid.Model.h"
+#include "framework/mLog.CodeSite.h"
+#include "platform/Exception.h"
+#include "view/_v.Glucose.Analyser.Grid.h"
+#include "view/mvw.vForm.Helpers.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <algorithm>
+#include <QVBoxLayout>
+
+namespace {
+
+// The callbacks live in the view model's bases; Bind takes them as members of the view model.
+template <class T, class Sig, class B>
+auto Getter(std::function<Sig> (B::*AGet)() const) { return static_cast<std::function<Sig> (T::*)() const>(AGet); }
+template <class T, class Sig, class B>
+auto Setter(void (B::*ASet)(std::function<Sig>)) { return static_cast<void (T::*)(std::function<Sig>)>(ASet); }
+
+const QColor kLineColor(0xE1, 0xE1, 0xE1);
+
+struct TColumn
+{
+    const char* Caption;
+    int Width;   // 0: takes the rest
+};
+// In the order of the fields.
+const TColumn kColumns[] = {{" ", 110}, {"Avg", 85}, {"Min", 75}, {"Max", 75}, {"SD", 50},
+                            {"Hypo", 70}, {"Target", 70}, {"Hyper", 70}, {"Sum", 0}};
+constexpr int kGroupFirst = 5;
+constexpr int kGroupLast = 8;
+constexpr int kRowHeight = 25;
+
+QStringList FieldNames()
+{
+    QStringList fields;
+    for (int c = 0; c < TvmGlucoseAnalyser::ColAnalyserCnt; ++c)
+        fields << TvmGlucoseAnalyser::GetColStrs(c);
+    return fields;
+}
+
+// The panel's line along its bottom edge.
+class TLinedPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(kLineColor);
+        p.drawLine(0, height() - 1, width(), height() - 1);
+    }
+};
+
+QLabel* Counter(QWidget* AParent, const char* AName, const QString& AText)
+{
+    auto* label = new QLabel(AText, AParent);
+    label->setObjectName(QString::fromLatin1(AName));
+    return label;
+}
+
+QLabel* CounterImage(QWidget* AParent, const char* AName, int AImage)
+{
+    auto* image = new QLabel(AParent);
+    image->setObjectName(QString::fromLatin1(AName));
+    image->setPixmap(AnalyserCountPicture(AImage));
+    image->setFixedSize(18, 18);
+    image->setAlignment(Qt::AlignCenter);
+    return image;
+}
+
+} // namespace
+
+QPixmap AnalyserCountPicture(int AIndex)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (AIndex) {
+    case 0: {
+        // A drop: every reading.
+        QPainterPath drop;
+        drop.moveTo(8, 1.5);
+        drop.cubicTo(12, 7, 13.5, 9, 13.5, 10.5);
+        drop.cubicTo(13.5, 13.5, 11, 15, 8, 15);
+        drop.cubicTo(5, 15, 2.5, 13.5, 2.5, 10.5);
+        drop.cubicTo(2.5, 9, 4, 7, 8, 1.5);
+        p.setPen(QPen(QColor(0xA0, 0x20, 0x30), 1));
+        p.setBrush(QColor(0xE0, 0x40, 0x50));
+        p.drawPath(drop);
+        break;
+    }
+    case 1:
+        // A tick: the readings analysed.
+        p.setPen(QPen(QColor(0x1E, 0x8E, 0x3E), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+        break;
+    default:
+        // A flask: control solution.
+        p.setPen(QPen(QColor(0x5A, 0x6A, 0x7A), 1.1));
+        p.setBrush(QColor(0x82, 0xB5, 0xB9));
+        p.drawPolygon(QPolygonF({QPointF(6, 1.5), QPointF(10, 1.5), QPointF(10, 6), QPointF(14, 14.5), QPointF(2, 14.5),
+                                 QPointF(6, 6)}));
+        break;
+    }
+    return picture;
+}
+
+TvGlucoseAnalyser::TvGlucoseAnalyser(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(staticMetaObject.className()))
+{
+    setObjectName(QStringLiteral("vGlucoseAnalyser"));
+    resize(723, 338);
+
+    auto* panel = new TLinedPanel(this);
+    panel->setObjectName(QStringLiteral("PanelNavigator"));
+    panel->setFixedHeight(26);
+    FLabelAnalysisWay = new QLabel(panel);
+    FLabelAnalysisWay->setObjectName(QStringLiteral("LabelAnalysisWay"));
+    FLabelAnalysisWay->setEnabled(false);
+    FComboBoxPeriodType = new QComboBox(panel);
+    FComboBoxPeriodType->setObjectName(QStringLiteral("ComboBoxPeriodType"));
+    FComboBoxPeriodType->addItems({QString(), QString()});
+    FComboBoxPeriodType->setCurrentIndex(0);
+    FComboBoxPeriodType->setEnabled(false);
+    FComboBoxPeriodType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    FComboBoxPeriodType->setMinimumWidth(120);
+    FImageTotalCnt = CounterImage(panel, "ImageTotalCnt", 0);
+    FLabelTotalCnt = Counter(panel, "LabelTotalCnt", QStringLiteral("-"));
+    FImageAvailableCnt = CounterImage(panel, "ImageAvailableCnt", 1);
+    FLabelAvailableCnt = Counter(panel, "LabelAvailableCnt", QStringLiteral("-"));
+    FImageCSCnt = CounterImage(panel, "ImageCSCnt", 2);
+    FLabelCSCnt = Counter(panel, "LabelCSCnt", QStringLiteral("-"));
+    auto* bar = new QHBoxLayout(panel);
+    bar->setContentsMargins(6, 1, 8, 2);
+    bar->setSpacing(4);
+    bar->addWidget(FLabelAnalysisWay);
+    bar->addWidget(FComboBoxPeriodType);
+    bar->addStretch(1);
+    // Each counter one pixel right of the one before.
+    for (QWidget* w : {static_cast<QWidget*>(FImageTotalCnt), static_cast<QWidget*>(FLabelTotalCnt),
+                       static_cast<QWidget*>(FImageAvailableCnt), static_cast<QWidget*>(FLabelAvailableCnt),
+                       static_cast<QWidget*>(FImageCSCnt), static_cast<QWidget*>(FLabelCSCnt)})
+        bar->addWidget(w);
+    FLabelTotalCnt->setContentsMargins(0, 0, 6, 0);
+    FLabelAvailableCnt->setContentsMargins(0, 0, 6, 0);
+
+    FCells = std::make_shared<TGridCells>(FieldNames());
+    FModel = new TGridDataModel(FCells, this);
+    FModel->SetDynamicStyles({
+        {QStringLiteral("Hypo"), QRegularExpression(QStringLiteral(".*")), QStringLiteral("Hypo"), QStringLiteral("foreground=#FF1A6CD2")},
+        {QStringLiteral("Other"), QRegularExpression(QStringLiteral(".*")), QStringLiteral("Other"), QStringLiteral("foreground=#FF000000")},
+        {QStringLiteral("Hyper"), QRegularExpression(QStringLiteral(".*")), QStringLiteral("Hyper"), QStringLiteral("foreground=#FFFA5535")},
+    });
+    FGrid = new QTableView(this);
+    FGrid->setObjectName(QStringLiteral("Grid"));
+    FHeader = new TGroupedHeaderView(FGrid);
+    FGrid->setHorizontalHeader(FHeader);
+    FGrid->setModel(FModel);
+    auto* cells = new TAnalyserCellDelegate(FGrid);
+    cells->SetBoldColumn(0);
+    FGrid->setItemDelegate(cells);
+    FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    FGrid->setSortingEnabled(false);
+    FGrid->setWordWrap(false);
+    FGrid->setCornerButtonEnabled(false);
+    FGrid->verticalHeader()->hide();
+    FGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    FGrid->setFrameShape(QFrame::NoFrame);
+    for (int c = 0; c < TvmGlucoseAnalyser::ColAnalyserCnt; ++c)
+        if (kColumns[c].Width > 0) {
+            FHeader->setSectionResizeMode(c, QHeaderView::Fixed);
+            FHeader->resizeSection(c, kColumns[c].Width);
+        }
+    FHeader->setStretchLastSection(true);
+    FGridUtil = std::make_shared<TSimpleGridUtil>(FGrid);
+
+    // The summary rows stay at the top while the weekdays scroll: a second view of the same
+    // model and selection lies over the grid's first rows.
+    FFixedRows = new QTableView(FGrid);
+    FFixedRows->setObjectName(QStringLiteral("GridFixedRows"));
+    FFixedRows->setModel(FModel);
+    FFixedRows->setSelectionModel(FGrid->selectionModel());
+    FFixedRows->setItemDelegate(cells);
+    FFixedRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FFixedRows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FFixedRows->setFocusPolicy(Qt::NoFocus);
+    FFixedRows->horizontalHeader()->hide();
+    FFixedRows->verticalHeader()->hide();
+    FFixedRows->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    FFixedRows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FFixedRows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FFixedRows->setFrameShape(QFrame::NoFrame);
+    connect(FHeader, &QHeaderView::sectionResized, this, [this](int c, int, int size) { FFixedRows->setColumnWidth(c, size); });
+    connect(FGrid->horizontalScrollBar(), &QScrollBar::valueChanged, FFixedRows->horizontalScrollBar(), &QScrollBar::setValue);
+
+    FEmptyText = new QLabel(FGrid->viewport());
+    FEmptyText->setObjectName(QStringLiteral("EmptyText"));
+    FEmptyText->setAlignment(Qt::AlignCenter);
+    FEmptyText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FGrid->viewport()->installEventFilter(this);
+
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
+    form->addWidget(panel);
+    form->addWidget(FGrid, 1);
+
+    connect(FComboBoxPeriodType, &QComboBox::currentIndexChanged, this, [this] { ComboBoxPeriodTypeChange(); });
+    connect(FModel, &QAbstractItemModel::modelReset, this, [this] { EmptyTextPlace(); });
+
+    FollowLanguage(this, [this] { Retranslate(); });
+    DataCntAssign(0, 0);
+    FLabelTotalCnt->setText(QStringLiteral("-"));
+
+    using TvmA = TvmGlucoseAnalyser;
+    Bind(Getter<TvmA>(&TvmA::OnValueAssigned), Setter<TvmA>(&TvmA::SetOnValueAssigned), std::function<void()>([this] {
+             DataCntAssign(Getvm()->LogAnalysis().TotalCnt(), Getvm()->CSCnt());
+             PeriodAssign();
+             Load();
+         }));
+    const std::function<void()> reload = [this] {
+        PeriodAssign();
+        try {
+            Load();
+        } catch (const Exception& e) {
+            DebugTrace(QStringLiteral("%s: %s"), {QString::fromLatin1(e.ClassName()), e.Message()});
+        }
+    };
+    Bind(Getter<TvmA>(&TvmA::OnUserUpdated), Setter<TvmA>(&TvmA::SetOnUserUpdated), reload);
+    Bind(Getter<TvmA>(&TvmA::OnPereferencesTargetGlucoseChagned), Setter<TvmA>(&TvmA::SetOnPereferencesTargetGlucoseChagned), reload);
+    // The view model switches the period itself for a report or an export and back after it.
+    Bind(Getter<TvmA>(&TvmA::OnExportBegin), Setter<TvmA>(&TvmA::SetOnExportBegin), std::function<void()>([this] { ShowPeriodType(); }));
+    Bind(Getter<TvmA>(&TvmA::OnExportEnd), Setter<TvmA>(&TvmA::SetOnExportEnd), std::function<void()>([this] { ShowPeriodType(); }));
+}
+
+void TvGlucoseAnalyser::Retranslate()
+{
+    FLabelAnalysisWay->setText(vTr("Analysis period: "));
+    for (int c = 0; c < TvmGlucoseAnalyser::ColAnalyserCnt; ++c)
+        FModel->SetCaption(TvmGlucoseAnalyser::GetColStrs(c), c == 0 ? QStringLiteral(" ") : vTr(kColumns[c].Caption));
+    FHeader->SetGroup(kGroupFirst, kGroupLast, vTr("Count of measurement"));
+    FEmptyText->setText(vTr("There is no data to display."));
+    FImageTotalCnt->setToolTip(vTr("Total"));
+    FImageAvailableCnt->setToolTip(vTr("Available"));
+    FImageCSCnt->setToolTip(vTr("CS"));
+    if (Getvm()->GlucosesAssigned())
+        PeriodAssign();
+    else
+        for (int i = 0; i < TvmGlucoseAnalyser::PeriodTypeCnt; ++i)
+            FComboBoxPeriodType->setItemText(i, Getvm()->GetPeriodOfTypeStr(i));
+    FGrid->viewport()->update();
+    AccessibleNamesFromCaptions(this);
+    FComboBoxPeriodType->setAccessibleName(FLabelAnalysisWay->text().trimmed());
+}
+
+void TvGlucoseAnalyser::DataCntAssign(int ATotal, int ACSCnt)
+{
+    FLabelTotalCnt->setText(QString::number(ATotal + ACSCnt));
+    FLabelAvailableCnt->setText(QString::number(ATotal));
+    FLabelCSCnt->setText(QString::number(ACSCnt));
+    const bool cs = ACSCnt > 0;
+    for (QWidget* w : {static_cast<QWidget*>(FImageAvailableCnt), static_cast<QWidget*>(FLabelAvailableCnt),
+                       static_cast<QWidget*>(FImageCSCnt), static_cast<QWidget*>(FLabelCSCnt)})
+        w->setVisible(cs);
+}
+
+void TvGlucoseAnalyser::PeriodAssign()
+{
+    // The view model holds the choice (a report may have switched it); the combo shows it.
+    TvmGlucoseAnalyser* vm = Getvm();
+    FLoading = true;
+    for (int i = 0; i < TvmGlucoseAnalyser::PeriodTypeCnt; ++i) {
+        const QString period = vm->GetPeriodOfType(i);
+        // Without readings there are no dates to show: the item keeps its bare name.
+        FComboBoxPeriodType->setItemText(i, period.isEmpty() ? vm->GetPeriodOfTypeStr(i)
+                                                             : QStringLiteral("%1: %2").arg(vm->GetPeriodOfTypeStr(i), period));
+    }
+    FComboBoxPeriodType->setCurrentIndex(vm->PeriodType());
+    FLoading = false;
+    int width = 0;
+    for (int i = 0; i < FComboBoxPeriodType->count(); ++i)
+        width = std::max(width, FComboBoxPeriodType->fontMetrics().horizontalAdvance(FComboBoxPeriodType->itemText(i)));
+    FComboBoxPeriodType->setMinimumWidth(std::max(120, width + 40));
+}
+
+void TvGlucoseAnalyser::Load()
+{
+    TvmGlucoseAnalyser* vm = Getvm();
+    FCells->SetRowCount(0);
+    FCells->SetRowCount(TvmGlucoseAnalyser::RowCnt);
+    const QStringList fields = FieldNames();
+    for (int row = 0; row < TvmGlucoseAnalyser::RowAnalyserCnt; ++row)
+        for (int c = 0; c < TvmGlucoseAnalyser::ColAnalyserCnt; ++c)
+            FCells->SetValue(row, c, vm->GetCells(TAnalyserRowHelper::Create(row), TAnalyserColHelper::Create(c)));
+    for (int d = 0; d < TvmGlucoseAnalyser::RowDayCnt; ++d)
+        for (int c = 0; c < TvmGlucoseAnalyser::ColAnalyserCnt; ++c)
+            FCells->SetValue(TvmGlucoseAnalyser::RowAnalyserCnt + d, c,
+                             vm->GetCellDayStrs(TDayHelper::Create(d), TAnalyserColHelper::Create(c)));
+    FModel->Reload();
+    const bool any = vm->GlucosesAssigned() && vm->Count() > 0;
+    FLabelAnalysisWay->setEnabled(any);
+    FComboBoxPeriodType->setEnabled(any);
+}
+
+void TvGlucoseAnalyser::ComboBoxPeriodTypeChange()
+{
+    if (FLoading)
+        return;
+    Getvm()->SetPeriodType(FComboBoxPeriodType->currentIndex());
+}
+
+void TvGlucoseAnalyser::ShowPeriodType()
+{
+    FLoading = true;
+    FComboBoxPeriodType->setCurrentIndex(Getvm()->PeriodType());
+    FLoading = false;
+}
+
+bool TvGlucoseAnalyser::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == FGrid->viewport() && AEvent->type() == QEvent::Resize)
+        EmptyTextPlace();
+    return Tv::eventFilter(AWatched, AEvent);
+}
+
+void TvGlucoseAnalyser::FixedRowsPlace()
+{
+    const int rows = std::min(FModel->rowCount(), TvmGlucoseAnalyser::RowAnalyserCnt);
+    FFixedRows->setVisible(rows > 0);
+    const QRect port = FGrid->viewport()->geometry();
+    FFixedRows->setGeometry(port.left(), port.top(), port.width(), rows * kRowHeight + 1);
+    for (int c = 0; c < FModel->columnCount(); ++c)
+        FFixedRows->setColumnWidth(c, FHeader->sectionSize(c));
+}
+
+void TvGlucoseAnalyser::EmptyTextPlace()
+{
+    FixedRowsPlace();
+    FEmptyText->setVisible(FModel->rowCount() == 0);
+    FEmptyText->setGeometry(0, 0, FGrid->viewport()->width(), 3 * kRowHeight);
+}

@@ -1,0 +1,347 @@
+#include "view/_v.Glucose.Chart.Plot.h"
+
+#include "model/_svc.i18n.h"
+#include "platform/FormatSettings.h"
+#include "viewmodel/vm.Glucose.Chart.h"
+
+#include <QAreaSeries>
+#include <QCategoryAxis>
+#include <QDateTime>
+#include <QGraphicsLayout>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The classes in drawing order: a control-solution point lies above the others.
+constexpr quint32 kDotColors[] = {TvmGlucoseChart::ColorInRange, TvmGlucoseChart::ColorHypo, TvmGlucoseChart::ColorHyper,
+                                  TvmGlucoseChart::ColorCS};
+constexpr int kDotSize = 7;
+const QColor kBandColor(0xBF, 0xFF, 0xDF);
+// The line is drawn 42 % transparent so that the points stand out on it.
+const QColor kLineColor(0x70, 0x70, 0x70, 148);
+
+double NiceStep(double ARange, int ATicks)
+{
+    const double raw = ARange / std::max(1, ATicks);
+    if (raw <= 0)
+        return 1;
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double f : {1.0, 2.0, 5.0, 10.0})
+        if (raw <= f * mag)
+            return f * mag;
+    return 10 * mag;
+}
+
+TDateTime Today() { return Date(); }
+
+QString DayLabel(TDateTime ADay) { return i18n ? i18n->DateStr(ADay) : FormatDateTime(QStringLiteral("mm/dd/yyyy"), ADay); }
+
+QString HourLabel(TDateTime ATime)
+{
+    return FormatDateTime(QStringLiteral("hh:nn"), ATime);
+}
+
+} // namespace
+
+TChartPage TChartPage::From(const TvmGlucoseChart& AVm)
+{
+    TChartPage page;
+    page.Hypo = AVm.Hypo();
+    page.Hyper = AVm.Hyper();
+    page.ValueMax = AVm.XAxisMaxValue();
+    if (!AVm.GlucosesAssigned() || !AVm.Navigator().HasPages())
+        return page;
+    const TPageList::TPage& items = AVm.Navigator().List().CurrentItem();
+    if (items.empty())
+        return page;
+    page.Points.reserve(items.size());
+    // The navigator holds a page newest first.
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        page.Points.push_back({it->Index, it->Date, it->Value, AVm.PointColor(it->Index)});
+    page.Min = page.Points.front().Date;
+    page.Max = page.Points.back().Date;
+    const int count = AVm.Count();
+    for (const int i : {page.Points.front().Index - 1, page.Points.back().Index + 1})
+        if (i >= 0 && i < count)
+            page.Neighbours.push_back({i, AVm.GetDateTime(i), AVm.GetValueToChartX(i), AVm.PointColor(i)});
+    return page;
+}
+
+TGlucoseChartPlot::TGlucoseChartPlot(QWidget* AParent) : QChartView(new QChart, AParent), FChart(chart())
+{
+    setObjectName(QStringLiteral("Chart"));
+    setRenderHint(QPainter::Antialiasing);
+    setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+    FChart->legend()->hide();
+    FChart->setAnimationOptions(QChart::NoAnimation);
+    FChart->setBackgroundRoundness(0);
+    FChart->setBackgroundBrush(Qt::white);
+    FChart->setMargins(QMargins(2, 6, 8, 2));
+    QLinearGradient wall(0, 0, 0, 1);
+    wall.setCoordinateMode(QGradient::ObjectBoundingMode);
+    wall.setColorAt(0, QColor(0xE4, 0xEA, 0xF2));
+    wall.setColorAt(1, Qt::white);
+    FChart->setPlotAreaBackgroundBrush(wall);
+    FChart->setPlotAreaBackgroundVisible(true);
+
+    FDateAxis = new QCategoryAxis(FChart);
+    FDateAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    FDateAxis->setGridLineVisible(false);
+    FValueAxis = new QValueAxis(FChart);
+    FValueAxis->setGridLineVisible(false);
+    FValueAxis->setTickType(QValueAxis::TicksDynamic);
+    FValueAxis->setTickAnchor(0);
+    QFont small = font();
+    small.setPointSizeF(8);
+    FDateAxis->setLabelsFont(small);
+    FValueAxis->setLabelsFont(small);
+    FChart->addAxis(FDateAxis, Qt::AlignBottom);
+    FChart->addAxis(FValueAxis, Qt::AlignLeft);
+
+    FBandLow = new QLineSeries(FChart);
+    FBandHigh = new QLineSeries(FChart);
+    FBand = new QAreaSeries(FBandHigh, FBandLow);
+    FBand->setPen(Qt::NoPen);
+    FBand->setBrush(kBandColor);
+    FLine = new QLineSeries;
+    FLine->setPen(QPen(kLineColor, 1));
+    FChart->addSeries(FBand);
+    FChart->addSeries(FLine);
+    for (const quint32 color : kDotColors) {
+        auto* dots = new QScatterSeries;
+        dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+        dots->setMarkerSize(kDotSize);
+        dots->setColor(QColor::fromRgba(color));
+        dots->setPen(Qt::NoPen);
+        FChart->addSeries(dots);
+        FDots.push_back(dots);
+    }
+    for (QAbstractSeries* s : FChart->series()) {
+        s->attachAxis(FDateAxis);
+        s->attachAxis(FValueAxis);
+    }
+    Assign(FPage);
+}
+
+void TGlucoseChartPlot::Assign(const TChartPage& APage)
+{
+    FPage = APage;
+    QList<QPointF> line;
+    line.reserve(static_cast<qsizetype>(FPage.Points.size()));
+    for (const TChartPoint& p : FPage.Points)
+        line.append(QPointF(p.Date, p.Value));
+    FLine->replace(line);
+    Recolor(FPage);
+    ApplyRanges();
+}
+
+void TGlucoseChartPlot::Recolor(const TChartPage& APage)
+{
+    // The same readings with the colours of the new targets.
+    if (APage.Points.size() == FPage.Points.size())
+        for (size_t i = 0; i < FPage.Points.size(); ++i)
+            FPage.Points[i].Color = APage.Points[i].Color;
+    std::vector<QList<QPointF>> dots(FDots.size());
+    for (const TChartPoint& p : FPage.Points) {
+        const auto it = std::find(std::begin(kDotColors), std::end(kDotColors), p.Color);
+        if (it != std::end(kDotColors))
+            dots[static_cast<size_t>(it - std::begin(kDotColors))].append(QPointF(p.Date, p.Value));
+    }
+    for (size_t i = 0; i < FDots.size(); ++i)
+        FDots[i]->replace(dots[i]);
+}
+
+void TGlucoseChartPlot::SetBand(double AHypo, double AHyper)
+{
+    FPage.Hypo = AHypo;
+    FPage.Hyper = AHyper;
+    ApplyRanges();
+}
+
+void TGlucoseChartPlot::SetValueMax(double AValue)
+{
+    if (FPage.ValueMax == AValue)
+        return;
+    FPage.ValueMax = AValue;
+    ApplyRanges();
+}
+
+void TGlucoseChartPlot::ApplyRanges()
+{
+    // A page of one day, or of readings less than a day apart, spans its calendar days, so a single
+    // reading stands in the middle of a readable axis; without readings the axis shows today.
+    TDateTime min, max;
+    if (!FPage.HasPeriod()) {
+        min = Today();
+        max = min + 1;
+    } else if (FPage.Max - FPage.Min < 1) {
+        min = std::floor(FPage.Min);
+        max = std::floor(FPage.Max) + 1;
+    } else {
+        min = FPage.Min;
+        max = FPage.Max;
+    }
+    const QRectF area = FChart->plotArea();
+    const double width = std::max(50.0, area.width() - 10);
+    const double height = std::max(50.0, area.height() - 12);
+    const double xPad = (max - min) * 5 / width;
+    FAxisMin = min - xPad;
+    FAxisMax = max + xPad;
+    FDateAxis->setRange(FAxisMin, FAxisMax);
+    ApplyDateLabels();
+
+    const double top = FPage.ValueMax > 0 ? FPage.ValueMax : 1;
+    FValueAxis->setRange(-top * 2 / height, top + top * 10 / height);
+    const double step = NiceStep(top, 6);
+    FValueAxis->setTickInterval(step);
+    FValueAxis->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+
+    FBandLow->replace({QPointF(FAxisMin, FPage.Hypo), QPointF(FAxisMax, FPage.Hypo)});
+    FBandHigh->replace({QPointF(FAxisMin, FPage.Hyper), QPointF(FAxisMax, FPage.Hyper)});
+}
+
+void TGlucoseChartPlot::ApplyDateLabels()
+{
+    for (const QString& label : FDateAxis->categoriesLabels())
+        FDateAxis->remove(label);
+    FDateAxis->setStartValue(FAxisMin - 1e-9);
+    const double span = FAxisMax - FAxisMin;
+    const double width = std::max(100.0, FChart->plotArea().width());
+    QStringList used;
+    const auto add = [&](const QString& ALabel, double AAt) {
+        QString label = ALabel;
+        while (used.contains(label))
+            label += QChar(0x200B);   // the axis keys its labels by text
+        used << label;
+        FDateAxis->append(label, AAt);
+    };
+    if (span <= 1.5) {
+        const int maxLabels = std::max(2, static_cast<int>(width / 60));
+        int hours = 1;
+        for (const int h : {1, 2, 3, 6, 12, 24})
+            if (hours = h; span * 24 / h <= maxLabels)
+                break;
+        for (double t = std::ceil(FAxisMin * 24 / hours - 1e-9) * hours / 24; t <= FAxisMax; t += hours / 24.0) {
+            const double at = std::round(t * 24) / 24;
+            const bool midnight = std::abs(at - std::round(at)) < 1e-6;
+            add(midnight ? DayLabel(std::round(at)) : HourLabel(at), at);
+        }
+        return;
+    }
+    const int maxLabels = std::max(2, static_cast<int>(width / 85));
+    int step = 1;
+    for (const int s : {1, 2, 7, 14, 30, 61, 91})
+        if (step = s; span / s <= maxLabels)
+            break;
+    for (double day = std::ceil(FAxisMin); day <= FAxisMax; day += 1)
+        if (static_cast<long long>(day) % step == 0)
+            add(DayLabel(day), day);
+}
+
+QPointF TGlucoseChartPlot::PositionOf(TDateTime ADate, double AValue) const
+{
+    return mapFromScene(FChart->mapToPosition(QPointF(ADate, AValue), FLine));
+}
+
+int TGlucoseChartPlot::NearestIndex(const QPoint& APos) const
+{
+    int best = -1;
+    long long bestDistance = std::numeric_limits<long long>::max();
+    const auto consider = [&](const TChartPoint& p) {
+        const QPointF at = PositionOf(p.Date, p.Value);
+        const long long d = std::llround(std::hypot(at.x() - APos.x(), at.y() - APos.y()));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = p.Index;
+        }
+    };
+    // In reading order: the reading before the page, the page, the reading after it.
+    for (const TChartPoint& p : FPage.Neighbours)
+        if (!FPage.Points.empty() && p.Index < FPage.Points.front().Index)
+            consider(p);
+    for (const TChartPoint& p : FPage.Points)
+        consider(p);
+    for (const TChartPoint& p : FPage.Neighbours)
+        if (!FPage.Points.empty() && p.Index > FPage.Points.back().Index)
+            consider(p);
+    return best;
+}
+
+bool TGlucoseChartPlot::OnPage(int AIndex) const
+{
+    return !FPage.Points.empty() && FPage.Points.front().Index <= AIndex && AIndex <= FPage.Points.back().Index;
+}
+
+bool TGlucoseChartPlot::PointOf(int AIndex, TChartPoint& APoint) const
+{
+    if (!OnPage(AIndex))
+        return false;
+    const size_t at = static_cast<size_t>(AIndex - FPage.Points.front().Index);
+    if (at < FPage.Points.size() && FPage.Points[at].Index == AIndex) {
+        APoint = FPage.Points[at];
+        return true;
+    }
+    for (const TChartPoint& p : FPage.Points)
+        if (p.Index == AIndex) {
+            APoint = p;
+            return true;
+        }
+    return false;
+}
+
+void TGlucoseChartPlot::Lay()
+{
+    // The chart lays itself out on a posted request; a picture taken at once needs it now.
+    if (FChart->layout())
+        FChart->layout()->activate();
+    ApplyRanges();
+    if (FChart->layout())
+        FChart->layout()->activate();
+}
+
+QImage TGlucoseChartPlot::Render(const TChartPage& APage, const QSize& ASize)
+{
+    if (ASize.width() <= 0 || ASize.height() <= 0)
+        return QImage();
+    TGlucoseChartPlot plot;
+    plot.setAttribute(Qt::WA_DontShowOnScreen);
+    plot.resize(ASize);
+    plot.Assign(APage);
+    plot.grab();   // delivers the pending resize, which sizes the chart
+    plot.Lay();
+    QImage image(ASize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    plot.render(&painter);
+    return image;
+}
+
+void TGlucoseChartPlot::mouseMoveEvent(QMouseEvent* AEvent)
+{
+    QChartView::mouseMoveEvent(AEvent);
+    Q_EMIT MouseMoved(AEvent->position().toPoint());
+}
+
+void TGlucoseChartPlot::mouseReleaseEvent(QMouseEvent* AEvent)
+{
+    QChartView::mouseReleaseEvent(AEvent);
+    if (AEvent->button() == Qt::LeftButton && rect().contains(AEvent->position().toPoint()))
+        Q_EMIT Clicked();
+}
+
+void TGlucoseChartPlot::resizeEvent(QResizeEvent* AEvent)
+{
+    QChartView::resizeEvent(AEvent);
+    Lay();
+    Q_EMIT Resized();
+}

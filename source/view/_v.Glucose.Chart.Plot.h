@@ -1,0 +1,101 @@
+#pragma once
+// The drawing of one chart page: the target band, the readings' line and their points coloured by
+// target class, a date axis and a value axis. Only the page's points are handed to Qt Charts, so a
+// page change costs the same with 50 readings in the list as with 50,000.
+#include "platform/DateTime.h"
+
+#include <QChartView>
+
+#include <QImage>
+#include <QPointF>
+#include <QSize>
+
+#include <vector>
+
+class QAreaSeries;
+class QChart;
+class QCategoryAxis;
+class QLineSeries;
+class QScatterSeries;
+class QValueAxis;
+class TvmGlucoseChart;
+
+struct TChartPoint
+{
+    int Index = -1;        // in the reading list
+    TDateTime Date = 0;
+    double Value = 0;      // display unit
+    quint32 Color = 0;     // ARGB
+};
+
+// What one page shows, taken from the view model so that the screen and the bitmap draw the same.
+struct TChartPage
+{
+    std::vector<TChartPoint> Points;       // the page's readings, oldest first
+    std::vector<TChartPoint> Neighbours;   // the readings just before and after the page (not drawn)
+    TDateTime Min = 0, Max = 0;            // the page's oldest and newest reading; both 0 without one
+    double Hypo = 0, Hyper = 0;
+    double ValueMax = 600;
+
+    bool HasPeriod() const { return Min != 0 || Max != 0; }
+    static TChartPage From(const TvmGlucoseChart& AVm);
+};
+
+class TGlucoseChartPlot : public QChartView
+{
+    Q_OBJECT
+public:
+    explicit TGlucoseChartPlot(QWidget* AParent = nullptr);
+
+    // The points, band and both axes of a page.
+    void Assign(const TChartPage& APage);
+    // Only the band (a target change) or only the value axis' top (automatic range).
+    void SetBand(double AHypo, double AHyper);
+    void SetValueMax(double AValue);
+    // Point colours again, for the same readings (a target change).
+    void Recolor(const TChartPage& APage);
+
+    const TChartPage& Page() const { return FPage; }
+    double ValueMax() const { return FPage.ValueMax; }
+    // The date range the bottom axis spans, offsets included.
+    TDateTime AxisMin() const { return FAxisMin; }
+    TDateTime AxisMax() const { return FAxisMax; }
+
+    // Where a value sits on the widget.
+    QPointF PositionOf(TDateTime ADate, double AValue) const;
+    // The reading drawn nearest to APos: the first with the smallest distance in whole pixels,
+    // readings just beyond the page included; -1 without readings.
+    int NearestIndex(const QPoint& APos) const;
+    bool OnPage(int AIndex) const;
+    // The point of reading AIndex on the page; false when it is not on it.
+    bool PointOf(int AIndex, TChartPoint& APoint) const;
+
+    // The page drawn into a new picture of that size, white behind, without anything but the chart.
+    static QImage Render(const TChartPage& APage, const QSize& ASize);
+
+Q_SIGNALS:
+    void Clicked();
+    void MouseMoved(const QPoint& APos);
+    void Resized();
+
+protected:
+    void mouseMoveEvent(QMouseEvent* AEvent) override;
+    void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+
+private:
+    void ApplyRanges();
+    void ApplyDateLabels();
+    void Lay();
+
+    QChart* FChart;
+    QAreaSeries* FBand;
+    QLineSeries* FBandLow;
+    QLineSeries* FBandHigh;
+    QLineSeries* FLine;
+    std::vector<QScatterSeries*> FDots;   // one per colour
+    QCategoryAxis* FDateAxis;
+    QValueAxis* FValueAxis;
+    TChartPage FPage;
+    TDateTime FAxisMin = 0, FAxisMax = 1;
+};

@@ -1,0 +1,356 @@
+#include "view/_v.Glucose.Chart.h"
+
+#include "view/_v.Glucose.Chart.Callout.h"
+#include "view/_v.Glucose.Chart.Plot.h"
+#include "view/mvw.vForm.Helpers.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The callbacks live in the view model's bases; Bind takes them as members of the view model.
+template <class T, class Sig, class B>
+auto Getter(std::function<Sig> (B::*AGet)() const) { return static_cast<std::function<Sig> (T::*)() const>(AGet); }
+template <class T, class Sig, class B>
+auto Setter(void (B::*ASet)(std::function<Sig>)) { return static_cast<void (T::*)(std::function<Sig>)>(ASet); }
+
+constexpr int kNavigatorWidth = 369;
+// Hovering here would put the pointer under the callout's usual place, so the box moves right.
+const QRect kCalloutDodge(0, 0, 275, 45);
+constexpr int kCalloutLeft = 45;
+constexpr int kCalloutTop = 10;
+
+// A label that reports a click, for the target range.
+class TClickLabel : public QLabel
+{
+public:
+    TClickLabel(QWidget* AParent, std::function<void()> AClick) : QLabel(AParent), FClick(std::move(AClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* AEvent) override
+    {
+        QLabel::mouseReleaseEvent(AEvent);
+        if (AEvent->button() == Qt::LeftButton && FClick)
+            FClick();
+    }
+
+private:
+    std::function<void()> FClick;
+};
+
+class TClickPanel : public QWidget
+{
+public:
+    TClickPanel(QWidget* AParent, std::function<void()> AClick) : QWidget(AParent), FClick(std::move(AClick)) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* AEvent) override
+    {
+        QWidget::mouseReleaseEvent(AEvent);
+        if (AEvent->button() == Qt::LeftButton && FClick)
+            FClick();
+    }
+
+private:
+    std::function<void()> FClick;
+};
+
+QToolButton* ToolButton(QWidget* AParent, const char* AName, int AImage)
+{
+    auto* button = new QToolButton(AParent);
+    button->setObjectName(QString::fromLatin1(AName));
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setIcon(QIcon(ChartToolPicture(AImage)));
+    button->setIconSize(QSize(16, 16));
+    button->setFixedSize(22, 21);
+    return button;
+}
+
+} // namespace
+
+QPixmap ChartToolPicture(int AIndex)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0x3A, 0x4A, 0x5C);
+    if (AIndex == 0) {
+        // A value axis with a double arrow: the range follows the page.
+        p.setPen(QPen(ink, 1.2));
+        p.drawLine(QPointF(3, 2), QPointF(3, 14));
+        p.drawLine(QPointF(3, 14), QPointF(15, 14));
+        p.setPen(QPen(QColor(0x1A, 0x6C, 0xD2), 1.4));
+        p.drawLine(QPointF(10, 3), QPointF(10, 11));
+        QPainterPath up, down;
+        up.moveTo(7, 5.5);
+        up.lineTo(10, 2.5);
+        up.lineTo(13, 5.5);
+        down.moveTo(7, 8.5);
+        down.lineTo(10, 11.5);
+        down.lineTo(13, 8.5);
+        p.drawPath(up);
+        p.drawPath(down);
+    } else {
+        // Two tabs over a page.
+        p.setPen(QPen(ink, 1.1));
+        p.setBrush(QColor(0xE8, 0xEE, 0xF6));
+        p.drawRect(QRectF(1.5, 5.5, 13, 9));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(1.5, 2.5, 6, 3));
+        p.setBrush(QColor(0xC8, 0xD4, 0xE4));
+        p.drawRect(QRectF(7.5, 2.5, 6, 3));
+    }
+    return picture;
+}
+
+TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(staticMetaObject.className()))
+{
+    setObjectName(QStringLiteral("vGlucoseChart"));
+    resize(600, 338);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    FPanelNavigator = new QWidget(this);
+    FPanelNavigator->setObjectName(QStringLiteral("PanelNavigator"));
+    FPanelNavigator->setFixedHeight(23);
+    FNavigatorHost = new QWidget(FPanelNavigator);
+    FNavigatorHost->setObjectName(QStringLiteral("NavigatorHost"));
+    FNavigatorHost->setFixedWidth(kNavigatorWidth);
+    FLabelPeriod = new QLabel(FPanelNavigator);
+    FLabelPeriod->setObjectName(QStringLiteral("LabelPeriod"));
+    FLabelPeriod->setEnabled(false);
+
+    const auto openTargets = [this] { Getvm()->OpenTargetGlucoseDlg(); };
+    FPanelTargetGlucose = new TClickPanel(FPanelNavigator, openTargets);
+    FPanelTargetGlucose->setObjectName(QStringLiteral("PanelTargetGlucose"));
+    FPanelTargetGlucose->setCursor(Qt::PointingHandCursor);
+    FLabelTargetGlucose = new TClickLabel(FPanelTargetGlucose, openTargets);
+    FLabelTargetGlucose->setObjectName(QStringLiteral("LabelTargetGlucose"));
+    FLabelTargetGlucose->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FLabelGlucoseUnit = new TClickLabel(FPanelTargetGlucose, openTargets);
+    FLabelGlucoseUnit->setObjectName(QStringLiteral("LabelGlucoseUnit"));
+    FLabelGlucoseUnit->setAlignment(Qt::AlignCenter);
+    auto* target = new QHBoxLayout(FPanelTargetGlucose);
+    target->setContentsMargins(6, 0, 6, 0);
+    target->setSpacing(4);
+    target->addWidget(FLabelTargetGlucose);
+    target->addWidget(FLabelGlucoseUnit);
+
+    auto* toolBar = new QWidget(FPanelNavigator);
+    toolBar->setObjectName(QStringLiteral("ToolBar"));
+    auto* separator = new QFrame(toolBar);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    FButtonXAxisAutoRange = ToolButton(toolBar, "ButtonXAxisAutoRange", 0);
+    FButtonTabView = ToolButton(toolBar, "ButtonTabView", 1);
+    auto* tools = new QHBoxLayout(toolBar);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->setSpacing(1);
+    tools->addWidget(separator);
+    tools->addWidget(FButtonXAxisAutoRange);
+    tools->addWidget(FButtonTabView);
+
+    auto* bar = new QHBoxLayout(FPanelNavigator);
+    bar->setContentsMargins(0, 0, 2, 0);
+    bar->setSpacing(6);
+    bar->addWidget(FNavigatorHost);
+    bar->addWidget(FLabelPeriod, 1);
+    bar->addWidget(FPanelTargetGlucose);
+    bar->addWidget(toolBar);
+
+    FPanelDataNotAssigned = new QLabel(this);
+    FPanelDataNotAssigned->setObjectName(QStringLiteral("PanelDataNotAssigned"));
+    FPanelDataNotAssigned->setAlignment(Qt::AlignCenter);
+    FPanelDataNotAssigned->setFixedHeight(41);
+
+    FChart = new TGlucoseChartPlot(this);
+    FChart->hide();
+    FCallout = new TGlucoseChartCallout;
+    FChart->chart()->scene()->addItem(FCallout);
+    FCallout->hide();
+
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
+    form->addWidget(FPanelNavigator);
+    form->addWidget(FPanelDataNotAssigned);
+    form->addWidget(FChart, 1);
+    form->addStretch(0);
+
+    connect(FChart, &TGlucoseChartPlot::MouseMoved, this, [this](const QPoint& p) { ChartMouseMove(p.x(), p.y()); });
+    connect(FChart, &TGlucoseChartPlot::Clicked, this, [this] { ChartClick(); });
+    connect(FChart, &TGlucoseChartPlot::Resized, this, [this] { CalloutPlace(); });
+    connect(FButtonXAxisAutoRange, &QToolButton::clicked, this, [this](bool down) {
+        Getvm()->SetXAxisAutoRange(down);
+        XAxisMaxValueAssign();
+    });
+    connect(FButtonTabView, &QToolButton::clicked, this, [this](bool down) {
+        Getvm()->SetChartLayout(down ? TChartLayout::clTab : TChartLayout::clSingle);
+    });
+
+    FollowLanguage(this, [this] { Retranslate(); });
+    GlucosePreferenceAssign();
+    TargetGlucoseDrawToChart();
+
+    using TvmC = TvmGlucoseChart;
+    Bind(Getter<TvmC>(&TvmC::OnPageChanged), Setter<TvmC>(&TvmC::SetOnPageChanged), std::function<void()>([this] { PageAssign(); }));
+    Bind(Getter<TvmC>(&TvmC::OnValueAssigned), Setter<TvmC>(&TvmC::SetOnValueAssigned), std::function<void()>([this] {
+             TargetGlucoseDrawToChart();
+             ChartAndNavigatorDataAssign();
+         }));
+    const std::function<void()> targets = [this] {
+        TargetGlucoseDrawToChart();
+        FChart->Recolor(TChartPage::From(*Getvm()));
+    };
+    Bind(Getter<TvmC>(&TvmC::OnUserUpdated), Setter<TvmC>(&TvmC::SetOnUserUpdated), targets);
+    Bind(Getter<TvmC>(&TvmC::OnPereferencesTargetGlucoseChagned), Setter<TvmC>(&TvmC::SetOnPereferencesTargetGlucoseChagned), targets);
+    Bind(Getter<TvmC>(&TvmC::OnFindIdx), Setter<TvmC>(&TvmC::SetOnFindIdx), std::function<void(int)>([this](int idx) { SetCallout(idx); }));
+    Bind(Getter<TvmC>(&TvmC::OnChartBmp), Setter<TvmC>(&TvmC::SetOnChartBmp), std::function<QImage()>([this] { return ChartBitmap(); }));
+    Bind(Getter<TvmC>(&TvmC::OnPreferencesChanged), Setter<TvmC>(&TvmC::SetOnPreferencesChanged), std::function<void()>([this] { GlucosePreferenceAssign(); }));
+}
+
+void TvGlucoseChart::Retranslate()
+{
+    if (!Getvm()->PeriodAssigned())
+        FLabelPeriod->setText(vTr("No data to view"));
+    FPanelDataNotAssigned->setText(vTr("There is no data to display."));
+    FButtonXAxisAutoRange->setToolTip(vTr("Automatic value range"));
+    FButtonTabView->setToolTip(vTr("Tab view"));
+    FPanelTargetGlucose->setToolTip(vTr("Target glucose"));
+    AccessibleNamesFromCaptions(this);
+    FLabelTargetGlucose->setAccessibleName(vTr("Target glucose"));
+}
+
+void TvGlucoseChart::PlaceNavigator(QWidget* AFrame)
+{
+    if (!AFrame)
+        return;
+    QLayout* host = FNavigatorHost->layout();
+    if (!host) {
+        host = new QHBoxLayout(FNavigatorHost);
+        host->setContentsMargins(0, 0, 0, 0);
+    }
+    AFrame->setParent(FNavigatorHost);
+    host->addWidget(AFrame);
+    AFrame->show();
+}
+
+bool TvGlucoseChart::CalloutActive() const { return FCallout->isVisible(); }
+
+void TvGlucoseChart::GlucosePreferenceAssign()
+{
+    TvmGlucoseChart* vm = Getvm();
+    FButtonXAxisAutoRange->setChecked(vm->XAxisAutoRange());
+    FButtonTabView->setChecked(vm->ChartLayout() == TChartLayout::clTab);
+}
+
+void TvGlucoseChart::TargetGlucoseDrawToChart()
+{
+    TvmGlucoseChart* vm = Getvm();
+    FChart->SetBand(vm->Hypo(), vm->Hyper());
+    FLabelTargetGlucose->setText(QStringLiteral("%1 ~ %2").arg(vm->TvmGlucose::HypoStr(), vm->TvmGlucose::HyperStr()));
+    FLabelGlucoseUnit->setText(vm->GlucoseUnitStr());
+    XAxisMaxValueAssign();
+}
+
+void TvGlucoseChart::ChartAndNavigatorDataAssign()
+{
+    // The view model has paged the new readings by now; this shows the page it settled on.
+    TvmGlucoseChart* vm = Getvm();
+    const int count = vm->GlucosesAssigned() ? vm->Count() : 0;
+    FLabelPeriod->setEnabled(count > 0);
+    PageAssign();
+    FPanelDataNotAssigned->setVisible(count == 0);
+    FChart->setVisible(count > 0);
+}
+
+void TvGlucoseChart::PageAssign()
+{
+    // A new page starts without a callout: a click now names the page's oldest reading.
+    CalloutHide();
+    FChart->Assign(TChartPage::From(*Getvm()));
+    DateNavigatorPeriodAssign();
+    XAxisMaxValueAssign();
+}
+
+void TvGlucoseChart::DateNavigatorPeriodAssign()
+{
+    TvmGlucoseChart* vm = Getvm();
+    if (vm->PeriodAssigned())
+        FLabelPeriod->setText(QStringLiteral("%1 ~ %2").arg(vm->PeriodMinStr(), vm->PeriodMaxStr()));
+    else
+        FLabelPeriod->setText(vTr("No data to view"));
+}
+
+void TvGlucoseChart::XAxisMaxValueAssign()
+{
+    FChart->SetValueMax(Getvm()->XAxisMaxValue());
+    CalloutPlace();
+}
+
+void TvGlucoseChart::ChartMouseMove(int X, int Y)
+{
+    const int idx = FChart->NearestIndex(QPoint(X, Y));
+    if (idx < 0 || !FChart->OnPage(idx))
+        return;
+    FCalloutRight = kCalloutDodge.contains(X, Y);
+    SetCallout(idx);
+    Getvm()->SetAnnotationIdx(idx);
+}
+
+void TvGlucoseChart::ChartClick() { Getvm()->FindInLogbook(); }
+
+void TvGlucoseChart::SetCallout(int AIndex)
+{
+    TvmGlucoseChart* vm = Getvm();
+    if (!vm->GlucosesAssigned() || AIndex < 0 || AIndex > vm->Count() - 1)
+        return;
+    FCallout->SetText(QStringLiteral("%1 %2\n%3 %4")
+                          .arg(vm->GetDateStr(AIndex), vm->GetTimeStr(AIndex), vm->GetValueStr(AIndex), vm->GetEventStr(AIndex)));
+    FCallout->setData(0, AIndex);
+    FCallout->show();
+    CalloutPlace();
+}
+
+void TvGlucoseChart::CalloutPlace()
+{
+    if (!FCallout->isVisible())
+        return;
+    const int idx = FCallout->data(0).toInt();
+    TvmGlucoseChart* vm = Getvm();
+    if (!vm->GlucosesAssigned() || idx < 0 || idx >= vm->Count())
+        return;
+    const QPointF at = FChart->PositionOf(vm->GetDateTime(idx), vm->GetValueToChartX(idx));
+    FCallout->SetAnchor(FChart->mapToScene(at.toPoint()));
+    const QPointF box = FCalloutRight ? QPointF(FChart->width() - TGlucoseChartCallout::BoxWidth - 10, kCalloutTop)
+                                      : QPointF(kCalloutLeft, kCalloutTop);
+    FCallout->SetBoxAt(FChart->mapToScene(box.toPoint()));
+}
+
+void TvGlucoseChart::CalloutHide()
+{
+    FCallout->hide();
+    FCalloutRight = false;
+}
+
+QImage TvGlucoseChart::ChartBitmap()
+{
+    // Drawn by a chart of its own at the asked size: the screen's chart, its callout included,
+    // stays as it is.
+    const QRect rect = Getvm()->ExportRect;
+    return TGlucoseChartPlot::Render(TChartPage::From(*Getvm()), rect.size());
+}

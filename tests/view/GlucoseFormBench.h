@@ -1,0 +1,59 @@
+#pragma once
+// The glucose forms' bench: the program's units (TUnitsBench), stored persons and meter downloads
+// sent as the main view model sends them, and pixel helpers for the pictures of the forms.
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "model/m.Measurements.Glucose.Adapter.h"
+#include "platform/DateTime.h"
+#include "support/UnitsBench.h"
+
+#include <QColor>
+#include <QImage>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+struct TFormReading
+{
+    TDateTime Date;
+    int Value;
+    int Event = 0;
+};
+
+// Day d of March 2024 (the 4th is a Monday) at h:m.
+inline TDateTime MarchAt(int ADay, int AHour = 12, int AMinute = 0) { return EncodeDateTime(2024, 3, ADay, AHour, AMinute, 0, 0); }
+
+class TGlucoseFormBench
+{
+public:
+    TGlucoseFormBench();
+    ~TGlucoseFormBench();
+
+    // Settings: unit 0 mg/dL, 1 mmol/L; targets in mg/dL; days per chart page.
+    void SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod = 14);
+    int StoreUser(const std::vector<TFormReading>& AReadings, int AHypo = 70, int AHyper = 180);
+    void ShowUser(int AUserID);
+    void ShowDownload(const std::vector<TFormReading>& AReadings);
+    void Send(const char* AKey) { MsgRouter->Notify(QString::fromLatin1(AKey)); }
+
+    // Indexes announced by the chart ("enGlucoseChartIdxChange"), in order.
+    std::vector<int> ChartIdx;
+
+private:
+    TUnitsBench FUnits;
+    TMsgProc FRecorder;
+};
+
+// Colours within ATolerance in each channel.
+inline bool Near(const QColor& A, const QColor& B, int ATolerance = 24)
+{
+    return std::abs(A.red() - B.red()) <= ATolerance && std::abs(A.green() - B.green()) <= ATolerance
+        && std::abs(A.blue() - B.blue()) <= ATolerance;
+}
+
+inline QString ColorText(const QColor& A) { return A.name(); }
+
+// Saves a picture when VELTRANA_SHOT_DIR names a folder (for a person to look at).
+void SaveShot(const QImage& AImage, const QString& AName);

@@ -1,0 +1,288 @@
+// The chart page as a person sees it: pictures sampled at the points and in the band, the callout,
+// clicks that name a reading, the value range and the report's bitmap.
+#include "view/_v.Glucose.Chart.h"
+
+#include "GlucoseFormBench.h"
+#include "view/_v.Glucose.Chart.Callout.h"
+#include "view/_v.Glucose.Chart.Plot.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QColor kHypo(0x1A, 0x6C, 0xD2);
+const QColor kHyper(0xFA, 0x55, 0x35);
+const QColor kInRange(0x70, 0x70, 0x70);
+const QColor kCS(0xB9, 0xB5, 0x82);   // the Windows colour value 0x82B5B9
+const QColor kBand(0xBF, 0xFF, 0xDF);
+
+class ChartForm : public ::testing::Test
+{
+protected:
+    void Show()
+    {
+        Form = std::make_unique<TvGlucoseChart>();
+        Form->resize(800, 400);
+        Form->show();
+        QApplication::processEvents();
+    }
+    TvmGlucoseChart& Vm() const { return *Form->Getvm(); }
+    // Where a reading is drawn, in the form's coordinates.
+    QPoint At(int AIndex) const
+    {
+        const QPointF p = Form->Chart()->PositionOf(Vm().GetDateTime(AIndex), Vm().GetValueToChartX(AIndex));
+        return Form->Chart()->mapTo(Form.get(), p.toPoint());
+    }
+    QPoint InChart(int AIndex) const { return Form->Chart()->mapFrom(Form.get(), At(AIndex)); }
+    QColor Pixel(const QImage& AImage, const QPoint& AAt) const { return AImage.pixelColor(AAt); }
+    QImage Picture() const
+    {
+        QApplication::processEvents();
+        return Form->grab().toImage();
+    }
+    void Hover(int AIndex) { Form->ChartMouseMove(InChart(AIndex).x(), InChart(AIndex).y()); }
+
+    TGlucoseFormBench Bench;
+    std::unique_ptr<TvGlucoseChart> Form;
+};
+
+TEST_F(ChartForm, PointsTakeTheColourOfTheirTargetClassAndTheBandLiesBetweenTheTargets)
+{
+    Bench.SetSettings(0, 70, 180, 7);
+    Show();
+    struct Case { int Hour; int Value; int Event; QColor Expected; const char* What; };
+    const std::vector<Case> cases = {
+        {1, 50, 0, kHypo, "below target"},
+        {4, 70, 0, kInRange, "at the low target"},
+        {7, 120, 0x10, kInRange, "in range"},
+        {10, 180, 0x20, kInRange, "at the high target"},
+        {13, 320, 0, kHyper, "above target"},
+        {16, 400, 2, kCS, "control solution, whatever its value"},
+        {19, 30, 0x12, kHypo, "0x12 is coloured by its value"},
+    };
+    std::vector<TFormReading> readings;
+    for (const Case& c : cases)
+        readings.push_back({MarchAt(5, c.Hour), c.Value, c.Event});
+    readings.push_back({MarchAt(1), 100});
+    std::sort(readings.begin(), readings.end(), [](const auto& a, const auto& b) { return a.Date < b.Date; });
+    Bench.ShowUser(Bench.StoreUser(readings));
+    ASSERT_TRUE(Form->Chart()->isVisible());
+
+    const QImage shot = Picture();
+    SaveShot(shot, QStringLiteral("chart-classes"));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const int idx = static_cast<int>(i) + 1;   // March 1st comes first
+        const QColor got = Pixel(shot, At(idx));
+        EXPECT_TRUE(Near(got, cases[i].Expected)) << cases[i].What << ": " << ColorText(got).toStdString();
+    }
+
+    // The band between 70 and 180, away from the points; none above it.
+    const TDateTime between = MarchAt(3);
+    const QPoint band = Form->Chart()->mapTo(Form.get(), Form->Chart()->PositionOf(between, 125).toPoint());
+    EXPECT_TRUE(Near(Pixel(shot, band), kBand, 6)) << ColorText(Pixel(shot, band)).toStdString();
+    const QPoint above = Form->Chart()->mapTo(Form.get(), Form->Chart()->PositionOf(between, 400).toPoint());
+    EXPECT_FALSE(Near(Pixel(shot, above), kBand, 12));
+    const QPoint below = Form->Chart()->mapTo(Form.get(), Form->Chart()->PositionOf(between, 40).toPoint());
+    EXPECT_FALSE(Near(Pixel(shot, below), kBand, 12));
+}
+
+TEST_F(ChartForm, OneReadingStandsOnAUsableAxis)
+{
+    Bench.SetSettings(0, 70, 180, 14);
+    Show();
+    Bench.ShowDownload({{MarchAt(9, 8, 30), 250}});
+    TGlucoseChartPlot* chart = Form->Chart();
+    ASSERT_TRUE(chart->isVisible());
+    EXPECT_LT(chart->AxisMin(), MarchAt(9, 0, 0));
+    EXPECT_GT(chart->AxisMax(), MarchAt(9, 23, 59));
+    const QPoint at = InChart(0);
+    EXPECT_GT(at.x(), chart->width() / 4);
+    EXPECT_LT(at.x(), chart->width() * 3 / 4);
+    EXPECT_TRUE(Near(Pixel(Picture(), At(0)), kHyper));
+    EXPECT_EQ(Form->findChild<QLabel*>("LabelPeriod")->text(), "03/09/2024 ~ 03/09/2024");
+}
+
+TEST_F(ChartForm, NoReadingsHideTheChartAndKeepNothingOfThePreviousPerson)
+{
+    Bench.SetSettings(0, 70, 180, 7);
+    Show();
+    auto* period = Form->findChild<QLabel*>("LabelPeriod");
+    auto* none = Form->findChild<QLabel*>("PanelDataNotAssigned");
+    EXPECT_FALSE(Form->Chart()->isVisible());
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_EQ(none->text(), "There is no data to display.");
+    EXPECT_FALSE(period->isEnabled());
+    EXPECT_EQ(period->text(), "No data to view");
+
+    Bench.ShowUser(Bench.StoreUser({{MarchAt(1), 100}, {MarchAt(2), 200}}));
+    EXPECT_TRUE(Form->Chart()->isVisible());
+    EXPECT_FALSE(none->isVisible());
+    EXPECT_TRUE(period->isEnabled());
+    EXPECT_EQ(period->text(), "03/01/2024 ~ 03/02/2024");
+    Hover(1);
+    ASSERT_TRUE(Form->CalloutActive());
+
+    Bench.ShowUser(Bench.StoreUser({}));
+    EXPECT_FALSE(Form->Chart()->isVisible());
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_FALSE(period->isEnabled());
+    EXPECT_EQ(period->text(), "No data to view");
+    EXPECT_FALSE(Form->CalloutActive());
+    EXPECT_TRUE(Form->Chart()->Page().Points.empty());
+
+    // The report may still ask for a picture: it gets one of the asked size.
+    Vm().ExportRect = QRect(0, 0, 320, 160);
+    const QImage bmp = Vm().OnChartBmp()();
+    EXPECT_EQ(bmp.size(), QSize(320, 160));
+}
+
+TEST_F(ChartForm, HoverShowsTheCalloutWithTheReadingsTwoLines)
+{
+    Bench.SetSettings(0, 70, 180, 7);
+    Show();
+    Bench.ShowUser(Bench.StoreUser({{MarchAt(4, 7, 5), 95, 0x10}, {MarchAt(6, 13, 40), 230, 0x20}, {MarchAt(8, 21, 0), 60}}));
+    EXPECT_FALSE(Form->CalloutActive());
+    Hover(1);
+    TGlucoseChartCallout* callout = Form->Callout();
+    ASSERT_TRUE(Form->CalloutActive());
+    EXPECT_EQ(callout->Text(), "03/06/2024 1:40 PM\n230 Post-meal");
+    EXPECT_EQ(Vm().AnnotationIdx(), 1);
+    const QPointF anchor = Form->Chart()->mapFromScene(callout->Anchor());
+    EXPECT_LE(std::abs(anchor.x() - InChart(1).x()), 1);
+    EXPECT_LE(std::abs(anchor.y() - InChart(1).y()), 1);
+    EXPECT_EQ(Form->Chart()->mapFromScene(callout->Box().topLeft()), QPoint(45, 10));
+    EXPECT_EQ(callout->Box().size(), QSizeF(190, 40));
+
+    // Nearest wins: a little off the point still names it.
+    Form->ChartMouseMove(InChart(2).x() - 6, InChart(2).y() + 5);
+    EXPECT_EQ(callout->Text(), "03/08/2024 9:00 PM\n60 ");
+    EXPECT_EQ(Vm().AnnotationIdx(), 2);
+    const QImage shot = Picture();
+    SaveShot(shot, QStringLiteral("chart-callout"));
+    const QPoint box = Form->Chart()->mapTo(Form.get(), QPoint(45, 10));
+    EXPECT_TRUE(Near(Pixel(shot, box + QPoint(1, 20)), QColor(0x30, 0x30, 0x30), 30)) << "the box's dark frame";
+
+    // Into the top-left corner: the box moves to the top right.
+    Form->ChartMouseMove(100, 20);
+    const QPointF right = Form->Chart()->mapFromScene(callout->Box().topLeft());
+    EXPECT_EQ(right.y(), 10);
+    EXPECT_EQ(right.x() + 190 + 10, Form->Chart()->width());
+    Form->ChartMouseMove(InChart(1).x(), InChart(1).y());
+    EXPECT_EQ(Form->Chart()->mapFromScene(callout->Box().topLeft()), QPoint(45, 10));
+}
+
+TEST_F(ChartForm, HoverNearAReadingOfAnotherPageShowsNoCallout)
+{
+    Bench.SetSettings(0, 70, 180, 7);
+    Show();
+    // The page spans March 6 to 12; March 5 at 23:59 is on the page before, two minutes away.
+    Bench.ShowUser(Bench.StoreUser({{MarchAt(5, 23, 59), 500}, {MarchAt(6, 0, 1), 100}, {MarchAt(12), 150}}));
+    ASSERT_EQ(Form->Chart()->Page().Points.size(), 2u);
+    const QPointF other = Form->Chart()->PositionOf(MarchAt(5, 23, 59), 500);
+    Form->ChartMouseMove(qRound(other.x()), qRound(other.y()));
+    EXPECT_FALSE(Form->CalloutActive());
+    EXPECT_EQ(Vm().AnnotationIdx(), 1) << "still the page's oldest";
+}
+
+TEST_F(ChartForm, ClickNamesTheHoveredReadingOrThePagesOldest)
+{
+    Bench.SetSettings(0, 70, 180, 7);
+    Show();
+    Bench.ShowUser(Bench.StoreUser({{MarchAt(1), 100}, {MarchAt(9), 110}, {MarchAt(10), 120}, {MarchAt(12), 130}}));
+    Hover(3);
+    QTest::mouseClick(Form->Chart()->viewport(), Qt::LeftButton, {}, InChart(3));
+    ASSERT_EQ(Bench.ChartIdx.size(), 1u);
+    EXPECT_EQ(Bench.ChartIdx.back(), 3);
+
+    Vm().Navigator().ButtonPriorClick();
+    EXPECT_FALSE(Form->CalloutActive()) << "a new page starts without a callout";
+    Form->ChartClick();
+    EXPECT_EQ(Bench.ChartIdx.back(), 0) << "the oldest reading of the page shown";
+
+    Vm().Navigator().ButtonNextClick();
+    Hover(2);
+    Form->ChartClick();
+    EXPECT_EQ(Bench.ChartIdx.back(), 2);
+}
+
+TEST_F(ChartForm, ALogbookIndexShowsItsPageAndPointsTheCalloutAtIt)
+{
+    Bench.SetSettings(0, 70, 180, 7);
+    Show();
+    Bench.ShowUser(Bench.StoreUser({{MarchAt(1, 9), 100}, {MarchAt(2, 18), 260}, {MarchAt(12), 130}, {MarchAt(13), 140}}));
+    ASSERT_FALSE(Form->Chart()->OnPage(1));
+    MsgRouter->Notify<int>(QString::fromLatin1(enGlucoseLogbookIdxChange), 1);
+    EXPECT_TRUE(Form->Chart()->OnPage(1));
+    EXPECT_EQ(Vm().Period().Min, MarchAt(1, 9));
+    ASSERT_TRUE(Form->CalloutActive());
+    EXPECT_EQ(Form->Callout()->Text(), "03/02/2024 6:00 PM\n260 ");
+    const QPointF anchor = Form->Chart()->mapFromScene(Form->Callout()->Anchor());
+    EXPECT_LE(std::abs(anchor.x() - InChart(1).x()), 1);
+    Form->ChartClick();
+    EXPECT_EQ(Bench.ChartIdx.back(), 1);
+}
+
+TEST_F(ChartForm, ValueAxisEndsAtTheUnitsMaximumOrThePagesHighest)
+{
+    struct Case { int Unit; bool Auto; double Top; const char* Target; const char* UnitText; };
+    for (const Case& c : {Case{0, false, 600, "70 ~ 180", "mg/dL"}, Case{1, false, 33.314827, "3.9 ~ 10.0", "mmol/L"},
+                          Case{0, true, 243, "70 ~ 180", "mg/dL"}, Case{1, true, 243 / 18.01, "3.9 ~ 10.0", "mmol/L"}}) {
+        Bench.SetSettings(c.Unit, 70, 180, 14);
+        Show();
+        auto* button = Form->findChild<QToolButton*>("ButtonXAxisAutoRange");
+        if (button->isChecked() != c.Auto)
+            button->click();
+        Bench.ShowUser(Bench.StoreUser({{MarchAt(1), 90}, {MarchAt(2), 243}, {MarchAt(3), 120}}));
+        EXPECT_NEAR(Form->Chart()->ValueMax(), c.Top, 1e-3) << c.Unit << c.Auto;
+        EXPECT_EQ(Form->findChild<QLabel*>("LabelTargetGlucose")->text(), c.Target);
+        EXPECT_EQ(Form->findChild<QLabel*>("LabelGlucoseUnit")->text(), c.UnitText);
+        // The highest reading stays inside the plot.
+        EXPECT_GT(InChart(1).y(), 0);
+        Form.reset();
+    }
+}
+
+TEST_F(ChartForm, BitmapOfAnySizeLeavesTheCalloutOut)
+{
+    Bench.SetSettings(0, 70, 180, 7);
+    Show();
+    Bench.ShowUser(Bench.StoreUser({{MarchAt(4), 50}, {MarchAt(6), 120}, {MarchAt(8), 300}}));
+    Hover(0);
+    ASSERT_TRUE(Form->CalloutActive());
+    for (const QSize size : {QSize(1000, 300), QSize(240, 120)}) {
+        Vm().ExportRect = QRect(QPoint(0, 0), size);
+        const QImage bmp = Vm().OnChartBmp()();
+        ASSERT_EQ(bmp.size(), size);
+        SaveShot(bmp, QStringLiteral("chart-bitmap-%1").arg(size.width()));
+        bool hypo = false, hyper = false, frame = false;
+        for (int y = 0; y < bmp.height(); ++y)
+            for (int x = 0; x < bmp.width(); ++x) {
+                const QColor c = bmp.pixelColor(x, y);
+                hypo = hypo || Near(c, kHypo, 8);
+                hyper = hyper || Near(c, kHyper, 8);
+                frame = frame || (x > 40 && x < 240 && y > 5 && y < 55 && Near(c, QColor(0x30, 0x30, 0x30), 6));
+            }
+        EXPECT_TRUE(hypo && hyper) << "the page's points are drawn";
+        EXPECT_FALSE(frame) << "no callout box";
+    }
+    EXPECT_TRUE(Form->CalloutActive()) << "the screen's callout is as it was";
+}
+
+TEST_F(ChartForm, TabViewButtonSwitchesTheLayoutPreference)
+{
+    Show();
+    auto* tab = Form->findChild<QToolButton*>("ButtonTabView");
+    const bool before = Vm().ChartLayout() == TChartLayout::clTab;
+    EXPECT_EQ(tab->isChecked(), before);
+    tab->click();
+    EXPECT_EQ(Vm().ChartLayout() == TChartLayout::clTab, !before);
+    tab->click();
+    EXPECT_EQ(Vm().ChartLayout() == TChartLayout::clTab, before);
+}
+
+} // namespace
