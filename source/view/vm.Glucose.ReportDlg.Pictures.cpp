@@ -4,15 +4,28 @@
 
 #include "framework/mvw.Services.h"
 #include "viewmodel/vm.Glucose.Chart.h"
+#include "viewmodel/vm.Glucose.Report.BgImgDlg.h"
+#include "viewmodel/vm.Glucose.ReportDlg.Chart.h"
 
 #include <QImage>
 
 namespace {
+
 template <class T>
 T* Registered()
 {
     return VMList && VMList->Contains(TGenericClassList::KeyOf<T>()) ? VMList->Get<T>() : nullptr;
 }
+
+// One pie, rendered by the hidden chart form at ARect's size; none while no form renders them.
+QImage Pie(TvmGlucoseReportDlgChart* APies, std::function<QImage()> (TvmGlucoseReportDlgChart::*AGetter)() const, const QRect& ARect)
+{
+    if (!APies || !(APies->*AGetter)())
+        return QImage();
+    APies->ExportRect = ARect;
+    return (APies->*AGetter)()();
+}
+
 } // namespace
 
 QImage TvmGlucoseReportDlg::ChartBmp(const QRect& ARect) const
@@ -24,11 +37,23 @@ QImage TvmGlucoseReportDlg::ChartBmp(const QRect& ARect) const
     return chart->OnChartBmp()();
 }
 
-QImage TvmGlucoseReportDlg::HypoBmp(const QRect&) const { return QImage(); }
-QImage TvmGlucoseReportDlg::HyperBmp(const QRect&) const { return QImage(); }
-QImage TvmGlucoseReportDlg::MealBmp(const QRect&) const { return QImage(); }
-QImage TvmGlucoseReportDlg::TotalBmp(const QRect&) const { return QImage(); }
-QImage TvmGlucoseReportDlg::ImgHeader() const { return QImage(); }
-QImage TvmGlucoseReportDlg::ImgFooter() const { return QImage(); }
-void TvmGlucoseReportDlg::BandsLoad(const QString&) {}
-void TvmGlucoseReportDlg::BandsSave() {}
+namespace {
+TvmGlucoseReportDlgChart* Pies(TvmGlucoseReportDlgChart* AFetched) { return AFetched ? AFetched : Registered<TvmGlucoseReportDlgChart>(); }
+} // namespace
+
+QImage TvmGlucoseReportDlg::HypoBmp(const QRect& ARect) const { return Pie(Pies(FGlucoseChartExport), &TvmGlucoseReportDlgChart::OnHypoBmp, ARect); }
+QImage TvmGlucoseReportDlg::HyperBmp(const QRect& ARect) const { return Pie(Pies(FGlucoseChartExport), &TvmGlucoseReportDlgChart::OnHyperBmp, ARect); }
+QImage TvmGlucoseReportDlg::MealBmp(const QRect& ARect) const { return Pie(Pies(FGlucoseChartExport), &TvmGlucoseReportDlgChart::OnMealBmp, ARect); }
+QImage TvmGlucoseReportDlg::TotalBmp(const QRect& ARect) const { return Pie(Pies(FGlucoseChartExport), &TvmGlucoseReportDlgChart::OnTotalBmp, ARect); }
+
+QImage TvmGlucoseReportDlg::ImgHeader() const
+{
+    const TvmBgImgDlg* bands = Registered<TvmBgImgDlg>();
+    return bands ? bands->HeadImg() : QImage();
+}
+
+QImage TvmGlucoseReportDlg::ImgFooter() const
+{
+    const TvmBgImgDlg* bands = Registered<TvmBgImgDlg>();
+    return bands ? bands->FootImg() : QImage();
+}

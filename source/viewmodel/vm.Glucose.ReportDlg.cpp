@@ -14,10 +14,8 @@
 #include "platform/mUtils.Desktop.h"
 #include "viewmodel/vm.Glucose.Analyser.h"
 #include "viewmodel/vm.Glucose.Chart.h"
-#if __has_include("viewmodel/vm.Glucose.ReportDlg.Chart.h")
+#include "viewmodel/vm.Glucose.Report.BgImgDlg.h"
 #include "viewmodel/vm.Glucose.ReportDlg.Chart.h"
-#define HAVE_PIES 1
-#endif
 
 #include <QFile>
 
@@ -30,17 +28,6 @@ template <class T>
 T* Registered()
 {
     return VMList && VMList->Contains(TGenericClassList::KeyOf<T>()) ? VMList->Get<T>() : nullptr;
-}
-
-// "#0.0" of count / total x 100 with the language's separator; "0.0" without counts.
-QString PercentText(int ACount, int ATotal)
-{
-    const QChar separator = i18n ? i18n->DecimalSeparator() : QChar('.');
-    if (ACount < 1 || ATotal < 1)
-        return QStringLiteral("0") + separator + QStringLiteral("0");
-    QString text = QString::number(static_cast<double>(ACount) / ATotal * 100.0, 'f', 1);
-    text.replace(QLatin1Char('.'), separator);
-    return text;
 }
 
 TReportMailResult HandOver(const QString& AFileName)
@@ -73,13 +60,16 @@ TvmGlucoseReportDlg::~TvmGlucoseReportDlg() = default;
 
 void TvmGlucoseReportDlg::vmAssign()
 {
-#ifdef HAVE_PIES
     FGlucoseChartExport = VMList->Get<TvmGlucoseReportDlgChart>();
-#endif
     FGlucoseAnalyser = VMList->Get<TvmGlucoseAnalyser>();
     FGlucoseChart = VMList->Get<TvmGlucoseChart>();
 }
 
+
+TvmBgImgDlg* TvmGlucoseReportDlg::vmBgImgDlg() const { return VMList->Get<TvmBgImgDlg>(); }
+
+void TvmGlucoseReportDlg::BandsLoad(const QString& ADefaultFooterSentence) { vmBgImgDlg()->HeadFootDataAssign(ADefaultFooterSentence); }
+void TvmGlucoseReportDlg::BandsSave() { vmBgImgDlg()->HeadFootDataSave(); }
 
 void TvmGlucoseReportDlg::Open()
 {
@@ -263,21 +253,14 @@ QString TvmGlucoseReportDlg::AnalyserCells(int ARow, int ACol) const
 
 QString TvmGlucoseReportDlg::Labels(const QString& AName) const
 {
-#ifndef HAVE_PIES
-    return AName;
-#else
     const TvmGlucoseReportDlgChart* pies = FGlucoseChartExport ? FGlucoseChartExport : Registered<TvmGlucoseReportDlgChart>();
     if (!pies || !pies->OnLabel())
         return QString();
     return pies->OnLabel()(AName);
-#endif
 }
 
 QString TvmGlucoseReportDlg::ChartLabel(const QString& AName) const
 {
-#ifndef HAVE_PIES
-    return AName;
-#else
     const TvmGlucoseReportDlgChart* pies = FGlucoseChartExport ? FGlucoseChartExport : Registered<TvmGlucoseReportDlgChart>();
     if (!pies)
         return AName;
@@ -299,9 +282,8 @@ QString TvmGlucoseReportDlg::ChartLabel(const QString& AName) const
     };
     for (const TLine& line : lines)
         if (AName == QLatin1String(line.Name))
-            return Format(QStringLiteral("%3d") + line.Fmt, {line.Count, PercentText(line.Count, line.Total)});
+            return Format(QStringLiteral("%3d") + line.Fmt, {line.Count, TvmGlucoseReportDlgChart::PercentText(line.Count, line.Total)});
     return AName;
-#endif
 }
 
 // --- files and mail ------------------------------------------------------------------------

@@ -118,7 +118,6 @@ private:
     void Open();
     bool MailKindsAvailable() const { return FOutlookExists; }
     int FindPrinter(const QString& AName) const;
-    // The bands are pictures: these two live with the picture requests in the view layer.
     void BandsLoad(const QString& ADefaultFooterSentence);
     void BandsSave();
 
