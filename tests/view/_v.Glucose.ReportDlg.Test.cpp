@@ -8,6 +8,8 @@
 #include "model/_svc.DB.h"
 #include "platform/mUtils.Desktop.h"
 #include "support/UnitsBench.h"
+#include "view/_v.Glucose.Chart.h"
+#include "view/_v.Glucose.ReportDlg.Chart.h"
 #include "view/_v.Glucose.ReportDlg.Preview.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 
@@ -55,6 +57,9 @@ protected:
     ReportDialog()
     {
         SetPublicDocumentsFolder(Docs());
+        // The forms that render the chart and the pies, as the program has them.
+        Chart = std::make_unique<TvGlucoseChart>();
+        Pies = std::make_unique<TvGlucoseReportDlgChart>();
         TUser user;
         user.SetFirstName(QStringLiteral("Anna"));
         user.SetLastName(QStringLiteral("Berg"));
@@ -101,6 +106,8 @@ protected:
     TvmGlucoseReportDlg& Vm() const { return *VMList->Get<TvmGlucoseReportDlg>(); }
 
     TUnitsBench Bench;
+    std::unique_ptr<TvGlucoseChart> Chart;
+    std::unique_ptr<TvGlucoseReportDlgChart> Pies;
     QString Chosen;
     QString Proposed;
     QStringList Messages;
@@ -161,6 +168,21 @@ TEST_F(ReportDialog, SavedPdfAndJpegShowThePageThePreviewShows)
     // The page as prepared: the header fill of the matrix, the note box, the legend squares.
     EXPECT_TRUE(Near(At(preview, 230, 450), QColor(0xBD, 0xD2, 0xE9)));
     EXPECT_TRUE(Near(At(preview, 88, 860), QColor(0x1A, 0x6C, 0xD2)));
+    // The chart and a pie are on the page: the red of the readings above the range in the chart
+    // frame, the hyper pie's slices in its column.
+    const auto hasColour = [&preview](QRectF AArea, QColor AColour) {
+        for (double y = AArea.top(); y < AArea.bottom(); y += 1)
+            for (double x = AArea.left(); x < AArea.right(); x += 1)
+                if (Near(At(preview, x, y), AColour, 30))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(hasColour(QRectF(86, 246, 521, 164), QColor(0xFA, 0x55, 0x35)));
+    EXPECT_TRUE(hasColour(QRectF(404, 712, 158, 130), QColor(0x1A, 0x6C, 0xD2)));
+    EXPECT_TRUE(hasColour(QRectF(236, 712, 158, 130), QColor(0xFA, 0x55, 0x35)));
+    const TReportObject* line = dialog.Page().PreparedObject(QStringLiteral("Memo144"));
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->Text.endsWith(QStringLiteral("Pre-meal"))) << line->Text.toStdString();
     const TReportObject* legend = dialog.Page().PreparedObject(QStringLiteral("Memo2"));
     ASSERT_TRUE(legend);
     EXPECT_TRUE(legend->Text.contains(QStringLiteral("Anna Berg")));

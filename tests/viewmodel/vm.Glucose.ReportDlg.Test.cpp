@@ -5,7 +5,11 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
+#include "model/m.BgImgSentence.Common.h"
+#include "view/m.BgImgSentence.Bitmap.h"
 #include "viewmodel/GlucoseBench.h"
+#include "viewmodel/vm.Glucose.Report.BgImgDlg.h"
+#include "viewmodel/vm.Glucose.ReportDlg.Chart.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +45,9 @@ public:
     {
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", APath);
+        BgImgSentenceInitialize();
+        VMList->Add(std::make_unique<TvmGlucoseReportDlgChart>());
+        VMList->Add(std::make_unique<TvmBgImgDlg>());
         VMList->Add(std::make_unique<TvmGlucoseReportDlg>());
         qputenv("PATH", path);
         MsgRouter->On(Key(enGlucoseReportDlgEnd), FEndRecorder);
@@ -49,6 +56,9 @@ public:
     {
         MsgRouter->RemoveHandler(Key(enGlucoseReportDlgEnd), FEndRecorder);
         VMList->Remove<TvmGlucoseReportDlg>();
+        VMList->Remove<TvmBgImgDlg>();
+        VMList->Remove<TvmGlucoseReportDlgChart>();
+        BgImgSentenceFinalize();
     }
     TvmGlucoseReportDlg& Vm() const { return *VMList->Get<TvmGlucoseReportDlg>(); }
 
@@ -185,7 +195,9 @@ TEST(GlucoseReportDlg, AStoredMailKindWithoutMailProgramSavesForTheRun)
     }
     // A kind the person picks is stored at once.
     vm.SetExportKind(1);
-    EXPECT_EQ(TDB::Get<TOption>(1, false)->ExportKind(), 1);
+    const auto stored = TDB::Get<TOption>(1, false);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->ExportKind(), 1);
 }
 
 TEST(GlucoseReportDlg, TheEndIsSentWhateverTheDialogDoes)
@@ -197,6 +209,58 @@ TEST(GlucoseReportDlg, TheEndIsSentWhateverTheDialogDoes)
     b.Vm().SetOnOpen([]() -> bool { throw Exception(QStringLiteral("the window failed")); });
     EXPECT_THROW(MsgRouter->Notify(Key(enGlucoseReportDlgOpen)), Exception);
     EXPECT_EQ(b.Ends, 2);
+}
+
+TEST(GlucoseReportDlg, AMissingBandPictureStillEndsTheReport)
+{
+    // Neither the person's header picture nor the shipped one is there.
+    QDir().mkpath(QStringLiteral("no-resources/images"));
+    const QByteArray resources = qgetenv("VELTRANA_RESOURCES_DIR");
+    qputenv("VELTRANA_RESOURCES_DIR", QDir::current().absoluteFilePath(QStringLiteral("no-resources")).toLocal8Bit());
+    {
+        TReportBench b;
+        bool opened = false;
+        b.Vm().SetOnOpen([&] { return opened = true; });
+        MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
+        EXPECT_THROW(MsgRouter->Notify(Key(enGlucoseReportDlgOpen)), Exception);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(b.Ends, 1);
+        EXPECT_EQ(b.Glucose.Analyser().PeriodType(), 0) << "the statistics view has its own period back";
+    }
+    qputenv("VELTRANA_RESOURCES_DIR", resources);
+}
+
+TEST(GlucoseReportDlg, LegendLinesAndLabels)
+{
+    TReportBench b;
+    b.Glucose.SetSettings(0, 70, 180, 14);
+    b.Glucose.ShowUser(b.Glucose.StoreUser({{March(4, 8), 60, 0x10}, {March(4, 9), 61, 0x10}, {March(4, 10), 62, 0x10},
+                                            {March(4, 13), 50, 0x20}, {March(5, 8), 100, 0x10}, {March(6, 8), 250, 0x20}}));
+    MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
+    TvmGlucoseReportDlg& vm = b.Vm();
+    EXPECT_EQ(vm.ChartLabel(QStringLiteral("ChartHypoAnalysisPreValue")), QStringLiteral("  3(75.0%)Pre-meal"));
+    EXPECT_EQ(vm.ChartLabel(QStringLiteral("ChartHypoAnalysisPostValue")), QStringLiteral("  1(25.0%)Post-meal"));
+    EXPECT_EQ(vm.ChartLabel(QStringLiteral("ChartHyperAnalysisEtcValue")), QStringLiteral("  0(0.0%)Other"));
+    EXPECT_EQ(vm.ChartLabel(QStringLiteral("ChartTotalAnalysisHypoValue")), QStringLiteral("  4(66.7%)Hypo"));
+    EXPECT_EQ(vm.ChartLabel(QStringLiteral("ChartSomethingElse")), QStringLiteral("ChartSomethingElse"));
+}
+
+TEST(GlucoseReportDlg, CancellingTheBandEditorWritesNothing)
+{
+    TReportBench b;
+    QDir().mkpath(ExeDir());
+    const QString header = ExeDir() + QStringLiteral("Header.bmp");
+    bool confirm = false;
+    VMList->Get<TvmBgImgDlg>()->SetOnOpen([&] { return confirm; });
+    EXPECT_FALSE(b.Vm().HeadFootSettingDlgOpen());
+    EXPECT_FALSE(QFile::exists(header));
+    EXPECT_TRUE(DB->Option().HeadSettings().isEmpty());
+    confirm = true;
+    EXPECT_TRUE(b.Vm().HeadFootSettingDlgOpen());
+    EXPECT_TRUE(QFile::exists(header));
+    const auto stored = TDB::Get<TOption>(1, false);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->HeadSettings().contains(QStringLiteral("Margin=10")));
 }
 
 TEST(GlucoseReportDlg, TheMailedFileGoesOnlyWhenAMailProgramTookIt)
