@@ -36,8 +36,10 @@ void PaintMemo(QPainter& APainter, const TReportObject& AObject)
     font.setBold(AObject.Bold);
     // Laid out the same at every resolution: the preview shows what the PDF and the printer get.
     font.setHintingPreference(QFont::PreferNoHinting);
+    // As a share of the glyphs' width: an absolute spacing is not scaled with the page on every
+    // device, and the PDF came out spaced far wider than the preview.
     if (AObject.CharSpacing != 0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, AObject.CharSpacing);
+        font.setLetterSpacing(QFont::PercentageSpacing, 100.0 + 100.0 * AObject.CharSpacing / (AObject.FontPx * 0.55));
     APainter.setFont(font);
     APainter.setPen(AObject.FontColor);
     const QRectF text = AObject.Rect.adjusted(AObject.InsetX, AObject.InsetY, -AObject.InsetX, -AObject.InsetY);
