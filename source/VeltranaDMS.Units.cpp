@@ -4,6 +4,7 @@
 #include "framework/mLog.CodeSite.h"
 #include "framework/mvw.Services.h"
 #include "model/svc.h"
+#include "view/m.BgImgSentence.Bitmap.h"
 #include "view/mvw.vForm.h"
 #include "viewmodel/vm.Device.DownloadMgrDlg.h"
 #include "viewmodel/vm.Device.WriteDateDlg.h"
@@ -13,6 +14,9 @@
 #include "viewmodel/vm.Glucose.Chart.h"
 #include "viewmodel/vm.Glucose.ExportDlg.h"
 #include "viewmodel/vm.Glucose.Logbook.h"
+#include "viewmodel/vm.Glucose.Report.BgImgDlg.h"
+#include "viewmodel/vm.Glucose.ReportDlg.Chart.h"
+#include "viewmodel/vm.Glucose.ReportDlg.h"
 #include "viewmodel/vm.Glucose.SingleView.h"
 #include "viewmodel/vm.Glucose.TabView.h"
 #include "viewmodel/vm.Glucose.h"
@@ -52,12 +56,15 @@ std::vector<TUnit> ProgramUnits()
         ViewModelUnit<TvmUserEditDlg>("vm.User.EditDlg"),
         ViewModelUnit<TvmUserListSelectDlg>("vm.UserList.SelectDlg"),
         ViewModelUnit<TvmUserListForm>("vm.UserList.Form"),
-        // vm.Glucose.ReportDlg.Chart,
+        ViewModelUnit<TvmGlucoseReportDlgChart>("vm.Glucose.ReportDlg.Chart"),
         // vm.PreferencesDlg,
         ViewModelUnit<TvmPreferencesDlg>("vm.PreferencesDlg"),
         ViewModelUnit<TvmDeviceWriteInfoDlg>("vm.Device.WriteInfoDlg"),
         ViewModelUnit<TvmDeviceWriteDateDlg>("vm.Device.WriteDateDlg"),
-        // vm.Glucose.Report.BgImgDlg, printer unit, vm.Glucose.ReportDlg, vm.Glucose.ExportDlg,
+        {"m.BgImgSentence", BgImgSentenceInitialize, BgImgSentenceFinalize},
+        ViewModelUnit<TvmBgImgDlg>("vm.Glucose.Report.BgImgDlg"),
+        // printer unit,
+        ViewModelUnit<TvmGlucoseReportDlg>("vm.Glucose.ReportDlg"),
         ViewModelUnit<TvmGlucoseExportDlg>("vm.Glucose.ExportDlg"),
         ViewModelUnit<TvmGlucoseSingleView>("vm.Glucose.SingleView"),
         ViewModelUnit<TvmGlucoseTabView>("vm.Glucose.TabView"),

@@ -4,6 +4,7 @@
 #include "framework/mProgramFolder.h"
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
+#include "view/_v.Glucose.ReportDlg.Chart.h"
 #include "view/_v.Main.h"
 #include "view/_v.User.Info.h"
 #include "view/mvw.Application.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
         TvFormOwner startup;
         TvMain* shown = startup.Add(std::make_unique<TvMain>());
         startup.Add(std::make_unique<TvUserInfo>());
+        startup.Add(std::make_unique<TvGlucoseReportDlgChart>());
         InstallDialogOpeners();
 
         shown->show();

@@ -8,11 +8,13 @@
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -196,6 +198,53 @@ void OutlookMail(const QString& ASubject, const QString& ABody, const QString& A
     }
     if (!QProcess::startDetached(program, args))
         throw Exception(QStringLiteral("The mail program could not be started"));
+}
+
+TMailHandOver OutlookMailChecked(const QString& ASubject, const QString& ABody, const QString& AFile, int ATimeoutMs)
+{
+    const QString program = XdgEmail();
+    if (program.isEmpty())
+        return TMailHandOver::NoMailProgram;
+    QStringList args{QStringLiteral("--subject"), ASubject, QStringLiteral("--body"), ABody};
+    if (!AFile.isEmpty()) {
+        const QString holder = NewMailSubfolder();
+        const QString copy = holder + '/' + QFileInfo(AFile).fileName();
+        if (holder.isEmpty() || !QFile::copy(AFile, copy))
+            return TMailHandOver::Failed;
+        args << QStringLiteral("--attach") << copy;
+    }
+    // Not parented: a mail program still starting outlives the wait and reaps itself.
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(args);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool finished = false;
+    bool ok = false;
+    QObject::connect(process, &QProcess::finished, &loop, [&](int code, QProcess::ExitStatus status) {
+        finished = true;
+        ok = status == QProcess::NormalExit && code == 0;
+        loop.quit();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        finished = true;
+        loop.quit();
+    });
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start();
+    timer.start(ATimeoutMs);
+    if (!finished)
+        loop.exec();
+    if (!finished)
+        return TMailHandOver::Ok;
+    if (process->state() == QProcess::NotRunning && process->error() == QProcess::FailedToStart)
+        process->deleteLater();
+    return ok ? TMailHandOver::Ok : TMailHandOver::Failed;
 }
 
 QString MailAttachmentFolder()

@@ -59,6 +59,12 @@ bool ProgIDExists(const QString& AProgID);
 // may delete AFile at once; that folder is removed when the application ends.
 // Raises Exception when the file cannot be copied or xdg-email cannot be started.
 void OutlookMail(const QString& ASubject, const QString& ABody, const QString& AFile);
+// How a mail hand-over through OutlookMailChecked ended.
+enum class TMailHandOver { Ok, NoMailProgram, Failed };
+// As OutlookMail, then waits up to ATimeoutMs (events keep being processed) for xdg-email's answer:
+// Failed when it reports that no mail program took the mail or cannot be started. A mail program
+// that is still starting when the wait ends counts as Ok: it has the mail. Raises nothing.
+TMailHandOver OutlookMailChecked(const QString& ASubject, const QString& ABody, const QString& AFile, int ATimeoutMs = 5000);
 // The private folder that holds the attachments handed over; "" until the first one.
 QString MailAttachmentFolder();
 // Removes that folder with everything in it. Runs by itself when the application object ends.

@@ -5,6 +5,8 @@
 #include "view/_v.Device.WriteIDDlg.h"
 #include "view/_v.FileWorkCompleteDlg.h"
 #include "view/_v.Glucose.ExportDlg.h"
+#include "view/_v.Glucose.Report.BgImgDlg.h"
+#include "view/_v.Glucose.ReportDlg.h"
 #include "view/_v.PreferencesDlg.h"
 #include "view/_v.User.EditDlg.h"
 #include "view/_v.UserList.SelectDlg.h"
@@ -13,6 +15,8 @@
 #include "viewmodel/vm.Device.WriteInfoDlg.h"
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
 #include "viewmodel/vm.Glucose.ExportDlg.h"
+#include "viewmodel/vm.Glucose.Report.BgImgDlg.h"
+#include "viewmodel/vm.Glucose.ReportDlg.h"
 #include "viewmodel/vm.PreferencesDlg.h"
 #include "viewmodel/vm.User.EditDlg.h"
 #include "viewmodel/vm.UserList.SelectDlg.h"
@@ -45,6 +49,10 @@ void InstallDialogOpeners()
         vm->SetOnOpen(&TvUserListSelectDlg::Open);
     if (auto* vm = Registered<TvmUserEditDlg>())
         vm->SetOnOpen(&TvUserEdigDlg::Open);
+    if (auto* vm = Registered<TvmBgImgDlg>())
+        vm->SetOnOpen(&TvBgImgEditDlg::Open);
+    if (auto* vm = Registered<TvmGlucoseReportDlg>())
+        vm->SetOnOpen(&TvGlucosePrintDlg::Open);
 }
 
 void RemoveDialogOpeners()
@@ -67,6 +75,12 @@ void RemoveDialogOpeners()
         vm->SetOnOpen(nullptr);
     if (auto* vm = Registered<TvmUserEditDlg>())
         vm->SetOnOpen(nullptr);
+    if (auto* vm = Registered<TvmBgImgDlg>())
+        vm->SetOnOpen(nullptr);
+    if (auto* vm = Registered<TvmGlucoseReportDlg>()) {
+        vm->SetOnOpen(nullptr);
+        vm->SetPrinters(nullptr);
+    }
     TvDeviceWriteIDDlg::FreeAll();
     TvDeviceDownloadMgrDlg::Free();
 }

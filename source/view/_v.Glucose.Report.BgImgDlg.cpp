@@ -1,0 +1,86 @@
+#include "view/_v.Glucose.Report.BgImgDlg.h"
+
+#include "view/_frBgImg.h"
+#include "view/_v.Main.h"
+#include "view/mvw.vForm.Helpers.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* Sheet(QTabWidget* APages, const char* AName, TfrBgImg*& AFrame, const char* AFrameName)
+{
+    auto* sheet = new QWidget(APages);
+    sheet->setObjectName(QString::fromLatin1(AName));
+    AFrame = new TfrBgImg(sheet);
+    AFrame->setObjectName(QString::fromLatin1(AFrameName));
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(AFrame);
+    return sheet;
+}
+
+} // namespace
+
+TvBgImgEditDlg::TvBgImgEditDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fromLatin1(staticMetaObject.className()))
+{
+    setObjectName(QStringLiteral("vBgImgEditDlg"));
+    resize(798, 541);
+    setMinimumWidth(804);
+
+    FPageControl = new QTabWidget(this);
+    FPageControl->setObjectName(QStringLiteral("PageControl"));
+    FTabSheetHeader = Sheet(FPageControl, "TabSheetHeader", FfrBgImgHeader, "frBgImgHeader");
+    FTabSheetFooter = Sheet(FPageControl, "TabSheetFooter", FfrBgImgFooter, "frBgImgFooter");
+    FPageControl->addTab(FTabSheetHeader, QString());
+    FPageControl->addTab(FTabSheetFooter, QString());
+    FButtonOk = new QPushButton(this);
+    FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
+    FButtonOk->setDefault(true);
+    FButtonCancel = new QPushButton(this);
+    FButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(FButtonOk);
+    buttons->addWidget(FButtonCancel);
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(10, 10, 10, 10);
+    form->addWidget(FPageControl, 1);
+    form->addLayout(buttons);
+
+    connect(FButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(FButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+
+    // FormCreate
+    FPageControl->setCurrentWidget(FTabSheetHeader);
+    TvmBgImgDlg* vm = Getvm();
+    FfrBgImgHeader->Init(&vm->Head());
+    FfrBgImgFooter->Init(&vm->Foot());
+    FfrBgImgHeader->SetOnResetDefualt([] { VMList->Get<TvmBgImgDlg>()->HeadResetDefault(); });
+    FfrBgImgFooter->SetOnResetDefualt([] { VMList->Get<TvmBgImgDlg>()->FootResetDefault(); });
+
+    FollowLanguage(this, [this] { Retranslate(); });
+}
+
+void TvBgImgEditDlg::Retranslate()
+{
+    setWindowTitle(vTr("Header / Footer Edit"));
+    FPageControl->setTabText(0, vTr("Header"));
+    FPageControl->setTabText(1, vTr("Footer"));
+    FButtonOk->setText(vTr("OK"));
+    FButtonCancel->setText(vTr("Cancel"));
+    FfrBgImgHeader->Retranslate();
+    FfrBgImgFooter->Retranslate();
+    AccessibleNamesFromCaptions(this);
+}
+
+bool TvBgImgEditDlg::Open()
+{
+    TvBgImgEditDlg dialog;
+    CenterOn(&dialog, vMain);
+    return dialog.ShowModal() == mrOk;
+}

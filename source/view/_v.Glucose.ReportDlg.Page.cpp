@@ -1,0 +1,177 @@
+#include "view/_v.Glucose.ReportDlg.Page.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// White becomes see-through, so the page under a chart or pie shows.
+QImage WithoutWhite(const QImage& AImage)
+{
+    QImage image = AImage.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0x00FFFFFF) == 0x00FFFFFF)
+                line[x] = 0;
+    }
+    return image;
+}
+
+void PaintMemo(QPainter& APainter, const TReportObject& AObject)
+{
+    if (AObject.Fill.isValid())
+        APainter.fillRect(AObject.Rect, AObject.Fill);
+    if (AObject.FrameColor.isValid()) {
+        APainter.setPen(QPen(AObject.FrameColor, AObject.FrameWidth));
+        APainter.setBrush(Qt::NoBrush);
+        APainter.drawRect(AObject.Rect);
+    }
+    if (AObject.Text.isEmpty())
+        return;
+    QFont font(AObject.FontName);
+    font.setPixelSize(AObject.FontPx);
+    font.setBold(AObject.Bold);
+    // Laid out the same at every resolution: the preview shows what the PDF and the printer get.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    // As a share of the glyphs' width: an absolute spacing is not scaled with the page on every
+    // device, and the PDF came out spaced far wider than the preview.
+    if (AObject.CharSpacing != 0)
+        font.setLetterSpacing(QFont::PercentageSpacing, 100.0 + 100.0 * AObject.CharSpacing / (AObject.FontPx * 0.55));
+    APainter.setFont(font);
+    APainter.setPen(AObject.FontColor);
+    const QRectF text = AObject.Rect.adjusted(AObject.InsetX, AObject.InsetY, -AObject.InsetX, -AObject.InsetY);
+    APainter.save();
+    APainter.setClipRect(AObject.Rect, Qt::IntersectClip);
+    APainter.drawText(text, static_cast<int>(AObject.Align) | Qt::TextWordWrap, AObject.Text);
+    APainter.restore();
+}
+
+void PaintPicture(QPainter& APainter, const TReportObject& AObject)
+{
+    if (AObject.Picture.isNull() || AObject.Picture.width() <= 0 || AObject.Picture.height() <= 0)
+        return;
+    // Stretched into the frame keeping its proportions, from the frame's top-left corner.
+    const QSizeF size = QSizeF(AObject.Picture.size()).scaled(AObject.Rect.size(), Qt::KeepAspectRatio);
+    const QRectF target(AObject.Rect.topLeft(), size);
+    APainter.save();
+    APainter.setRenderHint(QPainter::SmoothPixmapTransform);
+    APainter.drawImage(target, AObject.TransparentWhite ? WithoutWhite(AObject.Picture) : AObject.Picture);
+    APainter.restore();
+}
+
+void PaintShape(QPainter& APainter, const TReportObject& AObject)
+{
+    APainter.setPen(AObject.FrameColor.isValid() ? QPen(AObject.FrameColor, AObject.FrameWidth) : QPen(Qt::NoPen));
+    APainter.setBrush(AObject.Fill.isValid() ? QBrush(AObject.Fill) : QBrush(Qt::NoBrush));
+    APainter.drawRect(AObject.Rect);
+}
+
+void PaintLine(QPainter& APainter, const TReportObject& AObject)
+{
+    APainter.setPen(QPen(AObject.FrameColor, AObject.FrameWidth));
+    APainter.drawLine(AObject.Rect.topLeft(), AObject.Rect.bottomRight());
+}
+
+} // namespace
+
+TReportPage::TReportPage(std::vector<TReportObject> AObjects) : FTemplate(std::move(AObjects)) {}
+
+TReportObject* TReportPage::Find(const QString& AName)
+{
+    for (TReportObject& o : FTemplate)
+        if (o.Name == AName)
+            return &o;
+    return nullptr;
+}
+
+const TReportObject* TReportPage::PreparedObject(const QString& AName) const
+{
+    for (const TReportObject& o : FPage)
+        if (o.Name == AName)
+            return &o;
+    return nullptr;
+}
+
+QString TReportPage::Expand(const QString& AText, const std::function<QString(const QString&)>& AGetValue)
+{
+    QString result;
+    qsizetype pos = 0;
+    while (pos < AText.size()) {
+        const qsizetype open = AText.indexOf(QLatin1Char('['), pos);
+        const qsizetype close = open < 0 ? -1 : AText.indexOf(QLatin1Char(']'), open + 1);
+        if (open < 0 || close < 0) {
+            result += AText.mid(pos);
+            break;
+        }
+        result += AText.mid(pos, open - pos);
+        const QString name = AText.mid(open + 1, close - open - 1);
+        result += AGetValue ? AGetValue(name) : QString();
+        pos = close + 1;
+    }
+    return result;
+}
+
+void TReportPage::Prepare()
+{
+    std::vector<TReportObject> page = FTemplate;
+    for (TReportObject& o : page) {
+        if (o.Kind == TReportObjectKind::Memo && o.Expand)
+            o.Text = Expand(o.Text, OnGetValue);
+        if (OnBeforePrint)
+            OnBeforePrint(o);
+    }
+    FPage = std::move(page);
+    FPrepared = true;
+}
+
+void TReportPage::Paint(QPainter& APainter) const
+{
+    APainter.save();
+    APainter.setRenderHint(QPainter::Antialiasing);
+    APainter.setRenderHint(QPainter::TextAntialiasing);
+    APainter.fillRect(QRectF(0, 0, ReportPageWidth, ReportPageHeight), Qt::white);
+    for (const TReportObject& o : FPage) {
+        if (!o.Visible)
+            continue;
+        switch (o.Kind) {
+        case TReportObjectKind::Memo: PaintMemo(APainter, o); break;
+        case TReportObjectKind::Picture: PaintPicture(APainter, o); break;
+        case TReportObjectKind::Shape: PaintShape(APainter, o); break;
+        case TReportObjectKind::Line: PaintLine(APainter, o); break;
+        }
+    }
+    APainter.restore();
+}
+
+void TReportPage::PaintOn(QPainter& APainter, const QRectF& ATarget) const
+{
+    APainter.save();
+    APainter.translate(ATarget.topLeft());
+    APainter.scale(ATarget.width() / ReportPageWidth, ATarget.height() / ReportPageHeight);
+    Paint(APainter);
+    APainter.restore();
+}
+
+QImage TReportPage::Render(double ADpi) const
+{
+    const double scale = ADpi / 96.0;
+    QImage image(static_cast<int>(std::lround(ReportPageWidth * scale)), static_cast<int>(std::lround(ReportPageHeight * scale)),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(static_cast<int>(std::lround(ADpi / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(ADpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintOn(painter, QRectF(0, 0, image.width(), image.height()));
+    return image;
+}
+
+QString TReportPage::ObjectWithHintAt(const QPointF& APagePoint) const
+{
+    for (auto it = FPage.rbegin(); it != FPage.rend(); ++it)
+        if (it->Visible && !it->Hint.isEmpty() && it->Rect.contains(APagePoint))
+            return it->Name;
+    return QString();
+}

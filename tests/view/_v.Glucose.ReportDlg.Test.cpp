@@ -1,0 +1,383 @@
+// The report dialog end to end on the program's units: the saved PDF and JPEG show the page the
+// preview shows, printing gives a page per copy, failures and mail outcomes are reported as they
+// are, and the zoom, kind and note controls behave as the person sees them.
+#include "view/_v.Glucose.ReportDlg.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "platform/mUtils.Desktop.h"
+#include "support/UnitsBench.h"
+#include "view/_v.Glucose.Chart.h"
+#include "view/_v.Glucose.ReportDlg.Chart.h"
+#include "view/_v.Glucose.ReportDlg.Preview.h"
+#include "viewmodel/vm.Glucose.ReportDlg.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+QString Key(const char* k) { return QString::fromLatin1(k); }
+
+class TFilePrinters : public IReportPrinters
+{
+public:
+    explicit TFilePrinters(QString AFile) : FFile(std::move(AFile)) {}
+    int Count() const override { return 1; }
+    QString Name(int) const override { return QStringLiteral("File"); }
+    int DefaultIndex() const override { return 0; }
+    void Select(int AIndex) override { FSelected = AIndex; }
+    int Selected() const override { return FSelected; }
+    QString OutputFileName(int) const override { return FFile; }
+
+private:
+    QString FFile;
+    int FSelected = -1;
+};
+
+// A person with readings on screen, the public documents in the test's folder, and the dialog's
+// questions answered by the test.
+class ReportDialog : public ::testing::Test
+{
+protected:
+    ReportDialog()
+    {
+        SetPublicDocumentsFolder(Docs());
+        // The forms that render the chart and the pies, as the program has them.
+        Chart = std::make_unique<TvGlucoseChart>();
+        Pies = std::make_unique<TvGlucoseReportDlgChart>();
+        TUser user;
+        user.SetFirstName(QStringLiteral("Anna"));
+        user.SetLastName(QStringLiteral("Berg"));
+        user.SetHypo(70);
+        user.SetHyper(180);
+        const int values[] = {60, 65, 100, 150, 200, 250, 120, 90};
+        for (int i = 0; i < 8; ++i) {
+            auto g = std::make_unique<TGlucose>();
+            g->SetDate(DateTimeToText(EncodeDateTime(2024, 3, 1 + i, 8 + i, 0, 0, 0)));
+            g->SetValue(values[i]);
+            g->SetEvent(i % 2 ? 0x10 : 0x20);
+            user.Glucoses().push_back(std::move(g));
+        }
+        DB->UserUpdate(user);
+        MsgRouter->Notify<int>(Key(enUserAssigned), user.ID());
+        MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromUser), std::make_shared<TGlucoseDbAdater>(user.ID()));
+        MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
+        MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
+
+        auto& hooks = TvGlucosePrintDlg::Hooks();
+        hooks.SaveName = [this](const QString& ADir, const QString& AName, const QString&, const QString&) {
+            Proposed = QDir(ADir).filePath(AName);
+            return Chosen;
+        };
+        hooks.Message = [this](const QString& AText, bool AError) { Messages << (AError ? "error: " : "") + AText; };
+        hooks.OpenFile = [this](const QString& AFile) { Opened << AFile; };
+        hooks.NoteDialog = [this](QString& ANote) {
+            NoteShown = ANote;
+            ANote = Note;
+            return true;
+        };
+    }
+    ~ReportDialog() override
+    {
+        TvGlucosePrintDlg::Hooks() = {};
+        SetPublicDocumentsFolder(QString());
+    }
+
+    static QString Docs()
+    {
+        QDir().mkpath(QStringLiteral("docs"));
+        return QDir::current().absoluteFilePath(QStringLiteral("docs"));
+    }
+    TvmGlucoseReportDlg& Vm() const { return *VMList->Get<TvmGlucoseReportDlg>(); }
+
+    TUnitsBench Bench;
+    std::unique_ptr<TvGlucoseChart> Chart;
+    std::unique_ptr<TvGlucoseReportDlgChart> Pies;
+    QString Chosen;
+    QString Proposed;
+    QStringList Messages;
+    QStringList Opened;
+    QString Note;
+    QString NoteShown;
+};
+
+// The mean difference of two pictures of the page, each brought to the same small size (so the
+// comparison does not depend on resolution or anti-aliasing), in grey levels 0..255.
+double MeanDifference(const QImage& A, const QImage& B)
+{
+    const QSize size(198, 280);
+    const QImage a = A.convertToFormat(QImage::Format_RGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = B.convertToFormat(QImage::Format_RGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double sum = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    return sum / (size.width() * size.height());
+}
+
+// The colour at a point given in page units.
+QColor At(const QImage& AImage, double AX, double AY)
+{
+    return AImage.pixelColor(static_cast<int>(AX * AImage.width() / ReportPageWidth), static_cast<int>(AY * AImage.height() / ReportPageHeight));
+}
+
+bool Near(const QColor& A, const QColor& B, int ATolerance = 24)
+{
+    return std::abs(A.red() - B.red()) <= ATolerance && std::abs(A.green() - B.green()) <= ATolerance &&
+           std::abs(A.blue() - B.blue()) <= ATolerance;
+}
+
+QString PdfInfo(const QString& AFile)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {AFile});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QImage PdfPage(const QString& AFile)
+{
+    const QString prefix = QDir::current().absoluteFilePath(QStringLiteral("rendered"));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-singlefile"), AFile, prefix});
+    p.waitForFinished(60000);
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+} // namespace
+
+TEST_F(ReportDialog, SavedPdfAndJpegShowThePageThePreviewShows)
+{
+    TvGlucosePrintDlg dialog;
+    const QImage preview = dialog.Page().Render(96);
+    // The page as prepared: the header fill of the matrix, the note box, the legend squares.
+    EXPECT_TRUE(Near(At(preview, 230, 450), QColor(0xBD, 0xD2, 0xE9)));
+    EXPECT_TRUE(Near(At(preview, 88, 860), QColor(0x1A, 0x6C, 0xD2)));
+    // The chart and a pie are on the page: the red of the readings above the range in the chart
+    // frame, the hyper pie's slices in its column.
+    const auto hasColour = [&preview](QRectF AArea, QColor AColour) {
+        for (double y = AArea.top(); y < AArea.bottom(); y += 1)
+            for (double x = AArea.left(); x < AArea.right(); x += 1)
+                if (Near(At(preview, x, y), AColour, 30))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(hasColour(QRectF(86, 246, 521, 164), QColor(0xFA, 0x55, 0x35)));
+    EXPECT_TRUE(hasColour(QRectF(404, 712, 158, 130), QColor(0x1A, 0x6C, 0xD2)));
+    EXPECT_TRUE(hasColour(QRectF(236, 712, 158, 130), QColor(0xFA, 0x55, 0x35)));
+    const TReportObject* line = dialog.Page().PreparedObject(QStringLiteral("Memo144"));
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->Text.endsWith(QStringLiteral("Pre-meal"))) << line->Text.toStdString();
+    const TReportObject* legend = dialog.Page().PreparedObject(QStringLiteral("Memo2"));
+    ASSERT_TRUE(legend);
+    EXPECT_TRUE(legend->Text.contains(QStringLiteral("Anna Berg")));
+
+    Chosen = QDir(Docs()).filePath(QStringLiteral("anna.pdf"));
+    QString file;
+    ASSERT_TRUE(dialog.ExportPDF(file, true));
+    EXPECT_EQ(file, Chosen);
+    EXPECT_EQ(Opened, QStringList{Chosen}) << "the saved PDF is shown";
+    const QString info = PdfInfo(file);
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Veltrana DMS Report")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1")))) << info.toStdString();
+    const QImage pdf = PdfPage(file);
+    ASSERT_FALSE(pdf.isNull());
+    EXPECT_LT(MeanDifference(pdf, preview), 6.0);
+    EXPECT_TRUE(Near(At(pdf, 230, 450), QColor(0xBD, 0xD2, 0xE9)));
+
+    Chosen = QDir(Docs()).filePath(QStringLiteral("anna.jpg"));
+    ASSERT_TRUE(dialog.ExportJPEG(file, true));
+    const QImage jpeg(Chosen);
+    ASSERT_FALSE(jpeg.isNull());
+    EXPECT_FALSE(QFile::exists(QDir(Docs()).filePath(QStringLiteral("anna.1.jpg"))));
+    EXPECT_LT(MeanDifference(jpeg, preview), 6.0);
+    EXPECT_TRUE(Near(At(jpeg, 88, 860), QColor(0x1A, 0x6C, 0xD2)));
+}
+
+TEST_F(ReportDialog, ExportReportsDoneOnlyForAFileThatWasWritten)
+{
+    DB->Option().SetExportKind(1);
+    TvGlucosePrintDlg dialog;
+    auto* button = dialog.findChild<QPushButton*>(QStringLiteral("ButtonExport"));
+
+    // A file the person chose to replace is replaced.
+    Chosen = QDir(Docs()).filePath(QStringLiteral("old.jpg"));
+    QFile old(Chosen);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("not a picture");
+    old.close();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(Messages, QStringList{"Done"});
+    EXPECT_FALSE(QImage(Chosen).isNull());
+
+    // A place that cannot take the file: the failure is told, not "Done".
+    Messages.clear();
+    Chosen = QDir(Docs()).filePath(QStringLiteral("no-such-folder/report.jpg"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith("error: ")) << Messages[0].toStdString();
+    EXPECT_TRUE(button->isEnabled());
+
+    // Cancelling the save dialog ends without a message.
+    Messages.clear();
+    Chosen.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(ReportDialog, ASecondPdfIsProposedUnderAUniqueName)
+{
+    TvGlucosePrintDlg dialog;
+    QFile existing(QDir(Docs()).filePath(QStringLiteral("VeltranaDMS.pdf")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QString file;
+    EXPECT_FALSE(dialog.ExportPDF(file, true));
+    EXPECT_EQ(Proposed, QDir(Docs()).filePath(QStringLiteral("VeltranaDMS (2).pdf")));
+}
+
+TEST_F(ReportDialog, PrintingGivesAPagePerCopyAndZeroPrintsOne)
+{
+    for (const auto& [copies, pages] : {std::pair{2, 2}, std::pair{0, 1}}) {
+        const QString out = QDir::current().absoluteFilePath(QStringLiteral("printed-%1.pdf").arg(copies));
+        TvGlucosePrintDlg::Hooks().Printers = [out] { return std::make_shared<TFilePrinters>(out); };
+        Vm().SetPrinters(TvGlucosePrintDlg::Hooks().Printers());
+        TvGlucosePrintDlg dialog;
+        dialog.findChild<QSpinBox*>(QStringLiteral("EditCopy"))->setValue(copies);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonPrint")), Qt::LeftButton);
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+        EXPECT_TRUE(PdfInfo(out).contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages)))) << copies;
+    }
+}
+
+TEST_F(ReportDialog, ZoomTrackBar)
+{
+    TvGlucosePrintDlg dialog;
+    dialog.resize(904, 800);
+    auto* bar = dialog.findChild<QSlider*>(QStringLiteral("TrackBar"));
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("LabelPageZoom"));
+    for (const auto& [position, zoom, text] : {std::tuple{0, 0.25, "x 0.25"}, std::tuple{1, 0.25, "x 0.25"}, std::tuple{8, 1.6, "x 1.60"}}) {
+        bar->setValue(position == bar->value() ? position + 1 : position);
+        bar->setValue(position);
+        EXPECT_DOUBLE_EQ(dialog.Preview()->Zoom(), zoom) << position;
+        EXPECT_EQ(label->text(), QString::fromLatin1(text));
+        EXPECT_EQ(dialog.Preview()->ZoomMode(), TReportZoomMode::Factor);
+    }
+}
+
+TEST_F(ReportDialog, ExportKindMenuShowsThePanelOfItsKind)
+{
+    TvGlucosePrintDlg dialog;
+    dialog.show();
+    auto* menu = dialog.findChild<QMenu*>(QStringLiteral("PopupMenuExportKind"));
+    const auto item = [menu](const char* AName) { return menu->findChild<QAction*>(QString::fromLatin1(AName)); };
+    auto* quality = dialog.findChild<QSlider*>(QStringLiteral("TrackBarJpegQuality"));
+    auto* jpegPanel = dialog.findChild<QFrame*>(QStringLiteral("PanelExportJPEG"));
+    auto* pdfPanel = dialog.findChild<QFrame*>(QStringLiteral("PanelExportPDF"));
+    auto* button = dialog.findChild<QPushButton*>(QStringLiteral("ButtonExport"));
+    struct TCase { const char* Item; int Kind; bool Jpeg; const char* Caption; };
+    for (const TCase& c : {TCase{"MenuItemSendToEmailJPG", 3, true, "Send e-mail (JPG)"}, TCase{"MenuItemSendToEmailPDF", 2, false, "Send e-mail (PDF)"},
+                           TCase{"MenuItemSaveAsJPG", 1, true, "Save as JPG"}, TCase{"MenuItemSaveAsPDF", 0, false, "Save as PDF"}}) {
+        dialog.MenuItemSaveAsClick(item(c.Item)->data().toInt());
+        EXPECT_EQ(DB->Option().ExportKind(), c.Kind);
+        if (c.Kind >= 2 && !Vm().OutlookExists())
+            continue;   // shown as the save kind without a mail program
+        EXPECT_EQ(quality->isEnabled(), c.Jpeg) << c.Item;
+        EXPECT_EQ(jpegPanel->isVisible(), c.Jpeg) << c.Item;
+        EXPECT_EQ(pdfPanel->isVisible(), !c.Jpeg) << c.Item;
+        EXPECT_EQ(button->text(), QString::fromLatin1(c.Caption));
+        EXPECT_TRUE(item(c.Item)->isChecked());
+    }
+}
+
+TEST_F(ReportDialog, TheNoteEditedTwiceShowsTheLatestAndIsPrinted)
+{
+    TvGlucosePrintDlg dialog;
+    Note = QStringLiteral("first [Name] note");
+    dialog.Button2Click();
+    EXPECT_EQ(NoteShown, QString());
+    Note = QStringLiteral("second note");
+    dialog.Button2Click();
+    EXPECT_EQ(NoteShown, QStringLiteral("first [Name] note"));
+    EXPECT_EQ(dialog.Page().PreparedObject(QStringLiteral("MemoRemark"))->Text, QStringLiteral("second note"));
+
+    // Printing prepares the page again: the note is still on it, as typed.
+    Note = QStringLiteral("third [Name]");
+    dialog.Button2Click();
+    const QString out = QDir::current().absoluteFilePath(QStringLiteral("note.pdf"));
+    Vm().SetPrinters(std::make_shared<TFilePrinters>(out));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonPrint")), Qt::LeftButton);
+    EXPECT_EQ(dialog.Page().PreparedObject(QStringLiteral("MemoRemark"))->Text, QStringLiteral("third [Name]"));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {out, QStringLiteral("-")});
+    text.waitForFinished(20000);
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("third [Name]")));
+}
+
+// The mail hand-over through a stand-in for the desktop's mail command, which answers as a desktop
+// without a mail client (3) or with one (0).
+TEST(ReportDialogMail, DoneOnlyWhenAMailProgramTookTheReport)
+{
+    for (const int answer : {3, 0}) {
+        SCOPED_TRACE(answer);
+        const QString bin = QDir::current().absoluteFilePath(QStringLiteral("bin-%1").arg(answer));
+        QDir().mkpath(bin);
+        QFile script(bin + QStringLiteral("/xdg-email"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > \"%1/args\"\nexit %2\n").arg(bin).arg(answer).toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.toLocal8Bit() + ':' + path);
+        {
+            TUnitsBench bench;
+            const QString docs = QDir::current().absoluteFilePath(QStringLiteral("docs-%1").arg(answer));
+            QDir().mkpath(docs);
+            SetPublicDocumentsFolder(docs);
+            QStringList messages;
+            TvGlucosePrintDlg::Hooks().Message = [&](const QString& AText, bool AError) { messages << (AError ? "error: " : "") + AText; };
+            TvGlucosePrintDlg::Hooks().SaveName = [](const QString&, const QString&, const QString&, const QString&) -> QString {
+                ADD_FAILURE() << "a mailed report asks for no name";
+                return QString();
+            };
+            auto& vm = *VMList->Get<TvmGlucoseReportDlg>();
+            ASSERT_TRUE(vm.OutlookExists());
+            DB->Option().SetExportKind(2);
+            {
+                TvGlucosePrintDlg dialog;
+                QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonExport")), Qt::LeftButton);
+            }
+            const QString file = QDir(docs).filePath(QStringLiteral("VeltranaDMS.pdf"));
+            ASSERT_EQ(messages.size(), 1);
+            if (answer == 0) {
+                EXPECT_EQ(messages[0].toStdString(), "Done");
+                EXPECT_FALSE(QFile::exists(file)) << "handed over, then removed";
+                QFile args(bin + QStringLiteral("/args"));
+                ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(args.readAll().contains("--subject Veltrana DMS Report --body Sent from Veltrana DMS --attach"));
+            } else {
+                EXPECT_TRUE(messages[0].startsWith("error: ")) << messages[0].toStdString();
+                EXPECT_TRUE(messages[0].contains(file));
+                EXPECT_TRUE(QFile::exists(file)) << "the report is kept";
+            }
+            TvGlucosePrintDlg::Hooks() = {};
+            SetPublicDocumentsFolder(QString());
+        }
+        qputenv("PATH", path);
+    }
+}
