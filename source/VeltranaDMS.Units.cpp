@@ -5,6 +5,7 @@
 #include "framework/mvw.Services.h"
 #include "model/svc.h"
 #include "view/m.BgImgSentence.Bitmap.h"
+#include "view/mUtils.Printer.h"
 #include "view/mvw.vForm.h"
 #include "viewmodel/vm.Device.DownloadMgrDlg.h"
 #include "viewmodel/vm.Device.WriteDateDlg.h"
@@ -49,7 +50,8 @@ std::vector<TUnit> ProgramUnits()
         ViewModelUnit<TvmDeviceWriteDateDlg>("vm.Device.WriteDateDlg"),
         {"m.BgImgSentence", BgImgSentenceInitialize, BgImgSentenceFinalize},
         ViewModelUnit<TvmBgImgDlg>("vm.Glucose.Report.BgImgDlg"),
-        // printer unit, vm.Glucose.ReportDlg, vm.Glucose.ExportDlg,
+        {"mUtils.Printer", TPrinterDlg::LoadPrinters, {}},
+        // vm.Glucose.ReportDlg, vm.Glucose.ExportDlg,
         ViewModelUnit<TvmGlucoseSingleView>("vm.Glucose.SingleView"),
         ViewModelUnit<TvmGlucoseTabView>("vm.Glucose.TabView"),
         // vm.FileWorkCompleteDlg
