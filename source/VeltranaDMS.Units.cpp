@@ -5,6 +5,7 @@
 #include "framework/mvw.Services.h"
 #include "model/svc.h"
 #include "view/m.BgImgSentence.Bitmap.h"
+#include "view/mUtils.Printer.h"
 #include "view/mvw.vForm.h"
 #include "viewmodel/vm.Device.DownloadMgrDlg.h"
 #include "viewmodel/vm.Device.WriteDateDlg.h"
@@ -63,7 +64,7 @@ std::vector<TUnit> ProgramUnits()
         ViewModelUnit<TvmDeviceWriteDateDlg>("vm.Device.WriteDateDlg"),
         {"m.BgImgSentence", BgImgSentenceInitialize, BgImgSentenceFinalize},
         ViewModelUnit<TvmBgImgDlg>("vm.Glucose.Report.BgImgDlg"),
-        // printer unit,
+        {"mUtils.Printer", TPrinterDlg::LoadPrinters, {}},
         ViewModelUnit<TvmGlucoseReportDlg>("vm.Glucose.ReportDlg"),
         ViewModelUnit<TvmGlucoseExportDlg>("vm.Glucose.ExportDlg"),
         ViewModelUnit<TvmGlucoseSingleView>("vm.Glucose.SingleView"),

@@ -1,0 +1,113 @@
+#include "view/_v.Glucose.Report.BgImgDlg.h"
+
+#include "framework/mvw.Services.h"
+#include "support/UnitsBench.h"
+#include "view/_frBgImg.h"
+#include "view/m.BgImgSentence.Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+void Shot(QWidget* AWidget, const char* AName)
+{
+    const QString folder = qEnvironmentVariable("VELTRANA_SHOTS");
+    if (!folder.isEmpty())
+        AWidget->grab().save(folder + '/' + QLatin1String(AName));
+}
+
+class BgImgEditDlg : public ::testing::Test
+{
+protected:
+    BgImgEditDlg()
+    {
+        Vm().HeadFootDataAssign("1 Harbour Road, Portland");
+        FDialog = std::make_unique<TvBgImgEditDlg>();
+        FDialog->show();
+        QTest::qWaitForWindowExposed(FDialog.get());
+    }
+    TvmBgImgDlg& Vm() { return *VMList->Get<TvmBgImgDlg>(); }
+    TfrBgImg* Frame(const char* AName) { return FDialog->findChild<TfrBgImg*>(AName); }
+    TUnitsBench Bench;
+    std::unique_ptr<TvBgImgEditDlg> FDialog;
+};
+
+} // namespace
+
+TEST_F(BgImgEditDlg, ShowsBothBandsAndDisablesTheTextControlsWithoutDisplay)
+{
+    EXPECT_EQ(FDialog->windowTitle(), "Header / Footer Edit");
+    auto* pages = FDialog->findChild<QTabWidget*>("PageControl");
+    EXPECT_EQ(pages->tabText(0), "Header");
+    EXPECT_EQ(pages->tabText(1), "Footer");
+    TfrBgImg* header = Frame("frBgImgHeader");
+    EXPECT_FALSE(header->findChild<QCheckBox*>("CheckBoxSentenceDisplay")->isChecked());
+    EXPECT_FALSE(header->findChild<QLineEdit*>("EditValue")->isEnabled());
+    EXPECT_FALSE(header->findChild<QToolBar*>("ToolBar")->isEnabled());
+    Shot(FDialog.get(), "editor-header.png");
+
+    pages->setCurrentIndex(1);
+    TfrBgImg* footer = Frame("frBgImgFooter");
+    auto* edit = footer->findChild<QLineEdit*>("EditValue");
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_EQ(edit->placeholderText(), "1 Harbour Road, Portland");
+    Shot(FDialog.get(), "editor-footer.png");
+
+    QTest::mouseClick(footer->findChild<QCheckBox*>("CheckBoxSentenceDisplay"), Qt::LeftButton);
+    EXPECT_FALSE(Vm().Foot().SentenceDisplay());
+    EXPECT_FALSE(edit->isEnabled());
+}
+
+TEST_F(BgImgEditDlg, AColourShowsOnlyOnceMonochromeIsChosen)
+{
+    TfrBgImg* header = Frame("frBgImgHeader");
+    header->ChooseColor = [](QWidget*, const QColor&) { return QColor(255, 0, 0); };
+    const QImage before = Vm().HeadImg();
+    QTest::mouseClick(header->findChild<QPushButton*>("PanelBGColor"), Qt::LeftButton);
+    EXPECT_EQ(Vm().Head().BgRgb(), 0x000000FF);
+    EXPECT_EQ(Vm().HeadImg(), before) << "the picture stays while My Photos is chosen";
+    QTest::mouseClick(header->findChild<QRadioButton*>("RadioButtonColor"), Qt::LeftButton);
+    EXPECT_EQ(Vm().Head().BgKind(), 1);
+    EXPECT_EQ(QColor(Vm().HeadImg().pixel(5, 5)), QColor(255, 0, 0));
+}
+
+TEST_F(BgImgEditDlg, TypedOrPastedTextReachesTheBand)
+{
+    FDialog->findChild<QTabWidget*>("PageControl")->setCurrentIndex(1);
+    auto* edit = Frame("frBgImgFooter")->findChild<QLineEdit*>("EditValue");
+    edit->setFocus();
+    QTest::keyClicks(edit, "Clinic");
+    EXPECT_EQ(Vm().Foot().Value(), "Clinic");
+    edit->selectAll();
+    edit->insert("Pasted");   // as a paste from the menu does
+    EXPECT_EQ(Vm().Foot().Value(), "Pasted");
+}
+
+TEST_F(BgImgEditDlg, ResetDefaultRestoresTheFooterAndDeletesNothing)
+{
+    QFile mine(Bench.DataFolder() + "/Footer.bmp");
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    QImage picture(60, 10, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    picture.save(&mine, "PNG");
+    mine.close();
+    Vm().Foot().SetFontSize(40);
+    Vm().Foot().SetFontColor(0);
+
+    TfrBgImg* footer = Frame("frBgImgFooter");
+    QTest::mouseClick(footer->findChild<QPushButton*>("ButtonResetDefault"), Qt::LeftButton);
+    EXPECT_EQ(Vm().Foot().FontSize(), 24);
+    EXPECT_EQ(Vm().Foot().FontColor(), 0x00FFFFFF);
+    EXPECT_EQ(footer->findChild<QLineEdit*>("EditValue")->placeholderText(), "1 Harbour Road, Portland");
+    EXPECT_TRUE(QFile::exists(Bench.DataFolder() + "/Footer.bmp")) << "nothing is deleted before OK";
+}
