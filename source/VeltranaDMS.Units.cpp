@@ -5,6 +5,7 @@
 #include "framework/mvw.Services.h"
 #include "model/svc.h"
 #include "view/mvw.vForm.h"
+#include "viewmodel/vm.About.h"
 #include "viewmodel/vm.Device.DownloadMgrDlg.h"
 #include "viewmodel/vm.Device.WriteDateDlg.h"
 #include "viewmodel/vm.Device.WriteInfoDlg.h"
@@ -37,7 +38,9 @@ std::vector<TUnit> ProgramUnits()
         ViewModelUnit<TvmGlucoseLogbook>("vm.Glucose.Logbook"),
         ViewModelUnit<TvmGlucoseChart>("vm.Glucose.Chart"),
         ViewModelUnit<TvmGlucoseAnalyser>("vm.Glucose.Analyser"),
-        // vm.User, vm.User.Info, vm.About, vm.User.Glucose,
+        // vm.User, vm.User.Info,
+        ViewModelUnit<TvmAbout>("vm.About"),
+        // vm.User.Glucose,
         ViewModelUnit<TvmDeviceDownloadMgrDlg>("vm.Device.DownloadMgrDlg"),
         // vm.User.EditDlg, vm.UserList.SelectDlg, vm.UserList.Form, vm.Glucose.ReportDlg.Chart,
         // vm.PreferencesDlg,

@@ -1,8 +1,10 @@
 #include "view/mvw.Openers.h"
 
 #include "framework/mvw.Services.h"
+#include "view/_v.AboutDlg.h"
 #include "view/_v.Device.DownloadMgrDlg.h"
 #include "view/_v.Device.WriteIDDlg.h"
+#include "viewmodel/vm.About.h"
 #include "viewmodel/vm.Device.DownloadMgrDlg.h"
 #include "viewmodel/vm.Device.WriteDateDlg.h"
 #include "viewmodel/vm.Device.WriteInfoDlg.h"
@@ -23,6 +25,8 @@ void InstallDialogOpeners()
         vm->SetOnOpen(&TvDeviceWriteIDDlg::Opne);
     if (auto* vm = Registered<TvmDeviceWriteDateDlg>())
         vm->SetOnOpen(&TvDeviceWriteDateDlg::Open);
+    if (auto* vm = Registered<TvmAbout>())
+        vm->SetOnOpen(&TvAboutDlg::Open);
 }
 
 void RemoveDialogOpeners()
@@ -32,6 +36,8 @@ void RemoveDialogOpeners()
     if (auto* vm = Registered<TvmDeviceWriteInfoDlg>())
         vm->SetOnOpen(nullptr);
     if (auto* vm = Registered<TvmDeviceWriteDateDlg>())
+        vm->SetOnOpen(nullptr);
+    if (auto* vm = Registered<TvmAbout>())
         vm->SetOnOpen(nullptr);
     TvDeviceWriteIDDlg::FreeAll();
     TvDeviceDownloadMgrDlg::Free();
