@@ -77,12 +77,13 @@ QToolButton* FooterButton(QWidget* AParent, const char* AName, TMainGlyph AGlyph
     return button;
 }
 
-// Any modal window shown, whether or not the platform has activated it yet.
+// Any dialog shown modally through exec(), whether or not the platform has activated it yet. The
+// failure box (window-modal, it edits nothing) does not hold a download back.
 bool ModalWindowOpen()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(),
-                       [](const QWidget* w) { return w->isVisible() && w->windowModality() != Qt::NonModal; });
+                       [](const QWidget* w) { return w->isVisible() && w->windowModality() == Qt::ApplicationModal; });
 }
 
 TvForm* RegisteredPage(const char* AClassName)
