@@ -7,6 +7,7 @@
 #include "view/m.BgImgSentence.Bitmap.h"
 #include "view/mUtils.Printer.h"
 #include "view/mvw.vForm.h"
+#include "viewmodel/vm.About.h"
 #include "viewmodel/vm.Device.DownloadMgrDlg.h"
 #include "viewmodel/vm.Device.WriteDateDlg.h"
 #include "viewmodel/vm.Device.WriteInfoDlg.h"
@@ -52,7 +53,8 @@ std::vector<TUnit> ProgramUnits()
         ViewModelUnit<TvmGlucoseAnalyser>("vm.Glucose.Analyser"),
         ViewModelUnit<TvmUser>("vm.User"),
         ViewModelUnit<TvmUserInfo>("vm.User.Info"),
-        // vm.About, vm.User.Glucose,
+        ViewModelUnit<TvmAbout>("vm.About"),
+        // vm.User.Glucose,
         ViewModelUnit<TvmDeviceDownloadMgrDlg>("vm.Device.DownloadMgrDlg"),
         ViewModelUnit<TvmUserEditDlg>("vm.User.EditDlg"),
         ViewModelUnit<TvmUserListSelectDlg>("vm.UserList.SelectDlg"),

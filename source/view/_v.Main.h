@@ -2,9 +2,15 @@
 
 #include "view/mvw.vForm.h"
 
+class QFrame;
+class QLabel;
+class QToolButton;
 class TvmMain;
 
-// The main window: the first window of the program, on the task bar; closing it ends the program.
+// The main window: a header with the logo and the Preferences and About buttons, the page of the
+// moment (the user list or a set of readings), the cable notice bar with "Time Sync" while the
+// cable is the active link, and a footer with the maker's home-page and video buttons. It asks
+// for the password once, when first shown; a refused login ends the program.
 class TvMain : public Tv<TvmMain, TvFormMainWindow>
 {
     Q_OBJECT
@@ -12,14 +18,57 @@ public:
     explicit TvMain(QWidget* parent = nullptr);
     ~TvMain() override;
 
+    // Start-up calls it once every form exists; nothing to do.
+    void Init() {}
+
     // Tells the person of a failure reported by the view model (a box that does not block).
     void ShowFailure(const QString& AText, const QString& AReason);
 
+    // Docks the user list page and reloads it.
+    void PlaceUserList();
+    // Docks the readings page.
+    void PlaceUserGlucose();
+    // The video button is shown unless the interface language is Chinese, 1 pixel right of the
+    // home-page button.
+    void YoutubuButtonVisibleCheck();
+    // Asks for the password when password use is on; True when the program may go on.
+    bool PasswordDlgOpen();
+    // A primary screen narrower than the window makes the window its width less 10 pixels.
+    void FitToScreen();
+
+    // What a refused login does: ends the event loop (a test puts something harmless in).
+    void SetTerminate(std::function<void()> AValue) { FTerminate = std::move(AValue); }
+
+    // The host of the docked pages.
+    QWidget* PanelClient() const { return FPanelClient; }
+
+Q_SIGNALS:
+    // The login was refused; the program is ending.
+    void LoginRefused();
+
 protected:
-    // After the first show, with the event loop running: looks for attached meters.
+    // After the first show, with the event loop running: the login, then meters and the user list.
     void FormFirstShow() override;
     // Closing the main window ends the program, even while a window without owner is open.
     void FormClose() override;
+
+private:
+    void Retranslate();
+    void DeviceChanged();
+
+    QFrame* FPanelPelko;
+    QToolButton* FButtonUpdate;
+    QToolButton* FButtonSetting;
+    QToolButton* FButtonAbout;
+    QWidget* FPanelClient;
+    QFrame* FPanelCP210x;
+    QLabel* FPanelCP210xNoti;
+    QToolButton* FButtonTimeSync;
+    QFrame* FPanel1;
+    QLabel* FLabel1;
+    QToolButton* FButtonKVBHome;
+    QToolButton* FButtonKVBYoutube;
+    std::function<void()> FTerminate;
 };
 
 // The global of the unit, set while the main window exists.

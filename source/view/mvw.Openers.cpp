@@ -1,6 +1,7 @@
 #include "view/mvw.Openers.h"
 
 #include "framework/mvw.Services.h"
+#include "view/_v.AboutDlg.h"
 #include "view/_v.Device.DownloadMgrDlg.h"
 #include "view/_v.Device.WriteIDDlg.h"
 #include "view/_v.FileWorkCompleteDlg.h"
@@ -10,6 +11,7 @@
 #include "view/_v.PreferencesDlg.h"
 #include "view/_v.User.EditDlg.h"
 #include "view/_v.UserList.SelectDlg.h"
+#include "viewmodel/vm.About.h"
 #include "viewmodel/vm.Device.DownloadMgrDlg.h"
 #include "viewmodel/vm.Device.WriteDateDlg.h"
 #include "viewmodel/vm.Device.WriteInfoDlg.h"
@@ -53,6 +55,8 @@ void InstallDialogOpeners()
         vm->SetOnOpen(&TvBgImgEditDlg::Open);
     if (auto* vm = Registered<TvmGlucoseReportDlg>())
         vm->SetOnOpen(&TvGlucosePrintDlg::Open);
+    if (auto* vm = Registered<TvmAbout>())
+        vm->SetOnOpen(&TvAboutDlg::Open);
 }
 
 void RemoveDialogOpeners()
@@ -81,6 +85,8 @@ void RemoveDialogOpeners()
         vm->SetOnOpen(nullptr);
         vm->SetPrinters(nullptr);
     }
+    if (auto* vm = Registered<TvmAbout>())
+        vm->SetOnOpen(nullptr);
     TvDeviceWriteIDDlg::FreeAll();
     TvDeviceDownloadMgrDlg::Free();
 }

@@ -8,10 +8,18 @@
 #include "platform/mUtils.Desktop.h"
 
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 QString Key(const char* key) { return QString::fromLatin1(key); }
+// How often kept downloads look whether the modal dialog has closed.
+constexpr int kPendingPollMs = 100;
 } // namespace
+
+TGlucoseDownloadAdater::TGlucoseDownloadAdater(IMeasurementListPtr APackets, const TStringList& ADeviceInfo)
+    : TGlucosePacketAdater(APackets), FPackets(std::move(APackets)), FDeviceInfo(ADeviceInfo)
+{
+}
 
 TvmMain::TvmMain() : Tvm(THook::LangChange)
 {
@@ -49,10 +57,16 @@ TvmMain::TvmMain() : Tvm(THook::LangChange)
     MsgRouter->On(Key(enUserListFormOpen), FUserListFormOpenHandler);
     FWriteIDDlgCloseHandler = MakeProc([this] { SequenceInit(); });
     MsgRouter->On(Key(enDeviceWriteIDDlgClose), FWriteIDDlgCloseHandler);
+
+    FPendingTimer = std::make_unique<QTimer>();
+    FPendingTimer->setInterval(kPendingPollMs);
+    QObject::connect(FPendingTimer.get(), &QTimer::timeout, [this] { DeliverPending(); });
 }
 
 TvmMain::~TvmMain()
 {
+    FPendingTimer.reset();
+    FPending.clear();
     if (ServiceList && ServiceList->Contains(TGenericClassList::KeyOf<TDeviceSocket>())) {
         TDeviceSocket& socket = Socket();
         socket.SetOnDeviceChange(nullptr);
@@ -87,7 +101,11 @@ void TvmMain::Advance()
         FSequence.Next();
 }
 
-void TvmMain::DeviceFind() { DeviceConnect(); }
+void TvmMain::DeviceFind()
+{
+    FLoginAccepted = true;
+    DeviceConnect();
+}
 
 void TvmMain::OpenPreferencesDlg() { MsgRouter->Notify(Key(enPreferencesDlgOpen)); }
 
@@ -170,6 +188,9 @@ void TvmMain::DeviceConnect()
 void TvmMain::OnSocketDeviceChange()
 {
     Log->Msg(QStringLiteral("OnSocketDeviceChange"));
+    // Behind the password prompt no meter is served; DeviceFind looks for them after the login.
+    if (!FLoginAccepted)
+        return;
     // Raised from the device notification itself: a link that cannot be opened (a port without
     // access rights, say) is logged here instead of ending the program; the next change retries.
     try {
@@ -306,7 +327,8 @@ void TvmMain::EndTransProcess(TPacketScenario AScenario, bool AOk, const QByteAr
             FSequence.SetPosBy(THcpSequence::hsNone);
         if (Socket().Drv() == dcCP210x) {
             MsgRouter->Notify(Key(enDeviceWriteID));
-            LoadGlucosesAndNotify();
+            // The readings of the last download, under the ID just written.
+            Deliver([this, packets = Socket().Packets(), info = DeviceInfoSnapshot()] { LoadGlucosesAndNotify(packets, info); });
         }
         break;
     case psWriteDate:
@@ -322,49 +344,89 @@ void TvmMain::EndTransProcess(TPacketScenario AScenario, bool AOk, const QByteAr
 void TvmMain::MeasurementsProcess()
 {
     TDeviceSocket& socket = Socket();
-    const bool assigned = socket.IDAssigned();
-    enum class TShow { Nothing, User, Unassigned, WriteIDDlg } show = TShow::Nothing;
-    int userID = 0;
-    try {
-        std::unique_ptr<TDevice> device;
-        if (assigned && DB->DeviceExists(socket.DeviceIDCode(), device)) {
-            userID = device->UserID();
-            if (DB->DeviceUserExists(device.get())) {
-                const IMeasurementListPtr packets = socket.Packets();
-                if (packets && DB->DevicePacketSync(*device, *packets))
-                    show = TShow::User;
+    if (!socket.IDAssigned()) {
+        // Stay on the read step for a meter without an ID: its next transaction writes the new one.
+        if (socket.Drv() == dcCP210x && !ModelIn(socket.Model(), NfcModels))
+            MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen));
+        else
+            FSequence.SetPosBy(THcpSequence::hsNone);
+        return;
+    }
+    FSequence.SetPosBy(THcpSequence::hsNone);
+    // What the download was, taken now: the link may serve another meter before it is handed on.
+    Deliver([this, idCode = socket.DeviceIDCode(), packets = socket.Packets(), info = DeviceInfoSnapshot()] {
+        enum class TShow { Nothing, User, Unassigned } show = TShow::Nothing;
+        int userID = 0;
+        try {
+            std::unique_ptr<TDevice> device;
+            if (DB->DeviceExists(idCode, device)) {
+                userID = device->UserID();
+                if (DB->DeviceUserExists(device.get())) {
+                    if (packets && DB->DevicePacketSync(*device, *packets))
+                        show = TShow::User;
+                } else {
+                    show = TShow::Unassigned;
+                }
             } else {
                 show = TShow::Unassigned;
             }
-        } else if (assigned) {
-            show = TShow::Unassigned;
-        } else if (socket.Drv() == dcCP210x && !ModelIn(socket.Model(), NfcModels)) {
-            show = TShow::WriteIDDlg;
+        } catch (const std::exception& e) {
+            // Nothing was stored (the store rolls back) and the device keeps its last values, so
+            // the next download reads the meter whole.
+            Log->Error(QStringLiteral("EndTransProcess.%s: %s"), {ScenarioToStr(psReadMeasurements), QString::fromUtf8(e.what())});
+            Failure(ReadingsNotSavedText(), e);
+            return;
         }
-    } catch (const std::exception& e) {
-        // Nothing was stored (the store rolls back) and the device keeps its last values, so the
-        // next download reads the meter whole; the steps start again and never go on to write
-        // an ID over a valid one.
-        FSequence.SetPosBy(THcpSequence::hsNone);
-        Log->Error(QStringLiteral("EndTransProcess.%s: %s"), {ScenarioToStr(psReadMeasurements), QString::fromUtf8(e.what())});
-        Failure(ReadingsNotSavedText(), e);
+        switch (show) {
+        case TShow::User:
+            try {
+                GlucoseFromUser(userID);
+            } catch (const std::exception& e) {
+                Failure(ReadingsNotShownText(), e);
+            }
+            break;
+        case TShow::Unassigned: LoadGlucosesAndNotify(packets, info); break;
+        case TShow::Nothing: break;
+        }
+    });
+}
+
+TStringList TvmMain::DeviceInfoSnapshot() const
+{
+    const TStringList info = Socket().Info();
+    TStringList kept;
+    for (const char* key : {"Type", "Model", "ID", "IDCode"})
+        kept.SetS(QString::fromLatin1(key), info.GetS(QString::fromLatin1(key)));
+    return kept;
+}
+
+bool TvmMain::ModalActive() const { return FOnModalActive && FOnModalActive(); }
+
+void TvmMain::Deliver(std::function<void()> AWork)
+{
+    if (FPending.empty() && !ModalActive()) {
+        AWork();
         return;
     }
-    // Stay on the read step for a meter without an ID: its next transaction writes the new one.
-    if (show != TShow::WriteIDDlg)
-        FSequence.SetPosBy(THcpSequence::hsNone);
-    switch (show) {
-    case TShow::User:
+    FPending.push_back(std::move(AWork));
+    Log->Msg(QStringLiteral("Download kept until the modal dialog has closed (%d)"), {static_cast<int>(FPending.size())});
+    if (FPendingTimer && !FPendingTimer->isActive())
+        FPendingTimer->start();
+}
+
+void TvmMain::DeliverPending()
+{
+    while (!FPending.empty() && !ModalActive()) {
+        const std::function<void()> work = std::move(FPending.front());
+        FPending.pop_front();
         try {
-            GlucoseFromUser(userID);
+            work();
         } catch (const std::exception& e) {
-            Failure(ReadingsNotShownText(), e);
+            Failure(TransactionNotFinishedText(), e);
         }
-        break;
-    case TShow::Unassigned: LoadGlucosesAndNotify(); break;
-    case TShow::WriteIDDlg: MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen)); break;
-    case TShow::Nothing: break;
     }
+    if (FPending.empty() && FPendingTimer)
+        FPendingTimer->stop();
 }
 
 void TvmMain::GlucoseFromUser(int AUserID)
@@ -375,9 +437,9 @@ void TvmMain::GlucoseFromUser(int AUserID)
     MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
 }
 
-void TvmMain::LoadGlucosesAndNotify()
+void TvmMain::LoadGlucosesAndNotify(IMeasurementListPtr APackets, const TStringList& ADeviceInfo)
 {
-    FGlucoses = std::make_shared<TGlucosePacketAdater>(Socket().Packets());
+    FGlucoses = std::make_shared<TGlucoseDownloadAdater>(std::move(APackets), ADeviceInfo);
     MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromDevice), FGlucoses);
     MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
 }

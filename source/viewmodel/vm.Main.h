@@ -11,9 +11,27 @@
 #include <QByteArray>
 #include <QString>
 
+#include <deque>
 #include <functional>
+#include <memory>
 
+class QTimer;
 class TDeviceSocket;
+
+// The readings of one download together with the meter they came from ("Type", "Model", "ID",
+// "IDCode"), both as they were when the download ended: whoever assigns them to a person later
+// never reads the link's present state, which another meter may have changed since.
+class TGlucoseDownloadAdater : public TGlucosePacketAdater
+{
+public:
+    TGlucoseDownloadAdater(IMeasurementListPtr APackets, const TStringList& ADeviceInfo);
+    IMeasurementListPtr Packets() const { return FPackets; }
+    const TStringList& DeviceInfo() const { return FDeviceInfo; }
+
+private:
+    IMeasurementListPtr FPackets;
+    TStringList FDeviceInfo;
+};
 
 // The main window's view model and the controller of every meter transaction: it keeps the step
 // list, answers the link's questions (next scenario, new ID, date), decides after each transaction
@@ -24,6 +42,8 @@ public:
     TvmMain();
     ~TvmMain() override;
 
+    // Connects to an attached meter link. Until it has run (the login accepted), device changes
+    // are ignored: no meter is served behind the password prompt.
     void DeviceFind();
     void OpenPreferencesDlg();
     void OpenAboutDlg();
@@ -49,6 +69,16 @@ public:
     TFailureProc OnFailure() const { return FOnFailure; }
     void SetOnFailure(TFailureProc value) { FOnFailure = std::move(value); }
 
+    // Set by the main window: whether a modal dialog is open. While one is, a finished download is
+    // kept, and stored and shown once the dialog has closed: a dialog must not find the person it
+    // edits replaced or freed under it.
+    std::function<bool()> OnModalActive() const { return FOnModalActive; }
+    void SetOnModalActive(std::function<bool()> value) { FOnModalActive = std::move(value); }
+    // Downloads kept for later; handed on in the order they ended.
+    int PendingDownloads() const { return static_cast<int>(FPending.size()); }
+    // Hands on the kept downloads when no modal dialog is open any more (also run by a timer).
+    void DeliverPending();
+
     // The sentences handed to OnFailure.
     static QString ReadingsNotSavedText();
     static QString ReadingsNotShownText();
@@ -71,7 +101,11 @@ private:
     void EndTransProcess(TPacketScenario AScenario, bool AOk, const QByteArray& ABytes);
     void MeasurementsProcess();
     void GlucoseFromUser(int AUserID);
-    void LoadGlucosesAndNotify();
+    void LoadGlucosesAndNotify(IMeasurementListPtr APackets, const TStringList& ADeviceInfo);
+    TStringList DeviceInfoSnapshot() const;
+    bool ModalActive() const;
+    // Runs AWork now, or keeps it until no modal dialog is open.
+    void Deliver(std::function<void()> AWork);
     void OnDeviceChangeExcute();
     void Failure(const QString& AText, const std::exception& AError);
 
@@ -93,6 +127,10 @@ private:
     std::function<void()> FOnGlucoseLoaed;
     std::function<void()> FOnPlaceUserList;
     TFailureProc FOnFailure;
+    std::function<bool()> FOnModalActive;
+    std::deque<std::function<void()>> FPending;
+    std::unique_ptr<QTimer> FPendingTimer;
+    bool FLoginAccepted = false;
 
     TMsgProc FGlucoseLoadedHandler;
     TMsgProc FUserSelectHandler;

@@ -34,6 +34,8 @@ TMainBench::TMainBench(TDeviceSocket::TLinkFactory ALinks) : Units(std::move(ALi
         MsgRouter->On(name, proc);
         FRecorders.push_back(proc);
     }
+    // As after an accepted login: from here on device changes are served.
+    Main().DeviceFind();
 }
 
 TMainBench::~TMainBench()

@@ -25,6 +25,7 @@ TEST(MainStartup, ServicesDataModulesAndTheInjectedDevicesAreThereAndGoneAfter)
         EXPECT_EQ(ProgramDataFolder(), bench.DataFolder());
         EXPECT_TRUE(QFile::exists("db.s3db"));
 
+        VMList->Get<TvmMain>()->DeviceFind();   // as after the login: device changes are served
         const int searches = bench.Devices->SearchCount();
         EXPECT_GT(searches, 0) << "the device socket looks through the injected source";
         bench.Devices->AddReader();

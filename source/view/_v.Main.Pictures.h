@@ -1,0 +1,11 @@
+#pragma once
+// The pictures of the main window and the About box, drawn in code: the product logo and the
+// button glyphs.
+#include <QPixmap>
+
+// The product logo, 258 x 40.
+QPixmap ProductLogo();
+
+enum class TMainGlyph { Update, Preferences, About, TimeSync, Homepage, Video };
+// A glyph of ASize x ASize pixels.
+QPixmap MainGlyph(TMainGlyph AGlyph, int ASize = 32);

@@ -1,0 +1,44 @@
+// No meter is served behind the password prompt: device changes before the login are ignored, and
+// the login's DeviceFind looks for the meters that are there by then.
+#include "support/ScriptedMeter.h"
+#include "support/UnitsBench.h"
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "viewmodel/vm.Main.h"
+
+#include <gtest/gtest.h>
+
+TEST(MainLogin, DeviceChangesBeforeTheLoginAreIgnoredThenTheMeterIsFound)
+{
+    TScriptedMeter meter;
+    ASSERT_TRUE(meter.IsOpen()) << meter.OpenError().toStdString();
+    meter.AddGlucose(QDateTime(QDate(2024, 3, 1), QTime(7, 0)), 101, 0x20);
+    TUnitsBench bench;
+    TvmMain& vm = *VMList->Get<TvmMain>();
+    int barCalls = 0;
+    vm.SetOnDeviceChange([&] { ++barCalls; });
+    QStringList sent;
+    const TMsgProc recorder = MakeProc([&] { sent << QStringLiteral("change"); });
+    MsgRouter->On(QString::fromLatin1(enDeviceChange), recorder);
+    const TMsgProc shown = MakeProc([&] { sent << QStringLiteral("shown"); });
+    MsgRouter->On(QString::fromLatin1(enGlucoseFromDevice), shown);
+
+    bench.Devices->AddCable(meter.SlavePath());
+    EXPECT_EQ(barCalls, 0);
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(!bench.Socket().Socket() || !bench.Socket().Socket()->Listen()) << "the cable is not opened";
+    meter.StartTransaction();
+    ProcessEventsUntil([&] { return false; }, 300);
+    EXPECT_FALSE(sent.contains("shown")) << "no download behind the prompt";
+
+    vm.DeviceFind();
+    EXPECT_EQ(barCalls, 1);
+    EXPECT_TRUE(vm.CP210xConnected());
+    EXPECT_EQ(sent, QStringList{"change"});
+    ProcessEventsUntil([&] { return !meter.Busy(); }, 3000);
+    meter.StartTransaction();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return sent.contains("shown"); }, 5000));
+
+    MsgRouter->RemoveHandler(QString::fromLatin1(enDeviceChange), recorder);
+    MsgRouter->RemoveHandler(QString::fromLatin1(enGlucoseFromDevice), shown);
+}

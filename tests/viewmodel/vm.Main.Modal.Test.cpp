@@ -1,0 +1,76 @@
+// A download that ends while a modal dialog is open is stored and shown only once it has closed,
+// with the meter and readings it had when it ended.
+#include "MainBench.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void AddReadings(TScriptedMeter& meter, int first, int count)
+{
+    const QDateTime start(QDate(2024, 4, 1), QTime(7, 0));
+    for (int i = first; i < first + count; ++i)
+        meter.AddGlucose(start.addSecs(i * 3600), 100 + i, 0x20);
+}
+
+} // namespace
+
+TEST(MainModal, KnownMetersDownloadWaitsForTheModalDialog)
+{
+    TMainBench b;
+    AddReadings(b.Meter, 0, 4);
+    const int userID = b.AddUserWithDevice(b.MeterDeviceIDCode());
+    bool modal = true;
+    b.Main().SetOnModalActive([&] { return modal; });
+    b.AttachCable();
+
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_TRUE(b.Sent.isEmpty()) << b.Sent.join(",").toStdString();
+    EXPECT_EQ(b.StoredReadings(userID), 0) << "nothing stored under an open dialog";
+    EXPECT_EQ(b.Main().PendingDownloads(), 1);
+    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone) << "the meter is served on meanwhile";
+
+    modal = false;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !b.Sent.isEmpty(); }, 2000));
+    EXPECT_EQ(b.Sent, (QStringList{"enUserAssigned", "enGlucoseFromUser", "enGlucoseTimeLineDraw"}));
+    EXPECT_EQ(b.StoredReadings(userID), 4);
+    EXPECT_EQ(b.Main().PendingDownloads(), 0);
+}
+
+// Two downloads of different meters under one open dialog: each is handed on with its own meter
+// and readings, in the order they ended, after the dialog has closed.
+TEST(MainModal, KeptDownloadsKeepTheirOwnMeterAndReadings)
+{
+    TMainBench b;
+    bool modal = true;
+    b.Main().SetOnModalActive([&] { return modal; });
+    QList<std::shared_ptr<TGlucoseDownloadAdater>> shown;
+    const TMsgProc recorder = MakeProc([&] {
+        shown << std::dynamic_pointer_cast<TGlucoseDownloadAdater>(MsgRouter->Value<IGlucoseAdaterPtr>());
+    });
+    MsgRouter->On(QString::fromLatin1(enGlucoseFromDevice), recorder);
+    b.AttachCable();
+
+    AddReadings(b.Meter, 0, 3);
+    const QString firstID = b.Meter.ID();
+    ASSERT_TRUE(b.RunCable());
+    b.Meter.SetID(QStringLiteral("00A1B2"));
+    b.Meter.SetReadings({});
+    AddReadings(b.Meter, 10, 2);
+    ASSERT_TRUE(b.RunCable());
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(b.Main().PendingDownloads(), 2);
+
+    modal = false;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return shown.size() == 2; }, 2000));
+    ASSERT_TRUE(shown[0] && shown[1]) << "the readings travel with their meter";
+    EXPECT_EQ(shown[0]->DeviceInfo().GetS("ID"), firstID);
+    EXPECT_EQ(shown[0]->GetCount(), 3);
+    EXPECT_EQ(shown[1]->DeviceInfo().GetS("ID"), "00A1B2");
+    EXPECT_EQ(shown[1]->GetCount(), 2);
+    EXPECT_EQ(shown[1]->DeviceInfo().GetS("IDCode"), b.Meter.IDCode());
+    MsgRouter->RemoveHandler(QString::fromLatin1(enGlucoseFromDevice), recorder);
+}
