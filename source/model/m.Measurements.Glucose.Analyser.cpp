@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 
 QString TAnalyserColHelper::ToString(TAnalyserCol col)
 {
@@ -201,4 +202,59 @@ void TLogAnalysis::Calc()
     OtherStdDev = StdDevOf(FOtherStdDev);
     for (TDayInfos* day : {&FMon, &FTue, &FWed, &FThr, &FFri, &FSat, &FSun})
         day->Calc();
+}
+
+bool TAnalyserReadings::Assign(const IGlucoseAdaterPtr& AGlucoses)
+{
+    // An expired source never matches, so a new set at the old one's address is read again.
+    const IGlucoseAdaterPtr source = FSource.lock();
+    const int count = AGlucoses ? AGlucoses->GetCount() : 0;
+    if (source && source == AGlucoses && count == Count())
+        return false;
+    Clear();
+    if (!AGlucoses)
+        return true;
+    FSource = AGlucoses;
+    FItems.reserve(static_cast<size_t>(count));
+    bool ordered = true;
+    for (int i = 0; i < count; ++i) {
+        const TReading r{AGlucoses->GetDateTime(i), AGlucoses->GetValue(i), AGlucoses->GetEvent(i)};
+        if (!FItems.empty() && r.Date < FItems.back().Date)
+            ordered = false;
+        FItems.push_back(r);
+    }
+    // A download keeps the meter's order, which need not be the dates' order.
+    if (!ordered) {
+        FByDate.resize(FItems.size());
+        std::iota(FByDate.begin(), FByDate.end(), 0);
+        std::stable_sort(FByDate.begin(), FByDate.end(), [this](int a, int b) {
+            return FItems[static_cast<size_t>(a)].Date < FItems[static_cast<size_t>(b)].Date;
+        });
+    }
+    return true;
+}
+
+void TAnalyserReadings::Clear()
+{
+    FSource.reset();
+    FItems.clear();
+    FByDate.clear();
+}
+
+std::vector<int> TAnalyserReadings::IndexesWithin(TDateTime AFirst, TDateTime ALast) const
+{
+    std::vector<int> out;
+    if (DateOrdered()) {
+        const auto from = std::partition_point(FItems.begin(), FItems.end(), [AFirst](const TReading& r) { return r.Date < AFirst; });
+        const auto to = std::partition_point(from, FItems.end(), [ALast](const TReading& r) { return r.Date <= ALast; });
+        out.resize(static_cast<size_t>(to - from));
+        std::iota(out.begin(), out.end(), static_cast<int>(from - FItems.begin()));
+        return out;
+    }
+    const auto dateOf = [this](int i) { return FItems[static_cast<size_t>(i)].Date; };
+    const auto from = std::partition_point(FByDate.begin(), FByDate.end(), [&](int i) { return dateOf(i) < AFirst; });
+    const auto to = std::partition_point(from, FByDate.end(), [&](int i) { return dateOf(i) <= ALast; });
+    out.assign(from, to);
+    std::sort(out.begin(), out.end());
+    return out;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "model/m.Measurements.Glucose.Adapter.h"
 #include "model/m.i18n.Common.h"
 #include "platform/DateTime.h"
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 // Rows of the statistics matrix; the seven weekdays of TDay follow below them.
@@ -140,4 +142,33 @@ private:
     TDateTime FPresent = 0;   // the present moment of the additions since Clear
     std::vector<float> FTotalSdtDev, FPreStdDev, FPostStdDev, FOtherStdDev;
     TDayInfos FMon, FTue, FWed, FThr, FFri, FSat, FSun;
+};
+
+// The readings of one set as the statistics read them, with each date parsed once, and the
+// readings of a period found by binary search on their dates. The set is read again only when
+// another set is assigned or the count of the one assigned changed.
+class TAnalyserReadings
+{
+public:
+    struct TReading
+    {
+        TDateTime Date = 0;
+        int Value = 0;
+        int Event = 0;
+    };
+
+    // Returns true when the readings were read (again).
+    bool Assign(const IGlucoseAdaterPtr& AGlucoses);
+    void Clear();
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    const TReading& Item(int i) const { return FItems.at(static_cast<size_t>(i)); }
+    bool DateOrdered() const { return FByDate.empty(); }
+    // The indexes, ascending, of the readings dated from AFirst to ALast, both included.
+    std::vector<int> IndexesWithin(TDateTime AFirst, TDateTime ALast) const;
+
+private:
+    std::weak_ptr<IGlucoseAdater> FSource;
+    std::vector<TReading> FItems;
+    std::vector<int> FByDate;   // indexes in date order; left empty while the list is in date order
 };

@@ -76,16 +76,34 @@ void TvmGlucoseAnalyser::Calculate()
 {
     if (!GlucosesAssigned())
         return;
-    FLogAnalysis.Clear(FHypo, FHyper);
-    const bool all = FPeriodType == TPeriodType::awTotal;
+    const bool read = FReadings.Assign(FGlucose);
+    TInputs inputs{FHypo, FHyper, FPeriodType, 0, 0};
     // Without a chart page there is no chart period: "Graph" then analyses nothing.
     const bool period = FPeriod.Min != 0 || FPeriod.Max != 0;
-    for (int i = 0, n = Count(); i < n; ++i) {
-        const TDateTime date = GetDateTime(i);
-        if (all || (period && FPeriod.Contain(date)))
-            FLogAnalysis.Add(GetValue(i), GetEvent(i), date);
+    if (FPeriodType == TPeriodType::awChart && period) {
+        // The days the period touches, whole, as the period's own containment test takes them.
+        inputs.First = DateOf(FPeriod.Min);
+        inputs.Last = DateOf(FPeriod.Max) + EncodeTime(23, 59, 59, 999);
+    }
+    // A page change reaches here more than once (the period, then the redraw it causes).
+    if (!read && FCalculatedValid && inputs == FCalculated)
+        return;
+
+    FLogAnalysis.Clear(FHypo, FHyper);
+    const auto add = [this](int i) {
+        const TAnalyserReadings::TReading& r = FReadings.Item(i);
+        FLogAnalysis.Add(r.Value, r.Event, r.Date);
+    };
+    if (FPeriodType == TPeriodType::awTotal) {
+        for (int i = 0, n = FReadings.Count(); i < n; ++i)
+            add(i);
+    } else if (period) {
+        for (int i : FReadings.IndexesWithin(inputs.First, inputs.Last))
+            add(i);
     }
     FLogAnalysis.Calc();
+    FCalculated = inputs;
+    FCalculatedValid = true;
 }
 
 QString TvmGlucoseAnalyser::GetCells(TAnalyserRow ARow, TAnalyserCol ACol) const

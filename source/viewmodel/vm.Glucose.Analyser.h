@@ -63,10 +63,22 @@ protected:
     void BeforeOnValueUpdated() override;
 
 private:
+    // What a calculation depends on besides the readings; the same inputs give the same matrix.
+    struct TInputs
+    {
+        int Hypo = 0, Hyper = 0;
+        TPeriodType Type = TPeriodType::awTotal;
+        TDateTime First = 0, Last = 0;
+        bool operator==(const TInputs&) const = default;
+    };
+
     void Calculate();
 
     TPeriod FPeriod;
     TLogAnalysis FLogAnalysis;
+    TAnalyserReadings FReadings;
+    TInputs FCalculated;
+    bool FCalculatedValid = false;
     TPeriodType FPeriodType = TPeriodType::awTotal;
     TAnalyserPeriodGuard FPeriodGuard;
     std::function<void()> FOnExportBegin;

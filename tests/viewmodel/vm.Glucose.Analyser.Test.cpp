@@ -143,3 +143,62 @@ TEST(GlucoseAnalyser, ValueAssignedRunsAfterTheRecalculation)
     b.ShowDownload({{March(4, 8), 100}, {March(4, 9), 120}, {March(4, 10), 130}});
     EXPECT_EQ(seen, 3);
 }
+
+TEST(GlucoseAnalyser, NewReadingsOrAnotherPersonAreReadAgain)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180, 7);
+    const TvmGlucoseAnalyser& vm = b.Analyser();
+    const auto max = [&] { return vm.GetCells(TAnalyserRow::arTotal, TAnalyserCol::acMax); };
+
+    // The same number of readings each time, so only the set itself tells them apart.
+    b.ShowDownload({{March(4, 8), 100}, {March(4, 9), 120}});
+    EXPECT_EQ(max(), "120");
+    b.ShowDownload({{March(4, 8), 300}, {March(4, 9), 310}});
+    EXPECT_EQ(max(), "310") << "a new download replaces the one shown";
+
+    const int anna = b.StoreUser({{March(5, 8), 200}, {March(5, 9), 210}});
+    const int bert = b.StoreUser({{March(5, 8), 90}, {March(5, 9), 95}});
+    b.ShowUser(anna);
+    EXPECT_EQ(max(), "210");
+    b.ShowUser(bert);
+    EXPECT_EQ(max(), "95") << "another person's readings";
+    b.ShowUser(anna);
+    EXPECT_EQ(max(), "210") << "the first person again";
+}
+
+TEST(GlucoseAnalyser, GraphTakesThePagesWholeDays)
+{
+    struct Case
+    {
+        const char* What;
+        int PageDays;
+        std::vector<TReading> Readings;   // in the list's order
+        int NewestCnt, NewestMax;          // the newest page
+        int PriorCnt, PriorMax;            // the page before it
+    };
+    const TDateTime day1 = March(1, 0, 0);
+    const auto at = [day1](int d, int h, int m) { return day1 + (d - 1) + EncodeTime(h, m, 0, 0); };
+    const std::vector<Case> cases = {
+        {"23:59 then 00:01 a week on", 7, {{at(1, 23, 59), 100}, {at(8, 0, 1), 200}}, 1, 200, 1, 100},
+        {"00:01 then 23:59 six days on", 7, {{at(1, 0, 1), 100}, {at(7, 23, 59), 200}}, 2, 200, 2, 200},
+        {"newest first, as a meter may send them", 7,
+         {{at(15, 9, 0), 150}, {at(8, 0, 1), 200}, {at(1, 23, 59), 100}, {at(9, 12, 0), 250}}, 2, 250, 1, 200},
+        {"a day's readings on both sides of midnight", 1,
+         {{at(2, 0, 0), 80}, {at(1, 23, 59), 100}, {at(2, 23, 59), 90}, {at(1, 0, 1), 60}}, 2, 90, 2, 100},
+    };
+    for (const Case& c : cases) {
+        TGlucoseBench b;
+        b.SetSettings(0, 70, 180, c.PageDays);
+        b.ShowDownload(c.Readings);
+        TvmGlucoseAnalyser& vm = b.Analyser();
+        vm.SetPeriodType(1);
+        EXPECT_EQ(vm.LogAnalysis().TotalCnt(), c.NewestCnt) << c.What;
+        EXPECT_EQ(vm.LogAnalysis().Max, c.NewestMax) << c.What;
+        b.Chart().Navigator().ButtonPriorClick();
+        EXPECT_EQ(vm.LogAnalysis().TotalCnt(), c.PriorCnt) << c.What << ", prior page";
+        EXPECT_EQ(vm.LogAnalysis().Max, c.PriorMax) << c.What << ", prior page";
+        vm.SetPeriodType(0);
+        EXPECT_EQ(vm.LogAnalysis().TotalCnt(), static_cast<int>(c.Readings.size())) << c.What;
+    }
+}
