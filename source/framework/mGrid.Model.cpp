@@ -160,7 +160,7 @@ TGridFilterProxy::TGridFilterProxy(QObject* AParent) : QSortFilterProxyModel(APa
 void TGridFilterProxy::SetFilters(std::vector<TGridFilter> AFilters)
 {
     FFilters = std::move(AFilters);
-    invalidateFilter();
+    Refilter();
 }
 
 void TGridFilterProxy::SetFilterActive(const QString& AField, int AIndex, bool AActive)
@@ -170,7 +170,7 @@ void TGridFilterProxy::SetFilterActive(const QString& AField, int AIndex, bool A
         if (f.Field == AField && n++ == AIndex) {
             if (f.Active != AActive) {
                 f.Active = AActive;
-                invalidateFilter();
+                Refilter();
             }
             return;
         }
@@ -180,7 +180,14 @@ void TGridFilterProxy::ClearFilters()
 {
     for (TGridFilter& f : FFilters)
         f.Active = false;
-    invalidateFilter();
+    Refilter();
+}
+
+void TGridFilterProxy::Refilter()
+{
+    // One layout change for the whole filter instead of a removal or insertion per run of rows:
+    // models stacked on this one then re-map once.
+    invalidate();
 }
 
 bool TGridFilterProxy::filterAcceptsRow(int ASourceRow, const QModelIndex& ASourceParent) const
@@ -219,26 +226,30 @@ TGridGroupModel::TGridGroupModel(QObject* AParent) : QAbstractItemModel(AParent)
 
 void TGridGroupModel::setSourceModel(QAbstractItemModel* ASource)
 {
-    beginResetModel();
+    if (!FChanging)
+        beginResetModel();
     for (const auto& c : FConnections)
         disconnect(c);
     FConnections.clear();
     FSource = ASource;
     if (FSource) {
-        const auto rebuild = [this] {
-            beginResetModel();
-            Rebuild();
-            endResetModel();
-        };
-        FConnections.push_back(connect(FSource, &QAbstractItemModel::modelReset, this, rebuild));
-        FConnections.push_back(connect(FSource, &QAbstractItemModel::layoutChanged, this, rebuild));
-        FConnections.push_back(connect(FSource, &QAbstractItemModel::rowsInserted, this, rebuild));
-        FConnections.push_back(connect(FSource, &QAbstractItemModel::rowsRemoved, this, rebuild));
-        FConnections.push_back(connect(FSource, &QAbstractItemModel::rowsMoved, this, rebuild));
+        const auto begin = [this] { BeginSourceChange(); };
+        const auto end = [this] { EndSourceChange(); };
+        FConnections.push_back(connect(FSource, &QAbstractItemModel::modelAboutToBeReset, this, begin));
+        FConnections.push_back(connect(FSource, &QAbstractItemModel::modelReset, this, end));
+        FConnections.push_back(connect(FSource, &QAbstractItemModel::layoutAboutToBeChanged, this, begin));
+        FConnections.push_back(connect(FSource, &QAbstractItemModel::layoutChanged, this, end));
+        FConnections.push_back(connect(FSource, &QAbstractItemModel::rowsAboutToBeInserted, this, begin));
+        FConnections.push_back(connect(FSource, &QAbstractItemModel::rowsInserted, this, end));
+        FConnections.push_back(connect(FSource, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin));
+        FConnections.push_back(connect(FSource, &QAbstractItemModel::rowsRemoved, this, end));
+        FConnections.push_back(connect(FSource, &QAbstractItemModel::rowsAboutToBeMoved, this, begin));
+        FConnections.push_back(connect(FSource, &QAbstractItemModel::rowsMoved, this, end));
         FConnections.push_back(connect(FSource, &QAbstractItemModel::dataChanged, this, &TGridGroupModel::SourceDataChanged));
         FConnections.push_back(connect(FSource, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged));
     }
     Rebuild();
+    FChanging = false;
     endResetModel();
 }
 
@@ -252,8 +263,27 @@ void TGridGroupModel::SetGroupColumn(int AColumn)
     endResetModel();
 }
 
+void TGridGroupModel::BeginSourceChange()
+{
+    // The reset starts before the source changes, so no view reads rows that are gone.
+    if (FChanging)
+        return;
+    FChanging = true;
+    beginResetModel();
+}
+
+void TGridGroupModel::EndSourceChange()
+{
+    if (!FChanging)
+        BeginSourceChange();   // a source that announced nothing
+    Rebuild();
+    FChanging = false;
+    endResetModel();
+}
+
 void TGridGroupModel::Rebuild()
 {
+    ++FRebuilds;
     FGroups.clear();
     FPlace.clear();
     if (!FSource || !Grouped())
@@ -401,9 +431,8 @@ void TGridGroupModel::SourceDataChanged(const QModelIndex& ATopLeft, const QMode
     if (ATopLeft.column() <= FGroupColumn && FGroupColumn <= ABottomRight.column() &&
         (ARoles.isEmpty() || ARoles.contains(TGridRole::Sort) || ARoles.contains(Qt::DisplayRole))) {
         // Group keys or captions may have changed.
-        beginResetModel();
-        Rebuild();
-        endResetModel();
+        BeginSourceChange();
+        EndSourceChange();
         return;
     }
     for (size_t g = 0; g < FGroups.size(); ++g) {

@@ -130,6 +130,8 @@ protected:
     bool filterAcceptsRow(int ASourceRow, const QModelIndex& ASourceParent) const override;
 
 private:
+    void Refilter();
+
     std::vector<TGridFilter> FFilters;
 };
 
@@ -164,11 +166,16 @@ public:
     QModelIndex mapFromSource(const QModelIndex& ASource) const;
     bool IsGroup(const QModelIndex& AIndex) const { return AIndex.isValid() && Grouped() && AIndex.internalId() == 0; }
     int GroupCount() const { return Grouped() ? static_cast<int>(FGroups.size()) : 0; }
+    int CaptionColumn() const { return FCaptionColumn; }
+    // How often the groups were built from the source rows.
+    int RebuildCount() const { return FRebuilds; }
 
 private:
     struct TGroup { QVariant Key; std::vector<int> Rows; };
     bool Grouped() const { return FGroupColumn >= 0; }
     void Rebuild();
+    void BeginSourceChange();
+    void EndSourceChange();
     void SourceDataChanged(const QModelIndex& ATopLeft, const QModelIndex& ABottomRight, const QList<int>& ARoles);
 
     QAbstractItemModel* FSource = nullptr;
@@ -178,6 +185,8 @@ private:
     std::vector<TGroup> FGroups;
     std::vector<std::pair<int, int>> FPlace;   // source row -> (group, position)
     std::vector<QMetaObject::Connection> FConnections;
+    bool FChanging = false;
+    int FRebuilds = 0;
 };
 
 // Find-next over the items of a flat model in their order: the first item from AStart on (wrapping

@@ -197,6 +197,44 @@ void TGridTreeView::GroupsLayout()
     expandAll();
 }
 
+void TGridTreeView::drawRow(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const
+{
+    // A spanned row is painted by its logical first column only; with that column hidden (the
+    // logbook hides its index column) the caption would not show at all.
+    const QHeaderView* h = header();
+    if (!AIndex.isValid() || !isFirstColumnSpanned(AIndex.row(), AIndex.parent()) || !h->isSectionHidden(0)) {
+        QTreeView::drawRow(APainter, AOption, AIndex);
+        return;
+    }
+    int first = -1, last = -1;
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (h->isSectionHidden(logical))
+            continue;
+        if (first < 0)
+            first = logical;
+        last = logical;
+    }
+    if (first < 0)
+        return;
+    const int left = columnViewportPosition(first);
+    const int right = columnViewportPosition(last) + h->sectionSize(last);
+    QRect row(left, AOption.rect.top(), right - left, AOption.rect.height());
+    if (rootIsDecorated() && model()->hasChildren(AIndex)) {
+        // The open/closed mark, which the hidden column would have carried.
+        drawBranches(APainter, QRect(row.left(), row.top(), indentation(), row.height()), AIndex);
+        row.setLeft(row.left() + indentation());
+    }
+    const auto* groups = qobject_cast<const TGridGroupModel*>(model());
+    const int captionColumn = groups ? groups->CaptionColumn() : first;
+    const QModelIndex caption = model()->index(AIndex.row(), captionColumn, AIndex.parent());
+    QStyleOptionViewItem option = AOption;
+    option.rect = row;
+    option.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+    if (caption.isValid())
+        itemDelegateForIndex(caption)->paint(APainter, option, caption);
+}
+
 void TGridTreeView::paintEvent(QPaintEvent* AEvent)
 {
     QTreeView::paintEvent(AEvent);

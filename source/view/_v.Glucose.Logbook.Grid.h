@@ -81,6 +81,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* AEvent) override;
+    void drawRow(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
 
 private:
     TGridFilterHeader* FHeader;

@@ -160,7 +160,7 @@ void TvGlucoseLogbook::GridStyleFilterAssign()
         if (filters[i].Field == current[i].Field)
             filters[i].Active = current[i].Active;
     if (!SameFilters(filters, current))
-        FiltersChange([&] { FFilters->SetFilters(std::move(filters)); });
+        FFilters->SetFilters(std::move(filters));
     FGroups->SetGroupColumn(F::fDate);
     FGroupPanel->Update();
     FilterActiveChanged();
@@ -178,15 +178,6 @@ void TvGlucoseLogbook::StyleFilterGuarded()
         if (Log)
             Log->Msg(QStringLiteral("%s: %s"), {QString::fromLatin1(typeid(e).name()), QString::fromUtf8(e.what())});
     }
-}
-
-void TvGlucoseLogbook::FiltersChange(const std::function<void()>& AChange)
-{
-    // A filter change reaches the groups as one removal or insertion per run of rows, and each
-    // would re-group every row: the groups are taken off the filters meanwhile and re-grouped once.
-    FGroups->setSourceModel(nullptr);
-    AChange();
-    FGroups->setSourceModel(FFilters);
 }
 
 void TvGlucoseLogbook::AfterReset()
@@ -242,12 +233,10 @@ QMenu* TvGlucoseLogbook::FilterMenu(const QString& AField)
     all->setObjectName(QStringLiteral("FilterAll"));
     connect(all, &QAction::triggered, this, [this, AField] {
         const std::vector<TGridFilter>& filters = FFilters->Filters();
-        FiltersChange([&] {
-            int n = 0;
-            for (const TGridFilter& f : filters)
-                if (f.Field == AField)
-                    FFilters->SetFilterActive(AField, n++, false);
-        });
+        int n = 0;
+        for (const TGridFilter& f : filters)
+            if (f.Field == AField)
+                FFilters->SetFilterActive(AField, n++, false);
         FilterActiveChanged();
     });
     FMenu->addSeparator();
@@ -260,7 +249,7 @@ QMenu* TvGlucoseLogbook::FilterMenu(const QString& AField)
         item->setCheckable(true);
         item->setChecked(f.Active);
         connect(item, &QAction::toggled, this, [this, AField, n](bool AOn) {
-            FiltersChange([&] { FFilters->SetFilterActive(AField, n, AOn); });
+            FFilters->SetFilterActive(AField, n, AOn);
             FilterActiveChanged();
         });
         ++n;

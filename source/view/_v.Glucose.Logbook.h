@@ -2,7 +2,6 @@
 
 #include "view/mvw.vForm.h"
 
-#include <functional>
 #include <memory>
 
 class QMenu;
@@ -39,7 +38,6 @@ private:
     void StyleFilterGuarded();
     void GridClick();
     void FindIdx(int AIndex);
-    void FiltersChange(const std::function<void()>& AChange);
     void AfterReset();
     void FilterActiveChanged();
     void FilterButtonClicked(int ASection, const QPoint& AGlobalPos);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
+#include <functional>
 #include <memory>
 
 namespace {
@@ -126,6 +129,47 @@ TEST(GridModel, GroupsByAFieldWithCountsAndKeepsTheDataRow)
     groups.SetGroupColumn(-1);
     EXPECT_EQ(groups.rowCount(), 3);
     EXPECT_FALSE(groups.IsGroup(groups.index(0, 0)));
+}
+
+// Every other reading matches, so a filter change touches 25,000 separate runs of rows: the
+// groups are still built once per change, and the view sees one reset.
+TEST(GridModel, AFilterChangeOnManyRowsRegroupsOnce)
+{
+    constexpr int kRows = 50000;
+    auto cells = std::make_shared<TGridCells>(QStringList{"Name", "Day", "Value"});
+    cells->SetRowCount(kRows);
+    for (int r = 0; r < kRows; ++r) {
+        cells->SetValue(r, 0, QString::number(r));
+        cells->SetValue(r, 1, r / 100);
+        cells->SetValue(r, 2, r % 2);
+    }
+    TGridDataModel model(cells);
+    TGridFilterProxy proxy;
+    proxy.setSourceModel(&model);
+    proxy.SetFilters({{"odd", "Value", QRegularExpression("^1$"), false}, {"even", "Value", QRegularExpression("^0$"), false}});
+    TGridGroupModel groups;
+    groups.setSourceModel(&proxy);
+    groups.SetGroupColumn(1);
+    groups.SetCaptionColumn(0);
+    ASSERT_EQ(groups.rowCount(), kRows / 100);
+
+    struct { const char* Why; std::function<void()> Change; QString FirstCaption; QString SecondRow; } steps[] = {
+        {"odd on", [&] { proxy.SetFilterActive("Value", 0, true); }, "0: 50", "3"},
+        {"even too", [&] { proxy.SetFilterActive("Value", 1, true); }, "0: 100", "1"},
+        {"odd off", [&] { proxy.SetFilterActive("Value", 0, false); }, "0: 50", "2"},
+        {"all off", [&] { proxy.ClearFilters(); }, "0: 100", "1"},
+        {"replaced", [&] { proxy.SetFilters({{"odd", "Value", QRegularExpression("^1$"), true}}); }, "0: 50", "3"},
+    };
+    for (const auto& s : steps) {
+        const int before = groups.RebuildCount();
+        QSignalSpy resets(&groups, &QAbstractItemModel::modelReset);
+        s.Change();
+        EXPECT_EQ(groups.RebuildCount() - before, 1) << s.Why;
+        EXPECT_EQ(resets.count(), 1) << s.Why;
+        ASSERT_EQ(groups.rowCount(), kRows / 100) << s.Why;
+        EXPECT_EQ(groups.index(0, 0).data().toString(), s.FirstCaption) << s.Why;
+        EXPECT_EQ(groups.index(1, 0, groups.index(0, 0)).data().toString(), s.SecondRow) << s.Why;
+    }
 }
 
 TEST(GridModel, ChangedCellsReachTheGroupedView)

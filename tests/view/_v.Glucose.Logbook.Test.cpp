@@ -130,6 +130,31 @@ TEST(GlucoseLogbookForm, RowsGroupedByDayColouredAndWithEventIcons)
     EXPECT_GT(PixelsNear(grid, cell(0, F::fEvent), QColor(0xE5, 0x48, 0x3E), 20), 20) << "the pre-meal apple";
 }
 
+// Each day's caption row shows "date: count" across the row, though the first column (the
+// hidden index) is the one a spanned row paints.
+TEST(GlucoseLogbookForm, DayCaptionsArePainted)
+{
+    TLogbookFixture f;
+    f.Bench.SetSettings(0, 70, 180);
+    f.Bench.ShowUser(f.Bench.StoreUser({{March(1, 7), 100}, {March(1, 12), 120}, {March(2, 8), 90}}));
+    Shown(&f.Form);
+    ASSERT_TRUE(f.Form.Grid()->isColumnHidden(F::fIdx));
+    const QImage grid = f.Form.Grid()->viewport()->grab().toImage();
+    const QAbstractItemModel* m = f.Form.Grid()->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    const int width = f.Form.Grid()->viewport()->width();
+    const int dateLeft = f.Form.Grid()->columnViewportPosition(F::fDate);
+    const int timeLeft = f.Form.Grid()->columnViewportPosition(F::fTime);
+    for (int g = 0; g < m->rowCount(); ++g) {
+        const QRect row = f.Form.Grid()->visualRect(m->index(g, F::fTime));
+        ASSERT_TRUE(row.isValid()) << "group " << g;
+        EXPECT_GT(InkPixels(grid, QRect(dateLeft, row.top(), timeLeft - dateLeft, row.height())), 40) << "group " << g;
+        // Only the caption: the columns further right stay blank.
+        const int valueLeft = f.Form.Grid()->columnViewportPosition(F::fValue);
+        EXPECT_EQ(InkPixels(grid, QRect(valueLeft, row.top(), width - valueLeft, row.height())), 0) << "group " << g;
+    }
+}
+
 // A person without readings after one with readings: no rows remain, and the grid says so.
 TEST(GlucoseLogbookForm, AnEmptyListEmptiesTheGrid)
 {
