@@ -25,6 +25,7 @@
 #include "viewmodel/vm.Main.h"
 #include "viewmodel/vm.PreferencesDlg.h"
 #include "viewmodel/vm.User.EditDlg.h"
+#include "viewmodel/vm.User.Glucose.h"
 #include "viewmodel/vm.User.Info.h"
 #include "viewmodel/vm.User.h"
 #include "viewmodel/vm.UserList.Form.h"
@@ -54,7 +55,7 @@ std::vector<TUnit> ProgramUnits()
         ViewModelUnit<TvmUser>("vm.User"),
         ViewModelUnit<TvmUserInfo>("vm.User.Info"),
         ViewModelUnit<TvmAbout>("vm.About"),
-        // vm.User.Glucose,
+        ViewModelUnit<TvmUserGlucose>("vm.User.Glucose"),
         ViewModelUnit<TvmDeviceDownloadMgrDlg>("vm.Device.DownloadMgrDlg"),
         ViewModelUnit<TvmUserEditDlg>("vm.User.EditDlg"),
         ViewModelUnit<TvmUserListSelectDlg>("vm.UserList.SelectDlg"),

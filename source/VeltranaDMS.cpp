@@ -4,9 +4,16 @@
 #include "framework/mProgramFolder.h"
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
+#include "view/_v.Glucose.Analyser.h"
+#include "view/_v.Glucose.Chart.h"
+#include "view/_v.Glucose.Logbook.h"
 #include "view/_v.Glucose.ReportDlg.Chart.h"
+#include "view/_v.Glucose.SingleView.h"
+#include "view/_v.Glucose.TabView.h"
 #include "view/_v.Main.h"
+#include "view/_v.User.Glucose.h"
 #include "view/_v.User.Info.h"
+#include "view/_v.UserList.Form.h"
 #include "view/mvw.Application.h"
 #include "view/mvw.Openers.h"
 #include "view/mvw.Style.h"
@@ -54,7 +61,16 @@ int main(int argc, char** argv)
         const TvApplicationFont font;
         TvFormOwner startup;
         TvMain* shown = startup.Add(std::make_unique<TvMain>());
+        // The layouts dock the chart and statistics views only when they are docked themselves, and
+        // the readings page docks the logbook and a layout, so it comes after all of them.
+        startup.Add(std::make_unique<TvGlucoseTabView>());
+        startup.Add(std::make_unique<TvGlucoseSingleView>());
+        startup.Add(std::make_unique<TvGlucoseLogbook>());
+        startup.Add(std::make_unique<TvGlucoseChart>());
+        startup.Add(std::make_unique<TvGlucoseAnalyser>());
         startup.Add(std::make_unique<TvUserInfo>());
+        startup.Add(std::make_unique<TvUserListForm>());
+        startup.Add(std::make_unique<TvUserGlucose>());
         startup.Add(std::make_unique<TvGlucoseReportDlgChart>());
         InstallDialogOpeners();
 

@@ -29,7 +29,7 @@ public:
     ~TvUserListForm() override;
 
     // Loads the list again and fills the grid; AReload empties the rows first.
-    void Load(bool AReload);
+    Q_INVOKABLE void Load(bool AReload);
     // The row of one user refilled (its icon cells at rest).
     void RowUpdate(int AIndex);
 

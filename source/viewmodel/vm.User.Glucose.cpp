@@ -1,0 +1,157 @@
+#include "viewmodel/vm.User.Glucose.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "model/m.Export.h"
+#include "model/m.Measurements.Glucose.Adapter.h"
+#include "model/m.db.h"
+#include "viewmodel/vm.Glucose.Analyser.h"
+#include "viewmodel/vm.Main.h"
+
+#include <memory>
+
+namespace {
+QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
+} // namespace
+
+TvmUserGlucose::TvmUserGlucose() : TvmUser(TNoHook{})
+{
+    Subscribe(enUserAssigned, [this] { UserAssigned(MsgRouter->Value<int>()); });
+    Subscribe(enGlucoseFromDevice, [this] { GlucoseFromDevice(); });
+    Subscribe(enPreferencesChanged, [this] { OnUserAssignedExcute(); });
+    Subscribe(enChartLayoutChanged, [this] {
+        if (FOnChartLayoutChanged)
+            FOnChartLayoutChanged(Layout());
+    });
+}
+
+TvmUserGlucose::~TvmUserGlucose() { UserDestroy(); }
+
+TChartLayout TvmUserGlucose::Layout() const { return ServiceList->Get<TPreferenceChart>()->Layout(); }
+
+bool TvmUserGlucose::CanAssign() const
+{
+    return !UserAssgiend() && FPackets && !TDevice(FDeviceInfo, 0).DeviceIDCode().isEmpty();
+}
+
+void TvmUserGlucose::UserDestroy() { UserDestory(); }
+
+void TvmUserGlucose::UserAssigned(int AUserID)
+{
+    UserDestroy();
+    DownloadForget();
+    FUser = TDB::Get<TUser>(AUserID, false);
+    OnUserAssignedExcute();
+}
+
+void TvmUserGlucose::GlucoseFromDevice()
+{
+    UserDestroy();
+    DownloadForget();
+    // Only a download carries its meter; anything else leaves nothing to assign.
+    const auto glucoses = MsgRouter->Value<IGlucoseAdaterPtr>();
+    if (const auto download = std::dynamic_pointer_cast<TGlucoseDownloadAdater>(glucoses)) {
+        FPackets = download->Packets();
+        FDeviceInfo = download->DeviceInfo();
+    }
+    OnUserAssignedExcute();
+}
+
+void TvmUserGlucose::DownloadForget()
+{
+    FPackets.reset();
+    FDeviceInfo = TStringList();
+}
+
+bool TvmUserGlucose::DeviceAssignUserDlgOpen(TUser& AUser)
+{
+    if (!CanAssign())
+        return false;
+    // Held here too: the kept download may be replaced while the dialog is open.
+    const IMeasurementListPtr packets = FPackets;
+    AUser.Devices().push_back(std::make_unique<TDevice>(FDeviceInfo, AUser.ID()));
+    TDevice& device = *AUser.Devices().back();
+    bool confirmed = false;
+    try {
+        confirmed = MsgRouter->Excute<TUser*>(Key(enUserEditDlgOpen), &AUser);
+    } catch (...) {
+        MsgRouter->SetValue<TUser*>(nullptr);
+        throw;
+    }
+    MsgRouter->SetValue<TUser*>(nullptr);
+    if (!confirmed)
+        return false;
+    DB->DevicePacketSync(device, *packets);
+    return true;
+}
+
+void TvmUserGlucose::CreateNewUser()
+{
+    if (!CanAssign())
+        return;
+    auto user = std::make_unique<TUser>();
+    user->SetHypo(Option().Hypo());
+    user->SetHyper(Option().Hyper());
+    if (!DeviceAssignUserDlgOpen(*user))
+        return;
+    DownloadForget();
+    // Shown as a stored user, so every view judges by this person's targets.
+    MsgRouter->Notify<int>(Key(enUserSelect), user->ID());
+}
+
+void TvmUserGlucose::AddToExistsUser()
+{
+    if (!CanAssign())
+        return;
+    if (!MsgRouter->Excute(Key(enUserListSelectDlgOpen)))
+        return;
+    const int id = MsgRouter->Value<int>();
+    const std::unique_ptr<TUser> user = TDB::Get<TUser>(id, false);
+    if (!user || !DeviceAssignUserDlgOpen(*user))
+        return;
+    DownloadForget();
+    MsgRouter->Notify<int>(Key(enUserSelect), user->ID());
+}
+
+void TvmUserGlucose::EditUser()
+{
+    if (!FUser)
+        return;
+    bool confirmed = false;
+    try {
+        confirmed = MsgRouter->Excute<TUser*>(Key(enUserEditDlgOpen), FUser.get());
+    } catch (...) {
+        MsgRouter->SetValue<TUser*>(nullptr);
+        throw;
+    }
+    MsgRouter->SetValue<TUser*>(nullptr);
+    if (confirmed && FUser)
+        MsgRouter->Notify<int>(Key(enUserAssigned), FUser->ID());
+}
+
+void TvmUserGlucose::LoadUserListForm() { MsgRouter->Notify(Key(enUserListFormOpen)); }
+
+void TvmUserGlucose::LoadReportDlgForm()
+{
+    MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
+    MsgRouter->Notify(Key(enGlucoseReportDlgOpen));
+}
+
+bool TvmUserGlucose::LoadExportDlgForm(int AOutputFmt)
+{
+    TGlucoseExportInfo info;
+    info.OutputFmt = TOutputFmtHelper::Create(AOutputFmt);
+    if (VMList->Contains(TGenericClassList::KeyOf<TvmGlucoseAnalyser>()))
+        info.PeriodType = VMList->Get<TvmGlucoseAnalyser>()->PeriodType();
+    MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
+    bool result = false;
+    try {
+        result = MsgRouter->Excute<TGlucoseExportInfo>(Key(enGlucoseExportDlgOpen), info);
+    } catch (...) {
+        MsgRouter->Notify(Key(enGlucoseReportDlgEnd));
+        throw;
+    }
+    MsgRouter->Notify(Key(enGlucoseReportDlgEnd));
+    return result;
+}

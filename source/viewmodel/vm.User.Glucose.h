@@ -1,0 +1,47 @@
+#pragma once
+
+#include "device/mPacket.Converter.h"
+#include "model/m.Preference.h"
+#include "platform/StringList.h"
+#include "viewmodel/vm.User.h"
+
+#include <functional>
+
+// The readings page: a stored user's readings, or a download from a meter no user has yet. For a
+// download it keeps the meter's details and readings as they were announced, so that assigning
+// them later never depends on what the meter link holds by then.
+class TvmUserGlucose : public TvmUser
+{
+public:
+    TvmUserGlucose();
+    ~TvmUserGlucose() override;
+
+    std::function<void(TChartLayout)> OnChartLayoutChanged() const { return FOnChartLayoutChanged; }
+    void SetOnChartLayoutChanged(std::function<void(TChartLayout)> AValue) { FOnChartLayoutChanged = std::move(AValue); }
+
+    TChartLayout Layout() const;
+
+    // Whether an unassigned download is kept that "Create New User" / "Add to existing user" can
+    // store; without one both do nothing.
+    bool CanAssign() const;
+    const TStringList& KeptDeviceInfo() const { return FDeviceInfo; }
+
+    void CreateNewUser();
+    void AddToExistsUser();
+    void EditUser();
+    void LoadUserListForm();
+    void LoadReportDlgForm();
+    bool LoadExportDlgForm(int AOutputFmt);
+    // Adds the kept meter to AUser, opens the edit dialog, and on OK stores the kept readings.
+    bool DeviceAssignUserDlgOpen(TUser& AUser);
+    void UserDestroy();
+
+private:
+    void UserAssigned(int AUserID);
+    void GlucoseFromDevice();
+    void DownloadForget();
+
+    std::function<void(TChartLayout)> FOnChartLayoutChanged;
+    IMeasurementListPtr FPackets;
+    TStringList FDeviceInfo;
+};

@@ -1,0 +1,166 @@
+// The readings page as a person sees it: the header for a stored person or a meter's download, the
+// docked logbook and chart layout, and the confirmation before leaving unassigned readings.
+#include "view/_v.User.Glucose.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "model/m.Preference.h"
+#include "support/UnitsBench.h"
+#include "view/_v.Glucose.Analyser.h"
+#include "view/_v.Glucose.Chart.h"
+#include "view/_v.Glucose.Logbook.h"
+#include "view/_v.Glucose.SingleView.h"
+#include "view/_v.Glucose.TabView.h"
+#include "viewmodel/vm.Main.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
+
+// The start-up forms the page docks, made in the program's order, and the page.
+struct TPageBench
+{
+    TPageBench()
+    {
+        Tab = std::make_unique<TvGlucoseTabView>();
+        Single = std::make_unique<TvGlucoseSingleView>();
+        Logbook = std::make_unique<TvGlucoseLogbook>();
+        Chart = std::make_unique<TvGlucoseChart>();
+        Analyser = std::make_unique<TvGlucoseAnalyser>();
+        Page = std::make_unique<TvUserGlucose>();
+        Page->resize(1135, 621);
+        Page->show();
+    }
+    ~TPageBench()
+    {
+        Page.reset();
+        Analyser.reset();
+        Chart.reset();
+        Logbook.reset();
+        Single.reset();
+        Tab.reset();
+    }
+    template <class W> W* Find(const char* AName) const { return Page->findChild<W*>(QString::fromLatin1(AName)); }
+    bool Shown(const char* AName) const { return Find<QWidget>(AName)->isVisibleTo(Page.get()); }
+    QWidget* Docked(QWidget* APanel) const
+    {
+        auto* stack = qobject_cast<QStackedLayout*>(APanel->layout());
+        return stack ? stack->currentWidget() : nullptr;
+    }
+
+    TUnitsBench Units;
+    std::unique_ptr<TvGlucoseTabView> Tab;
+    std::unique_ptr<TvGlucoseSingleView> Single;
+    std::unique_ptr<TvGlucoseLogbook> Logbook;
+    std::unique_ptr<TvGlucoseChart> Chart;
+    std::unique_ptr<TvGlucoseAnalyser> Analyser;
+    std::unique_ptr<TvUserGlucose> Page;
+};
+
+int StoreUser()
+{
+    TUser user;
+    user.SetFirstName(QStringLiteral("Mari"));
+    user.SetLastName(QStringLiteral("Tamm"));
+    DB->UserUpdate(user);
+    return user.ID();
+}
+
+TStringList Meter()
+{
+    TStringList info;
+    info.SetS(QStringLiteral("Type"), QStringLiteral("1"));
+    info.SetS(QStringLiteral("Model"), QStringLiteral("48"));
+    info.SetS(QStringLiteral("ID"), QStringLiteral("0123"));
+    info.SetS(QStringLiteral("IDCode"), QStringLiteral("4567"));
+    return info;
+}
+
+// Presses a button of the question box once it is open, and keeps its text.
+void AnswerQuestion(QMessageBox::StandardButton AButton, QString* AText)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                *AText = box->text();
+                EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
+                box->button(AButton)->click();
+                return;
+            }
+    });
+    timer->start();
+}
+
+} // namespace
+
+TEST(UserGlucoseForm, HeaderFollowsWhetherAPersonOrADownloadIsShown)
+{
+    TPageBench b;
+    EXPECT_TRUE(b.Shown("ButtonGroupNewDevice"));
+    EXPECT_FALSE(b.Find<QToolButton>("ButtonCreateNewUser")->isEnabled()) << "no download kept";
+
+    const int id = StoreUser();
+    MsgRouter->Notify<int>(Key(enUserAssigned), id);
+    EXPECT_FALSE(b.Shown("ButtonGroupNewDevice"));
+    EXPECT_FALSE(b.Shown("ToolBarDeleteData"));
+    EXPECT_TRUE(b.Shown("ToolBarUserList"));
+    EXPECT_TRUE(b.Shown("PanelUserLabels"));
+    EXPECT_TRUE(b.Find<QLabel>("LabelUserName")->text().contains("Mari"));
+    EXPECT_TRUE(b.Shown("ToolBarExport"));
+
+    MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromDevice),
+                                         std::make_shared<TGlucoseDownloadAdater>(nullptr, Meter()));
+    EXPECT_FALSE(b.Find<QToolButton>("ButtonCreateNewUser")->isEnabled()) << "a download without readings";
+
+    MsgRouter->Notify<int>(Key(enUserAssigned), id);
+    MsgRouter->Notify<int>(Key(enUserAssigned), id + 1000);
+    EXPECT_TRUE(b.Shown("ButtonGroupNewDevice")) << "an ID no one has";
+    EXPECT_FALSE(b.Shown("ToolBarUserList"));
+}
+
+TEST(UserGlucoseForm, DocksTheLogbookAndTheLayoutInForce)
+{
+    TPageBench b;
+    EXPECT_EQ(b.Docked(b.Page->PanelLogBook()), b.Logbook.get());
+    const QWidget* first = b.Docked(b.Page->PanelView());
+    const TChartLayout start = ServiceList->Get<TPreferenceChart>()->Layout();
+    EXPECT_EQ(first, start == TChartLayout::clSingle ? static_cast<QWidget*>(b.Single.get()) : b.Tab.get());
+
+    const TChartLayout other = start == TChartLayout::clSingle ? TChartLayout::clTab : TChartLayout::clSingle;
+    ServiceList->Get<TPreferenceChart>()->SetLayout(other);
+    EXPECT_EQ(b.Docked(b.Page->PanelView()), other == TChartLayout::clSingle ? static_cast<QWidget*>(b.Single.get()) : b.Tab.get());
+    ServiceList->Get<TPreferenceChart>()->SetLayout(start);
+    EXPECT_EQ(b.Docked(b.Page->PanelView()), first);
+}
+
+TEST(UserGlucoseForm, LeavingUnassignedReadingsAsksFirst)
+{
+    TPageBench b;
+    int opened = 0;
+    const TMsgProc counter = MakeProc([&] { ++opened; });
+    MsgRouter->On(Key(enUserListFormOpen), counter);
+
+    for (const auto& [answer, expected] : {std::pair{QMessageBox::No, 0}, std::pair{QMessageBox::Yes, 1}}) {
+        QString text;
+        AnswerQuestion(answer, &text);
+        b.Find<QToolButton>("ButtonDeleteData")->click();
+        EXPECT_EQ(text, "There are unsaved changes on this logbook. Continue?");
+        EXPECT_EQ(opened, expected);
+    }
+    MsgRouter->RemoveHandler(Key(enUserListFormOpen), counter);
+}

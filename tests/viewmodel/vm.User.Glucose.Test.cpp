@@ -1,0 +1,171 @@
+// The readings page's view model: unassigned readings go to a new or an existing person from the
+// copy kept when they were shown, never from what the meter link holds by then.
+#include "MainBench.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "model/m.Export.h"
+#include "viewmodel/vm.User.Glucose.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
+
+// Puts a stand-in in place of the executor the program registered for AKey.
+void Replace(const char* AKey, std::function<bool()> AFunc)
+{
+    MsgRouter->RemoveHandler(Key(AKey));
+    MsgRouter->On(Key(AKey), MakeFunc(std::move(AFunc)));
+}
+
+void AddReadings(TScriptedMeter& AMeter, int ACount)
+{
+    const QDateTime start(QDate(2024, 4, 1), QTime(7, 0));
+    for (int i = 0; i < ACount; ++i)
+        AMeter.AddGlucose(start.addSecs(i * 3600), 100 + i, 0x20);
+}
+
+// Stands in for the edit dialog: names the person and saves, as OK does; or cancels.
+struct TEditDlgStub
+{
+    explicit TEditDlgStub(bool AConfirm)
+    {
+        Replace(enUserEditDlgOpen, [this, AConfirm] {
+            ++Opened;
+            TUser* user = MsgRouter->Value<TUser*>();
+            if (!AConfirm || !user)
+                return false;
+            if (user->FirstName().isEmpty()) {
+                user->SetFirstName(QStringLiteral("Ilse"));
+                user->SetLastName(QStringLiteral("Kask"));
+            }
+            DB->UserUpdate(*user);
+            return true;
+        });
+    }
+    int Opened = 0;
+};
+
+TvmUserGlucose& Page() { return *VMList->Get<TvmUserGlucose>(); }
+
+int OnlyUserID()
+{
+    const auto users = TDB::List<TUser>(false);
+    return users.size() == 1 ? users.front()->ID() : -1;
+}
+
+} // namespace
+
+// A download from a meter no one has, then the link changes (the cable pulled): the new person
+// gets that meter's ID code and its readings, and is then shown as a stored person.
+TEST(UserGlucose, CreateNewUserStoresTheKeptDownloadAndSelectsThePerson)
+{
+    TMainBench b;
+    AddReadings(b.Meter, 3);
+    const QString idCode = b.MeterDeviceIDCode();
+    const TDetectedDevice cable = b.Devices->AddCable(b.Meter.SlavePath());
+    ASSERT_TRUE(b.RunCable());
+    ASSERT_TRUE(b.Sent.contains("enGlucoseFromDevice")) << b.Sent.join(",").toStdString();
+    ASSERT_TRUE(Page().CanAssign());
+
+    b.Devices->Remove(cable);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return b.Socket().Info().GetS("ID").isEmpty(); }, 2000));
+
+    TEditDlgStub dialog(true);
+    b.Sent.clear();
+    Page().CreateNewUser();
+
+    const int id = OnlyUserID();
+    ASSERT_GT(id, 0);
+    const auto devices = TDB::ListByUser<TDevice>(id);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices.front()->DeviceIDCode(), idCode);
+    EXPECT_EQ(b.StoredReadings(id), 3);
+    EXPECT_EQ(b.Sent.value(0), "enUserAssigned") << b.Sent.join(",").toStdString();
+    EXPECT_EQ(b.AssignedUser, id);
+    EXPECT_TRUE(b.Sent.contains("enGlucoseFromUser")) << "the views show the stored person, not the download";
+    ASSERT_TRUE(Page().UserAssgiend());
+    EXPECT_EQ(Page().FullName().contains("Ilse"), true);
+    EXPECT_FALSE(Page().CanAssign()) << "stored once";
+}
+
+TEST(UserGlucose, AddToExistsUserStoresTheKeptDownloadForTheChosenPerson)
+{
+    TMainBench b;
+    const int existing = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    AddReadings(b.Meter, 2);
+    const QString idCode = b.MeterDeviceIDCode();
+    b.AttachCable();
+    ASSERT_TRUE(b.RunCable());
+    ASSERT_TRUE(Page().CanAssign());
+
+    Replace(enUserListSelectDlgOpen, [existing] {
+        MsgRouter->SetValue<int>(existing);
+        return true;
+    });
+    TEditDlgStub dialog(true);
+    b.Sent.clear();
+    Page().AddToExistsUser();
+
+    std::unique_ptr<TDevice> device;
+    ASSERT_TRUE(DB->DeviceExists(idCode, device));
+    EXPECT_EQ(device->UserID(), existing);
+    EXPECT_EQ(b.StoredReadings(existing), 2);
+    EXPECT_EQ(b.AssignedUser, existing);
+    EXPECT_TRUE(b.Sent.contains("enGlucoseFromUser"));
+}
+
+// Nothing to assign: no download kept, the dialog cancelled, the selection cancelled.
+TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
+{
+    TMainBench b;
+    TEditDlgStub dialog(false);
+    EXPECT_FALSE(Page().CanAssign());
+    Page().CreateNewUser();
+    EXPECT_EQ(dialog.Opened, 0) << "no download: no dialog";
+
+    // Readings that are not a download (a stored person's) carry no meter.
+    MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromDevice), std::make_shared<TGlucoseDbAdater>(0));
+    EXPECT_FALSE(Page().CanAssign());
+
+    AddReadings(b.Meter, 2);
+    b.AttachCable();
+    ASSERT_TRUE(b.RunCable());
+    ASSERT_TRUE(Page().CanAssign());
+    b.Sent.clear();
+    Page().CreateNewUser();
+    EXPECT_EQ(dialog.Opened, 1);
+    EXPECT_TRUE(TDB::List<TUser>(false).empty());
+    EXPECT_TRUE(b.Sent.isEmpty()) << b.Sent.join(",").toStdString();
+    EXPECT_TRUE(Page().CanAssign()) << "the readings stay unassigned on the page";
+
+    Replace(enUserListSelectDlgOpen, [] { return false; });
+    Page().AddToExistsUser();
+    EXPECT_EQ(dialog.Opened, 1) << "selection cancelled: no edit dialog";
+}
+
+TEST(UserGlucose, ExportPassesTheButtonsFormatAndEndsTheReport)
+{
+    TMainBench b;
+    QList<int> formats;
+    Replace(enGlucoseExportDlgOpen, [&] {
+        formats << TOutputFmtHelper::ToInteger(MsgRouter->Value<TGlucoseExportInfo>().OutputFmt);
+        return true;
+    });
+    QStringList seen;
+    std::vector<TMsgProc> recorders;
+    for (const char* key : {enGlucoseReportDlgBegin, enGlucoseReportDlgEnd}) {
+        recorders.push_back(MakeProc([&seen, key] { seen << QString::fromLatin1(key); }));
+        MsgRouter->On(Key(key), recorders.back());
+    }
+    EXPECT_TRUE(Page().LoadExportDlgForm(1));
+    EXPECT_TRUE(Page().LoadExportDlgForm(0));
+    EXPECT_EQ(formats, (QList<int>{1, 0}));
+    EXPECT_EQ(seen.mid(0, 2), (QStringList{"enGlucoseReportDlgBegin", "enGlucoseReportDlgEnd"}));
+    for (const char* key : {enGlucoseReportDlgBegin, enGlucoseReportDlgEnd})
+        for (const auto& r : recorders)
+            MsgRouter->RemoveHandler(Key(key), r);
+}
