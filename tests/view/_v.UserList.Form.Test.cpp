@@ -302,6 +302,8 @@ TEST(UserListForm, EditRefreshesThatRowOnOk)
     TUnitsBench bench;
     TPage page;
     bool confirm = true;
+    // A stand-in for the edit dialog's view model, which answers the key in the program.
+    MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
     MsgRouter->On(Key(enUserEditDlgOpen), MakeFunc([&] {
                       TUser* user = MsgRouter->Value<TUser*>();
                       user->SetFirstName(QStringLiteral("Berta"));

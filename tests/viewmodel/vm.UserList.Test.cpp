@@ -157,6 +157,8 @@ TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
     Page().LoadList();
     const int a = IndexOf(Page(), anna);
 
+    // A stand-in for the edit dialog's view model, which answers the key in the program.
+    MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
     for (const bool confirm : {false, true}) {
         TUser* handed = nullptr;
         int relations = -1;
