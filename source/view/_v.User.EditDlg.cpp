@@ -204,6 +204,8 @@ TvUserEdigDlg::TvUserEdigDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fromLatin
 
     FollowLanguage(this, [this] { Retranslate(); });
     LoadFromViewModel();
+    // The designed size, taller where the fonts need it: the buttons must not cover the list.
+    setFixedSize(size().expandedTo(form->minimumSize()));
     TabOrderArrange();
     PostValidate();
 }
