@@ -186,6 +186,14 @@ TEST_F(UserEditDialog, ANewUserOpensWithOkDisabledAndTheMeterShownAsNew)
     EXPECT_EQ(devices->NewDeviceIdx(), 0);
     EXPECT_EQ(devices->NewDeviceText(), "QX Trelliant");
     EXPECT_FALSE(dlg->findChild<TfrDate*>("frDateBirth")->Complete()) << "no date is chosen";
+    dlg->show();
+    Settle();
+    const QRect list(devices->mapTo(dlg.get(), QPoint(0, 0)), devices->size());
+    for (const char* button : {"ButtonOk", "Button1"}) {
+        const auto* b = dlg->findChild<QPushButton*>(button);
+        EXPECT_FALSE(QRect(b->mapTo(dlg.get(), QPoint(0, 0)), b->size()).intersects(list)) << button << " covers the device list";
+        EXPECT_TRUE(dlg->rect().contains(QRect(b->mapTo(dlg.get(), QPoint(0, 0)), b->size()))) << button;
+    }
     Retype(EditOf(dlg.get(), "EditFirstName"), "Eva");
     Retype(EditOf(dlg.get(), "EditLastName"), "Ek");
     Retype(EditOf(dlg.get(), "EditHeight"), "165");
