@@ -2,7 +2,9 @@
 
 #include "framework/mLog.CodeSite.h"
 
+#include <QFileInfo>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <libudev.h>
 
@@ -55,10 +57,26 @@ bool UsbIds(udev_device* device, udev_device* usb, QString& vendor, QString& pro
     return true;
 }
 
+// A listed port is there while its device node is (a pseudo-terminal goes with its master).
+bool ExtraPresent(const TDetectedDevice& device)
+{
+    return device.Class != TDeviceClass::dvcPorts || QFileInfo::exists(device.DeviceNode);
+}
+
+// How often the listed ports are looked at: udev reports nothing about them.
+constexpr int kExtraPollMs = 1000;
+
 } // namespace
 
 TUdevDeviceSource::TUdevDeviceSource(std::vector<TDetectedDevice> extras) : FExtras(std::move(extras))
 {
+    for (const TDetectedDevice& extra : FExtras)
+        FExtraPresent.push_back(ExtraPresent(extra));
+    FExtraTimer = std::make_unique<QTimer>();
+    FExtraTimer->setInterval(kExtraPollMs);
+    QObject::connect(FExtraTimer.get(), &QTimer::timeout, [this] { CheckExtras(); });
+    if (!FExtras.empty())
+        FExtraTimer->start();
     FUdev = udev_new();
     if (!FUdev) {
         if (Log)
@@ -83,6 +101,7 @@ TUdevDeviceSource::TUdevDeviceSource(std::vector<TDetectedDevice> extras) : FExt
 
 TUdevDeviceSource::~TUdevDeviceSource()
 {
+    FExtraTimer.reset();
     FNotifier.reset();
     if (FMonitor)
         udev_monitor_unref(FMonitor);
@@ -176,8 +195,36 @@ std::vector<TDetectedDevice> TUdevDeviceSource::Present()
         Enumerate("tty", nullptr, result);
         Enumerate("usb", "usb_device", result);
     }
-    result.insert(result.end(), FExtras.begin(), FExtras.end());
+    for (size_t i = 0; i < FExtras.size(); ++i) {
+        FExtraPresent[i] = ExtraPresent(FExtras[i]);
+        if (FExtraPresent[i])
+            result.push_back(FExtras[i]);
+    }
     return result;
+}
+
+void TUdevDeviceSource::CheckExtras()
+{
+    for (size_t i = 0; i < FExtras.size(); ++i) {
+        const bool present = ExtraPresent(FExtras[i]);
+        if (present == FExtraPresent[i])
+            continue;
+        FExtraPresent[i] = present;
+        Report(present, FExtras[i]);
+    }
+}
+
+void TUdevDeviceSource::Report(bool AArrived, const TDetectedDevice& ADevice)
+{
+    try {
+        const TProcDeviceEvent& handler = AArrived ? FOnArrived : FOnRemoved;
+        if (handler)
+            handler(ADevice);
+    } catch (const std::exception& e) {
+        // An event handler's failure must not unwind through the event loop.
+        if (Log)
+            Log->Error(QStringLiteral("Device event: %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 void TUdevDeviceSource::ReceiveEvents()
@@ -203,14 +250,6 @@ void TUdevDeviceSource::ReceiveEvents()
         udev_device_unref(device);
         if (!event)
             continue;
-        try {
-            const TProcDeviceEvent& handler = arrived ? FOnArrived : FOnRemoved;
-            if (handler)
-                handler(*event);
-        } catch (const std::exception& e) {
-            // An event handler's failure must not unwind through the event loop.
-            if (Log)
-                Log->Error(QStringLiteral("Device event: %1").arg(QString::fromUtf8(e.what())));
-        }
+        Report(arrived, *event);
     }
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QSocketNotifier;
+class QTimer;
 struct udev;
 struct udev_device;
 struct udev_hwdb;
@@ -16,7 +17,8 @@ struct udev_monitor;
 // (not their interfaces) the USB class. The description comes from the hardware database
 // (vendor + model), falling back to the strings the device reports. A udev monitor on the event
 // loop reports arrival and removal. Where udev has nothing (a container), only the extra devices
-// given at creation are present.
+// given at creation are present; a listed port only while its device node exists, looked at every
+// second, so a pseudo-terminal standing for a cable comes and goes with it.
 class TUdevDeviceSource : public IDeviceSource
 {
 public:
@@ -32,6 +34,8 @@ private:
     QString Describe(udev_device* device, udev_device* usb) const;
     void Enumerate(const char* subsystem, const char* devtype, std::vector<TDetectedDevice>& into);
     void ReceiveEvents();
+    void CheckExtras();
+    void Report(bool AArrived, const TDetectedDevice& ADevice);
 
     udev* FUdev = nullptr;
     udev_hwdb* FHwdb = nullptr;
@@ -41,6 +45,8 @@ private:
     // taken from here.
     std::map<QString, TDetectedDevice> FKnown;
     std::vector<TDetectedDevice> FExtras;
+    std::vector<bool> FExtraPresent;
+    std::unique_ptr<QTimer> FExtraTimer;
     TProcDeviceEvent FOnArrived;
     TProcDeviceEvent FOnRemoved;
 };

@@ -1,7 +1,12 @@
 #include "device/mDeviceList.h"
 #include "device/mDeviceList.Udev.h"
+#include "support/ScriptedMeter.h"
 
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <memory>
 
 TEST(ExtraDevices, ParsesTheListedEntries)
 {
@@ -36,7 +41,9 @@ TEST(ExtraDevices, ParsesTheListedEntries)
 // Reads the machine's udev data, which in a container may be nothing at all.
 TEST(UdevDeviceSource, ListsTheMachinesDevicesThenTheExtraOnes)
 {
-    qputenv("VELTRANA_EXTRA_DEVICES", "Ports|Silicon Labs CP210x UART Bridge|/dev/pts/4");
+    TScriptedMeter meter;   // a pseudo-terminal whose node exists
+    ASSERT_TRUE(meter.IsOpen());
+    qputenv("VELTRANA_EXTRA_DEVICES", ("Ports|Silicon Labs CP210x UART Bridge|" + meter.SlavePath()).toUtf8());
     std::shared_ptr<IDeviceSource> source = CreateDeviceSource();
     qunsetenv("VELTRANA_EXTRA_DEVICES");
     int events = 0;
@@ -47,7 +54,7 @@ TEST(UdevDeviceSource, ListsTheMachinesDevicesThenTheExtraOnes)
         const std::vector<TDetectedDevice> devices = source->Present();
         ASSERT_FALSE(devices.empty());
         const TDetectedDevice& extra = devices.back();
-        EXPECT_EQ(extra.FriendlyName, "Silicon Labs CP210x UART Bridge (/dev/pts/4)");
+        EXPECT_EQ(extra.FriendlyName, "Silicon Labs CP210x UART Bridge (" + meter.SlavePath() + ")");
         bool usbSeen = false;
         for (const TDetectedDevice& d : devices) {
             ASSERT_TRUE(d.Class == TDeviceClass::dvcPorts || d.Class == TDeviceClass::dvcUSB);
@@ -62,4 +69,33 @@ TEST(UdevDeviceSource, ListsTheMachinesDevicesThenTheExtraOnes)
         }
     }
     EXPECT_EQ(events, 0);
+}
+
+// A listed port comes and goes with its device node: the cable a pseudo-terminal stands for is
+// pulled when the terminal is closed.
+TEST(UdevDeviceSource, AListedPortIsThereWhileItsNodeIs)
+{
+    auto meter = std::make_unique<TScriptedMeter>();
+    ASSERT_TRUE(meter->IsOpen());
+    const QString node = meter->SlavePath();
+    qputenv("VELTRANA_EXTRA_DEVICES", ("Ports|Silicon Labs CP210x UART Bridge|" + node + ";USB|Wyvex NFC Reader|").toUtf8());
+    std::shared_ptr<IDeviceSource> source = CreateDeviceSource();
+    qunsetenv("VELTRANA_EXTRA_DEVICES");
+    QStringList events;
+    source->SetOnArrived([&](const TDetectedDevice& d) { events << "+" + d.DeviceNode; });
+    source->SetOnRemoved([&](const TDetectedDevice& d) { events << "-" + d.DeviceNode; });
+    const auto listed = [&] {
+        QStringList names;
+        for (const TDetectedDevice& d : source->Present())
+            if (d.Description.startsWith("Silicon") || d.Description.startsWith("Wyvex"))
+                names << d.Description.section(' ', 0, 0);
+        return names;
+    };
+    EXPECT_EQ(listed(), (QStringList{"Silicon", "Wyvex"}));
+
+    meter.reset();
+    ASSERT_FALSE(QFileInfo::exists(node));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !events.isEmpty(); }, 3000));
+    EXPECT_EQ(events, QStringList{"-" + node});
+    EXPECT_EQ(listed(), QStringList{"Wyvex"}) << "a USB entry has no node to look at";
 }
