@@ -213,3 +213,46 @@ TEST(ProgramDownload, KnownMeterOnTheCableLandsInItsPersonsRecords)
     EXPECT_TRUE(meter.Errors().isEmpty()) << meter.Errors().join("; ").toStdString();
     EXPECT_TRUE(meter.WrittenID().isEmpty()) << "a known meter keeps its ID";
 }
+
+// A meter nobody has: the real program gives a factory meter its own ID on its second call and
+// shows the readings, but stores nothing until a person is chosen for them.
+TEST(ProgramDownload, NewMeterIsGivenAnIDAndNothingIsStoredUntilAPersonIsChosen)
+{
+    TScriptedMeter meter;
+    ASSERT_TRUE(meter.IsOpen()) << meter.OpenError().toStdString();
+    meter.SetIDCode(QString(32, QLatin1Char('A')));
+    const QDateTime start(QDate(2024, 7, 1), QTime(6, 0));
+    for (int i = 0; i < 8; ++i)
+        meter.AddGlucose(start.addSecs(i * 3600), 100 + i, 0x20);
+    meter.SetSearchRepeatMs(200);
+    meter.SetAnswerTimeoutMs(3000);
+
+    const QString data = QDir::current().absoluteFilePath(QStringLiteral("appdata-new"));
+    QDir().mkpath(data);
+    auto program = StartOnCable(data, meter);
+    ASSERT_TRUE(program);
+    QByteArray log;
+    auto collect = [&] {
+        log += program->readAllStandardError();
+        return program->state() == QProcess::Running;
+    };
+    for (int call = 0; call < 2; ++call) {
+        meter.StartTransaction();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !collect() || !meter.Busy(); }, 30000)) << "call " << call;
+    }
+    QTest::qWait(500);
+    const bool running = collect();
+    program->kill();
+    program->waitForFinished(5000);
+
+    ASSERT_TRUE(running) << "the program ended early: " << log.right(2000).toStdString();
+    EXPECT_TRUE(meter.Completed());
+    ASSERT_EQ(meter.WrittenIDCode().size(), 32);
+    EXPECT_NE(meter.WrittenIDCode(), QString(32, QLatin1Char('A')));
+    InFolder(data, [&] {
+        EXPECT_TRUE(TDB::List<TUser>(false).empty());
+        EXPECT_TRUE(TDB::List<TDevice>(false).empty());
+        EXPECT_TRUE(TDB::List<TGlucose>(false).empty());
+        return 0;
+    });
+}
