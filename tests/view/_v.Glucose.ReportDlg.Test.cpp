@@ -10,6 +10,7 @@
 #include "support/UnitsBench.h"
 #include "view/_v.Glucose.Chart.h"
 #include "view/_v.Glucose.ReportDlg.Chart.h"
+#include "view/_v.Glucose.ReportDlg.Fonts.h"
 #include "view/_v.Glucose.ReportDlg.Preview.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -24,6 +27,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -60,24 +64,7 @@ protected:
         // The forms that render the chart and the pies, as the program has them.
         Chart = std::make_unique<TvGlucoseChart>();
         Pies = std::make_unique<TvGlucoseReportDlgChart>();
-        TUser user;
-        user.SetFirstName(QStringLiteral("Anna"));
-        user.SetLastName(QStringLiteral("Berg"));
-        user.SetHypo(70);
-        user.SetHyper(180);
-        const int values[] = {60, 65, 100, 150, 200, 250, 120, 90};
-        for (int i = 0; i < 8; ++i) {
-            auto g = std::make_unique<TGlucose>();
-            g->SetDate(DateTimeToText(EncodeDateTime(2024, 3, 1 + i, 8 + i, 0, 0, 0)));
-            g->SetValue(values[i]);
-            g->SetEvent(i % 2 ? 0x10 : 0x20);
-            user.Glucoses().push_back(std::move(g));
-        }
-        DB->UserUpdate(user);
-        MsgRouter->Notify<int>(Key(enUserAssigned), user.ID());
-        MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromUser), std::make_shared<TGlucoseDbAdater>(user.ID()));
-        MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
-        MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
+        ShowPerson(QStringLiteral("Anna"), QStringLiteral("Berg"));
 
         auto& hooks = TvGlucosePrintDlg::Hooks();
         hooks.SaveName = [this](const QString& ADir, const QString& AName, const QString&, const QString&) {
@@ -96,6 +83,29 @@ protected:
     {
         TvGlucosePrintDlg::Hooks() = {};
         SetPublicDocumentsFolder(QString());
+    }
+
+    // A stored person with readings, on screen as the report's person.
+    static void ShowPerson(const QString& AFirst, const QString& ALast)
+    {
+        TUser user;
+        user.SetFirstName(AFirst);
+        user.SetLastName(ALast);
+        user.SetHypo(70);
+        user.SetHyper(180);
+        const int values[] = {60, 65, 100, 150, 200, 250, 120, 90};
+        for (int i = 0; i < 8; ++i) {
+            auto g = std::make_unique<TGlucose>();
+            g->SetDate(DateTimeToText(EncodeDateTime(2024, 3, 1 + i, 8 + i, 0, 0, 0)));
+            g->SetValue(values[i]);
+            g->SetEvent(i % 2 ? 0x10 : 0x20);
+            user.Glucoses().push_back(std::move(g));
+        }
+        DB->UserUpdate(user);
+        MsgRouter->Notify<int>(Key(enUserAssigned), user.ID());
+        MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromUser), std::make_shared<TGlucoseDbAdater>(user.ID()));
+        MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
+        MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
     }
 
     static QString Docs()
@@ -207,6 +217,90 @@ TEST_F(ReportDialog, SavedPdfAndJpegShowThePageThePreviewShows)
     EXPECT_FALSE(QFile::exists(QDir(Docs()).filePath(QStringLiteral("anna.1.jpg"))));
     EXPECT_LT(MeanDifference(jpeg, preview), 6.0);
     EXPECT_TRUE(Near(At(jpeg, 88, 860), QColor(0x1A, 0x6C, 0xD2)));
+}
+
+// The part of a picture of the page that a page rectangle covers.
+QImage Crop(const QImage& AImage, const QRectF& APageRect)
+{
+    const double sx = AImage.width() / ReportPageWidth;
+    const double sy = AImage.height() / ReportPageHeight;
+    return AImage.copy(QRectF(APageRect.left() * sx, APageRect.top() * sy, APageRect.width() * sx, APageRect.height() * sy).toRect());
+}
+
+int DarkPixels(const QImage& AImage)
+{
+    int dark = 0;
+    for (int y = 0; y < AImage.height(); ++y)
+        for (int x = 0; x < AImage.width(); ++x)
+            dark += qGray(AImage.pixel(x, y)) < 128;
+    return dark;
+}
+
+// Korean and Chinese names, on pages of every kind of interface language: each character is drawn
+// from a font that has it (no box), and the PDF and the JPEG show the name as the preview does.
+TEST_F(ReportDialog, KoreanAndChineseNamesAreDrawnInFontsThatHaveThem)
+{
+    // Family: the language's own CJK font, or on a page of another language the font of the name's
+    // script (a fallback of the system's choosing may draw Han in Japanese shapes).
+    struct TCase { int Language; const char* First; const char* Last; const char* Full; const char* Family; const char* Shot; };
+    for (const TCase& c : {TCase{1, "민지", "김", "민지 김", "KR", "en-ko"}, TCase{3, "伟", "王", "伟 王", "SC", "fi-zh"},
+                           TCase{0, "민지", "김", "민지김", "KR", "ko-ko"}, TCase{2, "伟", "王", "伟王", "SC", "zh-zh"},
+                           TCase{0, "伟", "王", "伟王", "KR", "ko-zh"}, TCase{2, "민지", "김", "민지김", "SC", "zh-ko"}}) {
+        SCOPED_TRACE(c.Shot);
+        DB->Option().SetLanguage(c.Language);
+        MsgRouter->Notify(Key(enLanguageChanged));
+        ShowPerson(QString::fromUtf8(c.First), QString::fromUtf8(c.Last));
+        TvGlucosePrintDlg dialog;
+        const TReportObject* memo = dialog.Page().PreparedObject(QStringLiteral("Memo2"));
+        ASSERT_TRUE(memo);
+        const QString name = QString::fromUtf8(c.Full);
+        ASSERT_TRUE(memo->Text.contains(name)) << memo->Text.toStdString();
+
+        // Every glyph of the name comes from a CJK font that has it (glyph 0 is the box).
+        QFont font;
+        ReportFontFamiliesAssign(font, memo->FontName, memo->Text);
+        font.setPixelSize(memo->FontPx);
+        font.setBold(memo->Bold);
+        QTextLayout layout(QString(name).remove(QLatin1Char(' ')), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        ASSERT_FALSE(runs.isEmpty());
+        for (const QGlyphRun& run : runs) {
+            EXPECT_EQ(run.rawFont().familyName(), QStringLiteral("Noto Sans CJK ") + QLatin1String(c.Family));
+            for (const quint32 glyph : run.glyphIndexes())
+                EXPECT_NE(glyph, 0u);
+        }
+
+        const QImage preview = dialog.Page().Render(96);
+        const QImage shown = Crop(preview, memo->Rect);
+        EXPECT_GT(DarkPixels(shown), 30) << "the name has ink";
+
+        Chosen = QDir(Docs()).filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(c.Shot)));
+        QString file;
+        ASSERT_TRUE(dialog.ExportPDF(file, true));
+        QProcess fonts;
+        fonts.start(QStringLiteral("pdffonts"), {file});
+        fonts.waitForFinished(20000);
+        EXPECT_TRUE(QString::fromUtf8(fonts.readAllStandardOutput()).contains(QStringLiteral("NotoSansCJK")));
+        const QImage pdf = PdfPage(file);
+        ASSERT_FALSE(pdf.isNull());
+        EXPECT_LT(MeanDifference(Crop(pdf, memo->Rect), shown), 12.0);
+
+        Chosen = QDir(Docs()).filePath(QStringLiteral("%1.jpg").arg(QString::fromLatin1(c.Shot)));
+        ASSERT_TRUE(dialog.ExportJPEG(file, true));
+        const QImage jpeg(Chosen);
+        ASSERT_FALSE(jpeg.isNull());
+        EXPECT_LT(MeanDifference(Crop(jpeg, memo->Rect), shown), 12.0);
+
+        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOTS"); !folder.isEmpty()) {
+            Crop(preview, memo->Rect.adjusted(-10, -10, 200, 10)).save(folder + QStringLiteral("/name-%1-preview.png").arg(QString::fromLatin1(c.Shot)));
+            Crop(pdf, memo->Rect.adjusted(-10, -10, 200, 10)).save(folder + QStringLiteral("/name-%1-pdf.png").arg(QString::fromLatin1(c.Shot)));
+        }
+    }
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(Key(enLanguageChanged));
 }
 
 TEST_F(ReportDialog, ExportReportsDoneOnlyForAFileThatWasWritten)
