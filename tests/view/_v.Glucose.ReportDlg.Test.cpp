@@ -12,6 +12,11 @@
 #include "view/_v.Glucose.ReportDlg.Chart.h"
 #include "view/_v.Glucose.ReportDlg.Fonts.h"
 #include "view/_v.Glucose.ReportDlg.Preview.h"
+#include "view/_v.Glucose.ReportDlg.Printers.h"
+#include "view/_frBgImg.h"
+#include "view/mUtils.Printer.h"
+#include "view/mvw.Openers.h"
+#include "platform/Printers.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 
 #include <QAction>
@@ -22,6 +27,8 @@
 #include <QRawFont>
 #include <QLabel>
 #include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
@@ -357,6 +364,96 @@ TEST_F(ReportDialog, PrintingGivesAPagePerCopyAndZeroPrintsOne)
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
         EXPECT_TRUE(PdfInfo(out).contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages)))) << copies;
     }
+}
+
+// The installed printers of the program's list, one of which prints into a file.
+class TListedFilePrinters : public TReportPrinters
+{
+public:
+    explicit TListedFilePrinters(QString AFile) : FFile(std::move(AFile)) {}
+    QString OutputFileName(int) const override { return FFile; }
+
+private:
+    QString FFile;
+};
+
+// "Printer Properties" opens the properties of the printer the report prints to; settings
+// confirmed there (landscape here) are what the next print uses, a cancelled dialog keeps nothing.
+TEST_F(ReportDialog, PrinterPropertiesHoldForTheNextPrint)
+{
+    InstallDialogOpeners();
+    Printer().Printers = {QStringLiteral("Office"), QStringLiteral("R&D Laser")};
+    Printer().DefaultIndex = 0;
+    TPrinterDlg::ClearDocumentSettings();
+    DB->Option().SetPrinterName(QStringLiteral("RD Laser"));   // stored without "&"
+    const QString out = QDir::current().absoluteFilePath(QStringLiteral("properties.pdf"));
+    Vm().SetPrinters(std::make_shared<TListedFilePrinters>(out));
+    QStringList shown;
+    bool confirm = false;
+    TPrinterDlg::DialogRunner() = [&](QWidget* ADialog) {
+        auto* dialog = qobject_cast<QPageSetupDialog*>(ADialog);
+        EXPECT_TRUE(dialog);
+        if (!dialog)
+            return false;
+        shown << Printer().PrinterName();
+        dialog->printer()->setPageOrientation(QPageLayout::Landscape);
+        return confirm;
+    };
+    {
+        TvGlucosePrintDlg dialog;
+        auto* link = dialog.findChild<QLabel*>(QStringLiteral("LabelPrinterProperties"));
+        ASSERT_TRUE(link);
+        QTest::mouseClick(link, Qt::LeftButton);
+        EXPECT_EQ(shown, QStringList{"R&D Laser"});
+        EXPECT_FALSE(TPrinterDlg::HasDocumentSettings(QStringLiteral("R&D Laser"))) << "cancelled";
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonPrint")), Qt::LeftButton);
+        EXPECT_TRUE(PdfInfo(out).contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12]")))) << PdfInfo(out).toStdString();
+
+        confirm = true;
+        QTest::mouseClick(link, Qt::LeftButton);
+        EXPECT_EQ(shown.size(), 2);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonPrint")), Qt::LeftButton);
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+        const QString info = PdfInfo(out);
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595")))) << info.toStdString();
+        // The page is on the paper, fitted: the matrix's header fill shows, scaled into the height.
+        const QImage page = PdfPage(out);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_GT(page.width(), page.height());
+    }
+    TPrinterDlg::DialogRunner() = nullptr;
+    TPrinterDlg::ClearDocumentSettings();
+    Printer() = TPrinters();
+    RemoveDialogOpeners();
+}
+
+// Texts made with a file name or a reason are translated as templates, and so are the save
+// dialog's filters.
+TEST_F(ReportDialog, ErrorsAndFiltersFollowTheInterfaceLanguage)
+{
+    DB->Option().SetLanguage(3);   // Finnish
+    MsgRouter->Notify(Key(enLanguageChanged));
+    QStringList filters;
+    TvGlucosePrintDlg::Hooks().SaveName = [&](const QString& ADir, const QString& AName, const QString& AFilter, const QString&) {
+        filters << AFilter;
+        return QDir(ADir).filePath(QStringLiteral("no-such-folder/") + AName);
+    };
+    {
+        TvGlucosePrintDlg dialog;
+        auto* button = dialog.findChild<QPushButton*>(QStringLiteral("ButtonExport"));
+        for (const int kind : {0, 1}) {
+            SCOPED_TRACE(kind);
+            Messages.clear();
+            dialog.MenuItemSaveAsClick(kind);
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_EQ(Messages.size(), 1);
+            EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("error: Raporttia ei voitu kirjoittaa tiedostoon ") + Docs())) << Messages[0].toStdString();
+        }
+    }
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("PDF-asiakirjamuoto (*.pdf)|*.pdf"), QStringLiteral("JPEG-kuvamuoto(*.jpg;*.jpeg)|*.jpg;*.jpeg")}));
+    EXPECT_TRUE(TfrBgImg::ImageFilter().startsWith(QStringLiteral("Kaikki (*.png *.jpg *.jpeg *.bmp);;PNG-kuva (*.png)"))) << TfrBgImg::ImageFilter().toStdString();
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(Key(enLanguageChanged));
 }
 
 TEST_F(ReportDialog, ZoomTrackBar)
