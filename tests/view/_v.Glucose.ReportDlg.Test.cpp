@@ -33,7 +33,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
@@ -308,6 +311,55 @@ TEST_F(ReportDialog, KoreanAndChineseNamesAreDrawnInFontsThatHaveThem)
     }
     DB->Option().SetLanguage(1);
     MsgRouter->Notify(Key(enLanguageChanged));
+}
+
+// Opened as the program opens it (the router's open request, the bands loaded first), the page
+// carries the shipped header and footer pictures, in the preview, the PDF and the JPEG.
+TEST_F(ReportDialog, OpenedByTheProgramThePageHasItsBandPictures)
+{
+    Vm().SetOnOpen(&TvGlucosePrintDlg::Open);
+    TvGlucosePrintDlg::Hooks().Printers = [] { return std::make_shared<TFilePrinters>(QStringLiteral("unused.pdf")); };
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TvGlucosePrintDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        const auto close = qScopeGuard([dialog] { dialog->reject(); });
+        seen = true;
+        const QImage preview = dialog->Preview()->grab().toImage();
+        const QImage page = dialog->Page().Render(96);
+        QString file;
+        Chosen = QDir(Docs()).filePath(QStringLiteral("bands.pdf"));
+        ASSERT_TRUE(dialog->ExportPDF(file, true));
+        const QImage pdf = PdfPage(Chosen);
+        Chosen = QDir(Docs()).filePath(QStringLiteral("bands.jpg"));
+        ASSERT_TRUE(dialog->ExportJPEG(file, true));
+        const QImage jpeg(Chosen);
+        ASSERT_FALSE(pdf.isNull());
+        ASSERT_FALSE(jpeg.isNull());
+        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOTS"); !folder.isEmpty()) {
+            dialog->grab().save(folder + QStringLiteral("/dialog-opened.png"));
+            pdf.save(folder + QStringLiteral("/bands-pdf.png"));
+        }
+        EXPECT_FALSE(preview.isNull());
+        for (const char* name : {"ImageHeader", "ImageFooter"}) {
+            SCOPED_TRACE(name);
+            const TReportObject* band = dialog->Page().PreparedObject(QString::fromLatin1(name));
+            ASSERT_TRUE(band);
+            ASSERT_FALSE(band->Picture.isNull()) << "the band's picture is loaded";
+            // The band's area is not blank on the page, and the files show it as the page does.
+            const QImage shown = Crop(page, band->Rect);
+            int inked = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    inked += qGray(shown.pixel(x, y)) < 240;
+            EXPECT_GT(inked, shown.width() * shown.height() / 10);
+            EXPECT_LT(MeanDifference(Crop(pdf, band->Rect), shown), 12.0);
+            EXPECT_LT(MeanDifference(Crop(jpeg, band->Rect), shown), 12.0);
+        }
+    });
+    MsgRouter->Notify(Key(enGlucoseReportDlgOpen));
+    EXPECT_TRUE(seen);
+    Vm().SetOnOpen(nullptr);
 }
 
 TEST_F(ReportDialog, ExportReportsDoneOnlyForAFileThatWasWritten)
