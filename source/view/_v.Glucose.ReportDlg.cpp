@@ -148,6 +148,7 @@ TvGlucosePrintDlg::TvGlucosePrintDlg(QWidget* AOwner) : TvDlg(AOwner, QString::f
     FPage.OnBeforePrint = [this](TReportObject& AObject) { ReportPageBeforePrint(*Getvm(), AObject); };
     FPreview->SetPage(&FPage);
     FPreview->OnClickObject = [this](const QString& AName) { Guarded([this, AName] { ReportClickObject(AName); })(); };
+    FPreview->OnZoomChanged = [this] { ZoomLabelUpdate(); };
 
     FollowLanguage(this, [this] { Retranslate(); });
 

@@ -16,6 +16,7 @@
 #include "view/_frBgImg.h"
 #include "view/mUtils.Printer.h"
 #include "view/mvw.Openers.h"
+#include "platform/Format.h"
 #include "platform/Printers.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 
@@ -512,6 +513,11 @@ TEST_F(ReportDialog, ZoomTrackBar)
 {
     TvGlucosePrintDlg dialog;
     dialog.resize(904, 800);
+    dialog.show();
+    // At page width the label shows the factor the page is shown at, once the preview has its size.
+    auto* zoomLabel = dialog.findChild<QLabel*>(QStringLiteral("LabelPageZoom"));
+    QTRY_COMPARE(zoomLabel->text(), Format(QStringLiteral("x %f"), {dialog.Preview()->Zoom()}));
+    EXPECT_GT(dialog.Preview()->Zoom(), 0.5);
     auto* bar = dialog.findChild<QSlider*>(QStringLiteral("TrackBar"));
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("LabelPageZoom"));
     for (const auto& [position, zoom, text] : {std::tuple{0, 0.25, "x 0.25"}, std::tuple{1, 0.25, "x 0.25"}, std::tuple{8, 1.6, "x 1.60"}}) {
