@@ -91,7 +91,7 @@ void TBgImgSentence::BgBmpAssign(const QString& AFileName)
 {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
+        throw Exception(QStringLiteral("Cannot open file \"%1\". %2"), {AFileName, file.errorString()});
     BgBmpAssign(file);
 }
 
@@ -102,7 +102,7 @@ void TBgImgSentence::BgBmpSaveToFile(const QString& AFileName) const
         return;
     QSaveFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(FBgImgStream) != FBgImgStream.size() || !file.commit())
-        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
+        throw Exception(QStringLiteral("Cannot create file \"%1\". %2"), {AFileName, file.errorString()});
 }
 
 void TBgImgSentence::BgRgbAssign(TColor AColor)

@@ -193,7 +193,7 @@ void OutlookMail(const QString& ASubject, const QString& ABody, const QString& A
         const QString holder = NewMailSubfolder();
         const QString copy = holder + '/' + QFileInfo(AFile).fileName();
         if (holder.isEmpty() || !QFile::copy(AFile, copy))
-            throw Exception(QStringLiteral("The attachment %1 could not be prepared").arg(AFile));
+            throw Exception(QStringLiteral("The attachment %1 could not be prepared"), {AFile});
         args << QStringLiteral("--attach") << copy;
     }
     if (!QProcess::startDetached(program, args))

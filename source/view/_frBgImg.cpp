@@ -118,8 +118,11 @@ QPushButton* SwatchPanel(QWidget* AParent, const char* AName)
 
 QString TfrBgImg::ImageFilter()
 {
-    return QStringLiteral("All (*.png *.jpg *.jpeg *.bmp);;Portable Network Graphics (*.png);;"
-                          "JPEG Image File (*.jpg *.jpeg);;Bitmaps (*.bmp)");
+    // Only the names are translated; the patterns stay as they are.
+    return QStringList{vTr("All") + QStringLiteral(" (*.png *.jpg *.jpeg *.bmp)"),
+                       vTr("Portable Network Graphics") + QStringLiteral(" (*.png)"),
+                       vTr("JPEG Image File") + QStringLiteral(" (*.jpg *.jpeg)"), vTr("Bitmaps") + QStringLiteral(" (*.bmp)")}
+        .join(QStringLiteral(";;"));
 }
 
 TfrBgImg::TfrBgImg(QWidget* AParent) : QWidget(AParent)
@@ -357,7 +360,7 @@ void TfrBgImg::ButtonBgBitmapOpenClick()
         return;
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()));
+        throw Exception(QStringLiteral("Cannot open file \"%1\". %2"), {name, file.errorString()});
     FSentence->BgBmpAssign(file);
 }
 

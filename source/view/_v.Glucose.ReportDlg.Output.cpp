@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 QString Escaped(const QString& AText) { return AText.toHtmlEscaped(); }
@@ -33,7 +35,7 @@ QByteArray Metadata(const TReportPdfInfo& AInfo)
 
 [[noreturn]] void Fail(const QString& AFileName, const QString& AReason)
 {
-    throw Exception(QStringLiteral("The report could not be written to %1: %2").arg(AFileName, AReason));
+    throw Exception(QStringLiteral("The report could not be written to %1: %2"), {AFileName, AReason});
 }
 
 void Commit(QSaveFile& AFile)
@@ -80,24 +82,29 @@ void ReportWriteJpeg(const TReportPage& APage, const QString& AFileName, int AQu
     Commit(file);
 }
 
-void ReportPrint(const TReportPage& APage, QPrinter& APrinter, int ACopies)
+void ReportPrint(const TReportPage& APage, QPrinter& APrinter, int ACopies, bool AKeepLayout)
 {
+    const QString failed = QStringLiteral("The report could not be printed on %1");
     // The copies are pages of their own: every printer, a file printer too, gives them all.
     APrinter.setCopyCount(1);
-    APrinter.setFullPage(true);
-    APrinter.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    if (!AKeepLayout) {
+        APrinter.setFullPage(true);
+        APrinter.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    }
     QPainter painter;
     if (!painter.begin(&APrinter))
-        throw Exception(QStringLiteral("The report could not be printed on %1").arg(APrinter.printerName()));
-    const double scale = APrinter.resolution() / 96.0;
+        throw Exception(failed, {APrinter.printerName()});
+    // The page fills the paper's printable area, in its proportions (other paper, landscape).
+    const QSizeF area = APrinter.pageLayout().paintRectPixels(APrinter.resolution()).size();
+    const double scale = AKeepLayout ? std::min(area.width() / ReportPageWidth, area.height() / ReportPageHeight) : APrinter.resolution() / 96.0;
     for (int copy = 0; copy < ACopies; ++copy) {
         if (copy > 0 && !APrinter.newPage())
-            throw Exception(QStringLiteral("The report could not be printed on %1").arg(APrinter.printerName()));
+            throw Exception(failed, {APrinter.printerName()});
         painter.save();
         painter.scale(scale, scale);
         APage.Paint(painter);
         painter.restore();
     }
     if (!painter.end())
-        throw Exception(QStringLiteral("The report could not be printed on %1").arg(APrinter.printerName()));
+        throw Exception(failed, {APrinter.printerName()});
 }

@@ -18,5 +18,6 @@ struct TReportPdfInfo
 void ReportWritePdf(const TReportPage& APage, const QString& AFileName, const TReportPdfInfo& AInfo);
 // AQuality 0..100; ADpi the picture's resolution.
 void ReportWriteJpeg(const TReportPage& APage, const QString& AFileName, int AQuality, double ADpi = 150);
-// One page per copy on the printer as it is set up (name, output file).
-void ReportPrint(const TReportPage& APage, QPrinter& APrinter, int ACopies);
+// One page per copy on the printer as it is set up (name, output file). AKeepLayout: the printer's
+// paper and orientation as set in its properties, the page fitted to them; else A4 portrait.
+void ReportPrint(const TReportPage& APage, QPrinter& APrinter, int ACopies, bool AKeepLayout = false);

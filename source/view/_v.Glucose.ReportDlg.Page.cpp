@@ -1,5 +1,7 @@
 #include "view/_v.Glucose.ReportDlg.Page.h"
 
+#include "view/_v.Glucose.ReportDlg.Fonts.h"
+
 #include <QFont>
 #include <QPainter>
 
@@ -31,7 +33,8 @@ void PaintMemo(QPainter& APainter, const TReportObject& AObject)
     }
     if (AObject.Text.isEmpty())
         return;
-    QFont font(AObject.FontName);
+    QFont font;
+    ReportFontFamiliesAssign(font, AObject.FontName, AObject.Text);
     font.setPixelSize(AObject.FontPx);
     font.setBold(AObject.Bold);
     // Laid out the same at every resolution: the preview shows what the PDF and the printer get.

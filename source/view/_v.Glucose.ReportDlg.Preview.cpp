@@ -130,6 +130,9 @@ void TReportPreview::resizeEvent(QResizeEvent* AEvent)
 {
     QScrollArea::resizeEvent(AEvent);
     Relayout();
+    // Page width and whole page follow the preview's size.
+    if (FMode != TReportZoomMode::Factor && OnZoomChanged)
+        OnZoomChanged();
 }
 
 void TReportPreview::Relayout()

@@ -28,6 +28,8 @@ public:
     void ScrollBy(int AUnits);
 
     std::function<void(const QString&)> OnClickObject;
+    // The factor changed with the preview's size.
+    std::function<void()> OnZoomChanged;
 
 protected:
     void resizeEvent(QResizeEvent* AEvent) override;

@@ -1,24 +1,24 @@
 #include "view/_v.Glucose.ReportDlg.Printers.h"
 
-TReportPrinters::TReportPrinters() : FPrinters(QPrinterInfo::availablePrinters()) { FSelected = DefaultIndex(); }
+#include "platform/Printers.h"
+#include "view/mUtils.Printer.h"
 
-QString TReportPrinters::Name(int AIndex) const
-{
-    return AIndex >= 0 && AIndex < Count() ? FPrinters[AIndex].printerName() : QString();
-}
+int TReportPrinters::Count() const { return static_cast<int>(Printer().Printers.size()); }
+
+QString TReportPrinters::Name(int AIndex) const { return Printer().Printers.value(AIndex); }
 
 int TReportPrinters::DefaultIndex() const
 {
-    const QString name = QPrinterInfo::defaultPrinterName();
-    for (int i = 0; i < Count(); ++i)
-        if (FPrinters[i].printerName() == name)
-            return i;
-    return Count() > 0 ? 0 : -1;
+    const TPrinters& printers = Printer();
+    if (printers.DefaultIndex >= 0 && printers.DefaultIndex < printers.Printers.size())
+        return printers.DefaultIndex;
+    return printers.Printers.isEmpty() ? -1 : 0;
 }
 
-void TReportPrinters::Select(int AIndex)
+void TReportPrinters::Select(int AIndex) { TPrinterDlg::InitValues(AIndex); }
+
+int TReportPrinters::Selected() const
 {
-    // A printer made from its entry takes that printer's default document settings afresh.
-    if (AIndex >= 0 && AIndex < Count())
-        FSelected = AIndex;
+    const TPrinters& printers = Printer();
+    return printers.PrinterIndex >= 0 ? printers.PrinterIndex : DefaultIndex();
 }

@@ -1,21 +1,14 @@
 #pragma once
-// The installed printers through Qt's printer list, for the report.
+// The installed printers for the report: the program's printer list, which the printer properties
+// dialog works on too, so an index means the same printer in both.
 #include "viewmodel/vm.Glucose.ReportDlg.h"
-
-#include <QList>
-#include <QPrinterInfo>
 
 class TReportPrinters : public IReportPrinters
 {
 public:
-    TReportPrinters();
-    int Count() const override { return static_cast<int>(FPrinters.size()); }
+    int Count() const override;
     QString Name(int AIndex) const override;
     int DefaultIndex() const override;
     void Select(int AIndex) override;
-    int Selected() const override { return FSelected; }
-
-private:
-    QList<QPrinterInfo> FPrinters;
-    int FSelected = -1;
+    int Selected() const override;
 };

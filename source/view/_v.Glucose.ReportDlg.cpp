@@ -10,6 +10,7 @@
 #include "view/_v.Glucose.ReportDlg.Values.h"
 #include "view/_v.Main.h"
 #include "view/mvw.Application.h"
+#include "view/mUtils.Printer.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 
@@ -38,8 +39,15 @@
 
 namespace {
 
-const QString kPdfFilter = QStringLiteral("PDF Docoument Format (*.pdf)|*.pdf");
-const QString kJpegFilter = QStringLiteral("JPEG Image Format(*.jpg;*.jpeg)|*.jpg;*.jpeg");
+// Looked up when asked for: the language may have changed since the start.
+QString PdfFilter() { return vTr("PDF Docoument Format (*.pdf)|*.pdf"); }
+QString JpegFilter() { return vTr("JPEG Image Format(*.jpg;*.jpeg)|*.jpg;*.jpeg"); }
+
+// An error's text in the interface language: the template first, then its arguments.
+QString Translated(const Exception& AError)
+{
+    return AError.Message([](const QString& ATemplate) { return vTr(ATemplate.toUtf8().constData()); });
+}
 
 // A label that acts on a click (the link labels, and the captions beside the radio buttons).
 class TClickLabel : public QLabel
@@ -140,6 +148,7 @@ TvGlucosePrintDlg::TvGlucosePrintDlg(QWidget* AOwner) : TvDlg(AOwner, QString::f
     FPage.OnBeforePrint = [this](TReportObject& AObject) { ReportPageBeforePrint(*Getvm(), AObject); };
     FPreview->SetPage(&FPage);
     FPreview->OnClickObject = [this](const QString& AName) { Guarded([this, AName] { ReportClickObject(AName); })(); };
+    FPreview->OnZoomChanged = [this] { ZoomLabelUpdate(); };
 
     FollowLanguage(this, [this] { Retranslate(); });
 
@@ -328,7 +337,7 @@ void TvGlucosePrintDlg::BuildLayout()
     connect(FButtonPrintPopup, &QToolButton::clicked, this, Guarded([this] { PopupMenuOpen(FButtonPrint, FPopupMenuPrinter); }));
     connect(FButtonExport, &QPushButton::clicked, this, Guarded([this] { ButtonExportClick(); }));
     connect(FButtonExportPopup, &QToolButton::clicked, this, Guarded([this] { PopupMenuOpen(FButtonExport, FPopupMenuExportKind); }));
-    printerProperties->OnClick = Guarded([this] { Getvm()->PrinterDocumentPropertiesDlgOpen(); });
+    printerProperties->OnClick = Guarded([this] { LabelPrinterPropertiesClick(); });
     connect(FTrackBarJpegQuality, &QSlider::valueChanged, this, Guarded([this] {
         FLabelJpegQuality->setText(Format(QStringLiteral("%d"), {FTrackBarJpegQuality->value()}));
         Getvm()->SetExportJpegQuality(FTrackBarJpegQuality->value());
@@ -396,6 +405,8 @@ void TvGlucosePrintDlg::Retranslate()
 bool TvGlucosePrintDlg::Open()
 {
     // The printers as they are installed now.
+    if (!Hooks().Printers)
+        TPrinterDlg::LoadPrinters();
     VMList->Get<TvmGlucoseReportDlg>()->SetPrinters(Hooks().Printers ? Hooks().Printers() : std::make_shared<TReportPrinters>());
     QPointer<TvGlucosePrintDlg> dialog = new TvGlucosePrintDlg();
     if (vMain)
@@ -531,17 +542,22 @@ void TvGlucosePrintDlg::ButtonPrintClick()
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(printers->Name(idx));
+    const QString name = printers->Name(idx);
+    printer.setPrinterName(name);
     printer.setDocName(QStringLiteral("Veltrana DMS Report"));
     if (const QString file = printers->OutputFileName(idx); !file.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
     }
+    // Settings confirmed in the printer properties hold for that printer (after the output
+    // format, which starts the page afresh).
+    const bool ownLayout = TPrinterDlg::HasDocumentSettings(name);
+    TPrinterDlg::ApplyDocumentSettings(printer, name);
     try {
         PrepareReport();
-        ReportPrint(FPage, printer, copies);
+        ReportPrint(FPage, printer, copies, ownLayout);
     } catch (const Exception& e) {
-        ShowMessage(e.Message(), true);
+        ShowMessage(Translated(e), true);
         return;
     }
     InitReportPreview();
@@ -553,7 +569,7 @@ bool TvGlucosePrintDlg::ExportPDF(QString& AFileName, bool ADlgOpen)
     AFileName = vm->UniqueFileName(vm->CommonDocumentPath(), QStringLiteral("VeltranaDMS.pdf"));
     if (ADlgOpen) {
         const auto ask = Hooks().SaveName ? Hooks().SaveName : AskSaveName;
-        const QString chosen = ask(vm->CommonDocumentPath(), QFileInfo(AFileName).fileName(), kPdfFilter, QStringLiteral(".pdf"));
+        const QString chosen = ask(vm->CommonDocumentPath(), QFileInfo(AFileName).fileName(), PdfFilter(), QStringLiteral(".pdf"));
         if (chosen.isEmpty())
             return false;
         AFileName = chosen;
@@ -573,7 +589,7 @@ bool TvGlucosePrintDlg::ExportJPEG(QString& AFileName, bool ADlgOpen)
     AFileName = vm->UniqueFileName(vm->CommonDocumentPath(), QStringLiteral("VeltranaDMS.jpg"));
     if (ADlgOpen) {
         const auto ask = Hooks().SaveName ? Hooks().SaveName : AskSaveName;
-        const QString chosen = ask(vm->CommonDocumentPath(), QFileInfo(AFileName).fileName(), kJpegFilter, QStringLiteral(".jpg"));
+        const QString chosen = ask(vm->CommonDocumentPath(), QFileInfo(AFileName).fileName(), JpegFilter(), QStringLiteral(".jpg"));
         if (chosen.isEmpty())
             return false;
         AFileName = chosen;
@@ -597,7 +613,7 @@ void TvGlucosePrintDlg::ButtonExportClick()
     try {
         exported = PdfKind(kind) ? ExportPDF(file, !mail) : ExportJPEG(file, !mail);
     } catch (const Exception& e) {
-        ShowMessage(e.Message(), true);
+        ShowMessage(Translated(e), true);
         return;
     }
     if (!exported)
@@ -632,6 +648,8 @@ void TvGlucosePrintDlg::Button2Click()
     memo->Text = text;
     PrepareReport();
 }
+
+void TvGlucosePrintDlg::LabelPrinterPropertiesClick() { Getvm()->PrinterDocumentPropertiesDlgOpen(); }
 
 void TvGlucosePrintDlg::LabelHeadFootSettingClick()
 {

@@ -57,6 +57,7 @@ public:
     void ButtonExportClick();
     void Button2Click();
     void LabelHeadFootSettingClick();
+    void LabelPrinterPropertiesClick();
     void MenuItemSaveAsClick(int ATag);
     bool ExportPDF(QString& AFileName, bool ADlgOpen);
     bool ExportJPEG(QString& AFileName, bool ADlgOpen);

@@ -1,5 +1,6 @@
 #include "view/m.BgImgSentence.Bitmap.h"
 
+#include "view/_v.Glucose.ReportDlg.Fonts.h"
 #include "view/m.BgImgSentence.Picture.h"
 #include "view/mBitmapHelper.h"
 
@@ -38,7 +39,9 @@ void TBgImgSentenceBitmap::DrawSentence(const QRect& ARect, const QString& AText
         return;
     QPainter p(&FBgImg);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(Font());
+    QFont font = Font();
+    ReportFontFamiliesAssign(font, font.family(), AText);
+    p.setFont(font);
     p.setPen(ColorOfTColor(FontColor()));
     int flags = Qt::TextSingleLine;
     switch (HorizontalAlign()) {

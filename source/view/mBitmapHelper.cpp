@@ -80,9 +80,9 @@ bool LoadFromFileEx(QImage& ABitmap, const QString& AFileName)
 {
     QFile file(AFileName);
     if (!file.exists())
-        throw EFileNotExists(QStringLiteral("%1 is not exists.").arg(AFileName));
+        throw EFileNotExists(QStringLiteral("%1 is not exists."), {AFileName});
     if (!file.open(QIODevice::ReadOnly))
-        throw EBitmapHelper(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
+        throw EBitmapHelper(QStringLiteral("Cannot open file \"%1\". %2"), {AFileName, file.errorString()});
     QBuffer memory;
     memory.setData(file.readAll());
     memory.open(QIODevice::ReadOnly);
@@ -106,7 +106,7 @@ bool LoadFromStreamEx(QImage& ABitmap, QIODevice* AStream)
     reader.setDecideFormatFromContent(false);
     QImage picture = reader.read();
     if (picture.isNull())
-        throw EBitmapHelper(QStringLiteral("The picture cannot be read: %1").arg(reader.errorString()));
+        throw EBitmapHelper(QStringLiteral("The picture cannot be read: %1"), {reader.errorString()});
     ABitmap = std::move(picture);
     return true;
 }

@@ -30,7 +30,7 @@ void TvApplication::HandleException(std::exception_ptr AError)
         std::rethrow_exception(AError);
     } catch (const Exception& e) {
         // The program's own texts are in its catalogue.
-        text = i18n ? i18n->Localizer().Translate(e.Message()) : e.Message();
+        text = e.Message([](const QString& ATemplate) { return i18n ? i18n->Localizer().Translate(ATemplate) : ATemplate; });
         kind = QString::fromLatin1(e.ClassName());
     } catch (const std::exception& e) {
         text = QString::fromUtf8(e.what());

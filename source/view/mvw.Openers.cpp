@@ -11,6 +11,7 @@
 #include "view/_v.PreferencesDlg.h"
 #include "view/_v.User.EditDlg.h"
 #include "view/_v.UserList.SelectDlg.h"
+#include "view/mUtils.Printer.h"
 #include "viewmodel/vm.About.h"
 #include "viewmodel/vm.Device.DownloadMgrDlg.h"
 #include "viewmodel/vm.Device.WriteDateDlg.h"
@@ -22,6 +23,8 @@
 #include "viewmodel/vm.PreferencesDlg.h"
 #include "viewmodel/vm.User.EditDlg.h"
 #include "viewmodel/vm.UserList.SelectDlg.h"
+
+#include <QApplication>
 
 namespace {
 template <class T>
@@ -53,8 +56,11 @@ void InstallDialogOpeners()
         vm->SetOnOpen(&TvUserEdigDlg::Open);
     if (auto* vm = Registered<TvmBgImgDlg>())
         vm->SetOnOpen(&TvBgImgEditDlg::Open);
-    if (auto* vm = Registered<TvmGlucoseReportDlg>())
+    if (auto* vm = Registered<TvmGlucoseReportDlg>()) {
         vm->SetOnOpen(&TvGlucosePrintDlg::Open);
+        // Over the report dialog, which is the modal window when the link is clicked.
+        vm->SetOnPrinterProperties([](int AIndex) { TPrinterDlg::DocumentPropertiesOpen(AIndex, QApplication::activeModalWidget()); });
+    }
     if (auto* vm = Registered<TvmAbout>())
         vm->SetOnOpen(&TvAboutDlg::Open);
 }
@@ -83,6 +89,7 @@ void RemoveDialogOpeners()
         vm->SetOnOpen(nullptr);
     if (auto* vm = Registered<TvmGlucoseReportDlg>()) {
         vm->SetOnOpen(nullptr);
+        vm->SetOnPrinterProperties(nullptr);
         vm->SetPrinters(nullptr);
     }
     if (auto* vm = Registered<TvmAbout>())

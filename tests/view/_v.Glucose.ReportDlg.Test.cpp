@@ -10,20 +10,35 @@
 #include "support/UnitsBench.h"
 #include "view/_v.Glucose.Chart.h"
 #include "view/_v.Glucose.ReportDlg.Chart.h"
+#include "view/_v.Glucose.ReportDlg.Fonts.h"
 #include "view/_v.Glucose.ReportDlg.Preview.h"
+#include "view/_v.Glucose.ReportDlg.Printers.h"
+#include "view/_frBgImg.h"
+#include "view/mUtils.Printer.h"
+#include "view/mvw.Openers.h"
+#include "platform/Format.h"
+#include "platform/Printers.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QLabel>
 #include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -60,24 +75,7 @@ protected:
         // The forms that render the chart and the pies, as the program has them.
         Chart = std::make_unique<TvGlucoseChart>();
         Pies = std::make_unique<TvGlucoseReportDlgChart>();
-        TUser user;
-        user.SetFirstName(QStringLiteral("Anna"));
-        user.SetLastName(QStringLiteral("Berg"));
-        user.SetHypo(70);
-        user.SetHyper(180);
-        const int values[] = {60, 65, 100, 150, 200, 250, 120, 90};
-        for (int i = 0; i < 8; ++i) {
-            auto g = std::make_unique<TGlucose>();
-            g->SetDate(DateTimeToText(EncodeDateTime(2024, 3, 1 + i, 8 + i, 0, 0, 0)));
-            g->SetValue(values[i]);
-            g->SetEvent(i % 2 ? 0x10 : 0x20);
-            user.Glucoses().push_back(std::move(g));
-        }
-        DB->UserUpdate(user);
-        MsgRouter->Notify<int>(Key(enUserAssigned), user.ID());
-        MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromUser), std::make_shared<TGlucoseDbAdater>(user.ID()));
-        MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
-        MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
+        ShowPerson(QStringLiteral("Anna"), QStringLiteral("Berg"));
 
         auto& hooks = TvGlucosePrintDlg::Hooks();
         hooks.SaveName = [this](const QString& ADir, const QString& AName, const QString&, const QString&) {
@@ -96,6 +94,29 @@ protected:
     {
         TvGlucosePrintDlg::Hooks() = {};
         SetPublicDocumentsFolder(QString());
+    }
+
+    // A stored person with readings, on screen as the report's person.
+    static void ShowPerson(const QString& AFirst, const QString& ALast)
+    {
+        TUser user;
+        user.SetFirstName(AFirst);
+        user.SetLastName(ALast);
+        user.SetHypo(70);
+        user.SetHyper(180);
+        const int values[] = {60, 65, 100, 150, 200, 250, 120, 90};
+        for (int i = 0; i < 8; ++i) {
+            auto g = std::make_unique<TGlucose>();
+            g->SetDate(DateTimeToText(EncodeDateTime(2024, 3, 1 + i, 8 + i, 0, 0, 0)));
+            g->SetValue(values[i]);
+            g->SetEvent(i % 2 ? 0x10 : 0x20);
+            user.Glucoses().push_back(std::move(g));
+        }
+        DB->UserUpdate(user);
+        MsgRouter->Notify<int>(Key(enUserAssigned), user.ID());
+        MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromUser), std::make_shared<TGlucoseDbAdater>(user.ID()));
+        MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
+        MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
     }
 
     static QString Docs()
@@ -209,6 +230,139 @@ TEST_F(ReportDialog, SavedPdfAndJpegShowThePageThePreviewShows)
     EXPECT_TRUE(Near(At(jpeg, 88, 860), QColor(0x1A, 0x6C, 0xD2)));
 }
 
+// The part of a picture of the page that a page rectangle covers.
+QImage Crop(const QImage& AImage, const QRectF& APageRect)
+{
+    const double sx = AImage.width() / ReportPageWidth;
+    const double sy = AImage.height() / ReportPageHeight;
+    return AImage.copy(QRectF(APageRect.left() * sx, APageRect.top() * sy, APageRect.width() * sx, APageRect.height() * sy).toRect());
+}
+
+int DarkPixels(const QImage& AImage)
+{
+    int dark = 0;
+    for (int y = 0; y < AImage.height(); ++y)
+        for (int x = 0; x < AImage.width(); ++x)
+            dark += qGray(AImage.pixel(x, y)) < 128;
+    return dark;
+}
+
+// Korean and Chinese names, on pages of every kind of interface language: each character is drawn
+// from a font that has it (no box), and the PDF and the JPEG show the name as the preview does.
+TEST_F(ReportDialog, KoreanAndChineseNamesAreDrawnInFontsThatHaveThem)
+{
+    // Family: the language's own CJK font, or on a page of another language the font of the name's
+    // script (a fallback of the system's choosing may draw Han in Japanese shapes).
+    struct TCase { int Language; const char* First; const char* Last; const char* Full; const char* Family; const char* Shot; };
+    for (const TCase& c : {TCase{1, "민지", "김", "민지 김", "KR", "en-ko"}, TCase{3, "伟", "王", "伟 王", "SC", "fi-zh"},
+                           TCase{0, "민지", "김", "민지김", "KR", "ko-ko"}, TCase{2, "伟", "王", "伟王", "SC", "zh-zh"},
+                           TCase{0, "伟", "王", "伟王", "KR", "ko-zh"}, TCase{2, "민지", "김", "민지김", "SC", "zh-ko"}}) {
+        SCOPED_TRACE(c.Shot);
+        DB->Option().SetLanguage(c.Language);
+        MsgRouter->Notify(Key(enLanguageChanged));
+        ShowPerson(QString::fromUtf8(c.First), QString::fromUtf8(c.Last));
+        TvGlucosePrintDlg dialog;
+        const TReportObject* memo = dialog.Page().PreparedObject(QStringLiteral("Memo2"));
+        ASSERT_TRUE(memo);
+        const QString name = QString::fromUtf8(c.Full);
+        ASSERT_TRUE(memo->Text.contains(name)) << memo->Text.toStdString();
+
+        // Every glyph of the name comes from a CJK font that has it (glyph 0 is the box).
+        QFont font;
+        ReportFontFamiliesAssign(font, memo->FontName, memo->Text);
+        font.setPixelSize(memo->FontPx);
+        font.setBold(memo->Bold);
+        QTextLayout layout(QString(name).remove(QLatin1Char(' ')), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        ASSERT_FALSE(runs.isEmpty());
+        for (const QGlyphRun& run : runs) {
+            EXPECT_EQ(run.rawFont().familyName(), QStringLiteral("Noto Sans CJK ") + QLatin1String(c.Family));
+            for (const quint32 glyph : run.glyphIndexes())
+                EXPECT_NE(glyph, 0u);
+        }
+
+        const QImage preview = dialog.Page().Render(96);
+        const QImage shown = Crop(preview, memo->Rect);
+        EXPECT_GT(DarkPixels(shown), 30) << "the name has ink";
+
+        Chosen = QDir(Docs()).filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(c.Shot)));
+        QString file;
+        ASSERT_TRUE(dialog.ExportPDF(file, true));
+        QProcess fonts;
+        fonts.start(QStringLiteral("pdffonts"), {file});
+        fonts.waitForFinished(20000);
+        EXPECT_TRUE(QString::fromUtf8(fonts.readAllStandardOutput()).contains(QStringLiteral("NotoSansCJK")));
+        const QImage pdf = PdfPage(file);
+        ASSERT_FALSE(pdf.isNull());
+        EXPECT_LT(MeanDifference(Crop(pdf, memo->Rect), shown), 12.0);
+
+        Chosen = QDir(Docs()).filePath(QStringLiteral("%1.jpg").arg(QString::fromLatin1(c.Shot)));
+        ASSERT_TRUE(dialog.ExportJPEG(file, true));
+        const QImage jpeg(Chosen);
+        ASSERT_FALSE(jpeg.isNull());
+        EXPECT_LT(MeanDifference(Crop(jpeg, memo->Rect), shown), 12.0);
+
+        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOTS"); !folder.isEmpty()) {
+            Crop(preview, memo->Rect.adjusted(-10, -10, 200, 10)).save(folder + QStringLiteral("/name-%1-preview.png").arg(QString::fromLatin1(c.Shot)));
+            Crop(pdf, memo->Rect.adjusted(-10, -10, 200, 10)).save(folder + QStringLiteral("/name-%1-pdf.png").arg(QString::fromLatin1(c.Shot)));
+        }
+    }
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(Key(enLanguageChanged));
+}
+
+// Opened as the program opens it (the router's open request, the bands loaded first), the page
+// carries the shipped header and footer pictures, in the preview, the PDF and the JPEG.
+TEST_F(ReportDialog, OpenedByTheProgramThePageHasItsBandPictures)
+{
+    Vm().SetOnOpen(&TvGlucosePrintDlg::Open);
+    TvGlucosePrintDlg::Hooks().Printers = [] { return std::make_shared<TFilePrinters>(QStringLiteral("unused.pdf")); };
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TvGlucosePrintDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        const auto close = qScopeGuard([dialog] { dialog->reject(); });
+        seen = true;
+        const QImage preview = dialog->Preview()->grab().toImage();
+        const QImage page = dialog->Page().Render(96);
+        QString file;
+        Chosen = QDir(Docs()).filePath(QStringLiteral("bands.pdf"));
+        ASSERT_TRUE(dialog->ExportPDF(file, true));
+        const QImage pdf = PdfPage(Chosen);
+        Chosen = QDir(Docs()).filePath(QStringLiteral("bands.jpg"));
+        ASSERT_TRUE(dialog->ExportJPEG(file, true));
+        const QImage jpeg(Chosen);
+        ASSERT_FALSE(pdf.isNull());
+        ASSERT_FALSE(jpeg.isNull());
+        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOTS"); !folder.isEmpty()) {
+            dialog->grab().save(folder + QStringLiteral("/dialog-opened.png"));
+            pdf.save(folder + QStringLiteral("/bands-pdf.png"));
+        }
+        EXPECT_FALSE(preview.isNull());
+        for (const char* name : {"ImageHeader", "ImageFooter"}) {
+            SCOPED_TRACE(name);
+            const TReportObject* band = dialog->Page().PreparedObject(QString::fromLatin1(name));
+            ASSERT_TRUE(band);
+            ASSERT_FALSE(band->Picture.isNull()) << "the band's picture is loaded";
+            // The band's area is not blank on the page, and the files show it as the page does.
+            const QImage shown = Crop(page, band->Rect);
+            int inked = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    inked += qGray(shown.pixel(x, y)) < 240;
+            EXPECT_GT(inked, shown.width() * shown.height() / 10);
+            EXPECT_LT(MeanDifference(Crop(pdf, band->Rect), shown), 12.0);
+            EXPECT_LT(MeanDifference(Crop(jpeg, band->Rect), shown), 12.0);
+        }
+    });
+    MsgRouter->Notify(Key(enGlucoseReportDlgOpen));
+    EXPECT_TRUE(seen);
+    Vm().SetOnOpen(nullptr);
+}
+
 TEST_F(ReportDialog, ExportReportsDoneOnlyForAFileThatWasWritten)
 {
     DB->Option().SetExportKind(1);
@@ -265,10 +419,105 @@ TEST_F(ReportDialog, PrintingGivesAPagePerCopyAndZeroPrintsOne)
     }
 }
 
+// The installed printers of the program's list, one of which prints into a file.
+class TListedFilePrinters : public TReportPrinters
+{
+public:
+    explicit TListedFilePrinters(QString AFile) : FFile(std::move(AFile)) {}
+    QString OutputFileName(int) const override { return FFile; }
+
+private:
+    QString FFile;
+};
+
+// "Printer Properties" opens the properties of the printer the report prints to; settings
+// confirmed there (landscape here) are what the next print uses, a cancelled dialog keeps nothing.
+TEST_F(ReportDialog, PrinterPropertiesHoldForTheNextPrint)
+{
+    InstallDialogOpeners();
+    Printer().Printers = {QStringLiteral("Office"), QStringLiteral("R&D Laser")};
+    Printer().DefaultIndex = 0;
+    TPrinterDlg::ClearDocumentSettings();
+    DB->Option().SetPrinterName(QStringLiteral("RD Laser"));   // stored without "&"
+    const QString out = QDir::current().absoluteFilePath(QStringLiteral("properties.pdf"));
+    Vm().SetPrinters(std::make_shared<TListedFilePrinters>(out));
+    QStringList shown;
+    bool confirm = false;
+    TPrinterDlg::DialogRunner() = [&](QWidget* ADialog) {
+        auto* dialog = qobject_cast<QPageSetupDialog*>(ADialog);
+        EXPECT_TRUE(dialog);
+        if (!dialog)
+            return false;
+        shown << Printer().PrinterName();
+        dialog->printer()->setPageOrientation(QPageLayout::Landscape);
+        return confirm;
+    };
+    {
+        TvGlucosePrintDlg dialog;
+        auto* link = dialog.findChild<QLabel*>(QStringLiteral("LabelPrinterProperties"));
+        ASSERT_TRUE(link);
+        QTest::mouseClick(link, Qt::LeftButton);
+        EXPECT_EQ(shown, QStringList{"R&D Laser"});
+        EXPECT_FALSE(TPrinterDlg::HasDocumentSettings(QStringLiteral("R&D Laser"))) << "cancelled";
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonPrint")), Qt::LeftButton);
+        EXPECT_TRUE(PdfInfo(out).contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12]")))) << PdfInfo(out).toStdString();
+
+        confirm = true;
+        QTest::mouseClick(link, Qt::LeftButton);
+        EXPECT_EQ(shown.size(), 2);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonPrint")), Qt::LeftButton);
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+        const QString info = PdfInfo(out);
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595")))) << info.toStdString();
+        // The page is on the paper, fitted: the matrix's header fill shows, scaled into the height.
+        const QImage page = PdfPage(out);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_GT(page.width(), page.height());
+    }
+    TPrinterDlg::DialogRunner() = nullptr;
+    TPrinterDlg::ClearDocumentSettings();
+    Printer() = TPrinters();
+    RemoveDialogOpeners();
+}
+
+// Texts made with a file name or a reason are translated as templates, and so are the save
+// dialog's filters.
+TEST_F(ReportDialog, ErrorsAndFiltersFollowTheInterfaceLanguage)
+{
+    DB->Option().SetLanguage(3);   // Finnish
+    MsgRouter->Notify(Key(enLanguageChanged));
+    QStringList filters;
+    TvGlucosePrintDlg::Hooks().SaveName = [&](const QString& ADir, const QString& AName, const QString& AFilter, const QString&) {
+        filters << AFilter;
+        return QDir(ADir).filePath(QStringLiteral("no-such-folder/") + AName);
+    };
+    {
+        TvGlucosePrintDlg dialog;
+        auto* button = dialog.findChild<QPushButton*>(QStringLiteral("ButtonExport"));
+        for (const int kind : {0, 1}) {
+            SCOPED_TRACE(kind);
+            Messages.clear();
+            dialog.MenuItemSaveAsClick(kind);
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_EQ(Messages.size(), 1);
+            EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("error: Raporttia ei voitu kirjoittaa tiedostoon ") + Docs())) << Messages[0].toStdString();
+        }
+    }
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("PDF-asiakirjamuoto (*.pdf)|*.pdf"), QStringLiteral("JPEG-kuvamuoto(*.jpg;*.jpeg)|*.jpg;*.jpeg")}));
+    EXPECT_TRUE(TfrBgImg::ImageFilter().startsWith(QStringLiteral("Kaikki (*.png *.jpg *.jpeg *.bmp);;PNG-kuva (*.png)"))) << TfrBgImg::ImageFilter().toStdString();
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(Key(enLanguageChanged));
+}
+
 TEST_F(ReportDialog, ZoomTrackBar)
 {
     TvGlucosePrintDlg dialog;
     dialog.resize(904, 800);
+    dialog.show();
+    // At page width the label shows the factor the page is shown at, once the preview has its size.
+    auto* zoomLabel = dialog.findChild<QLabel*>(QStringLiteral("LabelPageZoom"));
+    QTRY_COMPARE(zoomLabel->text(), Format(QStringLiteral("x %f"), {dialog.Preview()->Zoom()}));
+    EXPECT_GT(dialog.Preview()->Zoom(), 0.5);
     auto* bar = dialog.findChild<QSlider*>(QStringLiteral("TrackBar"));
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("LabelPageZoom"));
     for (const auto& [position, zoom, text] : {std::tuple{0, 0.25, "x 0.25"}, std::tuple{1, 0.25, "x 0.25"}, std::tuple{8, 1.6, "x 1.60"}}) {
