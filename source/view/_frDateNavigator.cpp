@@ -212,7 +212,9 @@ void TfrDateNavigator::NavigatorUIUpdate()
 void TfrDateNavigator::Retranslate()
 {
     FLabel1->setText(vTr("Page"));
-    FLabelDayUnit->setText(vTr(FDayUnitCaption.toUtf8().constData()));
+    // A host's caption may carry spacing ("Day "): the word is translated, the spacing kept.
+    const QString word = FDayUnitCaption.trimmed();
+    FLabelDayUnit->setText(vTr(word.toUtf8().constData()) + FDayUnitCaption.mid(FDayUnitCaption.indexOf(word) + word.size()));
     FButtonFirst->setToolTip(vTr("First"));
     FButtonPrior->setToolTip(vTr("Prior"));
     FButtonNext->setToolTip(vTr("Next"));

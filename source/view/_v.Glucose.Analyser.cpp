@@ -255,6 +255,14 @@ void TvGlucoseAnalyser::Retranslate()
     for (int c = 0; c < TvmGlucoseAnalyser::ColAnalyserCnt; ++c)
         FModel->SetCaption(TvmGlucoseAnalyser::GetColStrs(c), c == 0 ? QStringLiteral(" ") : vTr(kColumns[c].Caption));
     FHeader->SetGroup(kGroupFirst, kGroupLast, vTr("Count of measurement"));
+    // Some languages' captions are longer than the columns are wide: a column grows to hold its
+    // caption whole.
+    QFont bold = FHeader->font();
+    bold.setBold(true);
+    const QFontMetrics captions(bold);
+    for (int c = 1; c < TvmGlucoseAnalyser::ColAnalyserCnt; ++c)
+        if (kColumns[c].Width > 0)
+            FHeader->resizeSection(c, std::max(kColumns[c].Width, captions.horizontalAdvance(vTr(kColumns[c].Caption)) + 12));
     FEmptyText->setText(vTr("There is no data to display."));
     FImageTotalCnt->setToolTip(vTr("Total"));
     FImageAvailableCnt->setToolTip(vTr("Available"));

@@ -7,6 +7,7 @@
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -105,6 +106,8 @@ TGlucoseChartPlot::TGlucoseChartPlot(QWidget* AParent) : QChartView(new QChart, 
     small.setPointSizeF(8);
     FDateAxis->setLabelsFont(small);
     FValueAxis->setLabelsFont(small);
+    FValueAxis->setTruncateLabels(false);
+    FDateAxis->setTruncateLabels(false);
     FChart->addAxis(FDateAxis, Qt::AlignBottom);
     FChart->addAxis(FValueAxis, Qt::AlignLeft);
 
@@ -202,7 +205,11 @@ void TGlucoseChartPlot::ApplyRanges()
 
     const double top = FPage.ValueMax > 0 ? FPage.ValueMax : 1;
     FValueAxis->setRange(-top * 2 / height, top + top * 10 / height);
-    const double step = NiceStep(top, 6);
+    // As many value labels as fit whole at this height; the axis would shorten them to "..."
+    // rather than leave one out.
+    const double labelHeight = QFontMetricsF(FValueAxis->labelsFont()).height() * 1.6;
+    const int ticks = std::clamp(static_cast<int>(height / labelHeight), 1, 6);
+    const double step = NiceStep(top, ticks);
     FValueAxis->setTickInterval(step);
     FValueAxis->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
 

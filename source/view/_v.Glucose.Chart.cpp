@@ -2,6 +2,7 @@
 
 #include "view/_v.Glucose.Chart.Callout.h"
 #include "view/_v.Glucose.Chart.Plot.h"
+#include "view/_frDateNavigator.h"
 #include "view/mvw.vForm.Helpers.h"
 
 #include <QFrame>
@@ -130,6 +131,10 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     FNavigatorHost = new QWidget(FPanelNavigator);
     FNavigatorHost->setObjectName(QStringLiteral("NavigatorHost"));
     FNavigatorHost->setFixedWidth(kNavigatorWidth);
+    FDateNavigator = new TfrDateNavigator;
+    FDateNavigator->SetNavigator(&Getvm()->Navigator());
+    FDateNavigator->SetDayUnitCaption(QStringLiteral("Day "));
+    PlaceNavigator(FDateNavigator);
     FLabelPeriod = new QLabel(FPanelNavigator);
     FLabelPeriod->setObjectName(QStringLiteral("LabelPeriod"));
     FLabelPeriod->setEnabled(false);

@@ -9,6 +9,7 @@ class QLabel;
 class QToolButton;
 class TGlucoseChartCallout;
 class TGlucoseChartPlot;
+class TfrDateNavigator;
 
 // The chart page: a bar with the page navigator, the period shown, the target range and the two
 // toggles, and below it the readings of the page shown with the target band and the hover callout.
@@ -18,10 +19,12 @@ class TvGlucoseChart : public Tv<TvmGlucoseChart>
 public:
     explicit TvGlucoseChart(QWidget* AOwner = nullptr);
 
-    // The place of the page navigator's frame, 369 pixels wide at the bar's left; the frame is
-    // made by its own unit and docked here.
+    // The place of the page navigator's frame, 369 pixels wide at the bar's left. The chart makes
+    // its frame over the view model's navigator and docks it here, so it moves with the chart
+    // from one layout to the other.
     QWidget* NavigatorHost() const { return FNavigatorHost; }
     void PlaceNavigator(QWidget* AFrame);
+    TfrDateNavigator* DateNavigator() const { return FDateNavigator; }
 
     TGlucoseChartPlot* Chart() const { return FChart; }
     TGlucoseChartCallout* Callout() const { return FCallout; }
@@ -46,6 +49,7 @@ private:
 
     QWidget* FPanelNavigator;
     QWidget* FNavigatorHost;
+    TfrDateNavigator* FDateNavigator;
     QLabel* FLabelPeriod;
     QWidget* FPanelTargetGlucose;
     QLabel* FLabelTargetGlucose;
