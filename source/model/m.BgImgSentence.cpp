@@ -1,5 +1,6 @@
 #include "model/m.BgImgSentence.h"
 
+#include "model/_svc.i18n.h"
 #include "platform/Format.h"
 
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QSaveFile>
 
 namespace {
+
+QString Tr(const QString& AText) { return i18n ? i18n->Localizer().Translate(AText) : AText; }
 
 TBgImgSentence::TFactory& Factory()
 {
@@ -91,7 +94,7 @@ void TBgImgSentence::BgBmpAssign(const QString& AFileName)
 {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
+        throw Exception(Tr(QStringLiteral("Cannot open file \"%1\". %2")).arg(AFileName, file.errorString()));
     BgBmpAssign(file);
 }
 

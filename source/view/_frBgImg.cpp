@@ -357,7 +357,7 @@ void TfrBgImg::ButtonBgBitmapOpenClick()
         return;
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()));
+        throw Exception(vTr("Cannot open file \"%1\". %2").arg(name, file.errorString()));
     FSentence->BgBmpAssign(file);
 }
 

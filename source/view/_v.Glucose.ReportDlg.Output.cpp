@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "view/_v.Glucose.ReportDlg.Page.h"
+#include "view/mvw.vForm.Helpers.h"
 
 #include <QImageWriter>
 #include <QPageLayout>
@@ -33,7 +34,7 @@ QByteArray Metadata(const TReportPdfInfo& AInfo)
 
 [[noreturn]] void Fail(const QString& AFileName, const QString& AReason)
 {
-    throw Exception(QStringLiteral("The report could not be written to %1: %2").arg(AFileName, AReason));
+    throw Exception(vTr("The report could not be written to %1: %2").arg(AFileName, AReason));
 }
 
 void Commit(QSaveFile& AFile)

@@ -260,7 +260,6 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
 {
     setObjectName(QStringLiteral("vPreferencesDlg"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(369, 283);
     TvmPreferencesDlg* vm = Getvm();
 
     FPageControl = new QTabWidget(this);
@@ -466,6 +465,8 @@ void TvPreferencesDlg::Retranslate()
     FRadioButtonTabView->setToolTip(vTr("Tab"));
     DateFmtUpdate();
     AccessibleNamesFromCaptions(this);
+    // A longer translation widens the form rather than being cut.
+    setFixedSize(layout()->totalSizeHint().expandedTo(QSize(369, 283)));
 }
 
 int TvPreferencesDlg::CultureLCID() const

@@ -1,5 +1,7 @@
 #include "view/mBitmapHelper.h"
 
+#include "view/mvw.vForm.Helpers.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -82,7 +84,7 @@ bool LoadFromFileEx(QImage& ABitmap, const QString& AFileName)
     if (!file.exists())
         throw EFileNotExists(QStringLiteral("%1 is not exists.").arg(AFileName));
     if (!file.open(QIODevice::ReadOnly))
-        throw EBitmapHelper(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
+        throw EBitmapHelper(vTr("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
     QBuffer memory;
     memory.setData(file.readAll());
     memory.open(QIODevice::ReadOnly);
