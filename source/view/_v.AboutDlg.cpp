@@ -66,6 +66,7 @@ void TvAboutDlg::Retranslate()
     setWindowTitle(vTr("About"));
     FLabel2->setText(vTr("Provided by Veltrana."));
     FButton1->setText(vTr("Ok"));
+    ensurePolished();   // the sizes below are those of the style
     for (QLabel* label : findChildren<QLabel*>())
         label->adjustSize();
     // The logo keeps its own size.

@@ -76,7 +76,8 @@ void TvFileWorkCompleteDlg::Retranslate()
     FButtonOpenFolder->setText(vTr("Open Folder"));
     FButtonClose->setText(vTr("Close"));
     AccessibleNamesFromCaptions(this);
-    // A longer translation widens the form rather than being cut.
+    // A longer translation widens the form rather than being cut; measured under the style.
+    ensurePolished();
     setFixedSize(layout()->totalSizeHint().expandedTo(QSize(532, 111)));
     ShowPath();
 }

@@ -239,7 +239,8 @@ void TvGlucoseExportDlg::Retranslate()
     DataSelectionBtnCaptions = QStringList{vTr("Graph Period"), vTr("Complete Period"), vTr("Custome Period")};
     UpdateCaptions();
     AccessibleNamesFromCaptions(this);
-    // A longer translation widens the form rather than being cut.
+    // A longer translation widens the form rather than being cut; measured under the style.
+    ensurePolished();
     setFixedSize(layout()->totalSizeHint().expandedTo(QSize(612, 404)));
 }
 

@@ -264,6 +264,8 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
 
     FPageControl = new QTabWidget(this);
     FPageControl->setObjectName(QStringLiteral("PageControl"));
+    // Without scroll buttons the tabs' whole width counts in the form's size.
+    FPageControl->setUsesScrollButtons(false);
     FTabGlucose = new QWidget;
     FTabGlucose->setObjectName(QStringLiteral("TabSheetGlucose"));
     FTabLocalization = new QWidget;
@@ -465,7 +467,8 @@ void TvPreferencesDlg::Retranslate()
     FRadioButtonTabView->setToolTip(vTr("Tab"));
     DateFmtUpdate();
     AccessibleNamesFromCaptions(this);
-    // A longer translation widens the form rather than being cut.
+    // A longer translation widens the form rather than being cut; measured under the style.
+    ensurePolished();
     setFixedSize(layout()->totalSizeHint().expandedTo(QSize(369, 283)));
 }
 

@@ -5,10 +5,14 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
+#include "view/mvw.Style.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QWidget>
 
@@ -74,9 +78,14 @@ inline void ExpectFits(QWidget& AForm)
     }
 }
 
-// Builds the form afresh in each language and checks it; English is restored afterwards.
+// Builds the form afresh in each language, under the program's style, and checks it; English and
+// the test's own style are restored afterwards.
 inline void ExpectFitsInEveryLanguage(const std::function<std::unique_ptr<QWidget>()>& AMake)
 {
+    const QString style = QApplication::style()->name();
+    const QString sheet = qApp->styleSheet();
+    const QPalette palette = QApplication::palette();
+    EXPECT_TRUE(ApplyStyle(QStringLiteral("Light"), false, QStringLiteral(VELTRANA_SOURCE_DIR "/resources/style")));
     for (int language = 0; language < 6; ++language) {
         SCOPED_TRACE(kLanguages[language]);
         SwitchLanguage(language);
@@ -84,6 +93,9 @@ inline void ExpectFitsInEveryLanguage(const std::function<std::unique_ptr<QWidge
         ExpectFits(*form);
     }
     SwitchLanguage(1);
+    qApp->setStyleSheet(sheet);
+    QApplication::setPalette(palette);
+    QApplication::setStyle(QStyleFactory::create(style));
 }
 
 } // namespace TextsFit
