@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 QLabel* Label(QWidget* AForm, const char* AName, int ALeft, int ATop, const QString& AText = QString())
@@ -64,11 +66,26 @@ void TvAboutDlg::Retranslate()
     setWindowTitle(vTr("About"));
     FLabel2->setText(vTr("Provided by Veltrana."));
     FButton1->setText(vTr("Ok"));
+    ensurePolished();   // the sizes below are those of the style
     for (QLabel* label : findChildren<QLabel*>())
         label->adjustSize();
     // The logo keeps its own size.
     if (auto* image = findChild<QLabel*>(QStringLiteral("Image1")))
         image->resize(258, 40);
+    // The lines about the maker wrap inside the form; the version keeps clear of the name, whose
+    // width depends on the language's font.
+    QLabel* maker = findChild<QLabel*>(QStringLiteral("Label4"));
+    for (QLabel* label : {maker, FLabel2}) {
+        label->setWordWrap(true);
+        const int width = std::min(label->fontMetrics().horizontalAdvance(label->text()) + 2, this->width() - 2 * label->x());
+        label->resize(width, label->heightForWidth(width));
+    }
+    FLabel2->move(FLabel2->x(), std::max(139, maker->geometry().bottom() + 10));
+    FLabelKVBUrl->move(FLabelKVBUrl->x(), std::max(158, FLabel2->geometry().bottom() + 5));
+    if (auto* name = findChild<QLabel*>(QStringLiteral("Label1")))
+        FLabelVersion->move(std::max(112, name->geometry().right() + 7), FLabelVersion->y());
+    FButton1->resize(std::max(75, FButton1->sizeHint().width()), 25);
+    FButton1->move(width() - 18 - FButton1->width(), FButton1->y());
     FLabelKVBUrl->setAccessibleName(FLabelKVBUrl->text());
     AccessibleNamesFromCaptions(this);
 }

@@ -16,7 +16,6 @@ TvFileWorkCompleteDlg::TvFileWorkCompleteDlg(QWidget* AOwner) : TvDlg(AOwner, QS
 {
     setObjectName(QStringLiteral("vFileWorkCompleteDlg"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(532, 111);
 
     FLabel1 = new QLabel(this);
     FLabel1->setObjectName(QStringLiteral("Label1"));
@@ -76,8 +75,11 @@ void TvFileWorkCompleteDlg::Retranslate()
     FButtonOpen->setText(vTr("Open"));
     FButtonOpenFolder->setText(vTr("Open Folder"));
     FButtonClose->setText(vTr("Close"));
-    ShowPath();
     AccessibleNamesFromCaptions(this);
+    // A longer translation widens the form rather than being cut; measured under the style.
+    ensurePolished();
+    setFixedSize(layout()->totalSizeHint().expandedTo(QSize(532, 111)));
+    ShowPath();
 }
 
 void TvFileWorkCompleteDlg::ShowPath()

@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kTag = "Tag";
@@ -101,7 +103,6 @@ TvGlucoseExportDlg::TvGlucoseExportDlg(QWidget* AOwner) : Tv(AOwner, QString::fr
 {
     setObjectName(QStringLiteral("vGlucoseExportDlg"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(612, 404);
     TvmGlucoseExportDlg* vm = Getvm();
 
     FGroupBoxOutputFile = Group(this, "GroupBoxOutputFile");
@@ -110,7 +111,7 @@ TvGlucoseExportDlg::TvGlucoseExportDlg(QWidget* AOwner) : Tv(AOwner, QString::fr
     FEditOutput->setObjectName(QStringLiteral("EditOutput"));
     FButtonOutput = new QPushButton(QStringLiteral("..."), FGroupBoxOutputFile);
     FButtonOutput->setObjectName(QStringLiteral("ButtonOutput"));
-    FButtonOutput->setFixedWidth(36);
+    FButtonOutput->setFixedWidth(std::max(36, FButtonOutput->sizeHint().width()));
     FButtonSendToEmail = Radio(FGroupBoxOutputFile, "ButtonSendToEmail", 1);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(FEditOutput, 1);
@@ -238,6 +239,9 @@ void TvGlucoseExportDlg::Retranslate()
     DataSelectionBtnCaptions = QStringList{vTr("Graph Period"), vTr("Complete Period"), vTr("Custome Period")};
     UpdateCaptions();
     AccessibleNamesFromCaptions(this);
+    // A longer translation widens the form rather than being cut; measured under the style.
+    ensurePolished();
+    setFixedSize(layout()->totalSizeHint().expandedTo(QSize(612, 404)));
 }
 
 void TvGlucoseExportDlg::UpdateCaptions()

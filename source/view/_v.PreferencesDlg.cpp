@@ -260,11 +260,12 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
 {
     setObjectName(QStringLiteral("vPreferencesDlg"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(369, 283);
     TvmPreferencesDlg* vm = Getvm();
 
     FPageControl = new QTabWidget(this);
     FPageControl->setObjectName(QStringLiteral("PageControl"));
+    // Without scroll buttons the tabs' whole width counts in the form's size.
+    FPageControl->setUsesScrollButtons(false);
     FTabGlucose = new QWidget;
     FTabGlucose->setObjectName(QStringLiteral("TabSheetGlucose"));
     FTabLocalization = new QWidget;
@@ -466,6 +467,9 @@ void TvPreferencesDlg::Retranslate()
     FRadioButtonTabView->setToolTip(vTr("Tab"));
     DateFmtUpdate();
     AccessibleNamesFromCaptions(this);
+    // A longer translation widens the form rather than being cut; measured under the style.
+    ensurePolished();
+    setFixedSize(layout()->totalSizeHint().expandedTo(QSize(369, 283)));
 }
 
 int TvPreferencesDlg::CultureLCID() const

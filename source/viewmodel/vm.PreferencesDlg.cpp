@@ -11,6 +11,12 @@
 namespace {
 QString Key(const char* key) { return QString::fromLatin1(key); }
 
+QString Tr(const char* AText)
+{
+    const QString text = QString::fromUtf8(AText);
+    return i18n ? i18n->Localizer().Translate(text) : text;
+}
+
 // Whether a target text reads as a number of the unit, written as the new language writes it.
 bool TargetReadable(const QString& AText, int AUnit, int ALcid)
 {
@@ -63,7 +69,7 @@ void TvmPreferencesDlg::Store(const TPreferencesInput& AInput)
     // Checked before anything is stored: a half-stored dialog would leave the settings mixed.
     for (const std::optional<QString>& text : {AInput.HypoStr, AInput.HyperStr})
         if (text && !TargetReadable(*text, AInput.GlucoseUnit, AInput.Lcid))
-            throw EConvertError(QStringLiteral("'%1' is not a valid target value").arg(*text));
+            throw EConvertError(Tr("'%1' is not a valid target value").arg(*text));
     // The language goes first: from here on the format settings are the new language's, and the
     // target texts are written with its separator.
     SetLanguage(AInput.Lcid);

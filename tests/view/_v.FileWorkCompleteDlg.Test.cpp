@@ -2,6 +2,7 @@
 #include "view/_v.FileWorkCompleteDlg.h"
 
 #include "FormBench.h"
+#include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "support/UnitsBench.h"
 #include "view/mvw.Openers.h"
@@ -84,6 +85,12 @@ TEST_F(FileWorkComplete, LongPathIsShortenedInTheMiddle)
         EXPECT_TRUE(shown.contains(QChar(0x2026)));
         EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), 423);
         EXPECT_EQ(d.focusWidget(), d.findChild<QPushButton*>("ButtonClose"));
-        d.grab().save("/work/shots/export/file-complete.png");
     });
+}
+
+TEST_F(FileWorkComplete, EveryTextIsWholeInEachLanguage)
+{
+    VMList->Get<TvmFileWorkCompleteDlg>()->SetOnOpen(nullptr);   // only the path is taken
+    MsgRouter->Notify<QString>(QString::fromLatin1(enFileWorkCompleteDlgOpen), QStringLiteral("/home/person/Documents/VeltranaDMS (3).xls"));
+    TextsFit::ExpectFitsInEveryLanguage([] { return std::make_unique<TvFileWorkCompleteDlg>(); });
 }

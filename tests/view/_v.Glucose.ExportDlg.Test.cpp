@@ -3,6 +3,7 @@
 #include "view/_v.Glucose.ExportDlg.h"
 
 #include "FormBench.h"
+#include "TextsFit.h"
 #include "ViewReadings.h"
 #include "platform/mUtils.Desktop.h"
 #include "support/UnitsBench.h"
@@ -94,7 +95,6 @@ TEST_F(ExportDialog, OpensWithTheProposedNameAndCountsInTheCaptions)
         EXPECT_EQ(Radio(d, "ButtonComplete")->text(), "Complete Period (10, 03/01/2024 ~ 03/10/2024)");
         EXPECT_EQ(Radio(d, "ButtonCustom")->text(), "Custome Period (10, 03/01/2024 ~ 03/10/2024)");
         EXPECT_TRUE(Ok(d)->isEnabled());
-        d.grab().save("/work/shots/export/export-dialog.png");
     });
 }
 
@@ -220,4 +220,10 @@ TEST_F(ExportDialog, MailDestinationKeepsTheNameAndLocksTheFileBox)
         Radio(d, "ButtonSaveToFile")->click();
         EXPECT_TRUE(Edit(d)->isEnabled());
     });
+}
+
+TEST_F(ExportDialog, EveryTextIsWholeInEachLanguage)
+{
+    Run(TOutputFmt::ofExcel, [](TvGlucoseExportDlg&) {});   // takes the readings of the views
+    TextsFit::ExpectFitsInEveryLanguage([] { return std::make_unique<TvGlucoseExportDlg>(); });
 }

@@ -3,25 +3,31 @@
 #include "view/_v.PreferencesDlg.h"
 
 #include "FormBench.h"
+#include "TextsFit.h"
 #include "ViewReadings.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
 #include "support/UnitsBench.h"
+#include "view/_v.Main.h"
 #include "view/mvw.Openers.h"
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
 #include "viewmodel/vm.Glucose.ExportDlg.h"
 #include "viewmodel/vm.PreferencesDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -120,7 +126,6 @@ TEST_F(PreferencesDialog, FinnishForcesMmolLWithACommaAndEnglishFreesTheUnitAgai
     Run([&](TvPreferencesDlg& d) {
         EXPECT_EQ(Edit(d, "EditHypo")->text(), "70");
         EXPECT_EQ(Edit(d, "EditHyper")->text(), "200");
-        d.grab().save("/work/shots/export/preferences-glucose.png");
         SelectCulture(d, 1035);
         EXPECT_EQ(Combo(d, "ComboBoxGlucoseUnit")->currentIndex(), 1);
         EXPECT_FALSE(Combo(d, "ComboBoxGlucoseUnit")->isEnabled());
@@ -129,9 +134,7 @@ TEST_F(PreferencesDialog, FinnishForcesMmolLWithACommaAndEnglishFreesTheUnitAgai
         EXPECT_EQ(Combo(d, "ComboBoxDateFmt")->itemText(0), "yyyy.mm.dd");
         auto* pages = d.findChild<QTabWidget*>("PageControl");
         pages->setCurrentIndex(1);
-        d.grab().save("/work/shots/export/preferences-localization-fi.png");
         pages->setCurrentIndex(3);
-        d.grab().save("/work/shots/export/preferences-graph.png");
         pages->setCurrentIndex(0);
         // Swedish is mmol/L too: nothing is converted a second time.
         SelectCulture(d, 1053);
@@ -194,7 +197,6 @@ TEST_F(PreferencesDialog, LockoutWithoutPasswordKeepsTheDialogOpenOnTheAccountPa
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.findChild<QTabWidget*>("PageControl")->currentIndex(), 2);
         EXPECT_TRUE(d.findChild<QLabel*>("LabelPwNotValid")->isVisible());
-        d.grab().save("/work/shots/export/preferences-account.png");
         Edit(d, "EditPw")->setText("Abc");
         Edit(d, "EditPwRe")->setText("abc");
         EXPECT_FALSE(d.findChild<QPushButton*>("ButtonOk")->isEnabled());   // case counts
@@ -253,4 +255,70 @@ TEST_F(PreferencesDialog, FinnishShowsMmolLWithACommaInTheNextExport)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     // The date format kept its index (month first); the separator is the Finnish one.
     EXPECT_EQ(f.readLine(), "\"03.01.2024\",\"12.00\",\"Ennen ateriaa\",\"5,6\"\r\n");
+}
+
+TEST_F(PreferencesDialog, EveryTextIsWholeInEachLanguageOnEachPage)
+{
+    TextsFit::ExpectFitsInEveryLanguage([] {
+        auto dialog = std::make_unique<TvPreferencesDlg>();
+        // The error labels show only on a fault: make them show, and look at every page.
+        dialog->findChild<QCheckBox*>("CheckBoxPass")->click();
+        dialog->findChild<QLineEdit*>("EditHypo")->clear();
+        for (int page = 0; page < 4; ++page) {
+            dialog->findChild<QTabWidget*>("PageControl")->setCurrentIndex(page);
+            TextsFit::ExpectFits(*dialog);
+        }
+        return dialog;
+    });
+}
+
+// The lockout set in the dialog is asked for at the next start, and once it is cleared again the
+// next start goes straight on.
+TEST(PreferencesNextStart, PasswordSetThenClearedInTheDialogIsAskedForOrNot)
+{
+    struct TStep { bool Lockout; bool Asked; };
+    for (const TStep step : {TStep{true, true}, TStep{false, false}}) {
+        SCOPED_TRACE(step.Lockout ? "set" : "cleared");
+        {
+            TUnitsBench bench;
+            auto* vm = VMList->Get<TvmPreferencesDlg>();
+            vm->SetOnOpen([&] {
+                TvPreferencesDlg dialog;
+                dialog.show();
+                auto* lockout = dialog.findChild<QCheckBox*>("CheckBoxPass");
+                if (lockout->isChecked() != step.Lockout)
+                    lockout->click();
+                if (step.Lockout)
+                    for (const char* name : {"EditPw", "EditPwRe"})
+                        dialog.findChild<QLineEdit*>(name)->setText("Secret7");
+                QTest::mouseClick(dialog.findChild<QPushButton*>("ButtonOk"), Qt::LeftButton);
+                return dialog.result() == mrOk;
+            });
+            MsgRouter->Notify(Key(enPreferencesDlgOpen));
+            vm->SetOnOpen(nullptr);
+        }
+        TUnitsBench next;   // the next start, in the same data folder
+        TvMain main;
+        TvFormWidget list(nullptr, QStringLiteral("TvUserListForm"));
+        QSignalSpy refused(&main, &TvMain::LoginRefused);
+        main.SetTerminate([] {});
+        bool asked = false;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* prompt = qobject_cast<QInputDialog*>(w); prompt && prompt->isVisible()) {
+                    asked = true;
+                    prompt->setTextValue("Secret7");
+                    prompt->accept();
+                }
+        });
+        answer.start();
+        main.show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(asked, step.Asked);
+        EXPECT_EQ(refused.count(), 0);
+        EXPECT_EQ(list.parentWidget(), main.PanelClient());
+    }
 }

@@ -1,0 +1,42 @@
+// The About box: the compiled-in version, and every text whole in each language.
+#include "view/_v.AboutDlg.h"
+
+#include "FormBench.h"
+#include "TextsFit.h"
+#include "support/UnitsBench.h"
+#include "view/mvw.Openers.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+TEST(AboutBox, OpenedTwiceShowsTheSameVersionAndLeavesNothingBehind)
+{
+    TUnitsBench bench;
+    InstallDialogOpeners();
+    QStringList versions;
+    for (int i = 0; i < 2; ++i) {
+        QTimer::singleShot(0, [&] {
+            QWidget* d = QApplication::activeModalWidget();
+            ASSERT_NE(d, nullptr);
+            versions << d->findChild<QLabel*>("LabelVersion")->text();
+            d->close();
+        });
+        MsgRouter->Notify(QString::fromLatin1("id_open_about_dlg"));
+        TFormBench::Flush();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_EQ(qobject_cast<TvAboutDlg*>(w), nullptr) << "a dialog was left behind";
+    }
+    ASSERT_EQ(versions.size(), 2);
+    EXPECT_FALSE(versions[0].isEmpty());
+    EXPECT_EQ(versions[0], versions[1]);
+    RemoveDialogOpeners();
+}
+
+TEST(AboutBox, EveryTextIsWholeInEachLanguage)
+{
+    TUnitsBench bench;
+    TextsFit::ExpectFitsInEveryLanguage([] { return std::make_unique<TvAboutDlg>(); });
+}
