@@ -66,6 +66,13 @@ public:
         InSession([&](TSession& s) { result = s.LoadList<T>(ARelations); });
         return result;
     }
+    // How many rows of T each user has (users without any are missing).
+    template <class T> static QHash<qint64, int> CountByUser()
+    {
+        QHash<qint64, int> result;
+        InSession([&](TSession& s) { result = s.CountBy<T>(QStringLiteral("UserID")); });
+        return result;
+    }
     template <class T> static TObjectList<T> ListByUser(int AUserID)
     {
         TObjectList<T> result;

@@ -5,6 +5,9 @@
 #include "platform/Exception.h"
 #include "platform/Format.h"
 
+#include <cmath>
+#include <limits>
+
 TGlucosePacketAdater::TGlucosePacketAdater(IMeasurementListPtr APackets) : FList(std::move(APackets)) {}
 
 const TStringList& TGlucosePacketAdater::Row(int Index) const
@@ -30,8 +33,14 @@ QString TGlucosePacketAdater::GetDate(int Index) const { return Row(Index).GetS(
 
 TGlucoseDbAdater::TGlucoseDbAdater(int AUserID) : FUser(TDB::Get<TUser>(AUserID, true))
 {
-    if (FUser)
-        TDB::UserGlucoseSort(FUser->Glucoses());
+    if (!FUser)
+        return;
+    TDB::UserGlucoseSort(FUser->Glucoses());
+    FDateTimes.reserve(FUser->Glucoses().size());
+    for (const auto& g : FUser->Glucoses()) {
+        TDateTime value = 0;
+        FDateTimes.push_back(TryTextToDateTime(g->Date(), value) ? value : std::numeric_limits<TDateTime>::quiet_NaN());
+    }
 }
 
 TGlucoseDbAdater::~TGlucoseDbAdater() = default;
@@ -47,5 +56,10 @@ const TGlucose& TGlucoseDbAdater::Item(int Index) const
 
 int TGlucoseDbAdater::GetValue(int Index) const { return Item(Index).Value(); }
 int TGlucoseDbAdater::GetEvent(int Index) const { return Item(Index).Event(); }
-TDateTime TGlucoseDbAdater::GetDateTime(int Index) const { return Item(Index).DateTime(); }
+TDateTime TGlucoseDbAdater::GetDateTime(int Index) const
+{
+    const TGlucose& item = Item(Index);
+    const TDateTime value = FDateTimes[static_cast<size_t>(Index)];
+    return std::isnan(value) ? item.DateTime() : value;
+}
 QString TGlucoseDbAdater::GetDate(int Index) const { return Item(Index).Date(); }

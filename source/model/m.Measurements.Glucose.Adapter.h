@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 // The readings the glucose views show, oldest first, whether a fresh download or a stored user's.
 // Indexes run from 0 to Count - 1; any other index raises EListError.
@@ -56,4 +57,7 @@ public:
 private:
     const TGlucose& Item(int Index) const;
     std::unique_ptr<TUser> FUser;
+    // Each reading's moment, read once: every glucose view asks for all of them. NaN where the
+    // text is unreadable, which is read again at each call (it stands for the present moment).
+    std::vector<TDateTime> FDateTimes;
 };

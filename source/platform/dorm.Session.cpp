@@ -239,6 +239,19 @@ void TSession::LoadRows(const TdormClassInfo& info, const TdormCriteria& criteri
         LoadRelations(r, *o, relations);
 }
 
+QHash<qint64, int> TSession::CountRows(const TdormClassInfo& info, const QString& property)
+{
+    const TdormTableMapping& table = FMapping.Of(info.Name);
+    const QString column = dormQuotedIdentifier(table.ColumnOf(property));
+    TSQLiteStatement& s = Statement(QStringLiteral("SELECT %1, COUNT(*) FROM %2 GROUP BY %1").arg(column, dormQuotedIdentifier(table.Table)));
+    QHash<qint64, int> counts;
+    while (s.Step())
+        if (!s.ColumnIsNull(0))
+            counts.insert(s.ColumnInt(0), static_cast<int>(s.ColumnInt(1)));
+    s.Reset();
+    return counts;
+}
+
 void TSession::LoadRelations(const TResolved& r, TdormObject& object, bool relations)
 {
     const QVariant key = r.Id->Get(object);

@@ -78,6 +78,13 @@ public:
         return list.empty() ? nullptr : std::move(list.front());
     }
 
+    // The number of rows of each value of a property ("how many readings has each user"), without
+    // loading them; values no row has are missing.
+    template <class T> QHash<qint64, int> CountBy(const QString& property)
+    {
+        return CountRows(T::StaticClassInfo(), property);
+    }
+
     const TdormTableMapping& Mapping(const TdormClassInfo& info) const { return FMapping.Of(info.Name); }
     TSQLiteDatabase& Database() { return *FDB; }
 
@@ -97,6 +104,7 @@ private:
     void LoadRows(const TdormClassInfo& info, const TdormCriteria& criteria, bool hasCriteria, const TSink& sink,
                   bool relations);
     void LoadRelations(const TResolved& r, TdormObject& object, bool relations);
+    QHash<qint64, int> CountRows(const TdormClassInfo& info, const QString& property);
 
     TdormMapping FMapping;
     std::unique_ptr<TSQLiteDatabase> FDB;

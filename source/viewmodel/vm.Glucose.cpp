@@ -66,7 +66,8 @@ void TvmGlucose::Subscribe(const char* AKey, std::function<void()> AProc)
 void TvmGlucose::UserLoad(int AUserID)
 {
     UserDestroy();
-    FUser = TDB::Get<TUser>(AUserID, true);
+    // Only the targets, the name and the devices are used here; the readings come with the list.
+    FUser = TDB::Get<TUser>(AUserID, false);
 }
 
 int TvmGlucose::GetCount() const { return FGlucose ? FGlucose->GetCount() : 0; }

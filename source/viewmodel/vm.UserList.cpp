@@ -28,9 +28,14 @@ void TvmUserList::LoadList()
 {
     FList.clear();
     FLastUpdates.clear();
-    FList = TDB::List<TUser>(true);
+    FGlucoseCnts.clear();
+    // The devices come with every user; the readings are only counted, not loaded.
+    FList = TDB::List<TUser>(false);
+    const QHash<qint64, int> counts = TDB::CountByUser<TGlucose>();
     FLastUpdates.reserve(FList.size());
+    FGlucoseCnts.reserve(FList.size());
     for (const auto& user : FList) {
+        FGlucoseCnts.push_back(counts.value(user->ID(), 0));
         TDateTime date = NoLastUpdate;
         if (!user->LastSyncDate(date))
             date = NoLastUpdate;
@@ -62,7 +67,11 @@ QString TvmUserList::GetName(int AIndex) const
     return i18n->FullName(user.FirstName(), user.LastName());
 }
 
-int TvmUserList::GetGlucoseCnt(int AIndex) const { return static_cast<int>(User(AIndex).Glucoses().size()); }
+int TvmUserList::GetGlucoseCnt(int AIndex) const
+{
+    User(AIndex);
+    return FGlucoseCnts[static_cast<size_t>(AIndex)];
+}
 
 TDateTime TvmUserList::GetLastUpdate(int AIndex) const
 {

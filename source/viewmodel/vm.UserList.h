@@ -11,7 +11,7 @@
 
 class TUser;
 
-// All stored users, each with its devices and readings, in the order the store returns them; the
+// All stored users, each with its devices and the count of its readings, in the order the store returns them; the
 // common half of the user list page and of the user-selection dialog. An index is a position in
 // that list; an index outside it raises EArgumentOutOfRangeException.
 class TvmUserList : public Tvm
@@ -27,7 +27,8 @@ public:
     std::function<void()> OnPreferencesChanged() const { return FOnPreferencesChanged; }
     void SetOnPreferencesChanged(std::function<void()> AValue) { FOnPreferencesChanged = std::move(AValue); }
 
-    // Loads every user again, with relations, so that reading counts and sync dates are known.
+    // Loads every user again with its devices, and counts its readings, so that reading counts and
+    // sync dates are known.
     void LoadList();
 
     int Count() const { return static_cast<int>(FList.size()); }
@@ -53,6 +54,7 @@ protected:
 private:
     TObjectList<TUser> FList;
     std::vector<TDateTime> FLastUpdates;   // per user, worked out once per load
+    std::vector<int> FGlucoseCnts;         // per user, counted once per load
     std::function<void()> FOnPreferencesChanged;
     TMsgProc FPreferencesHandler;
 };

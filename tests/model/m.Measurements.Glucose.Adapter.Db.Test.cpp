@@ -64,6 +64,33 @@ TEST_F(TGlucoseDbAdaterTest, StoredReadingsComeOldestFirst)
     EXPECT_THROW(a->GetDate(-1), EListError);
 }
 
+TEST_F(TGlucoseDbAdaterTest, MomentsAreTheStoredOnesAndAnUnreadableOneIsThePresent)
+{
+    const int id = StoreUser({{At(2, 9), 100, 0}, {At(1, 23) + 59.0 / 1440 + 30.5 / 86400, 110, 0}});
+    {
+        auto user = TDB::Get<TUser>(id, true);
+        auto bad = std::make_unique<TGlucose>();
+        bad->SetDate(QStringLiteral("not a date"));
+        bad->SetValue(120);
+        user->Glucoses().push_back(std::move(bad));
+        db->UserUpdate(*user);
+    }
+    const TGlucoseDbAdater a(id);
+    ASSERT_EQ(a.Count(), 3);
+    for (int i = 0; i < 2; ++i) {
+        TDateTime parsed = 0;
+        ASSERT_TRUE(TryTextToDateTime(a.GetDate(i), parsed));
+        EXPECT_DOUBLE_EQ(a.GetDateTime(i), parsed) << i;
+    }
+    EXPECT_DOUBLE_EQ(a.GetDateTime(1), At(2, 9));
+    ASSERT_EQ(a.GetValue(2), 120) << "the unreadable text sorts last";
+    const TDateTime before = Now();
+    const TDateTime present = a.GetDateTime(2);
+    EXPECT_GE(present, before);
+    EXPECT_LE(present, Now());
+    EXPECT_THROW(a.GetDateTime(3), EListError);
+}
+
 TEST_F(TGlucoseDbAdaterTest, UnknownUserGivesAnEmptyList)
 {
     const TGlucoseDbAdater a(4711);

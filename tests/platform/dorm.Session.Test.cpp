@@ -183,6 +183,24 @@ TEST_F(dormTest, RelationsLoadAsTheMappingSays)
     EXPECT_EQ(list.front()->Extra().size(), 1u);
 }
 
+TEST_F(dormTest, CountByGroupsRowsWithoutLoadingThem)
+{
+    auto s = Session();
+    TNote a, b, none;
+    for (int i = 0; i < 3; ++i)
+        a.Tags().push_back(std::make_unique<TTag>());
+    b.Tags().push_back(std::make_unique<TTag>());
+    s->Persist(a);
+    s->Persist(b);
+    s->Persist(none);
+    const QHash<qint64, int> counts = s->CountBy<TTag>("NoteID");
+    EXPECT_EQ(counts.size(), 2);
+    EXPECT_EQ(counts.value(a.ID()), 3);
+    EXPECT_EQ(counts.value(b.ID()), 1);
+    EXPECT_FALSE(counts.contains(none.ID())) << "a note without tags has no entry";
+    EXPECT_THROW(s->CountBy<TTag>("Nothing"), EdormException);
+}
+
 TEST_F(dormTest, CriteriaBindTheirValue)
 {
     auto s = Session();

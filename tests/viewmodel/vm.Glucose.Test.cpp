@@ -125,3 +125,46 @@ TEST(GlucoseViewModel, MmolLTextsUseTheLanguagesSeparatorExceptDeviations)
     EXPECT_EQ(vm.CvrtValueStr(100), "");
     EXPECT_FLOAT_EQ(vm.GlucoseMax(), 0.0f);
 }
+
+// Each view model keeps a copy of the shown person for the targets, the name and the meters; the
+// readings reach it through the list only, so the copy must hold everything but them.
+TEST(GlucoseViewModel, ShownPersonCopyHoldsKeyTargetsAndMetersButNoReadings)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180);
+    const int id = b.StoreUser({{March(2), 100}, {March(1), 90}, {March(3), 250}}, 85, 165);
+    {
+        auto user = TDB::Get<TUser>(id, true);
+        user->SetLastName(QStringLiteral("Berg"));
+        auto device = std::make_unique<TDevice>();
+        device->SetDeviceIDCode(QStringLiteral("ID-1"));
+        device->SetSerialNo(QStringLiteral("SN-7"));
+        user->Devices().push_back(std::move(device));
+        DB->UserUpdate(*user);
+    }
+    b.ShowUser(id);
+    for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&b.Logbook(), &b.Chart(), &b.Analyser()}) {
+        ASSERT_NE(vm->User(), nullptr);
+        EXPECT_EQ(vm->User()->ID(), id);
+        EXPECT_EQ(vm->User()->FirstName(), "Anna");
+        EXPECT_EQ(vm->User()->LastName(), "Berg");
+        EXPECT_EQ(vm->User()->Hypo(), 85);
+        EXPECT_EQ(vm->User()->Hyper(), 165);
+        ASSERT_EQ(vm->User()->Devices().size(), 1u);
+        EXPECT_EQ(vm->User()->Devices()[0]->SerialNo(), "SN-7");
+        EXPECT_TRUE(vm->User()->Glucoses().empty()) << "the readings are not loaded twice";
+        EXPECT_EQ(vm->HypoMgdL(), 85);
+        EXPECT_EQ(vm->HyperStr(), "165");
+        ASSERT_EQ(vm->Count(), 3);
+        EXPECT_EQ(vm->GetValue(0), 90);
+        EXPECT_EQ(vm->GetValue(2), 250);
+    }
+    // A saved change reaches the copies the same way.
+    auto user = TDB::Get<TUser>(id, true);
+    user->SetHyper(200);
+    DB->UserUpdate(*user);
+    MsgRouter->Notify<int>(Key(enUserUpdated), id);
+    EXPECT_EQ(b.Chart().HyperMgdL(), 200);
+    EXPECT_EQ(b.Chart().User()->Devices().size(), 1u);
+    EXPECT_EQ(b.Chart().Count(), 3);
+}

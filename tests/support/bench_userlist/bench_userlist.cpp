@@ -1,5 +1,6 @@
 // Opens the user list page over 1,000 stored persons (two meters and 30 readings each) and prints
-// how long the load and the first paint took. Exit code 1 when over the budget of 200 ms.
+// how long the load and the first paint took, each run and their median. Exit code 1 when the
+// median is over the budget of 200 ms.
 #include "model/_svc.DB.h"
 #include "support/UnitsBench.h"
 #include "support/UserFixture.h"
@@ -11,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -28,8 +31,9 @@ int main(int argc, char** argv)
                      {EncodeDateTime(2020 + i % 5, 1 + i % 12, 1 + i % 28, 9, 0, 0, 0), EncodeDateTime(2019, 6, 1, 0, 0, 0, 0)},
                      QStringLiteral("1970-01-01 00:00:00.000")});
 
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
+    const int runs = std::max(1, argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 7);
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
         TvUserListForm form;
         form.resize(1020, 492);
         QElapsedTimer clock;
@@ -39,9 +43,12 @@ int main(int argc, char** argv)
         form.Grid()->viewport()->repaint();
         QCoreApplication::processEvents();
         const double ms = clock.nsecsElapsed() / 1e6;
-        best = std::min(best, ms);
+        times.push_back(ms);
         std::printf("run %d: user list with %d persons opened in %.1f ms\n", run + 1, persons, ms);
     }
-    std::printf("best: %.1f ms (budget %.0f ms)\n", best, budgetMs);
-    return best <= budgetMs ? 0 : 1;
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    std::printf("median: %.1f ms, best %.1f ms, worst %.1f ms of %d runs (budget %.0f ms)\n", median, times.front(),
+                times.back(), runs, budgetMs);
+    return median <= budgetMs ? 0 : 1;
 }
