@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 #include <QScatterSeries>
 #include <QValueAxis>
+#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -202,7 +203,11 @@ void TGlucoseChartPlot::ApplyRanges()
 
     const double top = FPage.ValueMax > 0 ? FPage.ValueMax : 1;
     FValueAxis->setRange(-top * 2 / height, top + top * 10 / height);
-    const double step = NiceStep(top, 6);
+    // Ticks no closer than two label heights: the axis elides labels that crowd each other, as
+    // they do in the report's short chart.
+    const double labelHeight = QFontMetricsF(FValueAxis->labelsFont()).height();
+    const int ticks = std::clamp(static_cast<int>(height / (2 * labelHeight)), 2, 6);
+    const double step = NiceStep(top, ticks);
     FValueAxis->setTickInterval(step);
     FValueAxis->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
 
@@ -318,6 +323,11 @@ QImage TGlucoseChartPlot::Render(const TChartPage& APage, const QSize& ASize)
     plot.resize(ASize);
     plot.Assign(APage);
     plot.grab();   // delivers the pending resize, which sizes the chart
+    plot.Lay();
+    // The value axis took its width from the labels before the range was set; measured again
+    // with the real labels, they are not elided.
+    if (plot.FChart->layout())
+        plot.FChart->layout()->invalidate();
     plot.Lay();
     QImage image(ASize, QImage::Format_RGB32);
     image.fill(Qt::white);
