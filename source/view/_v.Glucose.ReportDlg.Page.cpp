@@ -1,8 +1,7 @@
 #include "view/_v.Glucose.ReportDlg.Page.h"
 
-#include "view/_v.Glucose.ReportDlg.Fonts.h"
+#include "view/_v.Glucose.ReportDlg.TextFit.h"
 
-#include <QFont>
 #include <QPainter>
 
 #include <cmath>
@@ -31,25 +30,7 @@ void PaintMemo(QPainter& APainter, const TReportObject& AObject)
         APainter.setBrush(Qt::NoBrush);
         APainter.drawRect(AObject.Rect);
     }
-    if (AObject.Text.isEmpty())
-        return;
-    QFont font;
-    ReportFontFamiliesAssign(font, AObject.FontName, AObject.Text);
-    font.setPixelSize(AObject.FontPx);
-    font.setBold(AObject.Bold);
-    // Laid out the same at every resolution: the preview shows what the PDF and the printer get.
-    font.setHintingPreference(QFont::PreferNoHinting);
-    // As a share of the glyphs' width: an absolute spacing is not scaled with the page on every
-    // device, and the PDF came out spaced far wider than the preview.
-    if (AObject.CharSpacing != 0)
-        font.setLetterSpacing(QFont::PercentageSpacing, 100.0 + 100.0 * AObject.CharSpacing / (AObject.FontPx * 0.55));
-    APainter.setFont(font);
-    APainter.setPen(AObject.FontColor);
-    const QRectF text = AObject.Rect.adjusted(AObject.InsetX, AObject.InsetY, -AObject.InsetX, -AObject.InsetY);
-    APainter.save();
-    APainter.setClipRect(AObject.Rect, Qt::IntersectClip);
-    APainter.drawText(text, static_cast<int>(AObject.Align) | Qt::TextWordWrap, AObject.Text);
-    APainter.restore();
+    ReportMemoTextDraw(APainter, AObject);
 }
 
 void PaintPicture(QPainter& APainter, const TReportObject& AObject)

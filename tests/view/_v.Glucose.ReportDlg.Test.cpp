@@ -13,6 +13,7 @@
 #include "view/_v.Glucose.ReportDlg.Fonts.h"
 #include "view/_v.Glucose.ReportDlg.Preview.h"
 #include "view/_v.Glucose.ReportDlg.Printers.h"
+#include "view/_v.Glucose.ReportDlg.TextFit.h"
 #include "view/_frBgImg.h"
 #include "view/mUtils.Printer.h"
 #include "view/mvw.Openers.h"
@@ -308,6 +309,42 @@ TEST_F(ReportDialog, KoreanAndChineseNamesAreDrawnInFontsThatHaveThem)
         if (const QString folder = qEnvironmentVariable("VELTRANA_SHOTS"); !folder.isEmpty()) {
             Crop(preview, memo->Rect.adjusted(-10, -10, 200, 10)).save(folder + QStringLiteral("/name-%1-preview.png").arg(QString::fromLatin1(c.Shot)));
             Crop(pdf, memo->Rect.adjusted(-10, -10, 200, 10)).save(folder + QStringLiteral("/name-%1-pdf.png").arg(QString::fromLatin1(c.Shot)));
+        }
+    }
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(Key(enLanguageChanged));
+}
+
+// Every text of the page is whole in its box in each of the six languages: wrapped or set smaller
+// where the language's words or its face's height need it, never cut off by the box.
+TEST_F(ReportDialog, EveryTextIsWholeInItsBoxInEveryLanguage)
+{
+    struct TCase { int Language; const char* Shot; };
+    for (const TCase& c : {TCase{0, "ko"}, TCase{1, "en"}, TCase{2, "zh"}, TCase{3, "fi"}, TCase{4, "sv"}, TCase{5, "it"}}) {
+        SCOPED_TRACE(c.Shot);
+        DB->Option().SetLanguage(c.Language);
+        MsgRouter->Notify(Key(enLanguageChanged));
+        ShowPerson(QStringLiteral("Anna-Kaarina"), QStringLiteral("Berg"));
+        TvGlucosePrintDlg dialog;
+        int texts = 0;
+        for (const TReportObject& o : dialog.Page().PreparedObjects()) {
+            if (o.Kind != TReportObjectKind::Memo || !o.Visible || o.Text.trimmed().isEmpty())
+                continue;
+            SCOPED_TRACE(o.Name.toStdString() + " " + o.Text.toStdString());
+            ++texts;
+            const TReportMemoText fit = ReportMemoTextFit(o);
+            EXPECT_TRUE(fit.Fits);
+            EXPECT_GE(fit.Scale, 0.6) << "still readable";
+            EXPECT_TRUE(o.Rect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(fit.Ink))
+                << fit.Ink.x() << "," << fit.Ink.y() << " " << fit.Ink.width() << "x" << fit.Ink.height();
+        }
+        EXPECT_GT(texts, 100);
+        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOTS"); !folder.isEmpty()) {
+            dialog.resize(1000, 1000);
+            dialog.show();
+            QApplication::processEvents();
+            dialog.Preview()->grab().save(folder + QStringLiteral("/%1-preview.png").arg(QString::fromLatin1(c.Shot)));
+            dialog.Page().Render(192).save(folder + QStringLiteral("/%1-page.png").arg(QString::fromLatin1(c.Shot)));
         }
     }
     DB->Option().SetLanguage(1);
