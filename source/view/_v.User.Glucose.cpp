@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TvUserGlucose* vUserGlucose = nullptr;
 
 namespace {
@@ -238,6 +240,17 @@ void TvUserGlucose::Retranslate()
     FButtonExportExcel->setToolTip(vTr("Export Logbook as a Excel file format."));
     FButtonExportCSV->setToolTip(vTr("Export Logbook as a CSV file format."));
     FButtonDeleteData->setToolTip(vTr("Delete current data."));
+    // The two buttons keep their designed width and grow where a translation needs more, so
+    // their captions are never shortened.
+    int groupWidth = 4 + 2;
+    for (QToolButton* button : {FButtonCreateNewUser, FButtonAddExistsUser}) {
+        button->setMinimumWidth(0);
+        button->setMaximumWidth(QWIDGETSIZE_MAX);
+        const int width = std::max(160, button->sizeHint().width());
+        button->setFixedSize(width, 32);
+        groupWidth += width;
+    }
+    FButtonGroupNewDevice->setFixedSize(std::max(326, groupWidth), 32);
     AccessibleNamesFromCaptions(this);
 }
 

@@ -164,3 +164,24 @@ TEST(UserGlucoseForm, LeavingUnassignedReadingsAsksFirst)
     }
     MsgRouter->RemoveHandler(Key(enUserListFormOpen), counter);
 }
+
+// "Lisää olemassa olevalle käyttäjälle" is far longer than the English caption the buttons were
+// designed for: each button must still show its caption whole, inside the button group.
+TEST(UserGlucoseForm, AssignButtonsShowTheirCaptionsWholeInEveryLanguage)
+{
+    TPageBench bench;
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(language);
+        DB->Option().SetLanguage(language);
+        MsgRouter->Notify(Key(enLanguageChanged));
+        QApplication::processEvents();
+        auto* group = bench.Find<QWidget>("ButtonGroupNewDevice");
+        for (const char* name : {"ButtonCreateNewUser", "ButtonAddExistsUser"}) {
+            auto* button = bench.Find<QToolButton>(name);
+            EXPECT_GE(button->width(), button->sizeHint().width()) << name << " " << button->text().toStdString();
+            EXPECT_TRUE(group->rect().contains(button->geometry())) << name << " leaves its group";
+        }
+    }
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(Key(enLanguageChanged));
+}
