@@ -6,32 +6,6 @@
 
 namespace {
 
-// A download's decoded rows, as the decoders leave them.
-class TRows : public IMeasurementList
-{
-public:
-    explicit TRows(const std::vector<TFormReading>& AReadings)
-    {
-        for (const TFormReading& r : AReadings) {
-            TStringList row;
-            row.SetValues(QStringLiteral("Date"), DateTimeToText(r.Date));
-            row.SetValues(QStringLiteral("Value"), QString::number(r.Value));
-            row.SetValues(QStringLiteral("Event"), QString::number(r.Event));
-            FRows.push_back(row);
-        }
-    }
-    const TStringList& Datas(int index) const override { return FRows.at(static_cast<size_t>(index)); }
-    int Count() const override { return static_cast<int>(FRows.size()); }
-    TProcProgress OnProgress() const override { return {}; }
-    void SetOnProgress(TProcProgress) override {}
-    TProc OnConverted() const override { return {}; }
-    void SetOnConverted(TProc) override {}
-    void LoadFromBytes(const TBytesList&, int) override {}
-    QString LastValues() const override { return QString(); }
-
-private:
-    std::vector<TStringList> FRows;
-};
 
 QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
@@ -51,43 +25,22 @@ TGlucoseFormBench::~TGlucoseFormBench()
 
 void TGlucoseFormBench::SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)
 {
-    TOption& o = DB->Option();
-    o.SetGlucoseUnit(AUnit);
-    o.SetHypo(AHypo);
-    o.SetHyper(AHyper);
-    o.SetGlucoseCntPerPeriod(APagePeriod);
-    DB->OptionUpdate();
+    GlucoseReadings::SetSettings(AUnit, AHypo, AHyper, APagePeriod);
 }
 
 int TGlucoseFormBench::StoreUser(const std::vector<TFormReading>& AReadings, int AHypo, int AHyper)
 {
-    TUser user;
-    user.SetFirstName(QStringLiteral("Anna"));
-    user.SetHypo(AHypo);
-    user.SetHyper(AHyper);
-    for (const TFormReading& r : AReadings) {
-        auto g = std::make_unique<TGlucose>();
-        g->SetDate(DateTimeToText(r.Date));
-        g->SetValue(r.Value);
-        g->SetEvent(r.Event);
-        user.Glucoses().push_back(std::move(g));
-    }
-    DB->UserUpdate(user);
-    return user.ID();
+    return GlucoseReadings::StoreUser(AReadings, AHypo, AHyper);
 }
 
 void TGlucoseFormBench::ShowUser(int AUserID)
 {
-    MsgRouter->Notify<int>(Key(enUserAssigned), AUserID);
-    MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromUser), std::make_shared<TGlucoseDbAdater>(AUserID));
-    MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
+    GlucoseReadings::ShowUser(AUserID);
 }
 
 void TGlucoseFormBench::ShowDownload(const std::vector<TFormReading>& AReadings)
 {
-    auto list = std::make_shared<TGlucosePacketAdater>(std::make_shared<TRows>(AReadings));
-    MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromDevice), list);
-    MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
+    GlucoseReadings::ShowDownload(AReadings);
 }
 
 void SaveShot(const QImage& AImage, const QString& AName)

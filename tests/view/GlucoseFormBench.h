@@ -1,6 +1,7 @@
 #pragma once
 // The glucose forms' bench: the program's units (TUnitsBench), stored persons and meter downloads
 // sent as the main view model sends them, and pixel helpers for the pictures of the forms.
+#include "support/GlucoseReadings.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
@@ -15,12 +16,7 @@
 #include <memory>
 #include <vector>
 
-struct TFormReading
-{
-    TDateTime Date;
-    int Value;
-    int Event = 0;
-};
+using TFormReading = TBenchReading;
 
 // Day d of March 2024 (the 4th is a Monday) at h:m.
 inline TDateTime MarchAt(int ADay, int AHour = 12, int AMinute = 0) { return EncodeDateTime(2024, 3, ADay, AHour, AMinute, 0, 0); }

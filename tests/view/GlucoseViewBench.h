@@ -1,6 +1,7 @@
 #pragma once
 // The glucose windows' bench: the program's units (TUnitsBench), a person or a download to show,
 // and a look at what a widget painted.
+#include "support/GlucoseReadings.h"
 #include "platform/DateTime.h"
 #include "support/UnitsBench.h"
 
@@ -13,12 +14,7 @@
 
 class QWidget;
 
-struct TViewReading
-{
-    TDateTime Date;
-    int Value;
-    int Event = 0;
-};
+using TViewReading = TBenchReading;
 
 class TGlucoseViewBench : public TUnitsBench
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The glucose views' test bench: router and registries, the services, a database in a folder of
 // its own, the localisation module, and the glucose view models registered as at start-up.
+#include "support/GlucoseReadings.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "platform/DateTime.h"
 #include "viewmodel/vm.Glucose.Analyser.h"
@@ -16,12 +17,7 @@
 class TDB;
 class Ti18n;
 
-struct TReading
-{
-    TDateTime Date;
-    int Value;
-    int Event = 0;
-};
+using TReading = TBenchReading;
 
 class TGlucoseBench
 {

@@ -1,0 +1,22 @@
+#pragma once
+// What the glucose test benches share: the settings the views judge by, a stored person with
+// readings, and showing that person or a download as the program does.
+#include "platform/DateTime.h"
+
+#include <vector>
+
+struct TBenchReading
+{
+    TDateTime Date;
+    int Value;
+    int Event = 0;
+};
+
+namespace GlucoseReadings {
+
+void SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod);
+int StoreUser(const std::vector<TBenchReading>& AReadings, int AHypo, int AHyper);
+void ShowUser(int AUserID);
+void ShowDownload(const std::vector<TBenchReading>& AReadings);
+
+} // namespace GlucoseReadings
