@@ -80,5 +80,4 @@ void TQtTranslations::Apply(const QString& ACulture)
             QCoreApplication::removeTranslator(FTranslator.get());
     }
     FTranslator = loaded ? std::move(next) : nullptr;
-    FFileName = loaded ? file : QString();
 }

@@ -25,13 +25,9 @@ public:
     // catalogue of Qt when the base one does not exist for that language; empty when neither does.
     static QString CatalogueFileName(const QString& ACulture);
 
-    // The catalogue installed now; empty for English or when Qt has none for the culture.
-    QString FileName() const { return FFileName; }
-
 private:
     void Apply(const QString& ACulture);
 
     std::unique_ptr<QTranslator> FTranslator;
-    QString FFileName;
     QString FCulture;
 };
