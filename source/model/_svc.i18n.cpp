@@ -61,6 +61,7 @@ Ti18n::Ti18n() : FLocalizer(std::make_unique<TLocalizer>())
     const TStoredLocal stored = StoredLocal();
     FLocalizer->SetCultureByLCID(TI18nCodeHelper::ToLCID(TI18nCodeHelper::Create(stored.Language)));
     Assign(stored.Language, stored.DateFormat);
+    FQtTranslations = std::make_unique<TQtTranslations>(*FLocalizer);
     i18n = this;
     if (MsgRouter) {
         FLanguageHandler = MakeProc([this] { LocalInfosAssign(); });
@@ -111,9 +112,11 @@ QString Ti18n::HyperFilterFmt() const
     return Format(QStringLiteral("%s ( %s > %%s)"), {Tr("Hyper"), Tr("Glucose")});
 }
 
-QString Ti18n::PDFExportFontName() const
+QString Ti18n::PDFExportFontName() const { return FontNameOf(FCode); }
+
+QString Ti18n::FontNameOf(TI18nCode ACode)
 {
-    switch (FCode) {
+    switch (ACode) {
     case TI18nCode::icKorean: return QString::fromLatin1(kKoreanFont);
     case TI18nCode::icChinese: return QString::fromLatin1(kChineseFont);
     default: return QString::fromLatin1(kLatinFont);
@@ -202,5 +205,10 @@ QString Ti18n::TimeStr(const QString& ISO_6801_Date) const
     TDateTime date = 0;
     if (!TryTextToDateTime(ISO_6801_Date, date))
         date = Now();
-    return TimeFmt().isEmpty() ? DateTimeToStr(date, FFmtSettings) : FormatDateTime(TimeFmt(), date, FFmtSettings);
+    return TimeStr(date);
+}
+
+QString Ti18n::TimeStr(TDateTime ADate) const
+{
+    return TimeFmt().isEmpty() ? DateTimeToStr(ADate, FFmtSettings) : FormatDateTime(TimeFmt(), ADate, FFmtSettings);
 }

@@ -6,6 +6,7 @@
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 #include "platform/Localizer.h"
+#include "platform/QtTranslations.h"
 
 #include <QChar>
 #include <QString>
@@ -52,6 +53,8 @@ public:
     QString GenderLabel() const { return Tr("Gender"); }
     QString PDFExportFontName() const;
     QString FontName() const;
+    // The interface font of a language: what the windows are drawn with while they show it.
+    static QString FontNameOf(TI18nCode ACode);
     QChar DecimalSeparator() const { return FFmtSettings.DecimalSeparator; }
     const TFormatSettings& FmtSettings() const { return FFmtSettings; }
     TI18nCode Code() const { return FCode; }
@@ -64,6 +67,9 @@ public:
     QString FullName(const QString& AFirst, const QString& ALast) const;
     QString DateStr(TDateTime ADate) const;
     QString DateStr(const QString& ISO_6801_Date) const;
+    // The time in the language's short time format, with its own morning and afternoon words: what
+    // the logbook, the chart and the export show.
+    QString TimeStr(TDateTime ADate) const;
     QString TimeStr(const QString& ISO_6801_Date) const;
 
 private:
@@ -71,6 +77,8 @@ private:
     void Assign(int ALanguage, int ADateFormat);
 
     std::unique_ptr<TLocalizer> FLocalizer;
+    // Qt's own texts, following the localizer's culture.
+    std::unique_ptr<TQtTranslations> FQtTranslations;
     TFormatSettings FFmtSettings;
     TI18nCode FCode = TI18nCode::icEnglish;
     TMsgProc FLanguageHandler;

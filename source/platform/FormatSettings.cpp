@@ -258,7 +258,7 @@ void Append(QString& out, QStringView fmt, const TDateTimeParts& p, const TForma
                 out += fmt[i].isUpper() ? t.toUpper() : t;
                 i += 3;
             } else if (StartsWithCI(fmt, i, u"ampm")) {
-                out += pm ? s.TimePMString : s.TimeAMString;
+                out += TimeMarker(s, p.Hour);
                 i += 4;
             } else {
                 out += c;
@@ -326,6 +326,11 @@ void SetProcessFormatSettings(const TFormatSettings& ASettings)
     TProcessSettings& p = ProcessSettings();
     std::lock_guard lock(p.Lock);
     p.Settings = ASettings;
+}
+
+QString TimeMarker(const TFormatSettings& ASettings, int AHour)
+{
+    return AHour >= 12 ? ASettings.TimePMString : ASettings.TimeAMString;
 }
 
 QString FormatDateTime(const QString& AFormat, TDateTime AValue, const TFormatSettings& ASettings)

@@ -46,10 +46,7 @@ TDateTime Today() { return Date(); }
 
 QString DayLabel(TDateTime ADay) { return i18n ? i18n->DateStr(ADay) : FormatDateTime(QStringLiteral("mm/dd/yyyy"), ADay); }
 
-QString HourLabel(TDateTime ATime)
-{
-    return FormatDateTime(QStringLiteral("hh:nn"), ATime);
-}
+QString HourLabel(TDateTime ATime) { return i18n ? i18n->TimeStr(ATime) : FormatDateTime(QStringLiteral("hh:nn"), ATime); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "view/_v.PreferencesDlg.h"
 
+#include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
 #include "model/m.Measurements.Glucose.Common.h"
 #include "model/m.i18n.Common.h"
@@ -493,8 +494,32 @@ void TvPreferencesDlg::GlucoseUnitChange()
     Validate(false);
 }
 
+TvPreferencesDlg::~TvPreferencesDlg()
+{
+    if (result() != mrOk)
+        StoredCultureRestore();
+}
+
+void TvPreferencesDlg::done(int AResult)
+{
+    // Cancel, Esc and the close box leave every window in the stored language again.
+    if (AResult != mrOk)
+        StoredCultureRestore();
+    TvDlg::done(AResult);
+}
+
+void TvPreferencesDlg::StoredCultureRestore()
+{
+    if (i18n && DB)
+        i18n->Localizer().SetCultureByLCID(TI18nCodeHelper::ToLCID(TI18nCodeHelper::Create(DB->Option().Language())));
+}
+
 void TvPreferencesDlg::CultureBoxSelect()
 {
+    // Every open window, this one included, shows the chosen language at once; the formats and
+    // the stored setting follow only on OK.
+    if (i18n)
+        i18n->Localizer().SetCultureByLCID(CultureLCID());
     DateFmtUpdate();
     LocaleUIUpdate();
 }

@@ -31,6 +31,7 @@ class TvPreferencesDlg : public TvDlg<TvmPreferencesDlg>
     Q_OBJECT
 public:
     explicit TvPreferencesDlg(QWidget* AOwner = nullptr);
+    ~TvPreferencesDlg() override;
 
     static bool Open();
     static bool OpenForTargetGlucose();
@@ -40,6 +41,8 @@ public:
 
     // Replaceable in tests: the message of values that could not be stored.
     static std::function<void(QWidget*, const QString&)> ShowError;
+
+    void done(int AResult) override;
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
@@ -51,6 +54,7 @@ private:
     void CultureBoxSelect();
     void DateFmtUpdate();
     void LocaleUIUpdate();
+    void StoredCultureRestore();
     void CheckBoxPassClick();
     void ButtonOkClick();
     int CultureLCID() const;

@@ -59,10 +59,13 @@ TvApplicationFont::TvApplicationFont()
         FLanguageHandler = MakeProc([] { Apply(); });
         MsgRouter->On(QString::fromLatin1(enLanguageChanged), FLanguageHandler);
     }
+    if (i18n)
+        FCultureConnection = QObject::connect(&i18n->Localizer(), &TLocalizer::CultureChanged, [] { Apply(); });
 }
 
 TvApplicationFont::~TvApplicationFont()
 {
+    QObject::disconnect(FCultureConnection);
     if (MsgRouter && FLanguageHandler)
         MsgRouter->RemoveHandler(QString::fromLatin1(enLanguageChanged), FLanguageHandler);
 }
@@ -71,7 +74,8 @@ void TvApplicationFont::Apply()
 {
     if (!i18n)
         return;
+    const int lcid = TLocalizer::LCIDOfCulture(i18n->Localizer().Culture());
     QFont font = QApplication::font();
-    font.setFamily(i18n->FontName());
+    font.setFamily(Ti18n::FontNameOf(TI18nCodeHelper::CreateFromLCID(lcid)));
     QApplication::setFont(font);
 }

@@ -102,17 +102,9 @@ TDateTime TvmGlucose::GetDateTime(int i) const { return FGlucose->GetDateTime(i)
 TDateTime TvmGlucose::GetDate(int i) const { return DateOf(GetDateTime(i)); }
 QString TvmGlucose::GetDateTimeStr(int i) const { return FGlucose->GetDate(i); }
 
-QString TvmGlucose::GetDateStr(int i) const
-{
-    const QString fmt = i18n ? i18n->DateFmt() : QString();
-    return fmt.isEmpty() ? DateTimeToStr(GetDateTime(i)) : FormatDateTime(fmt, GetDateTime(i));
-}
-
-QString TvmGlucose::GetTimeStr(int i) const
-{
-    const QString fmt = i18n ? i18n->TimeFmt() : QString();
-    return fmt.isEmpty() ? DateTimeToStr(GetDateTime(i)) : FormatDateTime(fmt, GetDateTime(i));
-}
+// The language's own table, not the process-wide one, or Korean times read "PM 11:59".
+QString TvmGlucose::GetDateStr(int i) const { return i18n ? i18n->DateStr(GetDateTime(i)) : DateTimeToStr(GetDateTime(i)); }
+QString TvmGlucose::GetTimeStr(int i) const { return i18n ? i18n->TimeStr(GetDateTime(i)) : DateTimeToStr(GetDateTime(i)); }
 
 QString TvmGlucose::GetEventStr(int i) const { return i18n ? i18n->GlucoseEventStr(GetEvent(i)) : QString(); }
 QString TvmGlucose::GetValueStr(int i) const { return CvrtValueStr(GetValue(i)); }

@@ -150,8 +150,7 @@ QString TvmUser::StoredDateStr(const QString& AText) const
     if (AText.isEmpty())
         return QString();
     const TDateTime date = DateTextToDateTime(AText);
-    const QString fmt = i18n ? i18n->DateFmt() : QString();
-    return fmt.isEmpty() ? DateTimeToStr(date) : FormatDateTime(fmt, date);
+    return i18n ? i18n->DateStr(date) : DateTimeToStr(date);
 }
 
 QString TvmUser::BirthDateStr() const { return StoredDateStr(Checked().Birthdate()); }

@@ -7,6 +7,7 @@ TEST(FormatSettings, FormatDateTimeFollowsTheLibraryLetters)
     const TFormatSettings en = TFormatSettings::Create(1033);
     const TFormatSettings fi = TFormatSettings::Create(1035);
     const TFormatSettings ko = TFormatSettings::Create(1042);
+    const TFormatSettings zh = TFormatSettings::Create(2052);
     const TDateTime friday = EncodeDateTime(2024, 3, 1, 13, 5, 9, 7);
     const TDateTime midnight = EncodeDate(2024, 3, 1);
     const struct { const char* fmt; const TFormatSettings* s; TDateTime v; const char* text; } cases[] = {
@@ -18,6 +19,9 @@ TEST(FormatSettings, FormatDateTimeFollowsTheLibraryLetters)
         {"h:mm AMPM", &en, friday, "1:05 PM"},
         {"h:mm am/pm", &en, friday, "1:05 pm"},
         {"AMPM h:mm", &ko, friday, "오후 1:05"},
+        {"AMPM h:mm", &zh, friday, "下午 1:05"},
+        {"AMPM h:mm", &ko, EncodeDateTime(2024, 3, 1, 0, 30, 0, 0), "오전 12:30"},   // the hour after midnight
+        {"AMPM h:mm", &ko, EncodeDateTime(2024, 3, 1, 12, 0, 0, 0), "오후 12:00"},   // noon
         {"ddd dddd", &en, friday, "Fri Friday"},
         {"dddd d. mmmm", &fi, friday, "perjantai 1. maaliskuu"},
         {"mmm", &en, friday, "Mar"},

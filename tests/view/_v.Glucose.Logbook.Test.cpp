@@ -5,15 +5,22 @@
 #include "framework/mGrid.Model.h"
 #include "framework/mvw.Services.h"
 #include "view/GlucoseViewBench.h"
+#include "view/_v.Glucose.Chart.Callout.h"
+#include "view/_v.Glucose.Chart.Plot.h"
+#include "view/_v.Glucose.Chart.h"
 #include "view/_v.Glucose.Logbook.Grid.h"
 #include "view/mGrid.Util.h"
+#include "model/_svc.DB.h"
 #include "viewmodel/vm.Glucose.Chart.h"
+#include "viewmodel/vm.Glucose.ExportDlg.h"
 #include "viewmodel/vm.Glucose.Logbook.Provider.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QCategoryAxis>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -302,4 +309,62 @@ TEST(GlucoseLogbookForm, IndexTravelsBothWaysBetweenLogbookAndChart)
     // An index outside the list changes nothing.
     MsgRouter->Notify<int>(QStringLiteral("enGlucoseChartIdxChange"), last + 5);
     EXPECT_EQ(GridCurrentDataRow(f.Form.Grid()), last);
+}
+
+// A time reads the same in the logbook, the chart's callout and axis, and the exported file, with
+// the morning and afternoon words of the language (Chinese writes the day's 24 hours).
+TEST(GlucoseLogbookForm, TimesReadAsTheLanguageWritesThemInEveryWindowAndTheExport)
+{
+    struct TCase { int Language; const char* Morning; const char* Night; };
+    const TCase cases[] = {{0, "오전 8:05", "오후 11:59"}, {2, "8:05", "23:59"}, {1, "8:05 AM", "11:59 PM"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Language);
+        TLogbookFixture f;
+        TvGlucoseChart chart;
+        chart.resize(800, 400);
+        chart.show();
+        f.Bench.SetSettings(0, 70, 180, 7);
+        DB->Option().SetLanguage(c.Language);
+        MsgRouter->Notify(QStringLiteral("enLanguageChanged"));
+        f.Bench.ShowUser(f.Bench.StoreUser({{March(1, 8, 5), 100, 0}, {March(1, 23, 59), 120, 0}}));
+        Shown(&f.Form);
+        const QString morning = QString::fromUtf8(c.Morning), night = QString::fromUtf8(c.Night);
+
+        EXPECT_EQ(ShownIndexOf(f.Form, 0, F::fTime).data().toString(), morning);
+        EXPECT_EQ(ShownIndexOf(f.Form, 1, F::fTime).data().toString(), night);
+
+        ClickRow(f.Form, 1);
+        ASSERT_TRUE(chart.CalloutActive());
+        EXPECT_TRUE(chart.Callout()->Text().section(u'\n', 0, 0).endsWith(u' ' + night)) << chart.Callout()->Text().toStdString();
+
+        // Less than a day of readings: the axis shows hours, written as the logbook writes them.
+        auto* axis = qobject_cast<QCategoryAxis*>(chart.Chart()->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(axis, nullptr);
+        QStringList hours;
+        for (int h = 1; h < 24; ++h)
+            hours << i18n->TimeStr(March(1, h, 0));
+        int hourLabels = 0;
+        for (QString label : axis->categoriesLabels()) {
+            label.remove(QChar(0x200B));
+            hourLabels += hours.contains(label);
+            EXPECT_TRUE(hours.contains(label) || label == i18n->DateStr(March(1, 0, 0)) || label == i18n->DateStr(March(2, 0, 0)))
+                << label.toStdString();
+        }
+        EXPECT_GT(hourLabels, 2);
+
+        auto* vm = VMList->Get<TvmGlucoseExportDlg>();
+        const QString file = f.Bench.DataFolder() + QStringLiteral("/times.xls");
+        vm->SetOnOpen([vm, file] {
+            vm->SetExportFileName(file);
+            vm->Export(TExportKind::ekFile, TExportPeriod::epComplete, TOutputFmt::ofExcel);
+            return false;
+        });
+        MsgRouter->Excute<TGlucoseExportInfo>(QStringLiteral("enGlucoseExportDlgOpen"), TGlucoseExportInfo{TOutputFmt::ofExcel, 0});
+        vm->SetOnOpen(nullptr);
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QString xml = QString::fromUtf8(written.readAll());
+        for (const QString& time : {morning, night})
+            EXPECT_TRUE(xml.contains(QStringLiteral("<Data ss:Type=\"String\">%1</Data>").arg(time))) << time.toStdString();
+    }
 }

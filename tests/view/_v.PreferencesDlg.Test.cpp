@@ -9,7 +9,10 @@
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
 #include "support/UnitsBench.h"
+#include "view/_v.Glucose.Logbook.Grid.h"
+#include "view/_v.Glucose.Logbook.h"
 #include "view/_v.Main.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.Openers.h"
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
 #include "viewmodel/vm.Glucose.ExportDlg.h"
@@ -23,6 +26,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QSignalSpy>
@@ -104,6 +108,16 @@ protected:
         box->setCurrentIndex(box->findData(ALCID));
         Q_EMIT box->activated(box->currentIndex());
     }
+    // As a person picks it: the culture box has the focus and the arrow keys move through it.
+    static void ChooseCulture(QWidget& d, int ALCID)
+    {
+        QComboBox* box = Combo(d, "CultureBox");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < box->count() && box->currentData().toInt() != ALCID; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(box->currentData().toInt(), ALCID);
+    }
     static void SelectUnit(QWidget& d, int AUnit)
     {
         QComboBox* box = Combo(d, "ComboBoxGlucoseUnit");
@@ -131,7 +145,8 @@ TEST_F(PreferencesDialog, FinnishForcesMmolLWithACommaAndEnglishFreesTheUnitAgai
         EXPECT_FALSE(Combo(d, "ComboBoxGlucoseUnit")->isEnabled());
         EXPECT_EQ(Edit(d, "EditHypo")->text(), "3,9");
         EXPECT_EQ(Edit(d, "EditHyper")->text(), "11,1");
-        EXPECT_EQ(Combo(d, "ComboBoxDateFmt")->itemText(0), "yyyy.mm.dd");
+        // The items show in the chosen language at once, with its separator.
+        EXPECT_EQ(Combo(d, "ComboBoxDateFmt")->itemText(0), "vvvv.kk.pp");
         auto* pages = d.findChild<QTabWidget*>("PageControl");
         pages->setCurrentIndex(1);
         pages->setCurrentIndex(3);
@@ -139,7 +154,7 @@ TEST_F(PreferencesDialog, FinnishForcesMmolLWithACommaAndEnglishFreesTheUnitAgai
         // Swedish is mmol/L too: nothing is converted a second time.
         SelectCulture(d, 1053);
         EXPECT_EQ(Edit(d, "EditHypo")->text(), "3,9");
-        EXPECT_EQ(Combo(d, "ComboBoxDateFmt")->itemText(0), "yyyy-mm-dd");
+        EXPECT_EQ(Combo(d, "ComboBoxDateFmt")->itemText(0), QString::fromUtf8("åååå-mm-dd"));
         SelectCulture(d, 1033);
         EXPECT_TRUE(Combo(d, "ComboBoxGlucoseUnit")->isEnabled());
         EXPECT_EQ(Combo(d, "ComboBoxGlucoseUnit")->currentIndex(), 1);
@@ -228,6 +243,58 @@ TEST_F(PreferencesDialog, CancelStoresNothing)
     EXPECT_EQ(DB->Option().Language(), 1);
     EXPECT_EQ(DB->Option().GlucoseUnit(), 0);
     EXPECT_EQ(DB->Option().Hypo(), 70);
+}
+
+// A culture chosen in the box shows at once in this dialog, in the other open windows, in Qt's own
+// buttons and in the font, while the setting and the formats stay the stored ones until OK. Cancel,
+// Esc and the close box put the stored language back everywhere.
+TEST_F(PreferencesDialog, AChosenCultureShowsAtOnceAndOnlyOkKeepsIt)
+{
+    const QFont savedFont = QApplication::font();
+    {
+        const TvApplicationFont font;
+        TvGlucoseLogbook logbook;
+        logbook.show();
+        const auto dateCaption = [&] { return logbook.Grid()->model()->headerData(1, Qt::Horizontal).toString(); };
+        const auto yes = [] {
+            QMessageBox question(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+            return question.button(QMessageBox::Yes)->text();
+        };
+        const auto korean = [](const char* AText) { return i18n->Localizer().Catalogue().Translate("ko-KR", AText); };
+        ASSERT_EQ(dateCaption(), "Date");
+        ASSERT_FALSE(korean("Preferences").isEmpty());
+
+        enum class TLeave { Cancel, Esc, CloseBox, Ok };
+        for (const TLeave leave : {TLeave::Cancel, TLeave::Esc, TLeave::CloseBox, TLeave::Ok}) {
+            SCOPED_TRACE(static_cast<int>(leave));
+            Run([&](TvPreferencesDlg& d) {
+                ChooseCulture(d, 1042);
+                EXPECT_EQ(d.windowTitle(), korean("Preferences"));
+                EXPECT_EQ(d.findChild<QTabWidget*>("PageControl")->tabText(1), korean("Localization"));
+                EXPECT_EQ(d.findChild<QPushButton*>("Button1")->text(), korean("Cancel"));
+                EXPECT_EQ(dateCaption(), korean("Date"));
+                EXPECT_EQ(yes(), QString::fromUtf8("예(&Y)"));
+                EXPECT_EQ(QApplication::font().family(), "Noto Sans CJK KR");
+                EXPECT_EQ(DB->Option().Language(), 1);
+                EXPECT_EQ(i18n->TimeFmt(), "h:mm AMPM");
+                switch (leave) {
+                case TLeave::Cancel: QTest::mouseClick(d.findChild<QPushButton*>("Button1"), Qt::LeftButton); break;
+                case TLeave::Esc: QTest::keyClick(&d, Qt::Key_Escape); break;
+                case TLeave::CloseBox: d.close(); break;
+                case TLeave::Ok: Ok(d); break;
+                }
+                EXPECT_FALSE(d.isVisible());
+            });
+            const bool kept = leave == TLeave::Ok;
+            EXPECT_EQ(DB->Option().Language(), kept ? 0 : 1);
+            EXPECT_EQ(i18n->Localizer().Culture(), kept ? "ko-KR" : "en-US");
+            EXPECT_EQ(dateCaption(), kept ? korean("Date") : QStringLiteral("Date"));
+            EXPECT_EQ(yes(), kept ? QString::fromUtf8("예(&Y)") : QStringLiteral("&Yes"));
+            EXPECT_EQ(QApplication::font().family(), kept ? "Noto Sans CJK KR" : "DejaVu Sans");
+            EXPECT_EQ(i18n->TimeFmt(), kept ? "AMPM h:mm" : "h:mm AMPM");
+        }
+    }
+    QApplication::setFont(savedFont);
 }
 
 TEST_F(PreferencesDialog, FinnishShowsMmolLWithACommaInTheNextExport)

@@ -2,10 +2,12 @@
 
 #include "FormBench.h"
 #include "platform/Exception.h"
+#include "platform/QtTranslations.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -114,6 +116,30 @@ TEST(ApplicationFont, FollowsTheInterfaceLanguage)
         }
     }
     QApplication::setFont(saved);
+}
+
+// Qt's own buttons speak the interface language: switched with the program's texts, and English
+// again after switching back. Qt has no base catalogue for Swedish; its older one has the buttons.
+TEST(QtOwnTexts, QuestionButtonsFollowTheInterfaceLanguage)
+{
+    TFormBench bench(true);
+    struct TCase { int Language; const char* Yes; const char* No; const char* Catalogue; };
+    const TCase cases[] = {
+        {0, "예(&Y)", "아니요(&N)", "qtbase_ko.qm"}, {3, "&Kyllä", "&Ei", "qtbase_fi.qm"},
+        {5, "&Sì", "&No", "qtbase_it.qm"},          {2, "是(&Y)", "否(&N)", "qtbase_zh_CN.qm"},
+        {4, "&Ja", "&Nej", "qt_sv.qm"},             {1, "&Yes", "&No", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Language);
+        DB->Option().SetLanguage(c.Language);
+        MsgRouter->Notify(QStringLiteral("enLanguageChanged"));
+        QMessageBox question(QMessageBox::Question, QStringLiteral("Delete"), QStringLiteral("?"),
+                             QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(question.button(QMessageBox::Yes)->text(), QString::fromUtf8(c.Yes));
+        EXPECT_EQ(question.button(QMessageBox::No)->text(), QString::fromUtf8(c.No));
+        EXPECT_EQ(QFileInfo(TQtTranslations::CatalogueFileName(i18n->Localizer().Culture())).fileName(),
+                  QString::fromLatin1(c.Catalogue));
+    }
 }
 
 } // namespace
