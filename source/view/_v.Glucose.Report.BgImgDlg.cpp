@@ -93,5 +93,5 @@ void TvBgImgEditDlg::ShowReplaced(const QStringList& ATexts)
     for (const QString& text : ATexts)
         lines << vTr(text.toUtf8().constData());
     QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : static_cast<QWidget*>(vMain);
-    QMessageBox::warning(owner, QStringLiteral("Veltrana DMS"), lines.join(QLatin1Char('\n')));
+    QMessageBox::warning(owner, QStringLiteral("Veltrana DMS"), lines.join(QStringLiteral("\n\n")));
 }
