@@ -96,6 +96,9 @@ QString FooterDefaultImgFileName() { return DefaultImgDir() + QStringLiteral("Fo
 QString HeaderImgFileName() { return UserOrDefault(HeaderUserImgFileName(), HeaderDefaultImgFileName()); }
 QString FooterImgFileName() { return UserOrDefault(FooterUserImgFileName(), FooterDefaultImgFileName()); }
 
+QSize HeaderPictureBox() { return QSize(1436, 222); }
+QSize FooterPictureBox() { return QSize(1436, 74); }
+
 QString HeadDefaultSettings() { return Settings(10, false, 36, "$00000000", QStringLiteral("Veltrana DMS")); }
 QString FootDefaultSettings() { return Settings(4, true, 24, "$00FFFFFF", QString()); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the report's header and footer bands share: their enumerations and text forms, where their
 // pictures live and their built-in settings.
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,11 @@ QString FooterDefaultImgFileName();
 // Where the person's pictures are written.
 QString HeaderUserImgFileName();
 QString FooterUserImgFileName();
+
+// The most a band's picture is decoded at: twice the frame the report draws it in, which is the
+// size of the shipped pictures. A bigger picture is reduced to fit when it is read.
+QSize HeaderPictureBox();
+QSize FooterPictureBox();
 
 // The built-in settings texts of the two bands (CR LF after every line).
 QString HeadDefaultSettings();

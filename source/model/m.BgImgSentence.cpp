@@ -1,10 +1,10 @@
 #include "model/m.BgImgSentence.h"
 
 #include "platform/Format.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 
 namespace {
 
@@ -38,11 +38,11 @@ TColor ColorOr(const TStringList& AList, const QString& AKey, TColor AFallback)
 
 void TBgImgSentence::SetFactory(TFactory AFactory) { Factory() = std::move(AFactory); }
 
-std::unique_ptr<TBgImgSentence> TBgImgSentence::New(const QString& ASizeOfFile)
+std::unique_ptr<TBgImgSentence> TBgImgSentence::New(const QString& ASizeOfFile, const QSize& ABox)
 {
     if (!Factory())
         throw EBgImgSentence(QStringLiteral("No band factory installed"));
-    return Factory()(ASizeOfFile);
+    return Factory()(ASizeOfFile, ABox);
 }
 
 TBgImgSentence::TBgImgSentence(int ARgbW, int ARgbH) : FRgbWidth(ARgbW), FRgbHeight(ARgbH) {}
@@ -79,30 +79,45 @@ void TBgImgSentence::SetPreference(const QString& AKeyValues)
         Draw();
 }
 
-void TBgImgSentence::BgBmpAssign(QIODevice& AStream)
+bool TBgImgSentence::BgBmpAssign(QIODevice& AStream)
 {
     if (!AStream.isSequential())
         AStream.seek(0);
-    FBgImgStream = AStream.readAll();
+    QByteArray picture = AStream.readAll();
+    if (!PictureReadable(picture))
+        return false;
+    FBgImgStream = std::move(picture);
     Draw();
+    return true;
 }
 
-void TBgImgSentence::BgBmpAssign(const QString& AFileName)
+bool TBgImgSentence::BgBmpAssign(const QString& AFileName)
 {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Cannot open file \"%1\". %2"), {AFileName, file.errorString()});
-    BgBmpAssign(file);
+    return BgBmpAssign(file);
 }
 
 void TBgImgSentence::BgBmpSaveToFile(const QString& AFileName) const
 {
     // Nothing was loaded: writing it would only empty the file.
-    if (FBgKind != TBackgroundKind::bkImage || FBgImgStream.isEmpty())
+    if (!HasPictureToSave())
         return;
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(FBgImgStream) != FBgImgStream.size() || !file.commit())
-        throw Exception(QStringLiteral("Cannot create file \"%1\". %2"), {AFileName, file.errorString()});
+    QString reason;
+    if (!WriteWholeFile(AFileName, FBgImgStream, reason))
+        throw Exception(QStringLiteral("Cannot create file \"%1\". %2"), {AFileName, reason});
+}
+
+TBgImgSentence::TSnapshot TBgImgSentence::Snapshot() const { return {Preference(), FBgImgStream, FFontName, FDefaultValue}; }
+
+void TBgImgSentence::Restore(const TSnapshot& ASnapshot)
+{
+    // Set directly: loading settings keeps the font for an empty name and the default sentence.
+    FBgImgStream = ASnapshot.Picture;
+    FFontName = ASnapshot.FontName;
+    FDefaultValue = ASnapshot.DefaultValue;
+    SetPreference(ASnapshot.Preference);
 }
 
 void TBgImgSentence::BgRgbAssign(TColor AColor)

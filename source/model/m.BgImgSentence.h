@@ -25,11 +25,11 @@ class TBgImgSentence
 {
 public:
     // Makes a band whose plain-colour size is that of the picture in the file (0 x 0 when there
-    // is none).
-    using TFactory = std::function<std::unique_ptr<TBgImgSentence>(const QString& ASizeOfFile)>;
+    // is none); a valid ABox is the most its pictures are decoded at, that size included.
+    using TFactory = std::function<std::unique_ptr<TBgImgSentence>(const QString& ASizeOfFile, const QSize& ABox)>;
     // The view layer's factory; New raises EBgImgSentence while none is installed.
     static void SetFactory(TFactory AFactory);
-    static std::unique_ptr<TBgImgSentence> New(const QString& ASizeOfFile);
+    static std::unique_ptr<TBgImgSentence> New(const QString& ASizeOfFile, const QSize& ABox = QSize());
 
     virtual ~TBgImgSentence();
     TBgImgSentence(const TBgImgSentence&) = delete;
@@ -43,15 +43,30 @@ public:
     QString Preference() const { return FPreference.Text(); }
     void SetPreference(const QString& AKeyValues);
 
-    // Replaces the background picture with the whole stream (from its start), then draws.
-    void BgBmpAssign(QIODevice& AStream);
-    // The same from a file; one that cannot be read raises Exception.
-    void BgBmpAssign(const QString& AFileName);
+    // Replaces the background picture with the whole stream (from its start), then draws. A stream
+    // that holds no picture the band can decode changes nothing and gives False, so a band never
+    // keeps a picture that cannot be shown.
+    bool BgBmpAssign(QIODevice& AStream);
+    // The same from a file; a file that cannot be opened raises Exception.
+    bool BgBmpAssign(const QString& AFileName);
     // Writes the picture's bytes unchanged, for a picture background only; the old file is
     // replaced only once the new one is complete. Raises Exception when it cannot be written.
     void BgBmpSaveToFile(const QString& AFileName) const;
     // The picture exactly as it was read.
     const QByteArray& BgImgStream() const { return FBgImgStream; }
+    // Whether saving writes a picture: only a picture background that holds one does.
+    bool HasPictureToSave() const { return FBgKind == TBackgroundKind::bkImage && !FBgImgStream.isEmpty(); }
+
+    // Everything a band shows, to put it back as it was after an edit that is not kept.
+    struct TSnapshot
+    {
+        QString Preference;
+        QByteArray Picture;
+        QString FontName;
+        QString DefaultValue;
+    };
+    TSnapshot Snapshot() const;
+    void Restore(const TSnapshot& ASnapshot);
 
     TColor BgRgb() const { return FBgRgb; }
     // Stores the colour and draws; the kind stays as it is.
@@ -96,6 +111,8 @@ protected:
     // Loads the band from APicture; a picture that is empty or not recognised keeps the band
     // as it was, a damaged one raises.
     virtual void LoadBand(const QByteArray& APicture) = 0;
+    // Whether LoadBand can show APicture.
+    virtual bool PictureReadable(const QByteArray& APicture) const = 0;
     virtual QSize BandSize() const = 0;
     // Draws the text line into ARect of the band, without a background box.
     virtual void DrawSentence(const QRect& ARect, const QString& AText) = 0;

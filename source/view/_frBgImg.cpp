@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -139,6 +140,9 @@ TfrBgImg::TfrBgImg(QWidget* AParent) : QWidget(AParent)
     };
     ChooseColor = [](QWidget* AOwner, const QColor& AInitial) {
         return QColorDialog::getColor(AInitial, AOwner, QString(), QColorDialog::DontUseNativeDialog);
+    };
+    ShowRefusal = [](QWidget* AOwner, const QString& AText) {
+        QMessageBox::warning(AOwner, QStringLiteral("Veltrana DMS"), AText);
     };
 
     FImgBg = new QLabel(this);
@@ -361,7 +365,9 @@ void TfrBgImg::ButtonBgBitmapOpenClick()
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Cannot open file \"%1\". %2"), {name, file.errorString()});
-    FSentence->BgBmpAssign(file);
+    // A picture that cannot be shown is never taken: it would only be stored and fail every report.
+    if (!FSentence->BgBmpAssign(file) && ShowRefusal)
+        ShowRefusal(this, vTr("\"%1\" cannot be read as a picture. Choose a BMP, JPEG or PNG picture.").replace(QStringLiteral("%1"), name));
 }
 
 void TfrBgImg::PanelBGColorClick()

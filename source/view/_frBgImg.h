@@ -36,6 +36,8 @@ public:
     // The choosers the frame asks; tests replace them. An empty name or an invalid colour is Cancel.
     std::function<QString(QWidget*)> ChooseFile;
     std::function<QColor(QWidget*, const QColor&)> ChooseColor;
+    // Tells the person why a chosen picture was not taken; tests replace it.
+    std::function<void(QWidget*, const QString&)> ShowRefusal;
 
     // The open dialog's filter.
     static QString ImageFilter();

@@ -4,7 +4,9 @@
 #include "view/_v.Main.h"
 #include "view/mvw.vForm.Helpers.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -83,4 +85,13 @@ bool TvBgImgEditDlg::Open()
     TvBgImgEditDlg dialog;
     CenterOn(&dialog, vMain);
     return dialog.ShowModal() == mrOk;
+}
+
+void TvBgImgEditDlg::ShowReplaced(const QStringList& ATexts)
+{
+    QStringList lines;
+    for (const QString& text : ATexts)
+        lines << vTr(text.toUtf8().constData());
+    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : static_cast<QWidget*>(vMain);
+    QMessageBox::warning(owner, QStringLiteral("Veltrana DMS"), lines.join(QStringLiteral("\n\n")));
 }

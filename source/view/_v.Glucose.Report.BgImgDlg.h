@@ -15,6 +15,8 @@ public:
 
     // Shows a new dialog modally and frees it; True when it closed with OK.
     static bool Open();
+    // Tells the person what was put in place of stored pictures or settings (catalogue texts).
+    static void ShowReplaced(const QStringList& ATexts);
 
 private:
     void Retranslate();

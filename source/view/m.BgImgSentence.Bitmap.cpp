@@ -23,14 +23,42 @@ QFont TBgImgSentenceBitmap::Font() const
     return font;
 }
 
+namespace {
+
+// The band's resolution, whatever its picture file declares, so that a text of so many points has
+// the same size on every picture: 96 dpi.
+constexpr int BandDotsPerMeter = 3780;
+
+} // namespace
+
+const QImage& TBgImgSentenceBitmap::Decoded(const QByteArray& APicture) const
+{
+    if (APicture != FDecodedFrom) {
+        FDecodedFrom = APicture;
+        FDecoded = QImage();
+        QBuffer stream;
+        stream.setData(APicture);
+        stream.open(QIODevice::ReadOnly);
+        try {
+            QImage loaded;
+            if (LoadFromStreamEx(loaded, &stream, FBox))
+                FDecoded = loaded.convertToFormat(QImage::Format_RGB32);
+        } catch (const Exception&) {
+        }
+        FDecoded.setDotsPerMeterX(BandDotsPerMeter);
+        FDecoded.setDotsPerMeterY(BandDotsPerMeter);
+    }
+    return FDecoded;
+}
+
+bool TBgImgSentenceBitmap::PictureReadable(const QByteArray& APicture) const { return !Decoded(APicture).isNull(); }
+
 void TBgImgSentenceBitmap::LoadBand(const QByteArray& APicture)
 {
-    QBuffer stream;
-    stream.setData(APicture);
-    stream.open(QIODevice::ReadOnly);
-    QImage loaded;
-    if (LoadFromStreamEx(loaded, &stream))
-        FBgImg = loaded.convertToFormat(QImage::Format_RGB32);
+    // A picture that is empty or cannot be decoded keeps the band as it was.
+    const QImage& decoded = Decoded(APicture);
+    if (!decoded.isNull())
+        FBgImg = decoded;
 }
 
 void TBgImgSentenceBitmap::DrawSentence(const QRect& ARect, const QString& AText)
@@ -72,10 +100,10 @@ QByteArray TBgImgSentenceBitmap::PlainColourPicture(int AWidth, int AHeight, TCo
 
 void BgImgSentenceInitialize()
 {
-    TBgImgSentence::SetFactory([](const QString& ASizeOfFile) {
+    TBgImgSentence::SetFactory([](const QString& ASizeOfFile, const QSize& ABox) {
         int w = 0, h = 0;
-        ImageSizeFromFile(ASizeOfFile, w, h);
-        return std::make_unique<TBgImgSentenceBitmap>(w, h);
+        ImageSizeFromFile(ASizeOfFile, w, h, ABox);
+        return std::make_unique<TBgImgSentenceBitmap>(w, h, ABox);
     });
 }
 

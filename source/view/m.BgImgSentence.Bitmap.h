@@ -7,7 +7,8 @@
 class TBgImgSentenceBitmap : public TBgImgSentence
 {
 public:
-    TBgImgSentenceBitmap(int ARgbW, int ARgbH) : TBgImgSentence(ARgbW, ARgbH) {}
+    // A valid ABox is the most the band's picture is decoded at (see PictureBox).
+    TBgImgSentenceBitmap(int ARgbW, int ARgbH, QSize ABox = QSize()) : TBgImgSentence(ARgbW, ARgbH), FBox(ABox) {}
 
     const QImage& BgBmp() const override { return FBgImg; }
     // The text font as the band draws it.
@@ -15,12 +16,20 @@ public:
 
 protected:
     void LoadBand(const QByteArray& APicture) override;
+    bool PictureReadable(const QByteArray& APicture) const override;
     QSize BandSize() const override { return FBgImg.size(); }
     void DrawSentence(const QRect& ARect, const QString& AText) override;
     QByteArray PlainColourPicture(int AWidth, int AHeight, TColor AColor) const override;
 
 private:
+    // The picture decoded, or a null image when it cannot be; the last one is kept, so that a
+    // redraw for a changed setting does not decode it again.
+    const QImage& Decoded(const QByteArray& APicture) const;
+
     QImage FBgImg;
+    QSize FBox;
+    mutable QByteArray FDecodedFrom;
+    mutable QImage FDecoded;
 };
 
 // Unit m.BgImgSentence: installs the factory the header/footer view model makes its bands with.

@@ -18,7 +18,7 @@ TColor TColorOfColor(const QColor& AColor)
     return static_cast<TColor>(AColor.red() | (AColor.green() << 8) | (AColor.blue() << 16));
 }
 
-void ImageSizeFromFile(const QString& AFileName, int& AWidth, int& AHeight)
+void ImageSizeFromFile(const QString& AFileName, int& AWidth, int& AHeight, const QSize& ABound)
 {
     AWidth = 0;
     AHeight = 0;
@@ -26,7 +26,7 @@ void ImageSizeFromFile(const QString& AFileName, int& AWidth, int& AHeight)
         return;
     QImage picture;
     try {
-        if (!LoadFromFileEx(picture, AFileName))
+        if (!LoadFromFileEx(picture, AFileName, ABound))
             return;
     } catch (const Exception&) {
         return;   // a damaged picture is measured as none rather than stopping the start

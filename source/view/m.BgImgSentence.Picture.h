@@ -14,8 +14,9 @@ class QImage;
 QColor ColorOfTColor(TColor AColor);
 TColor TColorOfColor(const QColor& AColor);
 
-// (0, 0) when the file does not exist or its content is not a picture that can be read.
-void ImageSizeFromFile(const QString& AFileName, int& AWidth, int& AHeight);
+// (0, 0) when the file does not exist or its content is not a picture that can be read; a valid
+// ABound gives the size the picture is decoded at within it.
+void ImageSizeFromFile(const QString& AFileName, int& AWidth, int& AHeight, const QSize& ABound = QSize());
 
 enum class TImageSignature { isBitmap, isPNG, isJPEG };
 TImageSignature ImageKindOfSignature(const QByteArray& ABytes);

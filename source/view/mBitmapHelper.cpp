@@ -68,6 +68,16 @@ const char* FormatOf(TGraphicKind AKind)
     return "";
 }
 
+bool Fits(const QSize& ASize, const QSize& ABound)
+{
+    return ASize.width() <= ABound.width() && ASize.height() <= ABound.height();
+}
+
+QSize FittedSize(const QSize& ASize, const QSize& ABound)
+{
+    return ASize.scaled(ABound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
 } // namespace
 
 bool FindGraphicClassEx(const char* AData, qint64 ASize, TGraphicKind& AKind)
@@ -76,7 +86,7 @@ bool FindGraphicClassEx(const char* AData, qint64 ASize, TGraphicKind& AKind)
     return AKind != TGraphicKind::gkNone;
 }
 
-bool LoadFromFileEx(QImage& ABitmap, const QString& AFileName)
+bool LoadFromFileEx(QImage& ABitmap, const QString& AFileName, const QSize& ABound)
 {
     QFile file(AFileName);
     if (!file.exists())
@@ -86,10 +96,10 @@ bool LoadFromFileEx(QImage& ABitmap, const QString& AFileName)
     QBuffer memory;
     memory.setData(file.readAll());
     memory.open(QIODevice::ReadOnly);
-    return LoadFromStreamEx(ABitmap, &memory);
+    return LoadFromStreamEx(ABitmap, &memory, ABound);
 }
 
-bool LoadFromStreamEx(QImage& ABitmap, QIODevice* AStream)
+bool LoadFromStreamEx(QImage& ABitmap, QIODevice* AStream, const QSize& ABound)
 {
     if (!AStream)
         throw EStreamSizeIsNotEnough(QStringLiteral("AStream size is not enough"));
@@ -102,11 +112,20 @@ bool LoadFromStreamEx(QImage& ABitmap, QIODevice* AStream)
     QBuffer buffer;
     buffer.setData(copy);
     buffer.open(QIODevice::ReadOnly);
+    // A file may declare any size: the limit refuses what would not fit, and a bounded load asks the
+    // decoder for the reduced size, which PNG and JPEG produce without holding the full one.
+    QImageReader::setAllocationLimit(PictureAllocationLimitMb);
     QImageReader reader(&buffer, FormatOf(kind));
     reader.setDecideFormatFromContent(false);
+    const QSize declared = reader.size();
+    if (ABound.isValid() && declared.isValid() && !Fits(declared, ABound))
+        reader.setScaledSize(FittedSize(declared, ABound));
     QImage picture = reader.read();
     if (picture.isNull())
         throw EBitmapHelper(QStringLiteral("The picture cannot be read: %1"), {reader.errorString()});
+    // Decoders that cannot scale while reading (and files whose declared size was not their own).
+    if (ABound.isValid() && !Fits(picture.size(), ABound))
+        picture = picture.scaled(FittedSize(picture.size(), ABound), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     ABitmap = std::move(picture);
     return true;
 }

@@ -54,8 +54,10 @@ void InstallDialogOpeners()
         vm->SetOnOpen(&TvUserListSelectDlg::Open);
     if (auto* vm = Registered<TvmUserEditDlg>())
         vm->SetOnOpen(&TvUserEdigDlg::Open);
-    if (auto* vm = Registered<TvmBgImgDlg>())
+    if (auto* vm = Registered<TvmBgImgDlg>()) {
         vm->SetOnOpen(&TvBgImgEditDlg::Open);
+        vm->SetOnReplaced(&TvBgImgEditDlg::ShowReplaced);
+    }
     if (auto* vm = Registered<TvmGlucoseReportDlg>()) {
         vm->SetOnOpen(&TvGlucosePrintDlg::Open);
         // Over the report dialog, which is the modal window when the link is clicked.
@@ -85,8 +87,10 @@ void RemoveDialogOpeners()
         vm->SetOnOpen(nullptr);
     if (auto* vm = Registered<TvmUserEditDlg>())
         vm->SetOnOpen(nullptr);
-    if (auto* vm = Registered<TvmBgImgDlg>())
+    if (auto* vm = Registered<TvmBgImgDlg>()) {
         vm->SetOnOpen(nullptr);
+        vm->SetOnReplaced(nullptr);
+    }
     if (auto* vm = Registered<TvmGlucoseReportDlg>()) {
         vm->SetOnOpen(nullptr);
         vm->SetOnPrinterProperties(nullptr);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
@@ -110,4 +111,46 @@ TEST_F(BgImgEditDlg, ResetDefaultRestoresTheFooterAndDeletesNothing)
     EXPECT_EQ(Vm().Foot().FontColor(), 0x00FFFFFF);
     EXPECT_EQ(footer->findChild<QLineEdit*>("EditValue")->placeholderText(), "1 Harbour Road, Portland");
     EXPECT_TRUE(QFile::exists(Bench.DataFolder() + "/Footer.bmp")) << "nothing is deleted before OK";
+}
+
+TEST_F(BgImgEditDlg, APickedPictureIsTakenOnlyWhenItCanBeShown)
+{
+    QImage picture(120, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png, jpeg;
+    QBuffer pngBuffer(&png), jpegBuffer(&jpeg);
+    pngBuffer.open(QIODevice::WriteOnly);
+    jpegBuffer.open(QIODevice::WriteOnly);
+    picture.save(&pngBuffer, "PNG");
+    picture.save(&jpegBuffer, "JPEG");
+    const struct { const char* name; QByteArray bytes; bool taken; } cases[] = {
+        {"cut.jpg", jpeg.left(jpeg.size() / 10), false},
+        {"webp.jpg", QByteArray("RIFF\x24\0\0\0WEBPVP8 \x18\0\0\0", 20).leftJustified(200, '\0'), false},
+        {"photo.jpg", png, true},
+    };
+    TfrBgImg* header = Frame("frBgImgHeader");
+    for (const auto& c : cases) {
+        const QString name = Bench.DataFolder() + '/' + c.name;
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        header->ChooseFile = [&](QWidget*) { return name; };
+        QString told;
+        header->ShowRefusal = [&](QWidget*, const QString& AText) { told = AText; };
+        const QByteArray before = Vm().Head().BgImgStream();
+        QTest::mouseClick(header->findChild<QPushButton*>("ButtonBgBitmapOpen"), Qt::LeftButton);
+        if (c.taken) {
+            EXPECT_TRUE(told.isEmpty()) << c.name;
+            EXPECT_EQ(Vm().Head().BgImgStream(), c.bytes) << c.name;
+            EXPECT_EQ(Vm().HeadImg().size(), QSize(120, 30)) << c.name;
+        } else {
+            EXPECT_TRUE(told.contains(name)) << c.name << ": " << told.toStdString();
+            EXPECT_EQ(Vm().Head().BgImgStream(), before) << c.name << ": the band keeps its picture";
+        }
+    }
+    Vm().HeadFootDataSave();
+    QFile stored(Bench.DataFolder() + "/Header.bmp");
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), png);
 }

@@ -30,12 +30,12 @@ QImage Filled(int w, int h, QColor c)
     return image;
 }
 
-void Assign(TBgImgSentence& ABand, const QByteArray& APicture)
+bool Assign(TBgImgSentence& ABand, const QByteArray& APicture)
 {
     QBuffer stream;
     stream.setData(APicture);
     stream.open(QIODevice::ReadOnly);
-    ABand.BgBmpAssign(stream);
+    return ABand.BgBmpAssign(stream);
 }
 
 QByteArray ReadFile(const QString& AName)
@@ -208,6 +208,86 @@ TEST(BgImgSentence, AFailedSaveKeepsTheOldPicture)
 
     EXPECT_TRUE(raised) << "the failure is reported";
     EXPECT_EQ(ReadFile("Footer.bmp"), old) << "the old picture is kept";
+}
+
+TEST(BgImgSentence, APictureThatCannotBeDecodedIsNotTaken)
+{
+    const QByteArray jpeg = Encoded(Filled(200, 100, Qt::red), "JPEG");
+    const QByteArray png = Encoded(Filled(200, 100, Qt::red), "PNG");
+    const struct { const char* name; QByteArray bytes; } cases[] = {
+        {"jpeg cut before its picture data", jpeg.left(jpeg.size() / 10)},
+        {"png cut in its picture data", png.left(png.size() / 2)},
+        {"webp", QByteArray("RIFF\x24\0\0\0WEBPVP8 \x18\0\0\0", 20).leftJustified(64, '\0')},
+        {"heic", QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24).leftJustified(64, '\0')},
+        {"tiff", QByteArray("II*\0\x08\0\0\0", 8).leftJustified(64, '\0')},
+        {"png header with garbage", QByteArray::fromHex("89504E470D0A1A0A").leftJustified(64, 'x')},
+    };
+    const QByteArray shown = Encoded(Filled(30, 10, Qt::green), "PNG");
+    for (const auto& c : cases) {
+        TBgImgSentenceBitmap band(0, 0);
+        band.SetPreference(HeadDefaultSettings());
+        Assign(band, shown);
+        EXPECT_FALSE(Assign(band, c.bytes)) << c.name;
+        EXPECT_EQ(band.BgImgStream(), shown) << c.name << ": the band keeps the picture it shows";
+        EXPECT_EQ(band.BgBmp().size(), QSize(30, 10)) << c.name;
+    }
+}
+
+TEST(BgImgSentence, ABigPictureIsDecodedAtTheSizeTheBandDraws)
+{
+    // Few bytes, many pixels: the file's size says nothing of what decoding it costs.
+    QImage big(5790, 5790, QImage::Format_RGB32);
+    big.fill(Qt::white);
+    const QByteArray png = Encoded(big, "PNG");
+    big = QImage();
+    ASSERT_LT(png.size(), 400 * 1024);
+    TBgImgSentenceBitmap band(0, 0, HeaderPictureBox());
+    band.SetPreference(HeadDefaultSettings());
+    ASSERT_TRUE(Assign(band, png));
+    EXPECT_EQ(band.BgBmp().size(), QSize(222, 222));
+    EXPECT_EQ(band.BgImgStream(), png) << "the file's bytes are kept as they were read";
+
+    const QByteArray wide = Encoded(Filled(2872, 100, Qt::blue), "JPEG");
+    Assign(band, wide);
+    EXPECT_EQ(band.BgBmp().size(), QSize(1436, 50));
+    Assign(band, Encoded(Filled(300, 40, Qt::blue), "BMP"));
+    EXPECT_EQ(band.BgBmp().size(), QSize(300, 40)) << "a smaller picture keeps its size";
+}
+
+TEST(BgImgSentence, TheTextSizeDoesNotFollowThePictureFilesResolution)
+{
+    // The height of the dark rows of the band: the drawn text.
+    const auto textHeight = [](const QImage& ABand) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < ABand.height(); ++y)
+            for (int x = 0; x < ABand.width(); ++x)
+                if (qGray(ABand.pixel(x, y)) < 128) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                    break;
+                }
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    const auto at = [](int ADpi, const char* AFormat) {
+        QImage picture = Filled(600, 120, Qt::white);
+        picture.setDotsPerMeterX(qRound(ADpi / 0.0254));
+        picture.setDotsPerMeterY(qRound(ADpi / 0.0254));
+        return Encoded(picture, AFormat);
+    };
+    const QString settings = WithLine(WithLine(HeadDefaultSettings(), "SentenceDisplay", "True"), "Value", "HHHH");
+    TBgImgSentenceBitmap reference(0, 0);
+    reference.SetPreference(settings);
+    Assign(reference, at(96, "PNG"));
+    const int height = textHeight(reference.BgBmp());
+    ASSERT_GT(height, 20);
+    const struct { int dpi; const char* format; } cases[] = {{72, "PNG"}, {300, "PNG"}, {300, "JPEG"}, {600, "BMP"}};
+    for (const auto& c : cases) {
+        TBgImgSentenceBitmap band(0, 0);
+        band.SetPreference(settings);
+        Assign(band, at(c.dpi, c.format));
+        EXPECT_EQ(textHeight(band.BgBmp()), height) << c.format << " at " << c.dpi << " dpi";
+    }
 }
 
 TEST(BgImgSentence, FontStylesAndAlignmentsAsText)
