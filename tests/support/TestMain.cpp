@@ -89,8 +89,10 @@ private:
 };
 
 // The sanitizers' options, the same whoever starts the test program (ctest, a debugger, by hand).
-// The leak check reports every leak the suppressions do not name.
-#define VELTRANA_ASAN_OPTIONS "detect_leaks=1:abort_on_error=0:detect_odr_violation=0"
+// The leak check reports every leak the suppressions do not name. The runtime's tracking of dynamic
+// thread-local blocks misreads this glibc's thread vectors once a library with such blocks has come
+// and gone, and the leak check then dies on a stale range; it is left off.
+#define VELTRANA_ASAN_OPTIONS "detect_leaks=1:abort_on_error=0:detect_odr_violation=0:intercept_tls_get_addr=0"
 #define VELTRANA_LSAN_OPTIONS "suppressions=" VELTRANA_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0"
 #define VELTRANA_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1"
 
