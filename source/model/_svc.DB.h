@@ -39,8 +39,10 @@ public:
     // Stores the settings row; a row never stored before is stored with key 1. Other entities are
     // never inserted under a key: saving one whose row is gone raises.
     void OptionUpdate();
-    // The devices, then the user and its relations, in one session: a new user's new device ends
-    // with the user's new key.
+    // The devices, then the user and its relations, then the readings of every device that holds
+    // a download, all in one transaction: a new user's new device ends with the user's new key.
+    // A failure stores none of it and leaves the objects' keys, last values and downloads as they
+    // were; a success drops the downloads.
     void UserUpdate(TUser& AUser);
     // Removes the user with its devices and readings, all or nothing.
     void UserDelete(int AUserID);
@@ -93,6 +95,8 @@ public:
 private:
     static void InSession(const std::function<void(TSession&)>& AWork);
     static std::unique_ptr<TSession> Open();
+    // The readings after the device's last values, then its new last values and sync date.
+    static void PacketsStore(TSession& ASession, TDevice& ADevice, const IMeasurementList& APackets);
     static int LastestIdxFromGlucosePacket(const TDevice* ADevice, const IMeasurementList& APackets);
     static bool PacketMatchesLastValue(const TStringList& APacket, const TLastValue& AValue);
     void FormCreate(int ASystemCode);

@@ -404,6 +404,52 @@ TEST_F(TDBTest, FailedSaveGivesBackTheKeys)
     EXPECT_EQ(TDB::List<TDevice>(false).size(), 2u);
 }
 
+// A person saved with a meter that holds a download stores the three together or none of them:
+// a readings insert that fails in the middle takes the person and the meter back with it.
+TEST_F(TDBTest, PersonMeterAndDownloadAreStoredTogetherOrNotAtAll)
+{
+    TDB db(1);
+    const auto download = std::make_shared<TRowList>(Readings({1, 2, 3}));
+    TUser anna;
+    anna.SetFirstName("Anna");
+    anna.Devices().push_back(std::make_unique<TDevice>());
+    TDevice& meter = *anna.Devices().back();
+    meter.SetDeviceIDCode("A1");
+    meter.SetDownload(download);
+    Exec("CREATE TRIGGER refuse BEFORE INSERT ON glucoses WHEN NEW.Value = 102 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    try {
+        db.UserUpdate(anna);
+        FAIL() << "a failed readings insert passed as success";
+    } catch (const ESQLiteException& e) {
+        EXPECT_TRUE(e.Message().contains("refused")) << e.what();
+    }
+    EXPECT_EQ(Scalar("SELECT count(*) AS n FROM users"), 0);
+    EXPECT_EQ(Scalar("SELECT count(*) AS n FROM devices"), 0);
+    EXPECT_EQ(StoredCount(), 0);
+    EXPECT_EQ(anna.ID(), 0);
+    EXPECT_EQ(meter.ID(), 0);
+    EXPECT_EQ(meter.UserID(), 0);
+    EXPECT_EQ(meter.LastValues(), "");
+    EXPECT_EQ(meter.SyncDate(), "");
+    EXPECT_EQ(meter.Download(), download) << "kept for another try";
+
+    Exec("DROP TRIGGER refuse");
+    db.UserUpdate(anna);
+    EXPECT_EQ(meter.Download(), nullptr);
+    EXPECT_EQ(meter.LastValues(), download->LastValues());
+    const auto stored = TDB::ListByUser<TGlucose>(anna.ID());
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored.front()->DeviceID(), meter.ID());
+    std::unique_ptr<TDevice> found;
+    ASSERT_TRUE(db.DeviceExists("A1", found));
+    EXPECT_EQ(found->UserID(), anna.ID());
+    EXPECT_EQ(found->LastValues(), download->LastValues());
+    EXPECT_FALSE(found->SyncDate().isEmpty());
+    // Saved again (the person edited later): nothing is stored twice.
+    db.UserUpdate(anna);
+    EXPECT_EQ(StoredCount(), 3);
+}
+
 // A user or device deleted meanwhile is not brought back by saving a stale copy.
 TEST_F(TDBTest, StaleDeletedUserOrDeviceStaysDeleted)
 {
