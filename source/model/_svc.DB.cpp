@@ -118,6 +118,20 @@ std::unique_ptr<TOption> TDB::DefaultOption(int ACode)
     return o;
 }
 
+void TDB::OptionRangeCheck(TOption& AOption, int ASystemCode)
+{
+    if (AOption.Language() < 0 || AOption.Language() > 5)
+        AOption.SetLanguage(ASystemCode);
+    const std::unique_ptr<TOption> defaults = DefaultOption(AOption.Language());
+    if (AOption.GlucoseUnit() != 0 && AOption.GlucoseUnit() != 1)
+        AOption.SetGlucoseUnit(defaults->GlucoseUnit());
+    // Under a day would give one page per reading.
+    if (AOption.GlucoseCntPerPeriod() < 1 || AOption.GlucoseCntPerPeriod() > 365)
+        AOption.SetGlucoseCntPerPeriod(defaults->GlucoseCntPerPeriod());
+    if (AOption.ExportKind() < 0 || AOption.ExportKind() > 3)   // the report's four outputs
+        AOption.SetExportKind(defaults->ExportKind());
+}
+
 void TDB::ColumnUpgrade(const QString& ATable, const QString& ACol, const QString& AType)
 {
     if (!TSqlLiteUtil::ColumnExists(DBFile, ATable, ACol))
@@ -145,6 +159,7 @@ void TDB::FormCreate(int ASystemCode)
     }
     if (FOption->ExportJpegQuality() == 0)   // a row stored before that column existed
         FOption->SetExportJpegQuality(90);
+    OptionRangeCheck(*FOption, code);
 
     // The preferences of the service registry take their stored texts (they are not registered
     // where the module is used on its own).

@@ -205,6 +205,40 @@ TEST_F(TDBTest, DefaultsFollowTheLanguageAndAreStoredWithKeyOne)
     EXPECT_EQ(db.Option().PrinterName(), "PDF");
 }
 
+// A stored setting out of range (a damaged or hand-edited row) reads as its default; one in range
+// stays as it is.
+TEST_F(TDBTest, SettingsOutOfRangeReadAsTheirDefaults)
+{
+    const struct { const char* set; int system; int language, unit, period, kind; } cases[] = {
+        {"Language = 3, GlucoseUnit = 0, GlucoseCntPerPeriod = 365, ExportKind = 3", 1, 3, 0, 365, 3},
+        {"Language = 1, GlucoseUnit = 1, GlucoseCntPerPeriod = 1, ExportKind = 0", 1, 1, 1, 1, 0},
+        {"GlucoseCntPerPeriod = 0", 1, 1, 0, 7, 0},
+        {"GlucoseCntPerPeriod = -14", 1, 1, 0, 7, 0},
+        {"GlucoseCntPerPeriod = 366", 1, 1, 0, 7, 0},
+        {"ExportKind = 4", 1, 1, 0, 14, 0},
+        {"ExportKind = -1", 1, 1, 0, 14, 0},
+        {"GlucoseUnit = 2", 1, 1, 0, 14, 0},
+        {"Language = 3, GlucoseUnit = -1", 1, 3, 1, 14, 0},   // Finnish gets mmol/L
+        {"Language = 6, GlucoseUnit = 5", 4, 4, 1, 14, 0},    // the system's language, and its unit
+        {"Language = -2", 4, 4, 0, 14, 0},
+    };
+    {
+        TDB db(1);
+    }
+    for (const auto& c : cases) {
+        Exec("DELETE FROM option");
+        Exec("INSERT INTO option (ID, Language, GlucoseUnit, GlucoseCntPerPeriod, ExportKind, ExportJpegQuality) "
+             "VALUES (1, 1, 0, 14, 0, 80)");
+        Exec(QStringLiteral("UPDATE option SET %1 WHERE ID = 1").arg(QString::fromLatin1(c.set)));
+        TDB db(c.system);
+        EXPECT_EQ(db.Option().Language(), c.language) << c.set;
+        EXPECT_EQ(db.Option().GlucoseUnit(), c.unit) << c.set;
+        EXPECT_EQ(db.Option().GlucoseCntPerPeriod(), c.period) << c.set;
+        EXPECT_EQ(db.Option().ExportKind(), c.kind) << c.set;
+        EXPECT_EQ(db.Option().ExportJpegQuality(), 80) << c.set;
+    }
+}
+
 TEST_F(TDBTest, OldDatabaseGainsItsColumns)
 {
     TSQLiteDatabase::CreateFromSchema("db.s3db",
