@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 TDB* DB = nullptr;
 
@@ -34,6 +35,24 @@ void WriteText(const QString& fileName, const QString& text)
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(text.toUtf8()) < 0)
         throw EdormException(Format("Cannot write \"%s\": %s", {fileName, f.errorString()}));
 }
+
+// What a synchronisation changes in a device's memory, to be put back when its transaction fails:
+// the next download then starts from the same place as the store.
+struct TDeviceSyncState
+{
+    explicit TDeviceSyncState(TDevice& ADevice)
+        : Device(&ADevice), LastValues(ADevice.LastValues()), SyncDate(ADevice.SyncDate())
+    {
+    }
+    void Restore() const
+    {
+        Device->SetLastValues(LastValues);
+        Device->SetSyncDate(SyncDate);
+    }
+    TDevice* Device;
+    QString LastValues;
+    QString SyncDate;
+};
 
 } // namespace
 
@@ -99,6 +118,20 @@ std::unique_ptr<TOption> TDB::DefaultOption(int ACode)
     return o;
 }
 
+void TDB::OptionRangeCheck(TOption& AOption, int ASystemCode)
+{
+    if (AOption.Language() < 0 || AOption.Language() > 5)
+        AOption.SetLanguage(ASystemCode);
+    const std::unique_ptr<TOption> defaults = DefaultOption(AOption.Language());
+    if (AOption.GlucoseUnit() != 0 && AOption.GlucoseUnit() != 1)
+        AOption.SetGlucoseUnit(defaults->GlucoseUnit());
+    // Under a day would give one page per reading.
+    if (AOption.GlucoseCntPerPeriod() < 1 || AOption.GlucoseCntPerPeriod() > 365)
+        AOption.SetGlucoseCntPerPeriod(defaults->GlucoseCntPerPeriod());
+    if (AOption.ExportKind() < 0 || AOption.ExportKind() > 3)   // the report's four outputs
+        AOption.SetExportKind(defaults->ExportKind());
+}
+
 void TDB::ColumnUpgrade(const QString& ATable, const QString& ACol, const QString& AType)
 {
     if (!TSqlLiteUtil::ColumnExists(DBFile, ATable, ACol))
@@ -126,6 +159,7 @@ void TDB::FormCreate(int ASystemCode)
     }
     if (FOption->ExportJpegQuality() == 0)   // a row stored before that column existed
         FOption->SetExportJpegQuality(90);
+    OptionRangeCheck(*FOption, code);
 
     // The preferences of the service registry take their stored texts (they are not registered
     // where the module is used on its own).
@@ -236,13 +270,31 @@ void TDB::OptionUpdate()
 
 void TDB::UserUpdate(TUser& AUser)
 {
-    InSession([&](TSession& s) {
-        for (auto& d : AUser.Devices())
-            d->SetObjStatus(osDirty);
-        s.PersistCollection(AUser.Devices());
-        AUser.SetObjStatus(osDirty);
-        s.Persist(AUser);
-    });
+    std::vector<TDeviceSyncState> downloads;
+    for (auto& d : AUser.Devices())
+        if (d->Download())
+            downloads.push_back(TDeviceSyncState(*d));
+    try {
+        InSession([&](TSession& s) {
+            for (auto& d : AUser.Devices())
+                d->SetObjStatus(osDirty);
+            s.PersistCollection(AUser.Devices());
+            AUser.SetObjStatus(osDirty);
+            s.Persist(AUser);
+            // In the same transaction: a person and a meter without their readings never stay.
+            for (const TDeviceSyncState& d : downloads) {
+                if (d.Device->UserID() <= 0)
+                    throw EdormException(QStringLiteral("The meter's readings have no person to be stored for"));
+                PacketsStore(s, *d.Device, *d.Device->Download());
+            }
+        });
+    } catch (...) {
+        for (const TDeviceSyncState& d : downloads)
+            d.Restore();
+        throw;
+    }
+    for (const TDeviceSyncState& d : downloads)
+        d.Device->SetDownload(nullptr);
 }
 
 void TDB::UserDelete(int AUserID)
@@ -321,26 +373,26 @@ bool TDB::DevicePacketSync(TDevice& ADevice, const IMeasurementList& APackets)
 {
     if (ADevice.UserID() <= 0)
         return false;
-    const QString oldLastValues = ADevice.LastValues();
-    const QString oldSyncDate = ADevice.SyncDate();
+    const TDeviceSyncState kept(ADevice);
     try {
-        InSession([&](TSession& s) {
-            TObjectList<TGlucose> fresh;
-            for (int i = LastestIdxFromGlucosePacket(&ADevice, APackets); i < APackets.Count(); ++i) {
-                fresh.push_back(std::make_unique<TGlucose>(ADevice, APackets.Datas(i)));
-                fresh.back()->SetObjStatus(osDirty);
-            }
-            s.PersistCollection(fresh);
-            ADevice.SetLastValues(APackets.LastValues());
-            ADevice.SetSyncDate(DateTimeToText(Now()));
-            ADevice.SetObjStatus(osDirty);
-            s.Persist(ADevice);
-        });
+        InSession([&](TSession& s) { PacketsStore(s, ADevice, APackets); });
     } catch (...) {
-        // Memory stays as the store: the next download then starts from the same place.
-        ADevice.SetLastValues(oldLastValues);
-        ADevice.SetSyncDate(oldSyncDate);
+        kept.Restore();
         throw;
     }
     return true;
+}
+
+void TDB::PacketsStore(TSession& ASession, TDevice& ADevice, const IMeasurementList& APackets)
+{
+    TObjectList<TGlucose> fresh;
+    for (int i = LastestIdxFromGlucosePacket(&ADevice, APackets); i < APackets.Count(); ++i) {
+        fresh.push_back(std::make_unique<TGlucose>(ADevice, APackets.Datas(i)));
+        fresh.back()->SetObjStatus(osDirty);
+    }
+    ASession.PersistCollection(fresh);
+    ADevice.SetLastValues(APackets.LastValues());
+    ADevice.SetSyncDate(DateTimeToText(Now()));
+    ADevice.SetObjStatus(osDirty);
+    ASession.Persist(ADevice);
 }

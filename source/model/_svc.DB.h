@@ -39,8 +39,10 @@ public:
     // Stores the settings row; a row never stored before is stored with key 1. Other entities are
     // never inserted under a key: saving one whose row is gone raises.
     void OptionUpdate();
-    // The devices, then the user and its relations, in one session: a new user's new device ends
-    // with the user's new key.
+    // The devices, then the user and its relations, then the readings of every device that holds
+    // a download, all in one transaction: a new user's new device ends with the user's new key.
+    // A failure stores none of it and leaves the objects' keys, last values and downloads as they
+    // were; a success drops the downloads.
     void UserUpdate(TUser& AUser);
     // Removes the user with its devices and readings, all or nothing.
     void UserDelete(int AUserID);
@@ -83,6 +85,10 @@ public:
     // The settings row a first start gets in the language ACode: every language has a unit, a date
     // and a time format.
     static std::unique_ptr<TOption> DefaultOption(int ACode);
+    // A language, glucose unit, page period (1 to 365 days) or report output kind that no part of
+    // the program knows reads as its default: the language of ASystemCode, the rest as a first
+    // start in the row's language gets them. Only the row in memory changes.
+    static void OptionRangeCheck(TOption& AOption, int ASystemCode);
     // Deletes "*.log" directly in the folder; a file that cannot be deleted is left.
     static void LogFileDelete(const QString& AFolder);
     // Lays "db.s3db" from the shipped schema, and "db.conf" and "db.mapping", where they are missing.
@@ -93,6 +99,8 @@ public:
 private:
     static void InSession(const std::function<void(TSession&)>& AWork);
     static std::unique_ptr<TSession> Open();
+    // The readings after the device's last values, then its new last values and sync date.
+    static void PacketsStore(TSession& ASession, TDevice& ADevice, const IMeasurementList& APackets);
     static int LastestIdxFromGlucosePacket(const TDevice* ADevice, const IMeasurementList& APackets);
     static bool PacketMatchesLastValue(const TStringList& APacket, const TLastValue& AValue);
     void FormCreate(int ASystemCode);

@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class IMeasurementList;
+
 // A meter known to the program, linked to one user.
 class TDevice : public TUserHasModel
 {
@@ -36,6 +40,11 @@ public:
     const QString& SerialNo() const { return FSerialNo; }
     void SetSerialNo(const QString& value) { FSerialNo = value; }
 
+    // The readings of a download not stored yet: TDB::UserUpdate stores them with the person and
+    // this meter in one transaction. Not a column.
+    const std::shared_ptr<const IMeasurementList>& Download() const { return FDownload; }
+    void SetDownload(std::shared_ptr<const IMeasurementList> value) { FDownload = std::move(value); }
+
 private:
     QString FDeviceIDCode;
     int FModel = 0;
@@ -43,6 +52,7 @@ private:
     int FType = 0;
     QString FSyncDate;
     QString FSerialNo;
+    std::shared_ptr<const IMeasurementList> FDownload;
 };
 
 // One stored reading.

@@ -411,6 +411,8 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     FComboBoxGlucoseUnit->setCurrentIndex(FShownUnit);
     FEditHypo->setText(vm->HypoStr());
     FEditHyper->setText(vm->HyperStr());
+    FHypoMgdL = vm->Option().Hypo();
+    FHyperMgdL = vm->Option().Hyper();
     FComboBoxDateFmt->setCurrentIndex(qBound(0, vm->DateFmt(), 2));
     FCheckBoxPass->setChecked(vm->PasswordUse());
     CheckBoxPassClick();
@@ -429,8 +431,6 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     connect(FCultureBox, &QComboBox::activated, this, [this] { CultureBoxSelect(); });
     connect(FCheckBoxPass, &QCheckBox::clicked, this, [this] { CheckBoxPassClick(); });
     connect(FCheckBoxChartXAutoRange, &QCheckBox::clicked, this, [this](bool AChecked) { Getvm()->SetXAxisAutorange(AChecked); });
-    connect(FEditHypo, &QLineEdit::textEdited, this, [this] { FHypoEdited = true; });
-    connect(FEditHyper, &QLineEdit::textEdited, this, [this] { FHyperEdited = true; });
     connect(FButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
     connect(FButton1, &QPushButton::clicked, this, [this] { done(mrCancel); });
     for (QWidget* w : std::initializer_list<QWidget*>{FEditHypo, FEditHyper, FComboBoxGlucoseUnit, FCultureBox})
@@ -486,11 +486,11 @@ void TvPreferencesDlg::GlucoseUnitChange()
     // Only a real change converts: texts already in the unit would be read as the other one.
     if (unit == FShownUnit)
         return;
-    const QChar culture = CultureSeparator();
-    const QChar program = Getvm()->FmtSettings().DecimalSeparator;
+    FHypoMgdL = Untouched(FEditHypo, FHypoMgdL);
+    FHyperMgdL = Untouched(FEditHyper, FHyperMgdL);
     FShownUnit = unit;   // the key filter and the validation follow it
-    FEditHypo->setText(ConvertTargetOnUnitChange(FEditHypo->text(), unit, culture, program));
-    FEditHyper->setText(ConvertTargetOnUnitChange(FEditHyper->text(), unit, culture, program));
+    TargetUnitChange(FEditHypo, FHypoMgdL);
+    TargetUnitChange(FEditHyper, FHyperMgdL);
     Validate(false);
 }
 
@@ -512,6 +512,32 @@ void TvPreferencesDlg::StoredCultureRestore()
 {
     if (i18n && DB)
         i18n->Localizer().SetCultureByLCID(TI18nCodeHelper::ToLCID(TI18nCodeHelper::Create(DB->Option().Language())));
+}
+
+QString TvPreferencesDlg::TargetText(int AMgdL) const
+{
+    return FShownUnit == 1 ? TmgdL::ToMmolL(AMgdL, CultureSeparator()) : TmgdL::Value(AMgdL);
+}
+
+std::optional<int> TvPreferencesDlg::Untouched(const QLineEdit* AEdit, const std::optional<int>& AMgdL) const
+{
+    return AMgdL && AEdit->text() == TargetText(*AMgdL) ? AMgdL : std::nullopt;
+}
+
+void TvPreferencesDlg::TargetUnitChange(QLineEdit* AEdit, std::optional<int>& AMgdL)
+{
+    if (AMgdL) {
+        AEdit->setText(TargetText(*AMgdL));
+        return;
+    }
+    // Typed: converted once, and from then on kept as the mg/dL value it became.
+    const QString typed = AEdit->text().trimmed();
+    AEdit->setText(ConvertTargetOnUnitChange(AEdit->text(), FShownUnit, CultureSeparator(),
+                                             Getvm()->FmtSettings().DecimalSeparator));
+    bool ok = false;
+    const int mgdl = (FShownUnit == 0 ? AEdit->text() : typed).toInt(&ok);
+    if (ok && AEdit->text() == TargetText(mgdl))
+        AMgdL = mgdl;
 }
 
 void TvPreferencesDlg::CultureBoxSelect()
@@ -603,9 +629,14 @@ void TvPreferencesDlg::ButtonOkClick()
     input.Lcid = CultureLCID();
     input.DateFmt = FComboBoxDateFmt->currentIndex();
     input.GlucoseUnit = FShownUnit;
-    if (FHypoEdited)
+    // What the person did not type is stored as the value it shows, not re-read from its text.
+    if (const std::optional<int> hypo = Untouched(FEditHypo, FHypoMgdL))
+        input.HypoMgdL = *hypo;
+    else
         input.HypoStr = FEditHypo->text();
-    if (FHyperEdited)
+    if (const std::optional<int> hyper = Untouched(FEditHyper, FHyperMgdL))
+        input.HyperMgdL = *hyper;
+    else
         input.HyperStr = FEditHyper->text();
     input.PasswordUse = FCheckBoxPass->isChecked();
     input.Password = FEditPw->text();

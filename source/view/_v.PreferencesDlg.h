@@ -6,6 +6,8 @@
 #include <QChar>
 #include <QString>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -59,12 +61,19 @@ private:
     void ButtonOkClick();
     int CultureLCID() const;
     QChar CultureSeparator() const;
+    // A target's text in the unit and separator shown.
+    QString TargetText(int AMgdL) const;
+    // The mg/dL value an edit was written from, while its text is still that value's text.
+    std::optional<int> Untouched(const QLineEdit* AEdit, const std::optional<int>& AMgdL) const;
+    void TargetUnitChange(QLineEdit* AEdit, std::optional<int>& AMgdL);
 
     TFormatSettings FOldFmt;
     bool FCanCloseQuery = false;
     int FShownUnit = 0;            // the unit the target texts are written in
-    bool FHypoEdited = false;
-    bool FHyperEdited = false;
+    // What each target edit shows, in mg/dL: a unit change writes it again rather than converting
+    // its rounded text, so mg/dL -> mmol/L -> mg/dL gives back what was there.
+    std::optional<int> FHypoMgdL;
+    std::optional<int> FHyperMgdL;
 
     QTabWidget* FPageControl;
     QWidget* FTabGlucose;

@@ -131,11 +131,11 @@ void TvmGlucoseChart::FindInLogbook()
 void TvmGlucoseChart::OpenTargetGlucoseDlg()
 {
     if (GlucosesFromUser()) {
-        if (!FUser)
+        if (!ShownUser())
             return;
         // The dialog saves, and a save reloads this instance's user: read the key first and hand
         // the dialog a copy of its own.
-        const int id = FUser->ID();
+        const int id = ShownUser()->ID();
         std::unique_ptr<TUser> copy = TDB::Get<TUser>(id, true);
         if (!copy)
             return;

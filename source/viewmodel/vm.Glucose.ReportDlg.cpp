@@ -189,7 +189,7 @@ QString TvmGlucoseReportDlg::DayOfTreatmentStr() const { return i18n ? i18n->Dat
 // A person is named only while a stored person's readings are shown: the copy of the user kept
 // from an earlier page is not the patient of an unassigned download.
 namespace {
-const TUser* ReportUser(const TvmGlucose& AVm) { return AVm.GlucosesFromUser() ? AVm.User() : nullptr; }
+const TUser* ReportUser(const TvmGlucose& AVm) { return AVm.ShownUser(); }
 } // namespace
 
 QString TvmGlucoseReportDlg::Name() const
@@ -225,7 +225,7 @@ QString TvmGlucoseReportDlg::DeviceSerialNoCommaStr() const
 {
     if (GlucosesFromUser()) {
         TStringList names;
-        if (const TUser* user = User())
+        if (const TUser* user = ShownUser())
             for (const auto& device : user->Devices()) {
                 const QString serial = device->SerialNo().isEmpty() ? SerialNoFromDeviceIDCode(device->DeviceIDCode()) : device->SerialNo();
                 if (!serial.isEmpty())

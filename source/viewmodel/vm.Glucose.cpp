@@ -19,28 +19,32 @@ TvmGlucose::TvmGlucose() : TvmHasOption(TOptionHook::PreferencesChanged)
 {
     Subscribe(enUserAssigned, [this] { UserLoad(MsgRouter->Value<int>()); });
     Subscribe(enUserUpdated, [this] {
-        UserLoad(MsgRouter->Value<int>());
-        if (!GlucosesFromUser())
+        const int id = MsgRouter->Value<int>();
+        UserLoad(id);
+        // Another person edited (from the user list) leaves the shown readings as they are.
+        if (!GlucosesFromUser() || !FShownUser || FShownUser->ID() != id)
             return;
         if (FUser)
-            TagetGlucoseAssign(FUser->Hypo(), FUser->Hyper());
+            FShownUser = FUser;
+        TargetsInForceAssign();
         BeforeOnValueUpdated();
         if (FOnUserUpdated)
             FOnUserUpdated();
     });
     const auto glucoseArrived = [this] {
         FGlucose = MsgRouter->Value<IGlucoseAdaterPtr>();
-        if (!GlucosesFromUser())
-            TagetGlucoseAssign(Option().Hypo(), Option().Hyper());
-        else if (FUser)
-            TagetGlucoseAssign(FUser->Hypo(), FUser->Hyper());
-        // Without a loaded user the previous targets stay.
+        // A stored person's list follows the "enUserAssigned" that loaded that person.
+        FShownUser = GlucosesFromUser() ? FUser : nullptr;
+        TargetsInForceAssign();
     };
     Subscribe(enGlucoseFromUser, glucoseArrived);
     Subscribe(enGlucoseFromDevice, glucoseArrived);
     Subscribe(enGlucoseTimeLineDraw, [this] { OnValueAssignedExcute(); });
+    // Before the views redraw on the same message (their handlers come after this one): every
+    // view then judges by the same targets.
+    Subscribe(enPreferencesChanged, [this] { TargetsInForceAssign(); });
     Subscribe(enPreferencesTargetGlucoseChanged, [this] {
-        TagetGlucoseAssign(Option().Hypo(), Option().Hyper());
+        TargetsInForceAssign();
         BeforeOnValueUpdated();
         if (!GlucosesFromUser() && FOnPereferencesTargetGlucoseChagned)
             FOnPereferencesTargetGlucoseChagned();
@@ -79,12 +83,14 @@ bool TvmGlucose::GlucosesFromUser() const
 
 QString TvmGlucose::HypoStr() const
 {
-    return CvrtValue(GlucosesFromUser() && FUser ? FUser->Hypo() : Option().Hypo());
+    const TUser* shown = ShownUser();
+    return CvrtValue(shown ? shown->Hypo() : Option().Hypo());
 }
 
 QString TvmGlucose::HyperStr() const
 {
-    return CvrtValue(GlucosesFromUser() && FUser ? FUser->Hyper() : Option().Hyper());
+    const TUser* shown = ShownUser();
+    return CvrtValue(shown ? shown->Hyper() : Option().Hyper());
 }
 
 float TvmGlucose::GlucoseMax() const
@@ -143,6 +149,14 @@ void TvmGlucose::TagetGlucoseAssign(int AHypo, int AHyper)
 {
     FHypo = AHypo;
     FHyper = AHyper;
+}
+
+void TvmGlucose::TargetsInForceAssign()
+{
+    if (!GlucosesFromUser())
+        TagetGlucoseAssign(Option().Hypo(), Option().Hyper());
+    else if (FShownUser)
+        TagetGlucoseAssign(FShownUser->Hypo(), FShownUser->Hyper());
 }
 
 void TvmGlucose::OnValueAssignedExcute()

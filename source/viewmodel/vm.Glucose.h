@@ -49,7 +49,11 @@ public:
     QString GetValueStr(int i) const;
 
     const IGlucoseAdaterPtr& Glucoses() const { return FGlucose; }
+    // The person loaded last ("enUserAssigned", "enUserUpdated"), whoever's readings are shown.
     const TUser* User() const { return FUser.get(); }
+    // The person whose stored readings are shown; null while a download is shown. Only this
+    // person's own update changes what is shown.
+    const TUser* ShownUser() const { return GlucosesFromUser() ? FShownUser.get() : nullptr; }
     int HypoMgdL() const { return FHypo; }
     int HyperMgdL() const { return FHyper; }
 
@@ -64,12 +68,16 @@ protected:
     // A new reading set is about to be shown (after BeforeOnValueUpdated, before OnValueAssigned).
     virtual void DataAssigned() {}
     void TagetGlucoseAssign(int AHypo, int AHyper);
+    // The targets in force for the shown list: the settings' for a download, the shown person's
+    // for stored readings (the previous ones stay while no such person is loaded).
+    void TargetsInForceAssign();
     void OnValueAssignedExcute();
     // Subscribes a handler that lives as long as this instance.
     void Subscribe(const char* AKey, std::function<void()> AProc);
 
     IGlucoseAdaterPtr FGlucose;
-    std::unique_ptr<TUser> FUser;
+    std::shared_ptr<TUser> FUser;
+    std::shared_ptr<TUser> FShownUser;
     int FHypo = 0;
     int FHyper = 0;
 

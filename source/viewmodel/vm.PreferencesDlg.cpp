@@ -77,8 +77,12 @@ void TvmPreferencesDlg::Store(const TPreferencesInput& AInput)
     SetGlucoseUnit(AInput.GlucoseUnit);
     if (AInput.HypoStr)
         SetHypoStr(*AInput.HypoStr);
+    else if (AInput.HypoMgdL)
+        Option().SetHypo(*AInput.HypoMgdL);
     if (AInput.HyperStr)
         SetHyperStr(*AInput.HyperStr);
+    else if (AInput.HyperMgdL)
+        Option().SetHyper(*AInput.HyperMgdL);
     SetPasswordUse(AInput.PasswordUse);
     SetPassword(AInput.Password);
     SetChartLayout(AInput.ChartLayout);

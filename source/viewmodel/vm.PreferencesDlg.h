@@ -8,8 +8,9 @@
 #include <functional>
 #include <optional>
 
-// What the preferences dialog hands over on OK. A target is given only when the person changed its
-// text: the one-decimal mmol/L text read back would move an untouched target by one mg/dL.
+// What the preferences dialog hands over on OK. A target the person typed comes as its text; one
+// the dialog wrote comes as the mg/dL value it shows, since the one-decimal mmol/L text read back
+// would move it by one mg/dL. A target given neither way stays.
 struct TPreferencesInput
 {
     int Lcid = 1033;
@@ -17,6 +18,8 @@ struct TPreferencesInput
     int GlucoseUnit = 0;
     std::optional<QString> HypoStr;    // in GlucoseUnit, with the new language's separator
     std::optional<QString> HyperStr;
+    std::optional<int> HypoMgdL;       // used when no text is given
+    std::optional<int> HyperMgdL;
     bool PasswordUse = false;
     QString Password;
     TChartLayout ChartLayout = TChartLayout::clSingle;

@@ -31,6 +31,7 @@ std::unique_ptr<TUser> UserCopy(const TUser& AUser)
     for (const auto& device : AUser.Devices()) {
         auto d = std::make_unique<TDevice>();
         CopyProperties(*device, *d);
+        d->SetDownload(device->Download());
         copy->Devices().push_back(std::move(d));
     }
     return copy;

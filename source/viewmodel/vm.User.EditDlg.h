@@ -84,5 +84,6 @@ private:
     TMsgFunc FHypoHyperExecutor;
 };
 
-// A copy of the user's stored fields and devices (not its readings), keys and statuses included.
+// A copy of the user's stored fields and devices (not its readings), keys and statuses included;
+// a device's download not stored yet comes with it.
 std::unique_ptr<TUser> UserCopy(const TUser& AUser);

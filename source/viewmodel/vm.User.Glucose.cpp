@@ -72,18 +72,20 @@ bool TvmUserGlucose::DeviceAssignUserDlgOpen(TUser& AUser)
     const IMeasurementListPtr packets = FPackets;
     AUser.Devices().push_back(std::make_unique<TDevice>(FDeviceInfo, AUser.ID()));
     TDevice& device = *AUser.Devices().back();
+    // The dialog's save stores the readings with the person and the meter, all or nothing.
+    device.SetDownload(packets);
     bool confirmed = false;
     try {
         confirmed = MsgRouter->Excute<TUser*>(Key(enUserEditDlgOpen), &AUser);
     } catch (...) {
         MsgRouter->SetValue<TUser*>(nullptr);
+        device.SetDownload(nullptr);
         throw;
     }
     MsgRouter->SetValue<TUser*>(nullptr);
-    if (!confirmed)
-        return false;
-    DB->DevicePacketSync(device, *packets);
-    return true;
+    device.SetDownload(nullptr);
+    // A meter without its key was not stored, whatever the dialog answered: the download stays.
+    return confirmed && device.ID() > 0;
 }
 
 void TvmUserGlucose::CreateNewUser()

@@ -32,7 +32,9 @@ public:
     void LoadUserListForm();
     void LoadReportDlgForm();
     bool LoadExportDlgForm(int AOutputFmt);
-    // Adds the kept meter to AUser, opens the edit dialog, and on OK stores the kept readings.
+    // Adds the kept meter with the kept readings to AUser and opens the edit dialog, whose save
+    // stores the person, the meter and the readings in one transaction. True only when they were
+    // stored; a failed save stores none of them and the download stays for another try.
     bool DeviceAssignUserDlgOpen(TUser& AUser);
     void UserDestroy();
 

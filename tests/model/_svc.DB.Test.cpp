@@ -205,6 +205,40 @@ TEST_F(TDBTest, DefaultsFollowTheLanguageAndAreStoredWithKeyOne)
     EXPECT_EQ(db.Option().PrinterName(), "PDF");
 }
 
+// A stored setting out of range (a damaged or hand-edited row) reads as its default; one in range
+// stays as it is.
+TEST_F(TDBTest, SettingsOutOfRangeReadAsTheirDefaults)
+{
+    const struct { const char* set; int system; int language, unit, period, kind; } cases[] = {
+        {"Language = 3, GlucoseUnit = 0, GlucoseCntPerPeriod = 365, ExportKind = 3", 1, 3, 0, 365, 3},
+        {"Language = 1, GlucoseUnit = 1, GlucoseCntPerPeriod = 1, ExportKind = 0", 1, 1, 1, 1, 0},
+        {"GlucoseCntPerPeriod = 0", 1, 1, 0, 7, 0},
+        {"GlucoseCntPerPeriod = -14", 1, 1, 0, 7, 0},
+        {"GlucoseCntPerPeriod = 366", 1, 1, 0, 7, 0},
+        {"ExportKind = 4", 1, 1, 0, 14, 0},
+        {"ExportKind = -1", 1, 1, 0, 14, 0},
+        {"GlucoseUnit = 2", 1, 1, 0, 14, 0},
+        {"Language = 3, GlucoseUnit = -1", 1, 3, 1, 14, 0},   // Finnish gets mmol/L
+        {"Language = 6, GlucoseUnit = 5", 4, 4, 1, 14, 0},    // the system's language, and its unit
+        {"Language = -2", 4, 4, 0, 14, 0},
+    };
+    {
+        TDB db(1);
+    }
+    for (const auto& c : cases) {
+        Exec("DELETE FROM option");
+        Exec("INSERT INTO option (ID, Language, GlucoseUnit, GlucoseCntPerPeriod, ExportKind, ExportJpegQuality) "
+             "VALUES (1, 1, 0, 14, 0, 80)");
+        Exec(QStringLiteral("UPDATE option SET %1 WHERE ID = 1").arg(QString::fromLatin1(c.set)));
+        TDB db(c.system);
+        EXPECT_EQ(db.Option().Language(), c.language) << c.set;
+        EXPECT_EQ(db.Option().GlucoseUnit(), c.unit) << c.set;
+        EXPECT_EQ(db.Option().GlucoseCntPerPeriod(), c.period) << c.set;
+        EXPECT_EQ(db.Option().ExportKind(), c.kind) << c.set;
+        EXPECT_EQ(db.Option().ExportJpegQuality(), 80) << c.set;
+    }
+}
+
 TEST_F(TDBTest, OldDatabaseGainsItsColumns)
 {
     TSQLiteDatabase::CreateFromSchema("db.s3db",
@@ -402,6 +436,52 @@ TEST_F(TDBTest, FailedSaveGivesBackTheKeys)
     EXPECT_EQ(b1->UserID(), bruno.ID());
     EXPECT_EQ(TDB::List<TUser>(false).size(), 2u);
     EXPECT_EQ(TDB::List<TDevice>(false).size(), 2u);
+}
+
+// A person saved with a meter that holds a download stores the three together or none of them:
+// a readings insert that fails in the middle takes the person and the meter back with it.
+TEST_F(TDBTest, PersonMeterAndDownloadAreStoredTogetherOrNotAtAll)
+{
+    TDB db(1);
+    const auto download = std::make_shared<TRowList>(Readings({1, 2, 3}));
+    TUser anna;
+    anna.SetFirstName("Anna");
+    anna.Devices().push_back(std::make_unique<TDevice>());
+    TDevice& meter = *anna.Devices().back();
+    meter.SetDeviceIDCode("A1");
+    meter.SetDownload(download);
+    Exec("CREATE TRIGGER refuse BEFORE INSERT ON glucoses WHEN NEW.Value = 102 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    try {
+        db.UserUpdate(anna);
+        FAIL() << "a failed readings insert passed as success";
+    } catch (const ESQLiteException& e) {
+        EXPECT_TRUE(e.Message().contains("refused")) << e.what();
+    }
+    EXPECT_EQ(Scalar("SELECT count(*) AS n FROM users"), 0);
+    EXPECT_EQ(Scalar("SELECT count(*) AS n FROM devices"), 0);
+    EXPECT_EQ(StoredCount(), 0);
+    EXPECT_EQ(anna.ID(), 0);
+    EXPECT_EQ(meter.ID(), 0);
+    EXPECT_EQ(meter.UserID(), 0);
+    EXPECT_EQ(meter.LastValues(), "");
+    EXPECT_EQ(meter.SyncDate(), "");
+    EXPECT_EQ(meter.Download(), download) << "kept for another try";
+
+    Exec("DROP TRIGGER refuse");
+    db.UserUpdate(anna);
+    EXPECT_EQ(meter.Download(), nullptr);
+    EXPECT_EQ(meter.LastValues(), download->LastValues());
+    const auto stored = TDB::ListByUser<TGlucose>(anna.ID());
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored.front()->DeviceID(), meter.ID());
+    std::unique_ptr<TDevice> found;
+    ASSERT_TRUE(db.DeviceExists("A1", found));
+    EXPECT_EQ(found->UserID(), anna.ID());
+    EXPECT_EQ(found->LastValues(), download->LastValues());
+    EXPECT_FALSE(found->SyncDate().isEmpty());
+    // Saved again (the person edited later): nothing is stored twice.
+    db.UserUpdate(anna);
+    EXPECT_EQ(StoredCount(), 3);
 }
 
 // A user or device deleted meanwhile is not brought back by saving a stale copy.

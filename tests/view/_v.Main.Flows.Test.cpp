@@ -6,6 +6,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
+#include "platform/SQLite.h"
 #include "support/ScriptedMeter.h"
 #include "support/UnitsBench.h"
 #include "view/_frDate.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -316,4 +318,63 @@ TEST(MainWindowFlow, UnknownMeterAddToExistingUserThenItsNextDownloadLandsThere)
     ASSERT_TRUE(Download(first));
     EXPECT_EQ(p.HeaderName(), "Sven Lund");
     EXPECT_EQ(StoredReadings(personID), 12);
+}
+
+// The readings cannot be stored when "Create New User" is confirmed: the person is told, nothing
+// stays stored, the download stays with both assign buttons; the next try gives the meter to one
+// person.
+TEST(MainWindowFlow, AFailedCreateNewUserIsShownAndStoresNothing)
+{
+    TScriptedMeter meter;
+    ASSERT_TRUE(meter.IsOpen());
+    meter.SetID(QStringLiteral("654321"));
+    meter.SetIDCode(QStringLiteral("00112233445566778899AABBCCDDEEFF"));
+    meter.SetAnswerTimeoutMs(5000);
+    AddReadings(meter, 0, 5);
+    TProgram p;
+    p.Units.Devices->AddCable(meter.SlavePath());
+    ASSERT_TRUE(Download(meter));
+    ASSERT_TRUE(p.ReadingsShown());
+    ASSERT_FALSE(p.PersonShown());
+    TSQLiteDatabase("db.s3db").ExecSQL(
+        "CREATE TRIGGER refuse BEFORE INSERT ON glucoses WHEN NEW.Value = 89 BEGIN SELECT RAISE(ABORT, 'disk refused'); END");
+
+    bool seen = false;
+    QString told;
+    bool stayedOpen = false;
+    WhenOpen<TvUserEdigDlg>([&](TvUserEdigDlg& d) {
+        FillNewPerson(d, "Kaisa", "Maki");
+        WhenOpen<QMessageBox>([&](QMessageBox& box) {
+            told = box.text();
+            box.close();
+        }, &seen);
+        ClickOk(d);
+        stayedOpen = d.isVisible();
+        QTest::mouseClick(d.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    }, &seen);
+    QTest::mouseClick(p.PageButton("ButtonCreateNewUser"), Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(told.startsWith("The user could not be saved.")) << told.toStdString();
+    EXPECT_TRUE(told.contains("disk refused")) << told.toStdString();
+    EXPECT_TRUE(stayedOpen) << "the dialog stays for another try";
+    EXPECT_EQ(StoredUsers(), 0);
+    EXPECT_TRUE(TDB::List<TDevice>(false).empty());
+    EXPECT_FALSE(p.PersonShown());
+    EXPECT_TRUE(p.PageButton("ButtonCreateNewUser")->isEnabled());
+    EXPECT_TRUE(p.PageButton("ButtonAddExistsUser")->isEnabled());
+
+    TSQLiteDatabase("db.s3db").ExecSQL("DROP TRIGGER refuse");
+    seen = false;
+    WhenOpen<TvUserEdigDlg>([&](TvUserEdigDlg& d) {
+        FillNewPerson(d, "Kaisa", "Maki");
+        ClickOk(d);
+    }, &seen);
+    QTest::mouseClick(p.PageButton("ButtonCreateNewUser"), Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(StoredUsers(), 1);
+    std::unique_ptr<TDevice> device;
+    ASSERT_NO_THROW(ASSERT_TRUE(DB->DeviceExists(meter.ID() + meter.IDCode(), device))) << "one meter, one person";
+    EXPECT_EQ(StoredReadings(device->UserID()), 5);
+    EXPECT_TRUE(p.PersonShown());
+    EXPECT_EQ(p.HeaderName(), "Kaisa Maki");
 }

@@ -160,9 +160,45 @@ TEST_F(PreferencesDialog, FinnishForcesMmolLWithACommaAndEnglishFreesTheUnitAgai
         EXPECT_EQ(Combo(d, "ComboBoxGlucoseUnit")->currentIndex(), 1);
         EXPECT_EQ(Edit(d, "EditHypo")->text(), "3.9");
         SelectUnit(d, 0);
-        EXPECT_EQ(Edit(d, "EditHypo")->text(), "71");
+        EXPECT_EQ(Edit(d, "EditHypo")->text(), "70") << "the stored value, not its rounded mmol/L text read back";
         EXPECT_EQ(Edit(d, "EditHyper")->text(), "200");
     });
+}
+
+// Unit changes write the targets again from their mg/dL values: what the dialog shows is what OK
+// stores, whichever unit it is confirmed in, and only a typed text is converted (once).
+TEST_F(PreferencesDialog, UnitRoundTripsKeepTheTargetsAndOkStoresWhatIsShown)
+{
+    const struct { const char* name; int finalUnit; const char* typed; const char* hypoShown; int hypoStored; } cases[] = {
+        {"untouched, confirmed in mg/dL", 0, nullptr, "70", 70},
+        {"untouched, confirmed in mmol/L", 1, nullptr, "3.9", 70},
+        {"typed 100, confirmed in mg/dL", 0, "100", "100", 100},
+        {"typed 100, confirmed in mmol/L", 1, "100", "5.6", 100},
+    };
+    for (const auto& c : cases) {
+        DB->Option().SetGlucoseUnit(0);
+        DB->Option().SetHypo(70);
+        DB->Option().SetHyper(200);
+        DB->OptionUpdate();
+        Run([&](TvPreferencesDlg& d) {
+            QLineEdit* hypo = Edit(d, "EditHypo");
+            if (c.typed) {
+                hypo->selectAll();
+                QTest::keyClicks(hypo, c.typed);
+            }
+            for (int unit : {1, 0, 1, 0})
+                SelectUnit(d, unit);
+            EXPECT_EQ(hypo->text(), c.typed ? c.typed : "70") << c.name;
+            EXPECT_EQ(Edit(d, "EditHyper")->text(), "200") << c.name;
+            if (c.finalUnit == 1)
+                SelectUnit(d, 1);
+            EXPECT_EQ(hypo->text(), c.hypoShown) << c.name;
+            Ok(d);
+        });
+        EXPECT_EQ(DB->Option().GlucoseUnit(), c.finalUnit) << c.name;
+        EXPECT_EQ(DB->Option().Hypo(), c.hypoStored) << c.name;
+        EXPECT_EQ(DB->Option().Hyper(), 200) << c.name;
+    }
 }
 
 TEST_F(PreferencesDialog, TargetsAlreadyInMmolLAreNotConvertedAgain)

@@ -109,6 +109,14 @@ TEST(GlucoseReportDlg, APersonIsNamedWithBirthDateAndGender)
     EXPECT_EQ(vm.GenderStr(), QStringLiteral("Female"));
     EXPECT_FALSE(vm.BirthDateStr().trimmed().isEmpty());
     EXPECT_EQ(vm.DeviceCnt(), 1);
+    // Another person edited from the user list does not take the shown person's place.
+    TUser other;
+    other.SetFirstName(QStringLiteral("Bruno"));
+    other.SetLastName(QStringLiteral("Lind"));
+    DB->UserUpdate(other);
+    MsgRouter->Notify<int>(Key(enUserUpdated), other.ID());
+    EXPECT_EQ(vm.Name(), QStringLiteral("Anna Berg"));
+    EXPECT_EQ(vm.GenderStr(), QStringLiteral("Female"));
     // A download shown afterwards is nobody's: the previous person is not named on it.
     b.Glucose.ShowDownload({{March(4, 8), 100, 0}});
     EXPECT_EQ(vm.Name(), QString());

@@ -72,6 +72,88 @@ TEST(GlucoseViewModel, SavedUserRetargetsOnlyWhileItsReadingsAreShown)
     EXPECT_EQ(vm.User()->Hypo(), 60) << "the user copy is reloaded all the same";
 }
 
+// A person edited from the user list while another person's readings are shown: only the shown
+// person's own update changes the targets, the colours, the statistics and the target dialog.
+TEST(GlucoseViewModel, OnlyTheShownPersonsUpdateRetargetsTheShownReadings)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180);
+    const int shown = b.StoreUser({{March(1), 90}, {March(2), 150}}, 80, 160);
+    const int other = b.StoreUser({{March(1), 100}}, 70, 180);
+    b.ShowUser(shown);
+    int updated = 0;
+    b.Chart().SetOnUserUpdated([&] { ++updated; });
+    const auto save = [](int AID, int AHypo, int AHyper) {
+        auto user = TDB::Get<TUser>(AID, false);
+        user->SetHypo(AHypo);
+        user->SetHyper(AHyper);
+        DB->UserUpdate(*user);
+        MsgRouter->Notify<int>(Key(enUserUpdated), AID);
+    };
+    const auto expectTargets = [&](int AHypo, int AHyper, int ABelow, const char* AWhen) {
+        for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&b.Logbook(), &b.Chart(), &b.Analyser()}) {
+            EXPECT_EQ(vm->HypoMgdL(), AHypo) << AWhen;
+            EXPECT_EQ(vm->HyperMgdL(), AHyper) << AWhen;
+            EXPECT_EQ(vm->HypoStr(), QString::number(AHypo)) << AWhen;
+            ASSERT_NE(vm->ShownUser(), nullptr) << AWhen;
+            EXPECT_EQ(vm->ShownUser()->ID(), shown) << AWhen;
+        }
+        EXPECT_EQ(b.Chart().PointColor(0), ABelow ? TvmGlucoseChart::ColorHypo : TvmGlucoseChart::ColorInRange) << AWhen;
+        EXPECT_EQ(b.Analyser().LogAnalysis().Hypo.TotalCnt(), ABelow) << AWhen;
+    };
+    expectTargets(80, 160, 0, "shown");
+
+    save(other, 95, 140);
+    expectTargets(80, 160, 0, "another person saved");
+    EXPECT_EQ(updated, 0);
+    int edited = -1;
+    MsgRouter->RemoveHandler(Key(enUserEditHypoHyperDlgOpen));
+    MsgRouter->On(Key(enUserEditHypoHyperDlgOpen), MakeFunc([&] {
+                      edited = MsgRouter->Value<TUser*>()->ID();
+                      return false;
+                  }));
+    b.Chart().OpenTargetGlucoseDlg();
+    MsgRouter->RemoveHandler(Key(enUserEditHypoHyperDlgOpen));
+    EXPECT_EQ(edited, shown) << "the chart's target dialog edits the shown person";
+
+    save(shown, 100, 170);
+    expectTargets(100, 170, 1, "the shown person saved");
+    EXPECT_EQ(updated, 1);
+}
+
+// The preferences' targets change: every view takes the targets in force for the shown list at
+// once, the settings' for a download and the person's own for stored readings.
+TEST(GlucoseViewModel, APreferencesTargetsChangeReachesEveryViewAtOnce)
+{
+    const struct { const char* name; bool person; int hypo; int hyper; int below; quint32 colour; } cases[] = {
+        {"download", false, 100, 120, 1, TvmGlucoseChart::ColorHypo},
+        {"stored person", true, 80, 160, 0, TvmGlucoseChart::ColorInRange},
+    };
+    for (const auto& c : cases) {
+        TGlucoseBench b;
+        b.SetSettings(0, 70, 180);
+        const std::vector<TReading> readings{{March(1), 90}, {March(2), 150}};
+        if (c.person)
+            b.ShowUser(b.StoreUser(readings, 80, 160));
+        else
+            b.ShowDownload(readings);
+        DB->Option().SetHypo(100);
+        DB->Option().SetHyper(120);
+        DB->OptionUpdate();
+        MsgRouter->Notify(Key(enPreferencesChanged));
+        for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&b.Logbook(), &b.Chart(), &b.Analyser()}) {
+            EXPECT_EQ(vm->HypoMgdL(), c.hypo) << c.name;
+            EXPECT_EQ(vm->HyperMgdL(), c.hyper) << c.name;
+            EXPECT_EQ(vm->HypoStr(), QString::number(c.hypo)) << c.name;
+            EXPECT_EQ(vm->HyperStr(), QString::number(c.hyper)) << c.name;
+        }
+        EXPECT_FLOAT_EQ(b.Chart().Hypo(), static_cast<float>(c.hypo)) << c.name << ": the chart's band";
+        EXPECT_EQ(b.Chart().PointColor(0), c.colour) << c.name;
+        EXPECT_EQ(b.Analyser().LogAnalysis().Hypo.TotalCnt(), c.below) << c.name;
+        EXPECT_EQ(b.Analyser().LogAnalysis().Hyper.TotalCnt(), c.person ? 0 : 1) << c.name;
+    }
+}
+
 TEST(GlucoseViewModel, SettingsTargetChangeAnnouncedOnlyForUnassignedReadings)
 {
     TGlucoseBench b;

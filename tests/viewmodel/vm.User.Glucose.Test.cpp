@@ -6,6 +6,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "model/m.Export.h"
+#include "platform/SQLite.h"
 #include "viewmodel/vm.User.Glucose.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ void AddReadings(TScriptedMeter& AMeter, int ACount)
         AMeter.AddGlucose(start.addSecs(i * 3600), 100 + i, 0x20);
 }
 
-// Stands in for the edit dialog: names the person and saves, as OK does; or cancels.
+// Stands in for the edit dialog: names the person and saves, as OK does; or cancels. A failed save
+// is shown and the person then cancels, as in the dialog.
 struct TEditDlgStub
 {
     explicit TEditDlgStub(bool AConfirm)
@@ -42,11 +44,17 @@ struct TEditDlgStub
                 user->SetFirstName(QStringLiteral("Ilse"));
                 user->SetLastName(QStringLiteral("Kask"));
             }
-            DB->UserUpdate(*user);
+            try {
+                DB->UserUpdate(*user);
+            } catch (const Exception& e) {
+                Failures << e.Message();
+                return false;
+            }
             return true;
         });
     }
     int Opened = 0;
+    QStringList Failures;
 };
 
 TvmUserGlucose& Page() { return *VMList->Get<TvmUserGlucose>(); }
@@ -90,6 +98,58 @@ TEST(UserGlucose, CreateNewUserStoresTheKeptDownloadAndSelectsThePerson)
     ASSERT_TRUE(Page().UserAssgiend());
     EXPECT_EQ(Page().FullName().contains("Ilse"), true);
     EXPECT_FALSE(Page().CanAssign()) << "stored once";
+}
+
+// The readings cannot be stored: neither the person nor the meter stays, the download stays for
+// another try, and that try gives the meter to one person only.
+TEST(UserGlucose, AFailedAssignmentStoresNothingAndCanBeTriedAgain)
+{
+    TMainBench b;
+    AddReadings(b.Meter, 3);
+    const QString idCode = b.MeterDeviceIDCode();
+    b.AttachCable();
+    ASSERT_TRUE(b.RunCable());
+    ASSERT_TRUE(Page().CanAssign());
+
+    TSQLiteDatabase("db.s3db").ExecSQL(
+        "CREATE TRIGGER refuse BEFORE INSERT ON glucoses WHEN NEW.Value = 101 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    TEditDlgStub dialog(true);
+    b.Sent.clear();
+    Page().CreateNewUser();
+    ASSERT_EQ(dialog.Failures.size(), 1);
+    EXPECT_TRUE(dialog.Failures.front().contains("refused"));
+    EXPECT_TRUE(TDB::List<TUser>(false).empty());
+    EXPECT_TRUE(TDB::List<TDevice>(false).empty());
+    EXPECT_TRUE(b.Sent.isEmpty()) << b.Sent.join(",").toStdString();
+    EXPECT_TRUE(Page().CanAssign()) << "the download stays on the page";
+
+    TSQLiteDatabase("db.s3db").ExecSQL("DROP TRIGGER refuse");
+    Page().CreateNewUser();
+    const int id = OnlyUserID();
+    ASSERT_GT(id, 0);
+    std::unique_ptr<TDevice> device;
+    ASSERT_NO_THROW(ASSERT_TRUE(DB->DeviceExists(idCode, device))) << "one meter, one person";
+    EXPECT_EQ(device->UserID(), id);
+    EXPECT_EQ(b.StoredReadings(id), 3);
+    EXPECT_FALSE(Page().CanAssign());
+
+    // "Add to existing user" the same way: the chosen person gains no meter without its readings.
+    const int existing = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    AddReadings(b.Meter, 2);
+    b.Meter.SetID(QStringLiteral("654321"));
+    ASSERT_TRUE(b.RunCable());
+    ASSERT_TRUE(Page().CanAssign());
+    Replace(enUserListSelectDlgOpen, [existing] {
+        MsgRouter->SetValue<int>(existing);
+        return true;
+    });
+    TSQLiteDatabase("db.s3db").ExecSQL(
+        "CREATE TRIGGER refuse BEFORE INSERT ON glucoses BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Page().AddToExistsUser();
+    EXPECT_EQ(dialog.Failures.size(), 2);
+    EXPECT_EQ(TDB::ListByUser<TDevice>(existing).size(), 1u);
+    EXPECT_EQ(b.StoredReadings(existing), 0);
+    EXPECT_TRUE(Page().CanAssign());
 }
 
 TEST(UserGlucose, AddToExistsUserStoresTheKeptDownloadForTheChosenPerson)
