@@ -236,7 +236,10 @@ TfrBgImg::TfrBgImg(QWidget* AParent) : QWidget(AParent)
     connect(FButtonBgBitmapOpen, &QPushButton::clicked, this, [this] { ButtonBgBitmapOpenClick(); });
     connect(FPanelBGColor, &QPushButton::clicked, this, [this] { PanelBGColorClick(); });
     connect(FPanelFontColor, &QPushButton::clicked, this, [this] { PanelFontColorClick(); });
-    connect(FCheckBoxSentenceDisplay, &QCheckBox::clicked, this, [this](bool AChecked) {
+    // The state, not the click: a screen reader's Toggle changes it without a click.
+    connect(FCheckBoxSentenceDisplay, &QCheckBox::toggled, this, [this](bool AChecked) {
+        if (FUpdating)
+            return;
         if (FSentence)
             FSentence->SetSentenceDisplay(AChecked);
         SentenceDisplayUiUpdate();

@@ -58,6 +58,7 @@ TfmDatePelkoPeriodDlg::TfmDatePelkoPeriodDlg(int APeriod, QWidget* AOwner) : QDi
     FEditPeriod = new QLineEdit(QStringLiteral("0"), this);
     FEditPeriod->setObjectName(QStringLiteral("EditPeriod"));
     FEditPeriod->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), FEditPeriod));
+    InstallKeyFilter(FEditPeriod, TKeyFilterKind::Integer);   // a paste keeps its digits
     FEditPeriod->setFixedWidth(52);
     FEditPeriod->setAlignment(Qt::AlignRight);
     FLabel2 = new QLabel(this);
@@ -97,7 +98,11 @@ TfmDatePelkoPeriodDlg::TfmDatePelkoPeriodDlg(int APeriod, QWidget* AOwner) : QDi
     form->addLayout(buttons);
 
     for (QRadioButton* r : {FRadioButton1, FRadioButton4, FRadioButton2, FRadioButton3}) {
-        connect(r, &QRadioButton::clicked, this, [this, r] { RadioButtonClick(r); });
+        // Checked, however: a click, the arrow keys or a screen reader's Toggle.
+        connect(r, &QRadioButton::toggled, this, [this, r](bool AOn) {
+            if (AOn)
+                RadioButtonClick(r);
+        });
         r->installEventFilter(this);
     }
     FRadioButtonCustom->installEventFilter(this);
@@ -115,7 +120,6 @@ TfmDatePelkoPeriodDlg::TfmDatePelkoPeriodDlg(int APeriod, QWidget* AOwner) : QDi
             fixed = r;
     if (fixed) {
         fixed->setChecked(true);
-        RadioButtonClick(fixed);
     } else {
         FRadioButtonCustom->setChecked(true);
         FEditPeriod->setText(QString::number(APeriod));

@@ -206,6 +206,7 @@ void TfrDateNavigator::NavigatorUIUpdate()
         FTrackBar->setValue(ui.TrackPosition);
     }
     FLabelPagePeriod->setText(ui.PagePeriodText);
+    FLabelPagePeriod->setAccessibleName(ui.PagePeriodText.trimmed());   // the number, its unit beside it
     FLabelPagePos->setText(ui.PagePosText);
 }
 
@@ -221,7 +222,8 @@ void TfrDateNavigator::Retranslate()
     FButtonLast->setToolTip(vTr("Last"));
     AccessibleNamesFromCaptions(this);
     FTrackBar->setAccessibleName(FLabel1->text());
-    FLabelPagePeriod->setAccessibleName(FLabelDayUnit->text());
+    FLabelPagePeriod->setAccessibleName(FLabelPagePeriod->text().trimmed());
+    FLabelPagePeriod->setAccessibleDescription(FLabelDayUnit->text().trimmed());
 }
 
 bool TfrDateNavigator::eventFilter(QObject* AWatched, QEvent* AEvent)

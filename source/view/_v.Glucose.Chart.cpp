@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -199,11 +200,13 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     connect(FChart, &TGlucoseChartPlot::MouseMoved, this, [this](const QPoint& p) { ChartMouseMove(p.x(), p.y()); });
     connect(FChart, &TGlucoseChartPlot::Clicked, this, [this] { ChartClick(); });
     connect(FChart, &TGlucoseChartPlot::Resized, this, [this] { CalloutPlace(); });
-    connect(FButtonXAxisAutoRange, &QToolButton::clicked, this, [this](bool down) {
+    // The state, not the click: a screen reader's Toggle changes it without a click. The buttons
+    // only show the settings when these change elsewhere (GlucosePreferenceAssign).
+    connect(FButtonXAxisAutoRange, &QToolButton::toggled, this, [this](bool down) {
         Getvm()->SetXAxisAutoRange(down);
         XAxisMaxValueAssign();
     });
-    connect(FButtonTabView, &QToolButton::clicked, this, [this](bool down) {
+    connect(FButtonTabView, &QToolButton::toggled, this, [this](bool down) {
         Getvm()->SetChartLayout(down ? TChartLayout::clTab : TChartLayout::clSingle);
     });
 
@@ -237,7 +240,8 @@ void TvGlucoseChart::Retranslate()
     FButtonTabView->setToolTip(vTr("Tab view"));
     FPanelTargetGlucose->setToolTip(vTr("Target glucose"));
     AccessibleNamesFromCaptions(this);
-    FLabelTargetGlucose->setAccessibleName(vTr("Target glucose"));
+    // Announced by the range it shows (TargetGlucoseDrawToChart); what it is, as its description.
+    FLabelTargetGlucose->setAccessibleDescription(vTr("Target glucose"));
 }
 
 void TvGlucoseChart::PlaceNavigator(QWidget* AFrame)
@@ -259,6 +263,8 @@ bool TvGlucoseChart::CalloutActive() const { return FCallout->isVisible(); }
 void TvGlucoseChart::GlucosePreferenceAssign()
 {
     TvmGlucoseChart* vm = Getvm();
+    const QSignalBlocker quietRange(FButtonXAxisAutoRange);
+    const QSignalBlocker quietTabs(FButtonTabView);
     FButtonXAxisAutoRange->setChecked(vm->XAxisAutoRange());
     FButtonTabView->setChecked(vm->ChartLayout() == TChartLayout::clTab);
 }
@@ -268,6 +274,7 @@ void TvGlucoseChart::TargetGlucoseDrawToChart()
     TvmGlucoseChart* vm = Getvm();
     FChart->SetBand(vm->Hypo(), vm->Hyper());
     FLabelTargetGlucose->setText(QStringLiteral("%1 ~ %2").arg(vm->TvmGlucose::HypoStr(), vm->TvmGlucose::HyperStr()));
+    FLabelTargetGlucose->setAccessibleName(FLabelTargetGlucose->text());
     FLabelGlucoseUnit->setText(vm->GlucoseUnitStr());
     XAxisMaxValueAssign();
 }

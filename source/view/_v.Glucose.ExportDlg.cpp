@@ -209,12 +209,19 @@ TvGlucoseExportDlg::TvGlucoseExportDlg(QWidget* AOwner) : Tv(AOwner, QString::fr
     FEditOutput->setText(FProposed);
     FUpdating = false;
 
+    // The button checked, however it came to be: a click, the arrow keys or a screen reader's Toggle.
+    const auto onChecked = [this](QRadioButton* AButton, std::function<void()> AReaction) {
+        connect(AButton, &QRadioButton::toggled, this, [AReaction](bool AOn) {
+            if (AOn)
+                AReaction();
+        });
+    };
     for (QRadioButton* b : {FButtonGraph, FButtonComplete, FButtonCustom})
-        connect(b, &QRadioButton::clicked, this, [this] { Validate(); });
-    connect(FButtonExcel, &QRadioButton::clicked, this, [this] { FormatClick(FButtonExcel); });
-    connect(FButtonCsv, &QRadioButton::clicked, this, [this] { FormatClick(FButtonCsv); });
-    connect(FButtonSaveToFile, &QRadioButton::clicked, this, [this] { DestinationClick(); });
-    connect(FButtonSendToEmail, &QRadioButton::clicked, this, [this] { DestinationClick(); });
+        onChecked(b, [this] { Validate(); });
+    onChecked(FButtonExcel, [this] { FormatClick(FButtonExcel); });
+    onChecked(FButtonCsv, [this] { FormatClick(FButtonCsv); });
+    onChecked(FButtonSaveToFile, [this] { DestinationClick(); });
+    onChecked(FButtonSendToEmail, [this] { DestinationClick(); });
     connect(FDatePickerBegin, &QDateEdit::dateChanged, this, [this] { DateChanged(); });
     connect(FDatePickerEnd, &QDateEdit::dateChanged, this, [this] { DateChanged(); });
     // Every change of the name counts, typing included: an emptied name must not stay acceptable.
@@ -247,9 +254,9 @@ void TvGlucoseExportDlg::Retranslate()
 void TvGlucoseExportDlg::UpdateCaptions()
 {
     const TvmGlucoseExportDlg* vm = Getvm();
-    FButtonGraph->setText(vm->PeriodCaption(DataSelectionBtnCaptions.value(0), vm->GraphCnt(), vm->GraphPeriod()));
-    FButtonComplete->setText(vm->PeriodCaption(DataSelectionBtnCaptions.value(1), vm->CompleteCnt(), vm->CompletePeriod()));
-    FButtonCustom->setText(vm->PeriodCaption(DataSelectionBtnCaptions.value(2), vm->CustomCnt(), vm->CustomPeriod()));
+    SetCaptionShown(FButtonGraph, vm->PeriodCaption(DataSelectionBtnCaptions.value(0), vm->GraphCnt(), vm->GraphPeriod()));
+    SetCaptionShown(FButtonComplete, vm->PeriodCaption(DataSelectionBtnCaptions.value(1), vm->CompleteCnt(), vm->CompletePeriod()));
+    SetCaptionShown(FButtonCustom, vm->PeriodCaption(DataSelectionBtnCaptions.value(2), vm->CustomCnt(), vm->CustomPeriod()));
 }
 
 int TvGlucoseExportDlg::CheckedTag(QGroupBox* AGroup)
@@ -274,7 +281,7 @@ void TvGlucoseExportDlg::Validate()
             FUpdating = false;
         }
         vm->SetCustomPeriod(TPeriod(FromQDate(FDatePickerBegin->date()), FromQDate(FDatePickerEnd->date())));
-        FButtonCustom->setText(vm->PeriodCaption(DataSelectionBtnCaptions.value(2), vm->CustomCnt(), vm->CustomPeriod()));
+        SetCaptionShown(FButtonCustom, vm->PeriodCaption(DataSelectionBtnCaptions.value(2), vm->CustomCnt(), vm->CustomPeriod()));
     }
     FButtonOk->setEnabled(!FEditOutput->text().isEmpty() && CheckedTag(FGroupBoxDataSelection) >= 0
                           && CheckedTag(FGroupBoxOutputFmt) >= 0);

@@ -464,7 +464,7 @@ void TvGlucosePrintDlg::PopupMenuSettingsAssign(QMenu* AMenu, int ACheckedIdx, Q
         if (!checked)
             continue;
         const QString caption = QString(item->text()).remove(QLatin1Char('&'));
-        AButtonForDisplay->setText(caption);
+        SetCaptionShown(AButtonForDisplay, caption);
         const bool jpeg = !caption.toLower().contains(QLatin1String("pdf"));
         FLabelQuality->setEnabled(jpeg);
         FTrackBarJpegQuality->setEnabled(jpeg);

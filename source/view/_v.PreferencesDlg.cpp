@@ -46,38 +46,6 @@ bool ReadsAsDecimal(const QString& AText, QChar ASeparator, double& AValue)
     return TryStrToFloat(AText, AValue, settings);
 }
 
-// The target edits' key filter: digits and Backspace, and with mmol/L one separator of the culture
-// chosen in the dialog, which is the separator the texts are read with.
-class TTargetKeyFilter : public QObject
-{
-public:
-    TTargetKeyFilter(QObject* AParent, std::function<bool()> AInteger, std::function<QChar()> ASeparator)
-        : QObject(AParent), FInteger(std::move(AInteger)), FSeparator(std::move(ASeparator)) {}
-
-protected:
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
-        if (AEvent->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(AEvent);
-        const QString text = key->text();
-        if (text.isEmpty() || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape
-            || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Backspace)
-            return false;
-        const QChar c = text.at(0);
-        if (c >= u'0' && c <= u'9')
-            return false;
-        if (FInteger())
-            return true;
-        const auto* edit = qobject_cast<QLineEdit*>(AWatched);
-        return c != FSeparator() || (edit && edit->text().contains(c) && !edit->selectedText().contains(c));
-    }
-
-private:
-    std::function<bool()> FInteger;
-    std::function<QChar()> FSeparator;
-};
-
 QPixmap FlagPicture(int ALCID)
 {
     QPixmap flag(24, 16);
@@ -289,8 +257,8 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
         e->setAlignment(Qt::AlignRight);
         e->setMaxLength(4);
         e->setFixedWidth(80);
-        e->installEventFilter(new TTargetKeyFilter(
-            e, [this] { return FShownUnit == 0; }, [this] { return CultureSeparator(); }));
+        // Digits, and with mmol/L one separator of the culture chosen here, which the texts are read with.
+        InstallKeyFilter(e, [this] { return FShownUnit == 0; }, [this] { return CultureSeparator(); });
     }
     FLabelGlucoseUnit = Label(FTabGlucose, "LabelGlucoseUnit");
     FComboBoxGlucoseUnit = new QComboBox(FTabGlucose);
@@ -429,8 +397,9 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
 
     connect(FComboBoxGlucoseUnit, &QComboBox::activated, this, [this] { GlucoseUnitChange(); });
     connect(FCultureBox, &QComboBox::activated, this, [this] { CultureBoxSelect(); });
-    connect(FCheckBoxPass, &QCheckBox::clicked, this, [this] { CheckBoxPassClick(); });
-    connect(FCheckBoxChartXAutoRange, &QCheckBox::clicked, this, [this](bool AChecked) { Getvm()->SetXAxisAutorange(AChecked); });
+    // The state, not the click: Space and a screen reader's Toggle change it without a click.
+    connect(FCheckBoxPass, &QCheckBox::toggled, this, [this] { CheckBoxPassClick(); });
+    connect(FCheckBoxChartXAutoRange, &QCheckBox::toggled, this, [this](bool AChecked) { Getvm()->SetXAxisAutorange(AChecked); });
     connect(FButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
     connect(FButton1, &QPushButton::clicked, this, [this] { done(mrCancel); });
     for (QWidget* w : std::initializer_list<QWidget*>{FEditHypo, FEditHyper, FComboBoxGlucoseUnit, FCultureBox})

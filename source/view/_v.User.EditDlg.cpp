@@ -156,6 +156,11 @@ TvUserEdigDlg::TvUserEdigDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fromLatin
     }
     for (QLineEdit* e : {FEditHeight, FEditWeight, FEditHypo, FEditHyper})
         e->setFixedWidth(56);
+    // The digit filters of the number fields follow the unit chosen.
+    InstallKeyFilter(FEditHeight, [this] { return TvmUserEditDlg::HeightUnitIsInteger(FComboBoxHeightUnit->currentIndex()); });
+    InstallKeyFilter(FEditWeight, [this] { return TvmUserEditDlg::WeightUnitIsInteger(FComboBoxWeightUnit->currentIndex()); });
+    for (QLineEdit* e : {FEditHypo, FEditHyper})
+        InstallKeyFilter(e, [this] { return Getvm()->GlucoseUnitIsInteger(); });
     for (QComboBox* c : {FComboBoxHeightUnit, FComboBoxWeightUnit})
         c->setFixedWidth(70);
 
@@ -266,9 +271,10 @@ void TvUserEdigDlg::LoadFromViewModel()
     FComboBoxGender->setCurrentIndex(vm->Gender());
     if (!vm->BirthDateStr().isEmpty())
         FfrDateBirth->SetDate(vm->BirthDate());
-    FEditHeight->setText(vm->Height());
+    // Stored as typed, perhaps under another language: shown with the separator typed here.
+    FEditHeight->setText(WithSeparatorShown(vm->Height(), DecimalSeparatorShown()));
     FComboBoxHeightUnit->setCurrentIndex(vm->HeightUnit());
-    FEditWeight->setText(vm->Weight());
+    FEditWeight->setText(WithSeparatorShown(vm->Weight(), DecimalSeparatorShown()));
     FComboBoxWeightUnit->setCurrentIndex(vm->WeightUnit());
     FeditPhonenumber->setText(vm->Phonenumber());
     FComboBoxDiabesType->setCurrentIndex(vm->DiabetesType());
@@ -285,8 +291,8 @@ void TvUserEdigDlg::LoadFromViewModel()
     FfrDeviceList->SetEditMode(true);
 }
 
-// The digit filter of a number field follows its unit at every key (see eventFilter): a change of
-// unit only needs the check again.
+// The digit filter of a number field asks its unit at every key: a change of unit only needs the
+// check again.
 void TvUserEdigDlg::EditHeightKeyHandlerAssign() { PostValidate(); }
 void TvUserEdigDlg::EditWeightKeyHandlerAssign() { PostValidate(); }
 
@@ -296,35 +302,8 @@ bool TvUserEdigDlg::eventFilter(QObject* AWatched, QEvent* AEvent)
         return TvDlg::eventFilter(AWatched, AEvent);
     auto* key = static_cast<QKeyEvent*>(AEvent);
     PostValidate(IsEnter(key));
-    if (IsEnter(key)) {
-        // Enter presses OK once the check has run; it never reaches a button directly.
-        return true;
-    }
-    // The digit filters of the number fields follow the unit chosen.
-    auto* edit = qobject_cast<QLineEdit*>(AWatched);
-    if (!edit || key->text().isEmpty())
-        return false;
-    switch (key->key()) {
-    case Qt::Key_Escape: case Qt::Key_Tab: case Qt::Key_Backtab:
-        return false;
-    default:
-        break;
-    }
-    bool integer = false;
-    if (edit == FEditHeight)
-        integer = TvmUserEditDlg::HeightUnitIsInteger(FComboBoxHeightUnit->currentIndex());
-    else if (edit == FEditWeight)
-        integer = TvmUserEditDlg::WeightUnitIsInteger(FComboBoxWeightUnit->currentIndex());
-    else if (edit == FEditHypo || edit == FEditHyper)
-        integer = Getvm()->GlucoseUnitIsInteger();
-    else
-        return false;
-    QChar c = key->text().at(0);
-    if (integer)
-        EditKeyPressInteger(edit, c);
-    else
-        EditKeyPressFloat(edit, c);
-    return c.isNull();
+    // Enter presses OK once the check has run; it never reaches a button directly.
+    return IsEnter(key);
 }
 
 void TvUserEdigDlg::keyPressEvent(QKeyEvent* AEvent)

@@ -170,7 +170,8 @@ TvUserListForm::TvUserListForm(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     FMenuItemLastUpdate->setChecked(true);
 
     connect(FSortGroup, &QActionGroup::triggered, this, [this](QAction* item) { Guarded([this, item] { PopupMenuSortByClick(item); })(); });
-    connect(FButtonUserInfo, &QToolButton::clicked, this, [this] { ButtonUserInfoClick(); });
+    // The state, not the click: a screen reader's Toggle changes it without a click.
+    connect(FButtonUserInfo, &QToolButton::toggled, this, [this] { ButtonUserInfoClick(); });
     connect(FEditSearchRightButton, &QAction::triggered, this, Guarded([this] { Search(); }));
     InstallSearchKeys(FEditSearch, [this] { Search(); }, [this] {
         if (FGridUtil)

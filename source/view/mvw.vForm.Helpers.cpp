@@ -5,11 +5,16 @@
 #include "platform/FormatSettings.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
@@ -54,37 +59,108 @@ QLineEdit* EditOf(QObject* ASender)
 
 const QChar kBackspace(8);
 
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsDecimalMark(QChar c) { return c == u'.' || c == u','; }
+
+// One character typed where AKept is the rest of the field: the character taken, or QChar(0).
+QChar NumberFieldKey(const QString& AKept, QChar AKey, bool AInteger, QChar ASeparator)
+{
+    if (AKey == kBackspace || IsDigit(AKey))
+        return AKey;
+    if (AInteger || (AKey != ASeparator && !IsDecimalMark(AKey)) || AKept.contains(ASeparator))
+        return QChar(0);
+    return ASeparator;
+}
+
+QString TextOutsideSelection(const QLineEdit* AEdit)
+{
+    QString text = AEdit->text();
+    if (AEdit->hasSelectedText())
+        text.remove(AEdit->selectionStart(), AEdit->selectionLength());
+    return text;
+}
+
 class TKeyFilter : public QObject
 {
 public:
-    TKeyFilter(QObject* AParent, TKeyFilterKind AKind) : QObject(AParent), FKind(AKind) {}
+    TKeyFilter(QLineEdit* AEdit, std::function<bool()> AInteger, std::function<QChar()> ASeparator)
+        : QObject(AEdit), FEdit(AEdit), FInteger(std::move(AInteger)), FSeparator(std::move(ASeparator)) {}
 
 protected:
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    bool eventFilter(QObject*, QEvent* AEvent) override
     {
-        if (AEvent->type() != QEvent::KeyPress)
+        // Only these events: a field being destroyed still sends others (its focus going).
+        const QEvent::Type type = AEvent->type();
+        if ((type != QEvent::KeyPress && type != QEvent::ContextMenu && type != QEvent::MouseButtonRelease)
+            || FEdit->isReadOnly())
             return false;
-        auto* key = static_cast<QKeyEvent*>(AEvent);
-        // Keys that move between controls or close the dialog are not characters of the field.
-        switch (key->key()) {
-        case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape: case Qt::Key_Tab: case Qt::Key_Backtab:
-            return false;
-        default:
-            break;
+        switch (type) {
+        case QEvent::KeyPress:
+            return KeyPress(static_cast<QKeyEvent*>(AEvent));
+        case QEvent::ContextMenu:
+            if (FEdit->contextMenuPolicy() != Qt::DefaultContextMenu)
+                return false;
+            ContextMenu(static_cast<QContextMenuEvent*>(AEvent)->globalPos());
+            return true;
+        case QEvent::MouseButtonRelease: {
+            // X11 pastes the selection with the middle button.
+            const auto* mouse = static_cast<QMouseEvent*>(AEvent);
+            if (mouse->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection()
+                || !FEdit->rect().contains(mouse->position().toPoint()))
+                return false;
+            FEdit->deselect();
+            Insert(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            return true;
         }
-        const QString text = key->text();
-        if (text.isEmpty())
-            return false;   // arrows, Delete, Home ...: no character
-        QChar c = text.at(0);
-        if (FKind == TKeyFilterKind::Float)
-            EditKeyPressFloat(AWatched, c);
-        else
-            EditKeyPressInteger(AWatched, c);
-        return c.isNull();
+        default:
+            return false;
+        }
     }
 
 private:
-    TKeyFilterKind FKind;
+    QString Taken(const QString& AInput) const { return NumberFieldInput(FEdit, AInput, FInteger(), FSeparator()); }
+    void Insert(const QString& AInput)
+    {
+        const QString taken = Taken(AInput);
+        if (!taken.isEmpty())
+            FEdit->insert(taken);
+    }
+
+    bool KeyPress(const QKeyEvent* AKey)
+    {
+        if (AKey->matches(QKeySequence::Paste)) {
+            Insert(QGuiApplication::clipboard()->text());
+            return true;
+        }
+        // Editing keys and shortcuts carry no text or a control character (Delete U+007F, Ctrl+A
+        // U+0001): the field's own handling, never the filter's.
+        const QString text = AKey->text();
+        if (text.isEmpty() || !text.at(0).isPrint() || (AKey->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        const QString taken = Taken(text);
+        if (taken == text)
+            return false;
+        if (!taken.isEmpty())
+            FEdit->insert(taken);
+        return true;
+    }
+
+    void ContextMenu(const QPoint& AAt)
+    {
+        // The field's own menu, with its paste filtered as typing is.
+        QMenu* menu = FEdit->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (QAction* action : menu->actions())
+            if (action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste")) {
+                QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+                QObject::connect(action, &QAction::triggered, this, [this] { Insert(QGuiApplication::clipboard()->text()); });
+            }
+        menu->popup(AAt);
+    }
+
+    QLineEdit* FEdit;
+    std::function<bool()> FInteger;
+    std::function<QChar()> FSeparator;
 };
 
 } // namespace
@@ -123,27 +199,47 @@ bool TryTextToDecimal(const QString& AText, double& AValue)
 
 void EditKeyPressFloat(QObject* ASender, QChar& AKey)
 {
-    QLineEdit* edit = EditOf(ASender);
-    const QChar separator = DecimalSeparatorShown();
-    const bool digit = AKey >= u'0' && AKey <= u'9';
-    if (AKey != kBackspace && !digit && AKey != separator)
-        AKey = QChar(0);
-    else if (AKey == separator && edit->text().contains(separator))
-        AKey = QChar(0);
+    AKey = NumberFieldKey(TextOutsideSelection(EditOf(ASender)), AKey, false, DecimalSeparatorShown());
 }
 
 void EditKeyPressInteger(QObject* ASender, QChar& AKey)
 {
-    EditOf(ASender);
-    const bool digit = AKey >= u'0' && AKey <= u'9';
-    if (AKey != kBackspace && !digit)
-        AKey = QChar(0);
+    AKey = NumberFieldKey(TextOutsideSelection(EditOf(ASender)), AKey, true, QChar());
+}
+
+QString NumberFieldInput(const QLineEdit* AEdit, const QString& AInput, bool AInteger, QChar ASeparator)
+{
+    QString kept = TextOutsideSelection(AEdit);
+    QString taken;
+    for (QChar c : AInput) {
+        const QChar k = NumberFieldKey(kept, c, AInteger, ASeparator);
+        if (!k.isNull() && k != kBackspace) {
+            taken += k;
+            kept += k;
+        }
+    }
+    return taken;
+}
+
+QString WithSeparatorShown(const QString& AText, QChar ASeparator)
+{
+    QString text = AText;
+    for (QChar& c : text)
+        if (IsDecimalMark(c))
+            c = ASeparator;
+    return text;
 }
 
 void InstallKeyFilter(QWidget* AEdit, TKeyFilterKind AKind)
 {
-    EditOf(AEdit);
-    AEdit->installEventFilter(new TKeyFilter(AEdit, AKind));
+    const bool integer = AKind == TKeyFilterKind::Integer;
+    InstallKeyFilter(AEdit, [integer] { return integer; });
+}
+
+void InstallKeyFilter(QWidget* AEdit, std::function<bool()> AInteger, std::function<QChar()> ASeparator)
+{
+    QLineEdit* edit = EditOf(AEdit);
+    edit->installEventFilter(new TKeyFilter(edit, std::move(AInteger), std::move(ASeparator)));
 }
 
 bool EmailIsValid(const QString& AText)
@@ -208,4 +304,10 @@ void CenterOn(QWidget* AWindow, const QWidget* AHost)
                              : (AWindow->screen() ? AWindow->screen()->availableGeometry() : QRect());
     if (area.isValid())
         AWindow->move(area.center() - QPoint(AWindow->width() / 2, AWindow->height() / 2));
+}
+
+void SetCaptionShown(QAbstractButton* AButton, const QString& ACaption)
+{
+    AButton->setText(ACaption);
+    AButton->setAccessibleName(QString(ACaption).remove(QLatin1Char('&')));
 }

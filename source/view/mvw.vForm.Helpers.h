@@ -7,7 +7,9 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QComboBox;
+class QLineEdit;
 class QWidget;
 
 // Gives the child widgets of AControl, recursively, the tab order of their place on the form: by
@@ -24,14 +26,26 @@ bool TryTextToDecimal(const QString& AText, double& AValue);
 
 // Key filters in the manner of a key-press handler: AKey becomes QChar(0) when it is discarded.
 // ASender must be a line edit; anything else raises EInvalidCast.
-// Float: Backspace, the digits and one decimal separator (the one shown).
+// Float: Backspace, the digits and one decimal separator (the one shown); either "." or ","
+// becomes that separator, so a person need not know which one the language writes.
 void EditKeyPressFloat(QObject* ASender, QChar& AKey);
 // Integer: Backspace and the digits; every other character (control characters included).
 void EditKeyPressInteger(QObject* ASender, QChar& AKey);
 
-// Installs one of the filters on a line edit: character keys it discards never reach the field.
+// What a number field takes of AInput typed or pasted at its cursor, character by character as the
+// filters above (the selection is replaced, so a separator in it does not count).
+QString NumberFieldInput(const QLineEdit* AEdit, const QString& AInput, bool AInteger, QChar ASeparator);
+// A stored number written with either mark, as the field shows it: with ASeparator.
+QString WithSeparatorShown(const QString& AText, QChar ASeparator);
+
+// Installs the filter on a line edit. Only the characters the field does not take are dropped, from
+// typing, a paste (keys, context menu, middle button) alike; editing keys (Delete, which X11 sends
+// with the text U+007F, Backspace, the arrows, Home/End, Ctrl+A/C/V/X/Z) work as in any field.
+// AInteger and ASeparator are asked at every input, so a field may follow a unit chosen beside it.
 enum class TKeyFilterKind { Float, Integer };
 void InstallKeyFilter(QWidget* AEdit, TKeyFilterKind AKind);
+void InstallKeyFilter(QWidget* AEdit, std::function<bool()> AInteger,
+                      std::function<QChar()> ASeparator = DecimalSeparatorShown);
 
 // The patterns exactly as the forms have always used them (case-sensitive, no options).
 bool EmailIsValid(const QString& AText);     // a match anywhere in the text
@@ -44,6 +58,8 @@ void ComboBoxTextSelect(QComboBox* ACombo, const QString& AText);
 // Every control a person can act on gets an accessible name: its caption, or its tool tip when it
 // shows only a picture. Forms call it after (re)translating their texts.
 void AccessibleNamesFromCaptions(QWidget* ARoot);
+// A caption that changes while the form is open: the button shows it and is announced by it.
+void SetCaptionShown(QAbstractButton* AButton, const QString& ACaption);
 
 // A text of the interface in the interface language (English when it has no translation).
 QString vTr(const char* AText);

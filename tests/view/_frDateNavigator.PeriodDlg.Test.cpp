@@ -2,9 +2,12 @@
 // state, Enter and Cancel.
 #include "view/_frDateNavigator.PeriodDlg.h"
 
+#include "Accessible.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,6 +82,31 @@ TEST(PeriodDialog, RadioButtonsAndTheCustomNumber)
     QTest::keyClick(d.Edit(), Qt::Key_Return);
     EXPECT_EQ(accepted.count(), 1);
     EXPECT_EQ(d.Form.Period(), 21);
+}
+
+TEST(PeriodDialog, ScreenReaderActionsChooseAPeriod)
+{
+    for (const QString& action : ToggleActions()) {
+        SCOPED_TRACE(action.toStdString());
+        TDlg d(10);
+        ASSERT_TRUE(DoAccessibleAction(d.Radio("RadioButton2"), action));
+        EXPECT_EQ(d.Form.Period(), 30);
+        EXPECT_EQ(d.Edit()->text(), "30");
+        EXPECT_TRUE(d.Ok()->isEnabled());
+    }
+}
+
+TEST(PeriodDialog, DeleteAndAPasteWorkInTheNumber)
+{
+    TDlg d(10);
+    d.Edit()->setFocus();
+    d.Edit()->home(false);
+    SendDelete(d.Edit());
+    EXPECT_EQ(d.Edit()->text(), "0");
+    QApplication::clipboard()->setText("2 1 days");
+    SendSelectAll(d.Edit());
+    SendKey(d.Edit(), Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    EXPECT_EQ(d.Edit()->text(), "21");
 }
 
 TEST(PeriodDialog, EnterOnARadioButtonConfirms)

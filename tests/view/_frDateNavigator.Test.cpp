@@ -2,6 +2,8 @@
 // and the chart's own navigator behind it.
 #include "view/_frDateNavigator.h"
 
+#include "Accessible.h"
+
 #include "framework/mvw.Services.h"
 #include "view/GlucoseViewBench.h"
 #include "view/_frDateNavigator.PeriodDlg.h"
@@ -172,6 +174,18 @@ TEST(DateNavigatorFrame, PeriodLabelOpensTheDialog)
     EXPECT_EQ(asked, 10);
     EXPECT_EQ(b.Label("LabelPagePeriod")->text(), "10");
     EXPECT_EQ(b.Periods.size(), periods);
+}
+
+TEST(DateNavigatorFrame, ThePeriodIsAnnouncedAsItsNumberWithItsUnitBeside)
+{
+    TBar b;
+    b.Load(7, Days({1, 5, 9, 13, 17, 21, 25}));
+    QLabel* period = b.Label("LabelPagePeriod");
+    EXPECT_EQ(AccessibleName(period), "7");
+    EXPECT_EQ(period->accessibleDescription(), b.Label("LabelDayUnit")->text().trimmed());
+    QTest::mouseClick(b.Button("ButtonPageInc"), Qt::LeftButton);
+    EXPECT_EQ(period->text().trimmed(), "14");
+    EXPECT_EQ(AccessibleName(period), "14");
 }
 
 // The real dialog from the label: a custom number typed and confirmed with Enter.

@@ -2,6 +2,7 @@
 // clicks that name a reading, the value range and the report's bitmap.
 #include "view/_v.Glucose.Chart.h"
 
+#include "Accessible.h"
 #include "GlucoseFormBench.h"
 #include "view/_v.Glucose.Chart.Callout.h"
 #include "view/_v.Glucose.Chart.Plot.h"
@@ -283,6 +284,37 @@ TEST_F(ChartForm, TabViewButtonSwitchesTheLayoutPreference)
     EXPECT_EQ(Vm().ChartLayout() == TChartLayout::clTab, !before);
     tab->click();
     EXPECT_EQ(Vm().ChartLayout() == TChartLayout::clTab, before);
+}
+
+TEST_F(ChartForm, ScreenReaderActionsSwitchTheLayoutAndTheValueRange)
+{
+    Bench.SetSettings(0, 70, 180, 14);
+    Show();
+    Bench.ShowUser(Bench.StoreUser({{MarchAt(1), 90}, {MarchAt(2), 243}, {MarchAt(3), 120}}));
+    auto* tab = Form->findChild<QToolButton*>("ButtonTabView");
+    auto* range = Form->findChild<QToolButton*>("ButtonXAxisAutoRange");
+    for (const QString& action : ToggleActions()) {
+        SCOPED_TRACE(action.toStdString());
+        const bool tabs = Vm().ChartLayout() == TChartLayout::clTab;
+        ASSERT_TRUE(DoAccessibleAction(tab, action));
+        EXPECT_EQ(Vm().ChartLayout() == TChartLayout::clTab, !tabs);
+        const bool automatic = Vm().XAxisAutoRange();
+        ASSERT_TRUE(DoAccessibleAction(range, action));
+        EXPECT_EQ(Vm().XAxisAutoRange(), !automatic);
+        EXPECT_NEAR(Form->Chart()->ValueMax(), automatic ? 600 : 243, 1e-3) << "the axis follows at once";
+        ASSERT_TRUE(DoAccessibleAction(range, action));
+        EXPECT_NEAR(Form->Chart()->ValueMax(), automatic ? 243 : 600, 1e-3);
+    }
+}
+
+TEST_F(ChartForm, TheTargetRangeIsAnnouncedByTheRangeShown)
+{
+    Bench.SetSettings(1, 70, 180, 14);
+    Show();
+    auto* label = Form->findChild<QLabel*>("LabelTargetGlucose");
+    EXPECT_EQ(label->text(), "3.9 ~ 10.0");
+    EXPECT_EQ(AccessibleName(label), "3.9 ~ 10.0");
+    EXPECT_EQ(label->accessibleDescription(), "Target glucose");
 }
 
 } // namespace

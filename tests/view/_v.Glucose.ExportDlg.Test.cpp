@@ -2,6 +2,7 @@
 // format change, the question before replacing a file, a failed write, the date swap.
 #include "view/_v.Glucose.ExportDlg.h"
 
+#include "Accessible.h"
 #include "FormBench.h"
 #include "TextsFit.h"
 #include "ViewReadings.h"
@@ -219,6 +220,34 @@ TEST_F(ExportDialog, MailDestinationKeepsTheNameAndLocksTheFileBox)
         EXPECT_FALSE(Edit(d)->text().isEmpty());
         Radio(d, "ButtonSaveToFile")->click();
         EXPECT_TRUE(Edit(d)->isEnabled());
+    });
+}
+
+TEST_F(ExportDialog, ScreenReaderActionsChooseTheFormatAndTheDestination)
+{
+    for (const QString& action : ToggleActions()) {
+        SCOPED_TRACE(action.toStdString());
+        Run(TOutputFmt::ofExcel, [&](TvGlucoseExportDlg& d) {
+            Edit(d)->setText("/tmp/x/readings.xls");
+            ASSERT_TRUE(DoAccessibleAction(Radio(d, "ButtonCsv"), action));
+            EXPECT_EQ(Edit(d)->text(), "/tmp/x/readings.csv");
+            auto* mail = Radio(d, "ButtonSendToEmail");
+            mail->setEnabled(true);
+            ASSERT_TRUE(DoAccessibleAction(mail, action));
+            EXPECT_FALSE(Edit(d)->isEnabled());
+            ASSERT_TRUE(DoAccessibleAction(Radio(d, "ButtonSaveToFile"), action));
+            EXPECT_TRUE(Edit(d)->isEnabled());
+        });
+    }
+}
+
+TEST_F(ExportDialog, ThePeriodButtonsAreAnnouncedByTheirCaptions)
+{
+    Run(TOutputFmt::ofCsv, [&](TvGlucoseExportDlg& d) {
+        d.findChild<QDateEdit*>("DatePickerEnd")->setDate(QDate(2024, 3, 3));
+        QRadioButton* custom = Radio(d, "ButtonCustom");
+        EXPECT_TRUE(custom->text().contains("03/03/2024"));
+        EXPECT_EQ(AccessibleName(custom), custom->text());
     });
 }
 

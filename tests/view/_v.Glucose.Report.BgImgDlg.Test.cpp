@@ -1,5 +1,6 @@
 #include "view/_v.Glucose.Report.BgImgDlg.h"
 
+#include "Accessible.h"
 #include "framework/mvw.Services.h"
 #include "support/UnitsBench.h"
 #include "view/_frBgImg.h"
@@ -67,6 +68,21 @@ TEST_F(BgImgEditDlg, ShowsBothBandsAndDisablesTheTextControlsWithoutDisplay)
     QTest::mouseClick(footer->findChild<QCheckBox*>("CheckBoxSentenceDisplay"), Qt::LeftButton);
     EXPECT_FALSE(Vm().Foot().SentenceDisplay());
     EXPECT_FALSE(edit->isEnabled());
+}
+
+TEST_F(BgImgEditDlg, ScreenReaderActionsSwitchTheSentenceDisplay)
+{
+    FDialog->findChild<QTabWidget*>("PageControl")->setCurrentIndex(1);
+    TfrBgImg* footer = Frame("frBgImgFooter");
+    auto* display = footer->findChild<QCheckBox*>("CheckBoxSentenceDisplay");
+    auto* edit = footer->findChild<QLineEdit*>("EditValue");
+    for (const QString& action : ToggleActions()) {
+        SCOPED_TRACE(action.toStdString());
+        const bool shown = Vm().Foot().SentenceDisplay();
+        ASSERT_TRUE(DoAccessibleAction(display, action));
+        EXPECT_EQ(Vm().Foot().SentenceDisplay(), !shown);
+        EXPECT_EQ(edit->isEnabled(), !shown);
+    }
 }
 
 TEST_F(BgImgEditDlg, AColourShowsOnlyOnceMonochromeIsChosen)

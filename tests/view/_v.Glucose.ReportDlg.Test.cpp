@@ -3,6 +3,7 @@
 // are, and the zoom, kind and note controls behave as the person sees them.
 #include "view/_v.Glucose.ReportDlg.h"
 
+#include "Accessible.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
@@ -587,6 +588,7 @@ TEST_F(ReportDialog, ExportKindMenuShowsThePanelOfItsKind)
         EXPECT_EQ(jpegPanel->isVisible(), c.Jpeg) << c.Item;
         EXPECT_EQ(pdfPanel->isVisible(), !c.Jpeg) << c.Item;
         EXPECT_EQ(button->text(), QString::fromLatin1(c.Caption));
+        EXPECT_EQ(AccessibleName(button), QString::fromLatin1(c.Caption)) << "announced as it reads";
         EXPECT_TRUE(item(c.Item)->isChecked());
     }
 }

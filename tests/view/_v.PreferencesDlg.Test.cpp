@@ -2,6 +2,7 @@
 // filter of the culture shown, the password pair, and the values it stores on OK.
 #include "view/_v.PreferencesDlg.h"
 
+#include "Accessible.h"
 #include "FormBench.h"
 #include "TextsFit.h"
 #include "ViewReadings.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -267,6 +269,56 @@ TEST_F(PreferencesDialog, LockoutWithoutPasswordKeepsTheDialogOpenOnTheAccountPa
     });
     EXPECT_EQ(DB->Option().PasswordUse(), 0);
     EXPECT_EQ(DB->Option().GetPassword(), "");
+}
+
+TEST_F(PreferencesDialog, ScreenReaderActionsWorkTheLockoutAndTheAutoRange)
+{
+    auto* vm = VMList->Get<TvmPreferencesDlg>();
+    for (const QString& action : ToggleActions()) {
+        SCOPED_TRACE(action.toStdString());
+        const bool automatic = vm->XAxisAutorange();
+        Run([&](TvPreferencesDlg& d) {
+            ASSERT_TRUE(DoAccessibleAction(d.findChild<QCheckBox*>("CheckBoxPass"), action));
+            EXPECT_TRUE(Edit(d, "EditPw")->isEnabled());
+            EXPECT_FALSE(d.findChild<QPushButton*>("ButtonOk")->isEnabled()) << "no password yet";
+            Edit(d, "EditPw")->setText("Abc");
+            Edit(d, "EditPwRe")->setText("Abc");
+            ASSERT_TRUE(DoAccessibleAction(d.findChild<QCheckBox*>("CheckBoxChartXAutoRange"), action));
+            EXPECT_EQ(vm->XAxisAutorange(), !automatic);
+            Ok(d);
+        });
+        EXPECT_EQ(DB->Option().PasswordUse(), 1);
+        Run([&](TvPreferencesDlg& d) {
+            ASSERT_TRUE(DoAccessibleAction(d.findChild<QCheckBox*>("CheckBoxPass"), action));
+            EXPECT_FALSE(Edit(d, "EditPw")->isEnabled());
+            EXPECT_TRUE(Edit(d, "EditPw")->text().isEmpty());
+            Ok(d);
+        });
+        EXPECT_EQ(DB->Option().PasswordUse(), 0);
+    }
+}
+
+TEST_F(PreferencesDialog, DeleteCtrlAAndEitherMarkWorkInTheTargets)
+{
+    Run([&](TvPreferencesDlg& d) {
+        SelectCulture(d, 1035);   // Finnish: mmol/L with a decimal comma
+        QLineEdit* hypo = Edit(d, "EditHypo");
+        hypo->setFocus();
+        SendSelectAll(hypo);
+        SendDelete(hypo);
+        EXPECT_TRUE(hypo->text().isEmpty());
+        QTest::keyClicks(hypo, "4.2");
+        EXPECT_EQ(hypo->text(), "4,2");
+        hypo->home(false);
+        SendDelete(hypo);
+        EXPECT_EQ(hypo->text(), ",2");
+        QLineEdit* hyper = Edit(d, "EditHyper");
+        hyper->setFocus();
+        QApplication::clipboard()->setText("9.5 mmol");
+        SendSelectAll(hyper);
+        SendKey(hyper, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        EXPECT_EQ(hyper->text(), "9,5");
+    });
 }
 
 TEST_F(PreferencesDialog, CancelStoresNothing)

@@ -1,5 +1,6 @@
 #include "view/_v.User.EditDlg.h"
 
+#include "Accessible.h"
 #include "FormBench.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "platform/DateTime.h"
@@ -164,6 +165,67 @@ TEST_F(UserEditDialog, TypingTableOfTheFieldsAndTheirMarks)
             EXPECT_EQ(EditOf(dlg.get(), c.edit)->text(), c.text) << c.name;
         EXPECT_EQ(Mark(dlg.get(), c.mark), c.valid) << c.name;
         EXPECT_EQ(OkEnabled(dlg.get()), c.valid) << c.name;
+    }
+}
+
+TEST_F(UserEditDialog, EditingKeysAndEitherMarkInEveryNumberField)
+{
+    struct TCase { const char* Name; int Language; int GlucoseUnit; const char* Edit; const char* Combo; int Unit; const char* Keys; const char* Typed; const char* Mark; };
+    const TCase cases[] = {
+        {"height in ft, Finnish", 3, 0, "EditHeight", "ComboBoxHeightUnit", 1, "5.5", "5,5", "EnableHeight"},
+        {"height in cm", 1, 0, "EditHeight", "ComboBoxHeightUnit", 0, "172", "172", "EnableHeight"},
+        {"weight in lb, Finnish", 3, 0, "EditWeight", "ComboBoxWeightUnit", 1, "13.5", "13,5", "EnableWeight"},
+        {"weight in lb, English", 1, 0, "EditWeight", "ComboBoxWeightUnit", 1, "13,5", "13.5", "EnableWeight"},
+        {"weight in kg", 3, 0, "EditWeight", "ComboBoxWeightUnit", 0, "64", "64", "EnableWeight"},
+        {"low target in mmol/L, Finnish", 3, 1, "EditHypo", nullptr, 0, "3.9", "3,9", "EnableGlucose"},
+        {"high target in mmol/L, English", 1, 1, "EditHyper", nullptr, 0, "9,5", "9.5", "EnableGlucose"},
+        {"low target in mg/dL", 3, 0, "EditHypo", nullptr, 0, "80", "80", "EnableGlucose"},
+        {"high target in mg/dL", 1, 0, "EditHyper", nullptr, 0, "190", "190", "EnableGlucose"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DB->Option().SetLanguage(c.Language);
+        i18n->LocalInfosAssign();
+        DB->Option().SetGlucoseUnit(c.GlucoseUnit);
+        auto user = ValidUser();
+        auto dlg = Open(*user);
+        if (c.Combo)
+            dlg->findChild<QComboBox*>(c.Combo)->setCurrentIndex(c.Unit);
+        QLineEdit* edit = EditOf(dlg.get(), c.Edit);
+        Retype(edit, c.Keys);
+        Settle();
+        EXPECT_EQ(edit->text(), c.Typed);
+        EXPECT_TRUE(Mark(dlg.get(), c.Mark));
+        edit->home(false);
+        SendDelete(edit);
+        EXPECT_EQ(edit->text(), QString(c.Typed).mid(1)) << "Delete takes the first character";
+        SendSelectAll(edit);
+        SendDelete(edit);
+        Settle();
+        EXPECT_TRUE(edit->text().isEmpty()) << "Ctrl+A and Delete empty the field";
+        EXPECT_FALSE(Mark(dlg.get(), c.Mark));
+        EXPECT_FALSE(OkEnabled(dlg.get()));
+    }
+}
+
+TEST_F(UserEditDialog, AHeightOrWeightStoredWithTheOtherMarkOpensValid)
+{
+    struct TCase { int Language; const char* Height; const char* Weight; const char* HeightShown; const char* WeightShown; };
+    for (const TCase& c : {TCase{3, "5.5", "13.5", "5,5", "13,5"}, TCase{1, "5,5", "13,5", "5.5", "13.5"}}) {
+        SCOPED_TRACE(c.Language);
+        DB->Option().SetLanguage(c.Language);
+        i18n->LocalInfosAssign();
+        auto user = ValidUser();
+        user->SetHeight(QString::fromLatin1(c.Height));
+        user->SetHeightUnit(1);
+        user->SetWeight(QString::fromLatin1(c.Weight));
+        user->SetWeightUnit(1);
+        auto dlg = Open(*user);
+        EXPECT_EQ(EditOf(dlg.get(), "EditHeight")->text(), c.HeightShown);
+        EXPECT_EQ(EditOf(dlg.get(), "EditWeight")->text(), c.WeightShown);
+        EXPECT_TRUE(Mark(dlg.get(), "EnableHeight"));
+        EXPECT_TRUE(Mark(dlg.get(), "EnableWeight"));
+        EXPECT_TRUE(OkEnabled(dlg.get()));
     }
 }
 

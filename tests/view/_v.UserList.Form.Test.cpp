@@ -2,6 +2,7 @@
 // match, hovering and clicking the icon cells, delete with its question, edit, and the card panel.
 #include "view/_v.UserList.Form.h"
 
+#include "Accessible.h"
 #include "framework/mGrid.Model.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
@@ -369,6 +370,25 @@ TEST(UserListForm, CardToggleShrinksTheNameColumnButNotBelow100)
     toggle->click();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_GT(header->sectionSize(page.Col("Name")), 100);
+}
+
+TEST(UserListForm, ScreenReaderActionsShowAndHideTheCard)
+{
+    TUnitsBench bench;
+    TPage page;
+    auto* toggle = page.Child<QToolButton>("ButtonUserInfo");
+    auto* panel = page.Child<QFrame>("PanelUserInfo");
+    QHeaderView* header = page.Grid()->horizontalHeader();
+    const int wide = header->sectionSize(page.Col("Name"));
+    for (const QString& action : ToggleActions()) {
+        SCOPED_TRACE(action.toStdString());
+        ASSERT_TRUE(DoAccessibleAction(toggle, action));
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(header->sectionSize(page.Col("Name")), wide - 300);
+        ASSERT_TRUE(DoAccessibleAction(toggle, action));
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(header->sectionSize(page.Col("Name")), wide);
+    }
 }
 
 TEST(UserListForm, PreferencesChangeReloadsTheList)

@@ -1,5 +1,6 @@
 #include "view/mvw.vForm.Helpers.h"
 
+#include "Accessible.h"
 #include "platform/Exception.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -109,17 +111,80 @@ TEST(KeyFilters, LetThroughWhatTheFieldTakesWithTheSeparatorShown)
         {"float: one separator only", TKeyFilterKind::Float, "", "1.5.", "1.5"},
         {"float: letters discarded", TKeyFilterKind::Float, "", "4a2", "42"},
         {"float: backspace works", TKeyFilterKind::Float, "12", bs, "1"},
-        {"float: another separator discarded", TKeyFilterKind::Float, "", "4,2", "42"},
+        {"float: the other mark enters the separator", TKeyFilterKind::Float, "", "4,2", "4.2"},
         {"float: minus discarded", TKeyFilterKind::Float, "", "-3", "3"},
         {"integer: separator and minus discarded", TKeyFilterKind::Integer, "", "-1.0", "10"},
         {"integer: backspace works", TKeyFilterKind::Integer, "70", bs, "7"},
-        {"integer: control characters discarded", TKeyFilterKind::Integer, "5", QString(QChar(0x16)), "5"},
+        {"integer: Ctrl+V pastes the digits only", TKeyFilterKind::Integer, "5", QString(QChar(0x16)), "591"},
     };
-    QApplication::clipboard()->setText("9");
+    QApplication::clipboard()->setText("9a.1");
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Title);
         EXPECT_EQ(TypeText(c.Kind, c.Start, c.Keys), c.Expected);
     }
+}
+
+TEST(KeyFilters, EditingKeysWorkAndOnlyCharactersAreFiltered)
+{
+    // Keys as X11 sends them: Delete and the Ctrl shortcuts carry control characters as their text.
+    struct TKey { int Key; Qt::KeyboardModifiers Mods; QString Text; };
+    const TKey del{Qt::Key_Delete, Qt::NoModifier, "\x7f"}, backspace{Qt::Key_Backspace, Qt::NoModifier, "\b"},
+        all{Qt::Key_A, Qt::ControlModifier, "\x01"}, copy{Qt::Key_C, Qt::ControlModifier, "\x03"},
+        cut{Qt::Key_X, Qt::ControlModifier, "\x18"}, paste{Qt::Key_V, Qt::ControlModifier, "\x16"},
+        undo{Qt::Key_Z, Qt::ControlModifier, "\x1a"}, shiftInsert{Qt::Key_Insert, Qt::ShiftModifier, ""},
+        home{Qt::Key_Home, Qt::NoModifier, ""}, end{Qt::Key_End, Qt::NoModifier, ""},
+        left{Qt::Key_Left, Qt::NoModifier, ""}, right{Qt::Key_Right, Qt::NoModifier, ""},
+        seven{Qt::Key_7, Qt::NoModifier, "7"}, two{Qt::Key_2, Qt::NoModifier, "2"}, dot{Qt::Key_Period, Qt::NoModifier, "."};
+    struct TCase { const char* Title; TKeyFilterKind Kind; QString Start; QString Clipboard; std::vector<TKey> Keys; QString Expected; };
+    const TKeyFilterKind f = TKeyFilterKind::Float, i = TKeyFilterKind::Integer;
+    const std::vector<TCase> cases = {
+        {"Delete removes the character after the cursor", f, "123", "", {home, del}, "23"},
+        {"Delete in a whole-number field", i, "70", "", {home, del}, "0"},
+        {"Ctrl+A then Delete empties the field", f, "5.5", "", {all, del}, ""},
+        {"Ctrl+A then a digit replaces everything", i, "123", "", {all, seven}, "7"},
+        {"a separator over a selection holding one", f, "1.5", "", {all, dot, two}, ".2"},
+        {"Ctrl+X then Ctrl+V twice", f, "12", "", {all, cut, paste, paste}, "1212"},
+        {"Ctrl+C, Home, Ctrl+V", i, "12", "", {all, copy, home, paste}, "1212"},
+        {"Ctrl+Z takes typing back", i, "12", "", {seven, undo}, "12"},
+        {"arrows and Backspace", i, "123", "", {left, backspace}, "13"},
+        {"Home, Right, End and typing", i, "12", "", {home, right, seven, end, two}, "1722"},
+        {"a paste keeps the digits and one separator", f, "", "a1.2,3b", {paste}, "1.23"},
+        {"a paste beside a separator adds none", f, "1.", "4.5", {shiftInsert}, "1.45"},
+        {"a whole-number paste keeps the digits", i, "", "1.5 kg", {paste}, "15"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Title);
+        QApplication::clipboard()->setText(c.Clipboard);
+        QLineEdit edit;
+        edit.setText(c.Start);
+        InstallKeyFilter(&edit, c.Kind);
+        for (const TKey& k : c.Keys)
+            SendKey(&edit, k.Key, k.Mods, k.Text);
+        EXPECT_EQ(edit.text(), c.Expected);
+    }
+}
+
+TEST(KeyFilters, TheContextMenusPasteIsFilteredAsTyping)
+{
+    QApplication::clipboard()->setText("x4.5.6");
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    edit->setText("1");
+    InstallKeyFilter(edit, TKeyFilterKind::Float);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &menuEvent);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().startsWith(QLineEdit::tr("&Paste")))
+            paste = a;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(edit->text(), "14.56");
 }
 
 TEST(KeyFilters, TheFunctionsDiscardByZeroAndRefuseWhatIsNoEdit)
@@ -189,9 +254,10 @@ TEST(KeyFilters, FollowTheInterfaceLanguagesSeparatorAndParseWithIt)
     struct TCase { int Language; QString Keys; QString Typed; bool Parses; double Value; };
     const std::vector<TCase> cases = {
         {3, "4,2", "4,2", true, 4.2},   // Finnish: a decimal comma, whatever the machine uses
-        {3, "4.2", "42", true, 42},
+        {3, "4.2", "4,2", true, 4.2},   // either mark enters the language's
         {1, "4.2", "4.2", true, 4.2},
-        {1, "4,2", "42", true, 42},
+        {1, "4,2", "4.2", true, 4.2},
+        {3, "4,2,", "4,2", true, 4.2},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Language);
