@@ -303,3 +303,32 @@ TEST(GlucoseLogbookForm, IndexTravelsBothWaysBetweenLogbookAndChart)
     MsgRouter->Notify<int>(QStringLiteral("enGlucoseChartIdxChange"), last + 5);
     EXPECT_EQ(GridCurrentDataRow(f.Form.Grid()), last);
 }
+
+// A day's caption row answers for the whole row: it spans the grid, any point of it is the day's
+// row, and a press on its open/closed mark closes and opens the day.
+TEST(GlucoseLogbookForm, DayRowsSpanTheGridAndCloseFromTheirMark)
+{
+    TLogbookFixture f;
+    f.Bench.SetSettings(0, 70, 180);
+    f.Bench.ShowUser(f.Bench.StoreUser({{March(1, 7), 100}, {March(1, 12), 120}, {March(2, 8), 90}}));
+    Shown(&f.Form);
+    TGridTreeView* grid = f.Form.Grid();
+    const QAbstractItemModel* m = grid->model();
+    const QModelIndex day = m->index(0, 0);
+    ASSERT_TRUE(grid->isExpanded(day));
+    const QRect caption = grid->visualRect(m->index(0, F::fTime));
+    EXPECT_EQ(caption.left(), 0);
+    EXPECT_EQ(caption.width(), grid->header()->length()) << "the caption row spans every column";
+    EXPECT_EQ(grid->indexAt(caption.center()), day);
+
+    const QPoint mark(grid->columnViewportPosition(F::fDate) + grid->indentation() / 2, caption.center().y());
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, mark);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, mark);
+    EXPECT_FALSE(grid->isExpanded(day));
+    EXPECT_EQ(ShownRows(f.Form).size(), 3u) << "the rows stay, only hidden";
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, mark);
+    EXPECT_TRUE(grid->isExpanded(day));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, caption.center());
+    EXPECT_TRUE(grid->isExpanded(day)) << "a click beside the mark leaves the day open";
+    EXPECT_TRUE(f.Bench.LogbookIdx.empty()) << "a caption row is no reading";
+}

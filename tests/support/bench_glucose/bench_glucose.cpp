@@ -9,6 +9,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
+#include "model/m.Measurements.Glucose.Adapter.h"
 #include "support/BenchLine.h"
 #include "view/GlucoseViewBench.h"
 #include "view/_frDateNavigator.h"
@@ -160,6 +161,10 @@ int main(int argc, char** argv)
     };
     BenchLine("first-fill-500k", BenchMedianMs(fill(large), BenchMinRuns, empty));
     BenchLine("first-fill-50k", BenchMedianMs(fill(small), BenchMinRuns, empty));
+    // What of a first fill is the reading list's load, for comparison.
+    for (const auto& [name, user] : {std::pair{"50k", small}, std::pair{"500k", large}})
+        std::fprintf(stderr, "load of the reading list alone, %s: %.2f ms\n", name,
+                     BenchMedianMs([user = user] { TGlucoseDbAdater list(user); }));
     bench.ShowUser(small);
     page.Draw();
 
