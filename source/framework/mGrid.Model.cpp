@@ -412,6 +412,8 @@ void TGridGroupModel::Rebuild()
     FGroups.clear();
     FFlat.clear();
     FPlace.clear();
+    // Kept here: the view asks for it with every index it makes.
+    FColumns = FSource ? FSource->columnCount() : 0;
     const bool sorted = FSortColumn >= 0 && FSource && FSortColumn < FSource->columnCount();
     if (!FSource || (!Grouped() && !sorted))
         return;   // the source's rows as they are
@@ -477,7 +479,7 @@ int TGridGroupModel::rowCount(const QModelIndex& AParent) const
     return static_cast<int>(FGroups[static_cast<size_t>(AParent.row())].Rows.size());
 }
 
-int TGridGroupModel::columnCount(const QModelIndex&) const { return FSource ? FSource->columnCount() : 0; }
+int TGridGroupModel::columnCount(const QModelIndex&) const { return FColumns; }
 
 QVariant TGridGroupModel::data(const QModelIndex& AIndex, int ARole) const
 {

@@ -212,6 +212,7 @@ private:
     int FGroupColumn = -1;
     int FCaptionColumn = 0;
     QString FGroupFormat = QStringLiteral("${groupValue}: ${rowCount}");
+    int FColumns = 0;
     int FSortColumn = -1;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     std::vector<TGroup> FGroups;

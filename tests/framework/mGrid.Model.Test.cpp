@@ -13,10 +13,12 @@
 
 namespace {
 
+using TRows = std::vector<std::tuple<QString, int, int>>;
+
 // Rows of (Name, Day, Value): Day is the group key, Value an integer.
-std::shared_ptr<TGridCells> Cells(const std::vector<std::tuple<QString, int, int>>& rows)
+template <class TCells>
+std::shared_ptr<TCells> Filled(std::shared_ptr<TCells> cells, const TRows& rows)
 {
-    auto cells = std::make_shared<TGridCells>(QStringList{"Name", "Day", "Value"});
     cells->SetRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         cells->SetValue(r, 0, std::get<0>(rows[r]));
@@ -25,6 +27,8 @@ std::shared_ptr<TGridCells> Cells(const std::vector<std::tuple<QString, int, int
     }
     return cells;
 }
+
+std::shared_ptr<TGridCells> Cells(const TRows& rows) { return Filled(std::make_shared<TGridCells>(QStringList{"Name", "Day", "Value"}), rows); }
 
 QStringList Column(const QAbstractItemModel& m, int column, const QModelIndex& parent = QModelIndex())
 {
@@ -234,17 +238,21 @@ public:
     }
 };
 
-std::shared_ptr<TKeyedCells> Keyed(const std::vector<std::tuple<QString, int, int>>& rows)
+std::shared_ptr<TKeyedCells> Keyed(const TRows& rows) { return Filled(std::make_shared<TKeyedCells>(), rows); }
+
+// Cells, filters and groups stacked as the grids stack them; groups captioned by the name.
+struct TChain
 {
-    auto cells = std::make_shared<TKeyedCells>();
-    cells->SetRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        cells->SetValue(r, 0, std::get<0>(rows[r]));
-        cells->SetValue(r, 1, std::get<1>(rows[r]));
-        cells->SetValue(r, 2, std::get<2>(rows[r]));
+    explicit TChain(std::shared_ptr<IGridDataProvider> ACells) : Model(std::move(ACells))
+    {
+        Proxy.setSourceModel(&Model);
+        Groups.setSourceModel(&Proxy);
+        Groups.SetCaptionColumn(0);
     }
-    return cells;
-}
+    TGridDataModel Model;
+    TGridFilterProxy Proxy;
+    TGridGroupModel Groups;
+};
 
 } // namespace
 
@@ -252,7 +260,7 @@ std::shared_ptr<TKeyedCells> Keyed(const std::vector<std::tuple<QString, int, in
 // source's order, groups follow their key, and every row maps back to its own source row.
 TEST(GridModel, PlainKeysSortAndGroupAsTheStoredValues)
 {
-    const std::vector<std::tuple<QString, int, int>> rows{{"a", 2, 5}, {"b", 1, 7}, {"c", 2, 5}, {"d", 3, 1}, {"e", 1, 7}, {"f", 2, 9}};
+    const TRows rows{{"a", 2, 5}, {"b", 1, 7}, {"c", 2, 5}, {"d", 3, 1}, {"e", 1, 7}, {"f", 2, 9}};
     struct { int Group; int Column; Qt::SortOrder Order; QStringList Top; QStringList FirstGroupRows; } cases[] = {
         {-1, 2, Qt::AscendingOrder, {"d", "a", "c", "b", "e", "f"}, {}},
         {-1, 2, Qt::DescendingOrder, {"f", "b", "e", "a", "c", "d"}, {}},
@@ -267,12 +275,9 @@ TEST(GridModel, PlainKeysSortAndGroupAsTheStoredValues)
                 cells = Keyed(rows);
             else
                 cells = Cells(rows);
-            TGridDataModel model(cells);
-            TGridFilterProxy proxy;
-            proxy.setSourceModel(&model);
-            TGridGroupModel groups;
-            groups.setSourceModel(&proxy);
-            groups.SetCaptionColumn(0);
+            TChain chain(cells);
+            TGridFilterProxy& proxy = chain.Proxy;
+            TGridGroupModel& groups = chain.Groups;
             groups.SetGroupColumn(c.Group);
             groups.sort(c.Column, c.Order);
             const char* how = plain ? "plain" : "variant";
@@ -293,13 +298,10 @@ TEST(GridModel, PlainKeysSortAndGroupAsTheStoredValues)
 // rows once and reach the view as one reset, also when the update ends after an error.
 TEST(GridModel, AnUpdateBuildsTheRowsOnceAsOneReset)
 {
-    auto cells = Keyed({{"a", 1, 60}, {"b", 1, 250}, {"c", 2, 65}});
-    TGridDataModel model(cells);
-    TGridFilterProxy proxy;
-    proxy.setSourceModel(&model);
-    TGridGroupModel groups;
-    groups.setSourceModel(&proxy);
-    groups.SetCaptionColumn(0);
+    TChain chain(Keyed({{"a", 1, 60}, {"b", 1, 250}, {"c", 2, 65}}));
+    TGridDataModel& model = chain.Model;
+    TGridFilterProxy& proxy = chain.Proxy;
+    TGridGroupModel& groups = chain.Groups;
     const int before = groups.RebuildCount();
     QSignalSpy resets(&groups, &QAbstractItemModel::modelReset);
     QSignalSpy changes(&groups, &QAbstractItemModel::dataChanged);
@@ -325,7 +327,7 @@ TEST(GridModel, AnUpdateBuildsTheRowsOnceAsOneReset)
 // cells change: texts that now read differently are matched again.
 TEST(GridModel, FilterMatchesEachValueKeyOnceAndNotAcrossChanges)
 {
-    std::vector<std::tuple<QString, int, int>> rows;
+    TRows rows;
     for (int r = 0; r < 300; ++r)
         rows.emplace_back(QString::number(r), r / 10, r % 3);
     auto cells = Keyed(rows);
