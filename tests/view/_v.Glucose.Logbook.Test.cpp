@@ -332,3 +332,25 @@ TEST(GlucoseLogbookForm, DayRowsSpanTheGridAndCloseFromTheirMark)
     EXPECT_TRUE(grid->isExpanded(day)) << "a click beside the mark leaves the day open";
     EXPECT_TRUE(f.Bench.LogbookIdx.empty()) << "a caption row is no reading";
 }
+
+TEST(GlucoseLogbookForm, Screenshot)
+{
+    // Pictures for a person to look at, only when asked for: grouped, sorted by value, a filter
+    // on, in Korean, Finnish and Italian.
+    const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
+    TLogbookFixture f;
+    f.Bench.SetSettings(1, 70, 180);
+    f.Bench.ShowUser(f.Bench.StoreUser(Months(1, 4)));
+    for (const auto& [language, name] : {std::pair{0, "ko"}, std::pair{3, "fi"}, std::pair{5, "it"}}) {
+        DB->Option().SetLanguage(language);
+        MsgRouter->Notify(QStringLiteral("enLanguageChanged"));
+        MsgRouter->Notify(QStringLiteral("enPreferencesChanged"));
+        f.Form.Groups()->sort(F::fValue, Qt::DescendingOrder);
+        f.Form.Grid()->header()->setSortIndicator(F::fValue, Qt::DescendingOrder);
+        f.Form.FilterMenu("Event")->findChild<QAction*>("Filter0")->trigger();
+        Shown(&f.Form).save(QStringLiteral("%1/logbook-%2.png").arg(folder, QString::fromLatin1(name)));
+        f.Form.FilterMenu("Event")->findChild<QAction*>("FilterAll")->trigger();
+    }
+}
