@@ -410,7 +410,7 @@ void TGridGroupModel::Rebuild()
 {
     ++FRebuilds;
     FGroups.clear();
-    FFlat.clear();
+    FOrder.clear();
     FPlace.clear();
     // Kept here: the view asks for it with every index it makes.
     FColumns = FSource ? FSource->columnCount() : 0;
@@ -430,18 +430,20 @@ void TGridGroupModel::Rebuild()
     if (!Grouped()) {
         for (int i = 0; i < n; ++i)
             FPlace[static_cast<size_t>(order[static_cast<size_t>(i)])] = {-1, i};
-        FFlat = std::move(order);
+        FOrder = std::move(order);
         return;
     }
     // Groups keep the order of their keys; descending while the group field is sorted so.
     const TRowKeys keys(*FSource, dataRows, provider, FGroupColumn);
     Arrange(order, keys, FSortColumn == FGroupColumn && FSortOrder == Qt::DescendingOrder);
-    for (const int row : order) {
-        if (FGroups.empty() || !keys.Same(FGroups.back().Rows.front(), row))
-            FGroups.emplace_back();
-        FPlace[static_cast<size_t>(row)] = {static_cast<int>(FGroups.size()) - 1, static_cast<int>(FGroups.back().Rows.size())};
-        FGroups.back().Rows.push_back(row);
+    // Each group a run of the ordered rows, with no list of its own.
+    for (int i = 0; i < n; ++i) {
+        const int row = order[static_cast<size_t>(i)];
+        if (FGroups.empty() || !keys.Same(order[static_cast<size_t>(FGroups.back().First)], row))
+            FGroups.push_back({i, 0});
+        FPlace[static_cast<size_t>(row)] = {static_cast<int>(FGroups.size()) - 1, FGroups.back().Count++};
     }
+    FOrder = std::move(order);
 }
 
 QModelIndex TGridGroupModel::index(int ARow, int AColumn, const QModelIndex& AParent) const
@@ -454,7 +456,7 @@ QModelIndex TGridGroupModel::index(int ARow, int AColumn, const QModelIndex& APa
         return ARow < static_cast<int>(FGroups.size()) ? createIndex(ARow, AColumn, quintptr(0)) : QModelIndex();
     if (AParent.internalId() != 0 || AParent.row() >= static_cast<int>(FGroups.size()))
         return QModelIndex();
-    if (ARow >= static_cast<int>(FGroups[static_cast<size_t>(AParent.row())].Rows.size()))
+    if (ARow >= FGroups[static_cast<size_t>(AParent.row())].Count)
         return QModelIndex();
     return createIndex(ARow, AColumn, quintptr(AParent.row() + 1));
 }
@@ -476,7 +478,7 @@ int TGridGroupModel::rowCount(const QModelIndex& AParent) const
         return static_cast<int>(FGroups.size());
     if (AParent.internalId() != 0 || AParent.column() != 0 || AParent.row() >= static_cast<int>(FGroups.size()))
         return 0;
-    return static_cast<int>(FGroups[static_cast<size_t>(AParent.row())].Rows.size());
+    return FGroups[static_cast<size_t>(AParent.row())].Count;
 }
 
 int TGridGroupModel::columnCount(const QModelIndex&) const { return FColumns; }
@@ -490,14 +492,14 @@ QVariant TGridGroupModel::data(const QModelIndex& AIndex, int ARole) const
         if (ARole == TGridRole::DataRow)
             return -1;
         if (ARole == TGridRole::GroupRowCount)
-            return static_cast<int>(g.Rows.size());
+            return g.Count;
         if (ARole == TGridRole::Sort && AIndex.column() == FGroupColumn)
-            return FSource->index(g.Rows.front(), FGroupColumn).data(TGridRole::Sort);
+            return FSource->index(GroupRow(g, 0), FGroupColumn).data(TGridRole::Sort);
         if (ARole != Qt::DisplayRole || AIndex.column() != FCaptionColumn)
             return QVariant();
         QString text = FGroupFormat;
-        text.replace(QStringLiteral("${groupValue}"), FSource->index(g.Rows.front(), FGroupColumn).data().toString());
-        text.replace(QStringLiteral("${rowCount}"), QString::number(g.Rows.size()));
+        text.replace(QStringLiteral("${groupValue}"), FSource->index(GroupRow(g, 0), FGroupColumn).data().toString());
+        text.replace(QStringLiteral("${rowCount}"), QString::number(g.Count));
         return text;
     }
     return mapToSource(AIndex).data(ARole);
@@ -524,9 +526,9 @@ QModelIndex TGridGroupModel::mapToSource(const QModelIndex& AIndex) const
     if (AIndex.internalId() == 0)
         return QModelIndex();
     const auto g = static_cast<size_t>(AIndex.internalId() - 1);
-    if (g >= FGroups.size() || AIndex.row() >= static_cast<int>(FGroups[g].Rows.size()))
+    if (g >= FGroups.size() || AIndex.row() >= FGroups[g].Count)
         return QModelIndex();
-    return FSource->index(FGroups[g].Rows[static_cast<size_t>(AIndex.row())], AIndex.column());
+    return FSource->index(GroupRow(FGroups[g], AIndex.row()), AIndex.column());
 }
 
 QModelIndex TGridGroupModel::mapFromSource(const QModelIndex& ASource) const
@@ -555,7 +557,7 @@ void TGridGroupModel::SourceDataChanged(const QModelIndex& ATopLeft, const QMode
         return;
     if (!Grouped()) {
         // Sorted rows lie anywhere: the whole range of columns is announced.
-        if (FFlat.empty())
+        if (FOrder.empty())
             Q_EMIT dataChanged(index(ATopLeft.row(), ATopLeft.column()), index(ABottomRight.row(), ABottomRight.column()), ARoles);
         else if (rowCount() > 0)
             Q_EMIT dataChanged(index(0, ATopLeft.column()), index(rowCount() - 1, ABottomRight.column()), ARoles);
@@ -571,7 +573,7 @@ void TGridGroupModel::SourceDataChanged(const QModelIndex& ATopLeft, const QMode
     for (size_t g = 0; g < FGroups.size(); ++g) {
         const QModelIndex parent = createIndex(static_cast<int>(g), 0, quintptr(0));
         Q_EMIT dataChanged(index(0, ATopLeft.column(), parent),
-                           index(static_cast<int>(FGroups[g].Rows.size()) - 1, ABottomRight.column(), parent), ARoles);
+                           index(FGroups[g].Count - 1, ABottomRight.column(), parent), ARoles);
     }
 }
 

@@ -199,11 +199,11 @@ public:
     void EndUpdate();
 
 private:
-    struct TGroup { std::vector<int> Rows; };
+    struct TGroup { int First; int Count; };   // a run of FOrder
     bool Grouped() const { return FGroupColumn >= 0; }
     void Rebuild();
-    std::vector<int> SortedRows() const;
-    int TopSourceRow(int ARow) const { return FFlat.empty() ? ARow : FFlat[static_cast<size_t>(ARow)]; }
+    int TopSourceRow(int ARow) const { return FOrder.empty() ? ARow : FOrder[static_cast<size_t>(ARow)]; }
+    int GroupRow(const TGroup& AGroup, int APosition) const { return FOrder[static_cast<size_t>(AGroup.First + APosition)]; }
     void BeginSourceChange();
     void EndSourceChange();
     void SourceDataChanged(const QModelIndex& ATopLeft, const QModelIndex& ABottomRight, const QList<int>& ARoles);
@@ -216,7 +216,7 @@ private:
     int FSortColumn = -1;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     std::vector<TGroup> FGroups;
-    std::vector<int> FFlat;                    // ungrouped: top-level row -> source row; empty: the same
+    std::vector<int> FOrder;                   // the source rows as shown, group after group; empty: the source's order
     std::vector<std::pair<int, int>> FPlace;   // source row -> (group, position); ungrouped (-1, row)
     std::vector<QMetaObject::Connection> FConnections;
     bool FChanging = false;
