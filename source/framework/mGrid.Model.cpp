@@ -1,6 +1,7 @@
 #include "framework/mGrid.Model.h"
 
 #include <algorithm>
+#include <numeric>
 
 bool IGridDataProvider::SetValue(int, int, const QVariant&) { return false; }
 
@@ -103,7 +104,10 @@ void TGridDataModel::SetDynamicStyles(std::vector<TGridDynamicStyle> AStyles)
         }
         FParsed.push_back(std::move(parsed));
     }
-    Refresh();
+    ++FGeneration;
+    // Only colours and icons change: views repaint, groups and filters stay as they are.
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {TGridRole::Foreground, TGridRole::IconIndex});
 }
 
 QVariant TGridDataModel::StyleValue(int ARow, int AColumn, int ARole) const
@@ -126,11 +130,13 @@ QVariant TGridDataModel::StyleValue(int ARow, int AColumn, int ARole) const
 void TGridDataModel::Reload()
 {
     beginResetModel();
+    ++FGeneration;
     endResetModel();
 }
 
 void TGridDataModel::Refresh()
 {
+    ++FGeneration;
     if (rowCount() > 0 && columnCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
@@ -140,6 +146,7 @@ bool TGridDataModel::SetCell(int ARow, const QString& AField, const QVariant& AV
     const int col = FProvider->FieldIndex(AField);
     if (!FProvider->SetValue(ARow, col, AValue))
         return false;
+    ++FGeneration;
     Q_EMIT dataChanged(index(ARow, 0), index(ARow, columnCount() - 1));
     return true;
 }
@@ -185,38 +192,63 @@ void TGridFilterProxy::ClearFilters()
 
 void TGridFilterProxy::Refilter()
 {
+    FActiveFields.clear();
+    for (const TGridFilter& f : FFilters) {
+        if (!f.Active)
+            continue;
+        auto field = std::find_if(FActiveFields.begin(), FActiveFields.end(), [&](const TActiveField& a) { return a.Field == f.Field; });
+        if (field == FActiveFields.end())
+            field = FActiveFields.insert(FActiveFields.end(), {f.Field, -1, {}});
+        field->Filters.push_back(&f);
+    }
+    FMatched.assign(FActiveFields.size(), {});
+    FMatchedModel = nullptr;
     // One layout change for the whole filter instead of a removal or insertion per run of rows:
     // models stacked on this one then re-map once.
     invalidate();
 }
 
+bool TGridFilterProxy::Accepts(const IGridDataProvider& AProvider, int ASourceRow, size_t AField) const
+{
+    const TActiveField& field = FActiveFields[AField];
+    const auto matches = [&] {
+        // Criteria are written against the stored value ("Value = '16'" on an integer cell).
+        const QString value = AProvider.Value(ASourceRow, field.Column).toString();
+        return std::any_of(field.Filters.begin(), field.Filters.end(), [&](const TGridFilter* f) { return f->Match.match(value).hasMatch(); });
+    };
+    const std::optional<qint64> key = AProvider.ValueKey(ASourceRow, field.Column);
+    if (!key)
+        return matches();
+    auto& known = FMatched[AField];
+    const auto at = known.find(*key);
+    if (at != known.end())
+        return at->second;
+    const bool result = matches();
+    known.emplace(*key, result);
+    return result;
+}
+
 bool TGridFilterProxy::filterAcceptsRow(int ASourceRow, const QModelIndex& ASourceParent) const
 {
+    Q_UNUSED(ASourceParent);
+    if (FActiveFields.empty())
+        return true;
     const auto* source = qobject_cast<const TGridDataModel*>(sourceModel());
     if (!source)
         return true;
-    const IGridDataProvider& p = source->Provider();
-    // Fields with an active filter, each accepting when one of its active filters matches.
-    QStringList fields;
-    for (const TGridFilter& f : FFilters)
-        if (f.Active && !fields.contains(f.Field))
-            fields << f.Field;
-    for (const QString& field : fields) {
-        const int col = p.FieldIndex(field);
-        if (col < 0)
-            continue;
-        // Criteria are written against the stored value ("Value = '16'" on an integer cell).
-        const QString value = p.Value(ASourceRow, col).toString();
-        bool any = false;
-        for (const TGridFilter& f : FFilters)
-            if (f.Active && f.Field == field && f.Match.match(value).hasMatch()) {
-                any = true;
-                break;
-            }
-        if (!any)
-            return false;
+    // Matches remembered for other cells are forgotten once the cells change.
+    if (FMatchedModel != source || FMatchedGeneration != source->Generation()) {
+        for (const TActiveField& f : FActiveFields)
+            f.Column = source->Provider().FieldIndex(f.Field);
+        FMatched.assign(FActiveFields.size(), {});
+        FMatchedModel = source;
+        FMatchedGeneration = source->Generation();
     }
-    Q_UNUSED(ASourceParent);
+    const IGridDataProvider& p = source->Provider();
+    // Fields are and-ed, the active filters of one field or-ed.
+    for (size_t i = 0; i < FActiveFields.size(); ++i)
+        if (FActiveFields[i].Column >= 0 && !Accepts(p, ASourceRow, i))
+            return false;
     return true;
 }
 
@@ -257,10 +289,17 @@ void TGridGroupModel::SetGroupColumn(int AColumn)
 {
     if (AColumn == FGroupColumn)
         return;
-    beginResetModel();
+    BeginSourceChange();
     FGroupColumn = AColumn;
-    Rebuild();
-    endResetModel();
+    EndSourceChange();
+}
+
+void TGridGroupModel::sort(int AColumn, Qt::SortOrder AOrder)
+{
+    BeginSourceChange();
+    FSortColumn = AColumn;
+    FSortOrder = AOrder;
+    EndSourceChange();
 }
 
 void TGridGroupModel::BeginSourceChange()
@@ -276,45 +315,135 @@ void TGridGroupModel::EndSourceChange()
 {
     if (!FChanging)
         BeginSourceChange();   // a source that announced nothing
+    if (FHold > 0)
+        return;   // built once, when the update ends
     Rebuild();
     FChanging = false;
     endResetModel();
 }
 
+void TGridGroupModel::EndUpdate()
+{
+    if (FHold == 0 || --FHold > 0 || !FChanging)
+        return;
+    Rebuild();
+    FChanging = false;
+    endResetModel();
+}
+
+namespace {
+
+// The grid data model under ASource, and for each row of ASource the data row behind it (left
+// empty when they are the same rows in the same order).
+const TGridDataModel* DataRowsOf(const QAbstractItemModel* ASource, std::vector<int>& ARows)
+{
+    if (const auto* data = qobject_cast<const TGridDataModel*>(ASource))
+        return data;
+    const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(ASource);
+    const auto* data = proxy ? qobject_cast<const TGridDataModel*>(proxy->sourceModel()) : nullptr;
+    if (!data)
+        return nullptr;
+    const int n = proxy->rowCount();
+    const auto* grid = qobject_cast<const TGridFilterProxy*>(proxy);
+    if (grid && grid->PassesAll() && n == data->rowCount())
+        return data;
+    ARows.resize(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        ARows[static_cast<size_t>(r)] = proxy->mapToSource(proxy->index(r, 0)).row();
+    return data;
+}
+
+// The sort keys of a source's rows in one column: plain numbers when the provider underneath has
+// them for every row, else the source's sort values.
+class TRowKeys
+{
+public:
+    TRowKeys(const QAbstractItemModel& ASource, const std::vector<int>& ADataRows, const IGridDataProvider* AProvider, int AColumn)
+    {
+        const auto n = static_cast<size_t>(ASource.rowCount());
+        if (AProvider) {
+            FPlain.reserve(n);
+            for (size_t r = 0; r < n; ++r) {
+                const std::optional<double> key = AProvider->PlainSortKey(ADataRows.empty() ? static_cast<int>(r) : ADataRows[r], AColumn);
+                if (!key)
+                    break;
+                FPlain.push_back(*key);
+            }
+            FIsPlain = FPlain.size() == n;
+            if (FIsPlain)
+                return;
+            FPlain.clear();
+        }
+        FAny.reserve(n);
+        for (size_t r = 0; r < n; ++r)
+            FAny.push_back(ASource.index(static_cast<int>(r), AColumn).data(TGridRole::Sort));
+    }
+
+    bool Less(int A, int B) const
+    {
+        const auto a = static_cast<size_t>(A), b = static_cast<size_t>(B);
+        return FIsPlain ? FPlain[a] < FPlain[b] : QVariant::compare(FAny[a], FAny[b]) == QPartialOrdering::Less;
+    }
+    bool Same(int A, int B) const
+    {
+        const auto a = static_cast<size_t>(A), b = static_cast<size_t>(B);
+        return FIsPlain ? FPlain[a] == FPlain[b] : QVariant::compare(FAny[a], FAny[b]) == QPartialOrdering::Equivalent;
+    }
+
+private:
+    bool FIsPlain = false;
+    std::vector<double> FPlain;
+    std::vector<QVariant> FAny;
+};
+
+// Orders AOrder by the keys, ties keeping their order; rows already in order are left alone.
+void Arrange(std::vector<int>& AOrder, const TRowKeys& AKeys, bool ADescending)
+{
+    const auto before = [&](int a, int b) { return ADescending ? AKeys.Less(b, a) : AKeys.Less(a, b); };
+    if (!std::is_sorted(AOrder.begin(), AOrder.end(), before))
+        std::stable_sort(AOrder.begin(), AOrder.end(), before);
+}
+
+} // namespace
+
 void TGridGroupModel::Rebuild()
 {
     ++FRebuilds;
     FGroups.clear();
+    FOrder.clear();
     FPlace.clear();
-    if (!FSource || !Grouped())
-        return;
+    // Kept here: the view asks for it with every index it makes.
+    FColumns = FSource ? FSource->columnCount() : 0;
+    const bool sorted = FSortColumn >= 0 && FSource && FSortColumn < FSource->columnCount();
+    if (!FSource || (!Grouped() && !sorted))
+        return;   // the source's rows as they are
     const int n = FSource->rowCount();
+    std::vector<int> dataRows;
+    const TGridDataModel* data = DataRowsOf(FSource, dataRows);
+    const IGridDataProvider* provider = data ? &data->Provider() : nullptr;
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    // Sorted by the sort column first; the stable grouping below keeps that order within a group.
+    if (sorted)
+        Arrange(order, TRowKeys(*FSource, dataRows, provider, FSortColumn), FSortOrder == Qt::DescendingOrder);
     FPlace.assign(static_cast<size_t>(n), {-1, -1});
-    // Groups keep the order of their keys; descending when the source sorts the group field so.
-    std::vector<std::pair<QVariant, int>> keys;
-    keys.reserve(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r)
-        keys.emplace_back(FSource->index(r, FGroupColumn).data(TGridRole::Sort), r);
-    const bool descending = [&] {
-        const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(FSource);
-        return proxy && proxy->sortColumn() == FGroupColumn && proxy->sortOrder() == Qt::DescendingOrder;
-    }();
-    std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
-        const auto c = QVariant::compare(a.first, b.first);
-        return descending ? c == QPartialOrdering::Greater : c == QPartialOrdering::Less;
-    });
-    for (const auto& [key, row] : keys) {
-        if (FGroups.empty() || QVariant::compare(FGroups.back().Key, key) != QPartialOrdering::Equivalent)
-            FGroups.push_back({key, {}});
-        FGroups.back().Rows.push_back(row);
+    if (!Grouped()) {
+        for (int i = 0; i < n; ++i)
+            FPlace[static_cast<size_t>(order[static_cast<size_t>(i)])] = {-1, i};
+        FOrder = std::move(order);
+        return;
     }
-    // Within a group the source's order holds.
-    for (size_t g = 0; g < FGroups.size(); ++g) {
-        auto& rows = FGroups[g].Rows;
-        std::sort(rows.begin(), rows.end());
-        for (size_t p = 0; p < rows.size(); ++p)
-            FPlace[static_cast<size_t>(rows[p])] = {static_cast<int>(g), static_cast<int>(p)};
+    // Groups keep the order of their keys; descending while the group field is sorted so.
+    const TRowKeys keys(*FSource, dataRows, provider, FGroupColumn);
+    Arrange(order, keys, FSortColumn == FGroupColumn && FSortOrder == Qt::DescendingOrder);
+    // Each group a run of the ordered rows, with no list of its own.
+    for (int i = 0; i < n; ++i) {
+        const int row = order[static_cast<size_t>(i)];
+        if (FGroups.empty() || !keys.Same(order[static_cast<size_t>(FGroups.back().First)], row))
+            FGroups.push_back({i, 0});
+        FPlace[static_cast<size_t>(row)] = {static_cast<int>(FGroups.size()) - 1, FGroups.back().Count++};
     }
+    FOrder = std::move(order);
 }
 
 QModelIndex TGridGroupModel::index(int ARow, int AColumn, const QModelIndex& AParent) const
@@ -327,7 +456,7 @@ QModelIndex TGridGroupModel::index(int ARow, int AColumn, const QModelIndex& APa
         return ARow < static_cast<int>(FGroups.size()) ? createIndex(ARow, AColumn, quintptr(0)) : QModelIndex();
     if (AParent.internalId() != 0 || AParent.row() >= static_cast<int>(FGroups.size()))
         return QModelIndex();
-    if (ARow >= static_cast<int>(FGroups[static_cast<size_t>(AParent.row())].Rows.size()))
+    if (ARow >= FGroups[static_cast<size_t>(AParent.row())].Count)
         return QModelIndex();
     return createIndex(ARow, AColumn, quintptr(AParent.row() + 1));
 }
@@ -349,10 +478,10 @@ int TGridGroupModel::rowCount(const QModelIndex& AParent) const
         return static_cast<int>(FGroups.size());
     if (AParent.internalId() != 0 || AParent.column() != 0 || AParent.row() >= static_cast<int>(FGroups.size()))
         return 0;
-    return static_cast<int>(FGroups[static_cast<size_t>(AParent.row())].Rows.size());
+    return FGroups[static_cast<size_t>(AParent.row())].Count;
 }
 
-int TGridGroupModel::columnCount(const QModelIndex&) const { return FSource ? FSource->columnCount() : 0; }
+int TGridGroupModel::columnCount(const QModelIndex&) const { return FColumns; }
 
 QVariant TGridGroupModel::data(const QModelIndex& AIndex, int ARole) const
 {
@@ -363,14 +492,14 @@ QVariant TGridGroupModel::data(const QModelIndex& AIndex, int ARole) const
         if (ARole == TGridRole::DataRow)
             return -1;
         if (ARole == TGridRole::GroupRowCount)
-            return static_cast<int>(g.Rows.size());
+            return g.Count;
         if (ARole == TGridRole::Sort && AIndex.column() == FGroupColumn)
-            return g.Key;
+            return FSource->index(GroupRow(g, 0), FGroupColumn).data(TGridRole::Sort);
         if (ARole != Qt::DisplayRole || AIndex.column() != FCaptionColumn)
             return QVariant();
         QString text = FGroupFormat;
-        text.replace(QStringLiteral("${groupValue}"), FSource->index(g.Rows.front(), FGroupColumn).data().toString());
-        text.replace(QStringLiteral("${rowCount}"), QString::number(g.Rows.size()));
+        text.replace(QStringLiteral("${groupValue}"), FSource->index(GroupRow(g, 0), FGroupColumn).data().toString());
+        text.replace(QStringLiteral("${rowCount}"), QString::number(g.Count));
         return text;
     }
     return mapToSource(AIndex).data(ARole);
@@ -388,34 +517,30 @@ Qt::ItemFlags TGridGroupModel::flags(const QModelIndex& AIndex) const
     return IsGroup(AIndex) ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-void TGridGroupModel::sort(int AColumn, Qt::SortOrder AOrder)
-{
-    if (FSource)
-        FSource->sort(AColumn, AOrder);   // the source's layout change rebuilds the groups
-}
-
 QModelIndex TGridGroupModel::mapToSource(const QModelIndex& AIndex) const
 {
     if (!AIndex.isValid() || !FSource)
         return QModelIndex();
     if (!Grouped())
-        return FSource->index(AIndex.row(), AIndex.column());
+        return AIndex.row() < FSource->rowCount() ? FSource->index(TopSourceRow(AIndex.row()), AIndex.column()) : QModelIndex();
     if (AIndex.internalId() == 0)
         return QModelIndex();
     const auto g = static_cast<size_t>(AIndex.internalId() - 1);
-    if (g >= FGroups.size() || AIndex.row() >= static_cast<int>(FGroups[g].Rows.size()))
+    if (g >= FGroups.size() || AIndex.row() >= FGroups[g].Count)
         return QModelIndex();
-    return FSource->index(FGroups[g].Rows[static_cast<size_t>(AIndex.row())], AIndex.column());
+    return FSource->index(GroupRow(FGroups[g], AIndex.row()), AIndex.column());
 }
 
 QModelIndex TGridGroupModel::mapFromSource(const QModelIndex& ASource) const
 {
     if (!ASource.isValid() || !FSource)
         return QModelIndex();
-    if (!Grouped())
+    if (!Grouped() && FPlace.empty())
         return index(ASource.row(), ASource.column());
     if (ASource.row() >= static_cast<int>(FPlace.size()))
         return QModelIndex();
+    if (!Grouped())
+        return index(FPlace[static_cast<size_t>(ASource.row())].second, ASource.column());
     const auto [g, p] = FPlace[static_cast<size_t>(ASource.row())];
     if (g < 0)
         return QModelIndex();
@@ -424,8 +549,18 @@ QModelIndex TGridGroupModel::mapFromSource(const QModelIndex& ASource) const
 
 void TGridGroupModel::SourceDataChanged(const QModelIndex& ATopLeft, const QModelIndex& ABottomRight, const QList<int>& ARoles)
 {
+    if (FHold > 0) {
+        BeginSourceChange();   // the reset at the end of the update shows it
+        return;
+    }
+    if (FChanging)
+        return;
     if (!Grouped()) {
-        Q_EMIT dataChanged(index(ATopLeft.row(), ATopLeft.column()), index(ABottomRight.row(), ABottomRight.column()), ARoles);
+        // Sorted rows lie anywhere: the whole range of columns is announced.
+        if (FOrder.empty())
+            Q_EMIT dataChanged(index(ATopLeft.row(), ATopLeft.column()), index(ABottomRight.row(), ABottomRight.column()), ARoles);
+        else if (rowCount() > 0)
+            Q_EMIT dataChanged(index(0, ATopLeft.column()), index(rowCount() - 1, ABottomRight.column()), ARoles);
         return;
     }
     if (ATopLeft.column() <= FGroupColumn && FGroupColumn <= ABottomRight.column() &&
@@ -438,7 +573,7 @@ void TGridGroupModel::SourceDataChanged(const QModelIndex& ATopLeft, const QMode
     for (size_t g = 0; g < FGroups.size(); ++g) {
         const QModelIndex parent = createIndex(static_cast<int>(g), 0, quintptr(0));
         Q_EMIT dataChanged(index(0, ATopLeft.column(), parent),
-                           index(static_cast<int>(FGroups[g].Rows.size()) - 1, ABottomRight.column(), parent), ARoles);
+                           index(FGroups[g].Count - 1, ABottomRight.column(), parent), ARoles);
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 // Roles of the grid models beside Qt's display role. Colours are ARGB numbers so that these
@@ -37,6 +39,12 @@ public:
     // The text shown; the stored value's text unless the provider says otherwise.
     virtual QString Text(int ARow, int AField) const { return Value(ARow, AField).toString(); }
     virtual QVariant SortValue(int ARow, int AField) const { return Value(ARow, AField); }
+    // The sort value as a plain number, for providers that have one: sorting and grouping then
+    // compare numbers instead of variants. It must order exactly as SortValue does.
+    virtual std::optional<double> PlainSortKey(int, int) const { return std::nullopt; }
+    // A plain number that the stored value of the cell depends on alone (the same number, the same
+    // value), for providers that have one: a filter then matches each distinct number once.
+    virtual std::optional<qint64> ValueKey(int, int) const { return std::nullopt; }
     // False when the provider keeps no cells of its own (the default).
     virtual bool SetValue(int ARow, int AField, const QVariant& AValue);
     int FieldIndex(const QString& AName) const { return FieldNames().indexOf(AName); }
@@ -99,6 +107,8 @@ public:
     void Reload();
     // The cells changed in place (same rows).
     void Refresh();
+    // Counts every change of the cells, so that what was computed from them can tell it is stale.
+    quint64 Generation() const { return FGeneration; }
     // Writes through the provider; true when the cell changed.
     bool SetCell(int ARow, const QString& AField, const QVariant& AValue);
     QVariant Cell(int ARow, const QString& AField) const;
@@ -111,6 +121,7 @@ private:
     QStringList FCaptions;
     std::vector<TGridDynamicStyle> FStyles;
     std::vector<TStyle> FParsed;
+    quint64 FGeneration = 0;
 };
 
 // Filters and sorting over a flat grid model; sorting is by TGridRole::Sort, never by the text.
@@ -125,19 +136,31 @@ public:
     // Switches the filter with that name of that field on or off.
     void SetFilterActive(const QString& AField, int AIndex, bool AActive);
     void ClearFilters();
+    // True while every source row passes in the source's order (no filter on, not sorted).
+    bool PassesAll() const { return FActiveFields.empty() && sortColumn() < 0; }
 
 protected:
     bool filterAcceptsRow(int ASourceRow, const QModelIndex& ASourceParent) const override;
 
 private:
     void Refilter();
+    bool Accepts(const IGridDataProvider& AProvider, int ASourceRow, size_t AField) const;
 
     std::vector<TGridFilter> FFilters;
+    // Per field with a filter on: its column and its active filters.
+    struct TActiveField { QString Field; mutable int Column = -1; std::vector<const TGridFilter*> Filters; };
+    std::vector<TActiveField> FActiveFields;
+    // What each distinct value key matched, per active field, while the cells stay the same.
+    mutable std::vector<std::unordered_map<qint64, bool>> FMatched;
+    mutable quint64 FMatchedGeneration = 0;
+    mutable const void* FMatchedModel = nullptr;
 };
 
 // Two levels: one group row per distinct value of the group field (by its sort value), the rows
-// of the group below it in the source's order. No node objects: a child's internal id is its
-// group's row + 1, a group row's id is 0.
+// of the group below it in the order of the sorted column (the source's order when none). No node
+// objects: a child's internal id is its group's row + 1, a group row's id is 0. Sorting and
+// grouping are done here, on plain numbers where the grid's provider has them, so that a change
+// builds the rows once and the view sees one reset.
 class TGridGroupModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -169,11 +192,18 @@ public:
     int CaptionColumn() const { return FCaptionColumn; }
     // How often the groups were built from the source rows.
     int RebuildCount() const { return FRebuilds; }
+    int SortColumn() const { return FSortColumn; }
+    Qt::SortOrder SortOrder() const { return FSortOrder; }
+    // Changes between BeginUpdate and the matching EndUpdate build the rows once, as one reset.
+    void BeginUpdate() { ++FHold; }
+    void EndUpdate();
 
 private:
-    struct TGroup { QVariant Key; std::vector<int> Rows; };
+    struct TGroup { int First; int Count; };   // a run of FOrder
     bool Grouped() const { return FGroupColumn >= 0; }
     void Rebuild();
+    int TopSourceRow(int ARow) const { return FOrder.empty() ? ARow : FOrder[static_cast<size_t>(ARow)]; }
+    int GroupRow(const TGroup& AGroup, int APosition) const { return FOrder[static_cast<size_t>(AGroup.First + APosition)]; }
     void BeginSourceChange();
     void EndSourceChange();
     void SourceDataChanged(const QModelIndex& ATopLeft, const QModelIndex& ABottomRight, const QList<int>& ARoles);
@@ -182,11 +212,29 @@ private:
     int FGroupColumn = -1;
     int FCaptionColumn = 0;
     QString FGroupFormat = QStringLiteral("${groupValue}: ${rowCount}");
+    int FColumns = 0;
+    int FSortColumn = -1;
+    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     std::vector<TGroup> FGroups;
-    std::vector<std::pair<int, int>> FPlace;   // source row -> (group, position)
+    std::vector<int> FOrder;                   // the source rows as shown, group after group; empty: the source's order
+    std::vector<std::pair<int, int>> FPlace;   // source row -> (group, position); ungrouped (-1, row)
     std::vector<QMetaObject::Connection> FConnections;
     bool FChanging = false;
+    int FHold = 0;
     int FRebuilds = 0;
+};
+
+// An update of a group model held for the life of the object (ended also after an error).
+class TGridGroupUpdate
+{
+public:
+    explicit TGridGroupUpdate(TGridGroupModel* AGroups) : FGroups(AGroups) { FGroups->BeginUpdate(); }
+    ~TGridGroupUpdate() { FGroups->EndUpdate(); }
+    TGridGroupUpdate(const TGridGroupUpdate&) = delete;
+    TGridGroupUpdate& operator=(const TGridGroupUpdate&) = delete;
+
+private:
+    TGridGroupModel* FGroups;
 };
 
 // Find-next over the items of a flat model in their order: the first item from AStart on (wrapping

@@ -190,11 +190,67 @@ void TGridTreeView::GroupsLayout()
     QAbstractItemModel* m = model();
     if (!m)
         return;
-    const int groups = m->rowCount();
-    for (int r = 0; r < groups; ++r)
-        if (m->hasChildren(m->index(r, 0)))
-            setFirstColumnSpanned(r, QModelIndex(), true);
+    // With the first column hidden the group rows span themselves (drawRow, indexAt): the view's
+    // own spanning would look every row up on each layout.
+    if (!header()->isSectionHidden(0)) {
+        const int groups = m->rowCount();
+        for (int r = 0; r < groups; ++r)
+            if (m->hasChildren(m->index(r, 0)))
+                setFirstColumnSpanned(r, QModelIndex(), true);
+    }
     expandAll();
+}
+
+bool TGridTreeView::SpansItself(const QModelIndex& AIndex) const
+{
+    const auto* groups = qobject_cast<const TGridGroupModel*>(model());
+    return groups && header()->isSectionHidden(0) && groups->IsGroup(AIndex);
+}
+
+QRect TGridTreeView::BranchRect(const QModelIndex& AIndex) const
+{
+    if (!rootIsDecorated() || !SpansItself(AIndex) || !model()->hasChildren(AIndex.sibling(AIndex.row(), 0)))
+        return QRect();
+    const QRect row = QTreeView::visualRect(AIndex);
+    const QHeaderView* h = header();
+    for (int v = 0; v < h->count(); ++v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+            return QRect(columnViewportPosition(h->logicalIndex(v)), row.top(), indentation(), row.height());
+    return QRect();
+}
+
+QModelIndex TGridTreeView::indexAt(const QPoint& APoint) const
+{
+    // A spanning row answers for the whole row with its first column, as the view's own does.
+    const QModelIndex at = QTreeView::indexAt(APoint);
+    return SpansItself(at) ? at.sibling(at.row(), 0) : at;
+}
+
+QRect TGridTreeView::visualRect(const QModelIndex& AIndex) const
+{
+    const QRect rect = QTreeView::visualRect(AIndex);
+    return rect.isValid() && SpansItself(AIndex) ? QRect(0, rect.top(), header()->length(), rect.height()) : rect;
+}
+
+void TGridTreeView::mousePressEvent(QMouseEvent* AEvent)
+{
+    // The open/closed mark of a group opens or closes it at the press, and selects nothing.
+    const QPoint at = AEvent->position().toPoint();
+    const QModelIndex row = QTreeView::indexAt(at);
+    if (itemsExpandable() && BranchRect(row).contains(at)) {
+        const QModelIndex group = row.sibling(row.row(), 0);
+        setExpanded(group, !isExpanded(group));
+        return;
+    }
+    QTreeView::mousePressEvent(AEvent);
+}
+
+void TGridTreeView::mouseDoubleClickEvent(QMouseEvent* AEvent)
+{
+    const QPoint at = AEvent->position().toPoint();
+    if (BranchRect(QTreeView::indexAt(at)).contains(at))
+        return;   // the press already opened or closed it
+    QTreeView::mouseDoubleClickEvent(AEvent);
 }
 
 void TGridTreeView::drawRow(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const
@@ -202,7 +258,7 @@ void TGridTreeView::drawRow(QPainter* APainter, const QStyleOptionViewItem& AOpt
     // A spanned row is painted by its logical first column only; with that column hidden (the
     // logbook hides its index column) the caption would not show at all.
     const QHeaderView* h = header();
-    if (!AIndex.isValid() || !isFirstColumnSpanned(AIndex.row(), AIndex.parent()) || !h->isSectionHidden(0)) {
+    if (!AIndex.isValid() || !h->isSectionHidden(0) || !(SpansItself(AIndex) || isFirstColumnSpanned(AIndex.row(), AIndex.parent()))) {
         QTreeView::drawRow(APainter, AOption, AIndex);
         return;
     }

@@ -78,12 +78,20 @@ public:
     TGridFilterHeader* FilterHeader() const { return FHeader; }
     // Spans and opens the group rows (after every reset of the group model).
     void GroupsLayout();
+    QModelIndex indexAt(const QPoint& APoint) const override;
+    QRect visualRect(const QModelIndex& AIndex) const override;
 
 protected:
     void paintEvent(QPaintEvent* AEvent) override;
     void drawRow(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
 
 private:
+    bool SpansItself(const QModelIndex& AIndex) const;
+    // Where drawRow paints the open/closed mark of a self-spanning group row.
+    QRect BranchRect(const QModelIndex& AIndex) const;
+
     TGridFilterHeader* FHeader;
     QString FEmptyText;
 };

@@ -103,11 +103,14 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AOwner) : Tv(AOwner, QString::fromLa
 
     FollowLanguage(this, [this] { Retranslate(); });
 
+    // Rows, styles and filters change together: the rows are built once, as one reset.
     Bind<void()>(&TvmGlucoseLogbook::OnValueAssigned, &TvmGlucoseLogbook::SetOnValueAssigned, std::function<void()>([this] {
+             TGridGroupUpdate update(FGroups);
              Load(true);
              GridStyleFilterAssign();
          }));
     Bind(&TvmGlucoseLogbook::OnGlucoseUnitChanged, &TvmGlucoseLogbook::SetOnGlucoseUnitChanged, std::function<void()>([this] {
+             TGridGroupUpdate update(FGroups);
              Load(false);
              GridStyleFilterAssign();
          }));
@@ -139,6 +142,7 @@ void TvGlucoseLogbook::Retranslate()
 
 void TvGlucoseLogbook::Load(bool AReload)
 {
+    TGridGroupUpdate update(FGroups);
     FProvider->Assign();
     if (AReload)
         FModel->Reload();
@@ -148,6 +152,7 @@ void TvGlucoseLogbook::Load(bool AReload)
 
 void TvGlucoseLogbook::GridStyleFilterAssign()
 {
+    TGridGroupUpdate update(FGroups);
     TvmGlucoseLogbook& vm = *Getvm();
     // Unchanged styles and filters are left alone: re-setting them re-groups every row.
     std::vector<TGridDynamicStyle> styles = LogbookStyles(vm);

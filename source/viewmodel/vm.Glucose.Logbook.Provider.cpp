@@ -52,6 +52,33 @@ QVariant TGlucoseLogbookProvider::SortValue(int ARow, int AField) const
     }
 }
 
+std::optional<double> TGlucoseLogbookProvider::PlainSortKey(int ARow, int AField) const
+{
+    if (!Valid(ARow))
+        return std::nullopt;
+    switch (AField) {
+    case fIdx: return ARow;
+    case fDate: return FVm.GetDate(ARow);
+    case fTime: return TimeOf(FVm.GetDateTime(ARow));
+    case fEvent: return FVm.GetEvent(ARow);
+    case fValue: return FVm.GetValue(ARow);
+    default: return std::nullopt;
+    }
+}
+
+std::optional<qint64> TGlucoseLogbookProvider::ValueKey(int ARow, int AField) const
+{
+    // The value's text follows from the reading's number (in the unit and format of the moment).
+    if (!Valid(ARow))
+        return std::nullopt;
+    switch (AField) {
+    case fIdx: return ARow;
+    case fEvent: return FVm.GetEvent(ARow);
+    case fValue: return FVm.GetValue(ARow);
+    default: return std::nullopt;
+    }
+}
+
 std::vector<TGridDynamicStyle> LogbookStyles(const TvmGlucoseLogbook& AViewModel)
 {
     const QString value = QStringLiteral("Value"), event = QStringLiteral("Event");

@@ -22,6 +22,8 @@ public:
     QVariant Value(int ARow, int AField) const override;
     QString Text(int ARow, int AField) const override;
     QVariant SortValue(int ARow, int AField) const override;
+    std::optional<double> PlainSortKey(int ARow, int AField) const override;
+    std::optional<qint64> ValueKey(int ARow, int AField) const override;
 
 private:
     bool Valid(int ARow) const;

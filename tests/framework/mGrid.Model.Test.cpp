@@ -8,13 +8,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
+using TRows = std::vector<std::tuple<QString, int, int>>;
+
 // Rows of (Name, Day, Value): Day is the group key, Value an integer.
-std::shared_ptr<TGridCells> Cells(const std::vector<std::tuple<QString, int, int>>& rows)
+template <class TCells>
+std::shared_ptr<TCells> Filled(std::shared_ptr<TCells> cells, const TRows& rows)
 {
-    auto cells = std::make_shared<TGridCells>(QStringList{"Name", "Day", "Value"});
     cells->SetRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         cells->SetValue(r, 0, std::get<0>(rows[r]));
@@ -23,6 +27,8 @@ std::shared_ptr<TGridCells> Cells(const std::vector<std::tuple<QString, int, int
     }
     return cells;
 }
+
+std::shared_ptr<TGridCells> Cells(const TRows& rows) { return Filled(std::make_shared<TGridCells>(QStringList{"Name", "Day", "Value"}), rows); }
 
 QStringList Column(const QAbstractItemModel& m, int column, const QModelIndex& parent = QModelIndex())
 {
@@ -201,4 +207,142 @@ TEST(GridModel, FindNextWrapsToTheFirstRow)
     };
     for (const auto& c : cases)
         EXPECT_EQ(GridSearch(model, name, {QString(c.text)}, c.start), c.found) << c.text << " from " << c.start;
+}
+
+namespace {
+
+// Cells whose sort values are also given as plain numbers, and whose "Value" texts carry a prefix
+// from outside the cells (as a unit does) while their value key is the number alone.
+class TKeyedCells : public TGridCells
+{
+public:
+    TKeyedCells() : TGridCells({"Name", "Day", "Value"}) {}
+    QString Prefix;
+    mutable int ValueReads = 0;
+    QVariant Value(int ARow, int AField) const override
+    {
+        const QVariant v = TGridCells::Value(ARow, AField);
+        if (AField != 2)
+            return v;
+        ++ValueReads;
+        return Prefix + v.toString();
+    }
+    QVariant SortValue(int ARow, int AField) const override { return TGridCells::Value(ARow, AField); }
+    std::optional<double> PlainSortKey(int ARow, int AField) const override
+    {
+        return AField == 0 ? std::nullopt : std::optional<double>(TGridCells::Value(ARow, AField).toDouble());
+    }
+    std::optional<qint64> ValueKey(int ARow, int AField) const override
+    {
+        return AField == 2 ? std::optional<qint64>(TGridCells::Value(ARow, AField).toLongLong()) : std::nullopt;
+    }
+};
+
+std::shared_ptr<TKeyedCells> Keyed(const TRows& rows) { return Filled(std::make_shared<TKeyedCells>(), rows); }
+
+// Cells, filters and groups stacked as the grids stack them; groups captioned by the name.
+struct TChain
+{
+    explicit TChain(std::shared_ptr<IGridDataProvider> ACells) : Model(std::move(ACells))
+    {
+        Proxy.setSourceModel(&Model);
+        Groups.setSourceModel(&Proxy);
+        Groups.SetCaptionColumn(0);
+    }
+    TGridDataModel Model;
+    TGridFilterProxy Proxy;
+    TGridGroupModel Groups;
+};
+
+} // namespace
+
+// Sorting and grouping on plain numbers give what sorting the stored values gives: ties keep the
+// source's order, groups follow their key, and every row maps back to its own source row.
+TEST(GridModel, PlainKeysSortAndGroupAsTheStoredValues)
+{
+    const TRows rows{{"a", 2, 5}, {"b", 1, 7}, {"c", 2, 5}, {"d", 3, 1}, {"e", 1, 7}, {"f", 2, 9}};
+    struct { int Group; int Column; Qt::SortOrder Order; QStringList Top; QStringList FirstGroupRows; } cases[] = {
+        {-1, 2, Qt::AscendingOrder, {"d", "a", "c", "b", "e", "f"}, {}},
+        {-1, 2, Qt::DescendingOrder, {"f", "b", "e", "a", "c", "d"}, {}},
+        {1, 2, Qt::DescendingOrder, {"1: 2", "2: 3", "3: 1"}, {"b", "e"}},
+        {1, 1, Qt::DescendingOrder, {"3: 1", "2: 3", "1: 2"}, {"d"}},
+        {1, -1, Qt::AscendingOrder, {"1: 2", "2: 3", "3: 1"}, {"b", "e"}},
+    };
+    for (const auto& c : cases) {
+        for (const bool plain : {true, false}) {
+            std::shared_ptr<IGridDataProvider> cells;
+            if (plain)
+                cells = Keyed(rows);
+            else
+                cells = Cells(rows);
+            TChain chain(cells);
+            TGridFilterProxy& proxy = chain.Proxy;
+            TGridGroupModel& groups = chain.Groups;
+            groups.SetGroupColumn(c.Group);
+            groups.sort(c.Column, c.Order);
+            const char* how = plain ? "plain" : "variant";
+            EXPECT_EQ(Column(groups, 0), c.Top) << how << " column " << c.Column;
+            if (c.Group >= 0)
+                EXPECT_EQ(Column(groups, 0, groups.index(0, 0)), c.FirstGroupRows) << how << " column " << c.Column;
+            for (int r = 0; r < proxy.rowCount(); ++r) {
+                const QModelIndex src = proxy.index(r, 0);
+                const QModelIndex shown = groups.mapFromSource(src);
+                EXPECT_EQ(shown.data().toString(), src.data().toString()) << how << " row " << r;
+                EXPECT_EQ(groups.mapToSource(shown), src) << how << " row " << r;
+            }
+        }
+    }
+}
+
+// Changes made between BeginUpdate and EndUpdate (cells, styles, filters, grouping) build the
+// rows once and reach the view as one reset, also when the update ends after an error.
+TEST(GridModel, AnUpdateBuildsTheRowsOnceAsOneReset)
+{
+    TChain chain(Keyed({{"a", 1, 60}, {"b", 1, 250}, {"c", 2, 65}}));
+    TGridDataModel& model = chain.Model;
+    TGridFilterProxy& proxy = chain.Proxy;
+    TGridGroupModel& groups = chain.Groups;
+    const int before = groups.RebuildCount();
+    QSignalSpy resets(&groups, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&groups, &QAbstractItemModel::dataChanged);
+    try {
+        TGridGroupUpdate update(&groups);
+        model.Reload();
+        model.SetDynamicStyles({{"Value", QRegularExpression("^6[0-9]$"), QString(), "foreground=#FF1A6CD2"}});
+        proxy.SetFilters({{"low", "Value", QRegularExpression("^6[0-9]$"), true}});
+        model.Refresh();
+        groups.SetGroupColumn(1);
+        EXPECT_EQ(resets.count(), 0) << "nothing shown before the update ends";
+        throw std::runtime_error("stop");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(groups.RebuildCount() - before, 1);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(Column(groups, 0), QStringList({"1: 1", "2: 1"}));
+    EXPECT_EQ(groups.index(0, 0, groups.index(0, 0)).data(TGridRole::Foreground).toUInt(), 0xFF1A6CD2u);
+}
+
+// A filter matches each distinct value key once per pass, and forgets what it matched once the
+// cells change: texts that now read differently are matched again.
+TEST(GridModel, FilterMatchesEachValueKeyOnceAndNotAcrossChanges)
+{
+    TRows rows;
+    for (int r = 0; r < 300; ++r)
+        rows.emplace_back(QString::number(r), r / 10, r % 3);
+    auto cells = Keyed(rows);
+    TGridDataModel model(cells);
+    TGridFilterProxy proxy;
+    proxy.setSourceModel(&model);
+    cells->ValueReads = 0;
+    proxy.SetFilters({{"one", "Value", QRegularExpression("^1$"), true}});
+    EXPECT_EQ(proxy.rowCount(), 100);
+    EXPECT_EQ(cells->ValueReads, 3) << "three distinct values";
+
+    // The same numbers now read "x0", "x1", "x2": a reload filters them again.
+    cells->Prefix = "x";
+    model.Reload();
+    EXPECT_EQ(proxy.rowCount(), 0);
+    proxy.SetFilters({{"x one", "Value", QRegularExpression("^x1$"), true}});
+    EXPECT_EQ(proxy.rowCount(), 100);
 }

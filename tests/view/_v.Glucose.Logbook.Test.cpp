@@ -366,5 +366,54 @@ TEST(GlucoseLogbookForm, TimesReadAsTheLanguageWritesThemInEveryWindowAndTheExpo
         const QString xml = QString::fromUtf8(written.readAll());
         for (const QString& time : {morning, night})
             EXPECT_TRUE(xml.contains(QStringLiteral("<Data ss:Type=\"String\">%1</Data>").arg(time))) << time.toStdString();
+
+// A day's caption row answers for the whole row: it spans the grid, any point of it is the day's
+// row, and a press on its open/closed mark closes and opens the day.
+TEST(GlucoseLogbookForm, DayRowsSpanTheGridAndCloseFromTheirMark)
+{
+    TLogbookFixture f;
+    f.Bench.SetSettings(0, 70, 180);
+    f.Bench.ShowUser(f.Bench.StoreUser({{March(1, 7), 100}, {March(1, 12), 120}, {March(2, 8), 90}}));
+    Shown(&f.Form);
+    TGridTreeView* grid = f.Form.Grid();
+    const QAbstractItemModel* m = grid->model();
+    const QModelIndex day = m->index(0, 0);
+    ASSERT_TRUE(grid->isExpanded(day));
+    const QRect caption = grid->visualRect(m->index(0, F::fTime));
+    EXPECT_EQ(caption.left(), 0);
+    EXPECT_EQ(caption.width(), grid->header()->length()) << "the caption row spans every column";
+    EXPECT_EQ(grid->indexAt(caption.center()), day);
+
+    const QPoint mark(grid->columnViewportPosition(F::fDate) + grid->indentation() / 2, caption.center().y());
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, mark);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, mark);
+    EXPECT_FALSE(grid->isExpanded(day));
+    EXPECT_EQ(ShownRows(f.Form).size(), 3u) << "the rows stay, only hidden";
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, mark);
+    EXPECT_TRUE(grid->isExpanded(day));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, caption.center());
+    EXPECT_TRUE(grid->isExpanded(day)) << "a click beside the mark leaves the day open";
+    EXPECT_TRUE(f.Bench.LogbookIdx.empty()) << "a caption row is no reading";
+}
+
+TEST(GlucoseLogbookForm, Screenshot)
+{
+    // Pictures for a person to look at, only when asked for: grouped, sorted by value, a filter
+    // on, in Korean, Finnish and Italian.
+    const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
+    TLogbookFixture f;
+    f.Bench.SetSettings(1, 70, 180);
+    f.Bench.ShowUser(f.Bench.StoreUser(Months(1, 4)));
+    for (const auto& [language, name] : {std::pair{0, "ko"}, std::pair{3, "fi"}, std::pair{5, "it"}}) {
+        DB->Option().SetLanguage(language);
+        MsgRouter->Notify(QStringLiteral("enLanguageChanged"));
+        MsgRouter->Notify(QStringLiteral("enPreferencesChanged"));
+        f.Form.Groups()->sort(F::fValue, Qt::DescendingOrder);
+        f.Form.Grid()->header()->setSortIndicator(F::fValue, Qt::DescendingOrder);
+        f.Form.FilterMenu("Event")->findChild<QAction*>("Filter0")->trigger();
+        Shown(&f.Form).save(QStringLiteral("%1/logbook-%2.png").arg(folder, QString::fromLatin1(name)));
+        f.Form.FilterMenu("Event")->findChild<QAction*>("FilterAll")->trigger();
     }
 }

@@ -1,30 +1,131 @@
-// 50,000 readings of one person: how long the first fill of the readings page takes (logbook,
-// navigator, chart and statistics view models) and how long a page change takes (a logbook click
-// or a navigator step: the chart's page, the statistics of the new period, the logbook selection).
+// The readings page over 50,000 and 500,000 readings of one person, the logbook, chart and
+// statistics windows shown and painted after every step. One benchmark line per figure:
+//   first-fill-50k, first-fill-500k   loading the stored person and drawing the three views
+//   page-change-50k                   the slowest of a logbook click, the navigator's Prior and a
+//                                     chart pick (each the median of its runs)
+//   logbook-sort-date-50k, logbook-sort-value-50k, logbook-filter-on-50k,
+//   logbook-filter-off-50k, unit-change-50k
+// A folder as the first argument also gets pictures of the page and of both layouts.
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "model/m.Measurements.Glucose.Adapter.h"
+#include "support/BenchLine.h"
 #include "view/GlucoseViewBench.h"
 #include "view/_frDateNavigator.h"
+#include "view/_v.Glucose.Analyser.h"
+#include "view/_v.Glucose.Chart.h"
+#include "view/_v.Glucose.Logbook.Grid.h"
 #include "view/_v.Glucose.Logbook.h"
 #include "view/_v.Glucose.SingleView.h"
 #include "view/_v.Glucose.TabView.h"
-#include "viewmodel/vm.Glucose.Analyser.h"
+#include "framework/mGrid.Model.h"
 #include "viewmodel/vm.Glucose.Chart.h"
+#include "viewmodel/vm.Glucose.Logbook.Provider.h"
 #include "viewmodel/vm.Glucose.Logbook.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-double Ms(const QElapsedTimer& ATimer) { return ATimer.nsecsElapsed() / 1e6; }
+QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
+
+// The offscreen platform warns on every window shown; only the figures belong on the output.
+void Quiet(QtMsgType AType, const QMessageLogContext&, const QString& AText)
+{
+    if (AType != QtWarningMsg && AType != QtInfoMsg && AType != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(AText));
+}
+
+// About 14 readings a day, oldest first, with every meal flag and target class present.
+std::vector<TViewReading> Readings(int ACount)
+{
+    std::vector<TViewReading> out;
+    out.reserve(static_cast<size_t>(ACount));
+    const TDateTime start = EncodeDateTime(2015, 1, 1, 0, 0, 0, 0);
+    for (int i = 0; i < ACount; ++i)
+        out.push_back({start + i * (1.0 / 14.0) + 0.01, 40 + (i * 37) % 281, i % 3 == 0 ? 16 : (i % 3 == 1 ? 32 : 0)});
+    return out;
+}
+
+// The three views as the readings page places them: the logbook beside the chart over the
+// statistics.
+struct TPage
+{
+    QWidget Host;
+    TvGlucoseLogbook* Logbook;
+    TvGlucoseChart* Chart;
+    TvGlucoseAnalyser* Analyser;
+
+    TPage()
+    {
+        Host.resize(1280, 900);
+        auto* row = new QHBoxLayout(&Host);
+        Logbook = new TvGlucoseLogbook(&Host);
+        auto* right = new QVBoxLayout;
+        Chart = new TvGlucoseChart(&Host);
+        Analyser = new TvGlucoseAnalyser(&Host);
+        right->addWidget(Chart, 1);
+        right->addWidget(Analyser, 1);
+        row->addWidget(Logbook, 2);
+        row->addLayout(right, 3);
+        Host.show();
+        QApplication::processEvents();
+    }
+
+    void Draw()
+    {
+        QApplication::processEvents();
+        Host.repaint();
+        QApplication::processEvents();
+    }
+};
+
+void ClickHeader(TvGlucoseLogbook& ALogbook, int ASection)
+{
+    QHeaderView* h = ALogbook.Grid()->header();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(ASection) + 12, h->height() / 2));
+}
+
+// Median of the three kinds of page change, each run followed by drawing the page.
+double PageChange(TPage& APage, int ACount)
+{
+    TvmGlucoseLogbook& vm = *VMList->Get<TvmGlucoseLogbook>();
+    TfrDateNavigator& navigator = *APage.Chart->DateNavigator();
+    constexpr int kRounds = 20;
+    int r = 0;
+    const double click = BenchMedianMs([&] {
+        vm.FindInChart((++r * 7919) % ACount);
+        APage.Draw();
+    }, kRounds);
+    navigator.Navigator().ButtonLastClick();
+    APage.Draw();
+    auto* prior = navigator.findChild<QToolButton*>(QStringLiteral("ButtonPrior"));
+    const double step = BenchMedianMs([&] {
+        prior->click();
+        APage.Draw();
+    }, kRounds);
+    const double pick = BenchMedianMs([&] {
+        MsgRouter->Notify<int>(Key(enGlucoseChartIdxChange), (++r * 6007) % ACount);
+        APage.Draw();
+    }, kRounds);
+    std::fprintf(stderr, "page change: %.2f ms logbook click, %.2f ms navigator Prior, %.2f ms chart pick\n", click, step, pick);
+    return std::max({click, step, pick});
+}
 
 } // namespace
 
@@ -33,93 +134,82 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 50000;
+    qInstallMessageHandler(Quiet);
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
 
     TGlucoseViewBench bench;
     bench.SetSettings(0, 70, 180, 14);
-    // About 14 readings a day over ten years.
-    std::vector<TViewReading> readings;
-    readings.reserve(static_cast<size_t>(count));
-    const TDateTime start = EncodeDateTime(2015, 1, 1, 0, 0, 0, 0);
-    for (int i = 0; i < count; ++i)
-        readings.push_back({start + i * (1.0 / 14.0) + 0.01, 40 + (i * 37) % 281, i % 3 == 0 ? 16 : (i % 3 == 1 ? 32 : 0)});
+    constexpr int kSmall = 50000, kLarge = 500000;
     QElapsedTimer t;
     t.start();
-    const int id = bench.StoreUser(readings);
-    std::printf("store %d readings: %.0f ms (setup, not measured)\n", count, Ms(t));
+    const int small = bench.StoreUser(Readings(kSmall));
+    const int large = bench.StoreUser(Readings(kLarge));
+    std::fprintf(stderr, "stored %d and %d readings in %.0f ms (setup)\n", kSmall, kLarge, t.nsecsElapsed() / 1e6);
 
-    QWidget host;
-    host.resize(900, 700);
-    auto* layout = new QVBoxLayout(&host);
-    auto* navigator = new TfrDateNavigator(&host);
-    navigator->SetNavigator(&VMList->Get<TvmGlucoseChart>()->Navigator());
-    auto* logbook = new TvGlucoseLogbook(&host);
-    layout->addWidget(navigator);
-    layout->addWidget(logbook, 1);
-    host.show();
-    QApplication::processEvents();
+    TPage page;
+    // Each first fill follows an empty download, so the views start from nothing as on opening.
+    const auto empty = [&] {
+        bench.ShowDownload({});
+        page.Draw();
+    };
+    const auto fill = [&](int AUser) {
+        return [&, AUser] {
+            bench.ShowUser(AUser);
+            page.Draw();
+        };
+    };
+    BenchLine("first-fill-500k", BenchMedianMs(fill(large), BenchMinRuns, empty));
+    BenchLine("first-fill-50k", BenchMedianMs(fill(small), BenchMinRuns, empty));
+    // What of a first fill is the reading list's load, for comparison.
+    for (const auto& [name, user] : {std::pair{"50k", small}, std::pair{"500k", large}})
+        std::fprintf(stderr, "load of the reading list alone, %s: %.2f ms\n", name,
+                     BenchMedianMs([user = user] { TGlucoseDbAdater list(user); }));
+    bench.ShowUser(small);
+    page.Draw();
 
-    // First fill: the person's readings reach every glucose view model and the page is painted.
-    t.restart();
-    MsgRouter->Notify<int>(QString::fromLatin1(enUserAssigned), id);
-    const double assigned = Ms(t);
-    t.restart();
-    auto list = std::make_shared<TGlucoseDbAdater>(id);
-    MsgRouter->Notify<IGlucoseAdaterPtr>(QString::fromLatin1(enGlucoseFromUser), list);
-    const double loaded = Ms(t);
-    t.restart();
-    MsgRouter->Notify(QString::fromLatin1(enGlucoseTimeLineDraw));
-    host.repaint();
-    QApplication::processEvents();
-    const double drawn = Ms(t);
-    std::printf("first fill: %.1f ms (drawing the readings: logbook, navigator, chart and statistics, painted)\n", drawn);
-    std::printf("  before it: %.1f ms loading the person in each glucose view model, %.1f ms the reading list\n", assigned, loaded);
+    BenchLine("page-change-50k", PageChange(page, kSmall));
 
-    // Page changes: a logbook click on a reading of another page, and the navigator's Prior.
-    TvmGlucoseLogbook& vm = *VMList->Get<TvmGlucoseLogbook>();
-    const int rounds = 20;
-    t.restart();
-    for (int r = 0; r < rounds; ++r) {
-        vm.FindInChart((r * 7919) % count);
-        host.repaint();
-        QApplication::processEvents();
-    }
-    const double click = Ms(t) / rounds;
-    auto* prior = navigator->findChild<QToolButton*>(QStringLiteral("ButtonPrior"));
-    navigator->Navigator().ButtonLastClick();
-    t.restart();
-    for (int r = 0; r < rounds; ++r) {
-        prior->click();
-        host.repaint();
-        QApplication::processEvents();
-    }
-    const double step = Ms(t) / rounds;
-    t.restart();
-    for (int r = 0; r < rounds; ++r) {
-        MsgRouter->Notify<int>(QString::fromLatin1(enGlucoseChartIdxChange), (r * 6007) % count);
-        host.repaint();
-        QApplication::processEvents();
-    }
-    const double chartPick = Ms(t) / rounds;
-    std::printf("page change: %.1f ms (logbook click to another page), %.1f ms (navigator Prior), %.1f ms (chart pick to logbook row)\n",
-                click, step, chartPick);
-    // With a folder: pictures of the page and of both layouts (stand-ins for chart and statistics).
-    if (argc > 2) {
-        const QString shots = QString::fromLocal8Bit(argv[2]);
+    using F = TGlucoseLogbookProvider;
+    TvGlucoseLogbook& logbook = *page.Logbook;
+    BenchLine("logbook-sort-date-50k", BenchMedianMs([&] {
+        ClickHeader(logbook, F::fDate);
+        page.Draw();
+    }));
+    BenchLine("logbook-sort-value-50k", BenchMedianMs([&] {
+        ClickHeader(logbook, F::fValue);
+        page.Draw();
+    }));
+    // Back to the date order for the filters.
+    while (logbook.Grid()->header()->sortIndicatorSection() != F::fDate ||
+           logbook.Grid()->header()->sortIndicatorOrder() != Qt::AscendingOrder)
+        ClickHeader(logbook, F::fDate);
+    page.Draw();
+
+    // The "below target" filter of the glucose column, switched as its menu item does.
+    const auto below = [&](bool AOn) {
+        if (logbook.Filters()->Filters().front().Active != AOn)
+            logbook.FilterMenu(QStringLiteral("Value"))->findChild<QAction*>(QStringLiteral("Filter0"))->trigger();
+        page.Draw();
+    };
+    BenchLine("logbook-filter-on-50k", BenchMedianMs([&] { below(true); }, BenchMinRuns, [&] { below(false); }));
+    BenchLine("logbook-filter-off-50k", BenchMedianMs([&] { below(false); }, BenchMinRuns, [&] { below(true); }));
+    below(false);
+
+    // The preferences dialog stores the unit, then announces the change; only the announcement
+    // and the drawing are timed.
+    BenchLine("unit-change-50k", BenchMedianMs([&] {
+        MsgRouter->Notify(Key(enPreferencesChanged));
+        page.Draw();
+    }, BenchMinRuns, [&] {
+        DB->Option().SetGlucoseUnit(1 - DB->Option().GlucoseUnit());
+        DB->OptionUpdate();
+    }));
+
+    if (argc > 1) {
+        const QString shots = QString::fromLocal8Bit(argv[1]);
         QDir().mkpath(shots);
-        navigator->Navigator().ButtonLastClick();
-        QApplication::processEvents();
-        host.grab().save(shots + QStringLiteral("/logbook-navigator.png"));
-        TvFormWidget chart(nullptr, QStringLiteral("TvGlucoseChart"));
-        auto* chartLayout = new QVBoxLayout(&chart);
-        auto* bar = new TfrDateNavigator(&chart);
-        bar->SetNavigator(&VMList->Get<TvmGlucoseChart>()->Navigator());
-        chartLayout->addWidget(bar);
-        chartLayout->addWidget(new QLabel(QStringLiteral("chart stand-in"), &chart), 1);
-        TvFormWidget analyser(nullptr, QStringLiteral("TvGlucoseAnalyser"));
-        (new QVBoxLayout(&analyser))->addWidget(new QLabel(QStringLiteral("statistics stand-in"), &analyser));
+        page.Host.grab().save(shots + QStringLiteral("/readings-page.png"));
         TvGlucoseSingleView single;
         single.PlaceOnForms();
         single.show();
@@ -130,9 +220,6 @@ int main(int argc, char** argv)
         tabs.show();
         QApplication::processEvents();
         tabs.grab().save(shots + QStringLiteral("/tab-layout.png"));
-        bar->SetNavigator(nullptr);
     }
-    std::printf("pages: %d of %d days\n", VMList->Get<TvmGlucoseChart>()->Navigator().List().Count(),
-                VMList->Get<TvmGlucoseChart>()->Navigator().PagePeriod());
     return 0;
 }
