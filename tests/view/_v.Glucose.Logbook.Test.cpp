@@ -366,6 +366,8 @@ TEST(GlucoseLogbookForm, TimesReadAsTheLanguageWritesThemInEveryWindowAndTheExpo
         const QString xml = QString::fromUtf8(written.readAll());
         for (const QString& time : {morning, night})
             EXPECT_TRUE(xml.contains(QStringLiteral("<Data ss:Type=\"String\">%1</Data>").arg(time))) << time.toStdString();
+    }
+}
 
 // A day's caption row answers for the whole row: it spans the grid, any point of it is the day's
 // row, and a press on its open/closed mark closes and opens the day.
