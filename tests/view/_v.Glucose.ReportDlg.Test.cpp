@@ -22,6 +22,7 @@
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -589,6 +590,37 @@ TEST_F(ReportDialog, ExportKindMenuShowsThePanelOfItsKind)
         EXPECT_EQ(button->text(), QString::fromLatin1(c.Caption));
         EXPECT_TRUE(item(c.Item)->isChecked());
     }
+}
+
+// A PDF always carries its fonts: the box says so, cannot be changed and stores nothing.
+TEST_F(ReportDialog, EmbeddedFontBoxIsShownOnAndSaysWhyItCannotChange)
+{
+    const QString english = QStringLiteral("PDF files are always written with their fonts embedded.");
+    const QString stored = DB->Option().PDFSettings();
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(language);
+        DB->Option().SetLanguage(language);
+        MsgRouter->Notify(Key(enLanguageChanged));
+        TvGlucosePrintDlg dialog;
+        dialog.MenuItemSaveAsClick(0);
+        dialog.show();
+        auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBoxPDFEmbeddeFont"));
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("LabelPDFEmbeddedFont"));
+        ASSERT_TRUE(box && label);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_FALSE(box->isEnabled());
+        EXPECT_FALSE(label->isEnabled());
+        EXPECT_FALSE(box->toolTip().isEmpty());
+        EXPECT_EQ(label->toolTip(), box->toolTip());
+        EXPECT_EQ(box->toolTip() == english, language == 1) << box->toolTip().toStdString();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::mouseClick(label, Qt::LeftButton);
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_EQ(DB->Option().PDFSettings(), stored);
+    }
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(Key(enLanguageChanged));
 }
 
 TEST_F(ReportDialog, TheNoteEditedTwiceShowsTheLatestAndIsPrinted)
