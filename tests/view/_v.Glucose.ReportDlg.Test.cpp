@@ -33,6 +33,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -350,6 +351,32 @@ TEST_F(ReportDialog, EveryTextIsWholeInItsBoxInEveryLanguage)
     }
     DB->Option().SetLanguage(1);
     MsgRouter->Notify(Key(enLanguageChanged));
+}
+
+// A name far longer than its box is drawn small and ends with an ellipsis inside the box, in the
+// preview and in the PDF, instead of being clipped through a line.
+TEST_F(ReportDialog, ALongNameEndsWithAnEllipsisInsideItsBox)
+{
+    const QString first = QStringLiteral("Maria").repeated(40);
+    ShowPerson(first, QStringLiteral("Berg"));
+    TvGlucosePrintDlg dialog;
+    const TReportObject* memo = dialog.Page().PreparedObject(QStringLiteral("Memo2"));
+    ASSERT_TRUE(memo);
+    ASSERT_TRUE(memo->Text.contains(first));
+    const TReportMemoText fit = ReportMemoTextFit(*memo);
+    EXPECT_TRUE(fit.Fits);
+    EXPECT_TRUE(memo->Rect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(fit.Ink));
+
+    Chosen = QDir(Docs()).filePath(QStringLiteral("long.pdf"));
+    QString file;
+    ASSERT_TRUE(dialog.ExportPDF(file, true));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(page.contains(QStringLiteral("MariaMariaMaria"))) << "the name's start is there";
+    EXPECT_TRUE(page.contains(QChar(0x2026)) || page.contains(QStringLiteral("..."))) << "and it ends with an ellipsis";
+    EXPECT_FALSE(page.contains(first)) << "not all of it";
 }
 
 // Opened as the program opens it (the router's open request, the bands loaded first), the page
