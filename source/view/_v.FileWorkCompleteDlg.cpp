@@ -31,11 +31,14 @@ QString PathForWidth(const QFontMetrics& AMetrics, const QString& APath, int AWi
     QStringList lines;
     if (!folder.isEmpty())
         lines << AMetrics.elidedText(folder, Qt::ElideMiddle, AWidth);
+    // Broken after a space where the line has one, else where the width ends.
     QString line;
     for (const QChar c : name) {
         if (!line.isEmpty() && AMetrics.horizontalAdvance(line + c) > AWidth) {
-            lines << line;
-            line.clear();
+            const qsizetype space = line.lastIndexOf(QLatin1Char(' '));
+            const qsizetype at = space > 0 ? space + 1 : line.size();
+            lines << line.left(at);
+            line = line.mid(at);
         }
         line += c;
     }
