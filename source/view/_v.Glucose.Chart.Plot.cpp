@@ -185,8 +185,9 @@ void TGlucoseChartPlot::SetValueMax(double AValue)
 void TGlucoseChartPlot::ApplyRanges()
 {
     ApplyDateRange();
-    // A margin change moves the dates on the axis, so they are placed once more in the new room.
-    if (FitDateLabels()) {
+    // A margin change moves the dates on the axis, so they are placed once more in the new room
+    // (which may choose other labels); it settles in a step or two.
+    for (int pass = 0; pass < 3 && FitDateLabels(); ++pass) {
         if (FChart->layout())
             FChart->layout()->activate();
         ApplyDateRange();
