@@ -99,8 +99,8 @@ protected:
         SetPublicDocumentsFolder(QString());
     }
 
-    // A stored person with readings, on screen as the report's person.
-    static void ShowPerson(const QString& AFirst, const QString& ALast)
+    // A stored person with readings a day and an hour apart, on screen as the report's person.
+    static void ShowPerson(const QString& AFirst, const QString& ALast, TDateTime AFirstReading = EncodeDateTime(2024, 3, 1, 8, 0, 0, 0))
     {
         TUser user;
         user.SetFirstName(AFirst);
@@ -110,7 +110,7 @@ protected:
         const int values[] = {60, 65, 100, 150, 200, 250, 120, 90};
         for (int i = 0; i < 8; ++i) {
             auto g = std::make_unique<TGlucose>();
-            g->SetDate(DateTimeToText(EncodeDateTime(2024, 3, 1 + i, 8 + i, 0, 0, 0)));
+            g->SetDate(DateTimeToText(AFirstReading + i + i / 24.0));
             g->SetValue(values[i]);
             g->SetEvent(i % 2 ? 0x10 : 0x20);
             user.Glucoses().push_back(std::move(g));
@@ -348,6 +348,39 @@ TEST_F(ReportDialog, EveryTextIsWholeInItsBoxInEveryLanguage)
             dialog.Preview()->grab().save(folder + QStringLiteral("/%1-preview.png").arg(QString::fromLatin1(c.Shot)));
             dialog.Page().Render(192).save(folder + QStringLiteral("/%1-page.png").arg(QString::fromLatin1(c.Shot)));
         }
+    }
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(Key(enLanguageChanged));
+}
+
+// The chart's outer date labels are whole in the saved PDF, whatever the language's date format:
+// no ink at the ends of the chart's picture. The newest reading comes just after a midnight, so
+// the last label stands near the end.
+TEST_F(ReportDialog, ChartDatesAreWholeInThePdf)
+{
+    for (const int language : {0, 3, 5}) {
+        SCOPED_TRACE(language);
+        DB->Option().SetLanguage(language);
+        MsgRouter->Notify(Key(enLanguageChanged));
+        ShowPerson(QStringLiteral("Anna"), QStringLiteral("Berg"), EncodeDateTime(2024, 3, 1, 17, 30, 0, 0));
+        TvGlucosePrintDlg dialog;
+        const TReportObject* chart = dialog.Page().PreparedObject(QStringLiteral("ImageChart"));
+        ASSERT_TRUE(chart);
+        Chosen = QDir(Docs()).filePath(QStringLiteral("chart-%1.pdf").arg(language));
+        QString file;
+        ASSERT_TRUE(dialog.ExportPDF(file, true));
+        const QImage picture = Crop(PdfPage(file), chart->Rect).convertToFormat(QImage::Format_RGB32);
+        ASSERT_GT(picture.width(), 100);
+        EXPECT_GT(DarkPixels(picture), 100) << "the chart is drawn";
+        const auto inkAt = [&picture](int AFrom, int ATo) {
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = AFrom; x <= ATo; ++x)
+                    if (qGray(picture.pixel(x, y)) < 160)
+                        return true;
+            return false;
+        };
+        EXPECT_FALSE(inkAt(0, 1)) << "the first date is cut";
+        EXPECT_FALSE(inkAt(picture.width() - 2, picture.width() - 1)) << "the last date is cut";
     }
     DB->Option().SetLanguage(1);
     MsgRouter->Notify(Key(enLanguageChanged));
