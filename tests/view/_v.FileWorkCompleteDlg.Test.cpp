@@ -86,7 +86,8 @@ TEST_F(FileWorkComplete, LongPathGivesWayInTheFolderAndKeepsTheFileName)
             const QString shown = label->text();
             EXPECT_TRUE(shown.startsWith("/home/")) << shown.toStdString();
             EXPECT_TRUE(QString(shown).remove('\n').endsWith(c.Name)) << shown.toStdString();
-            EXPECT_TRUE(shown.contains(QChar(0x2026)) || !shown.contains(longFolder)) << shown.toStdString();
+            EXPECT_NE(shown, c.Folder + c.Name);
+            EXPECT_EQ(shown.contains(QChar(0x2026)), c.Folder == longFolder) << "only the long folder gives way: " << shown.toStdString();
             for (const QString& line : shown.split('\n'))
                 EXPECT_LE(label->fontMetrics().horizontalAdvance(line), 423) << line.toStdString();
             EXPECT_GE(label->height(), label->sizeHint().height());
