@@ -118,6 +118,8 @@ TfrDateNavigator::TfrDateNavigator(QWidget* AOwner)
     FTrackBar->setEnabled(false);
     FButtonPageInc = SpeedButton(this, "ButtonPageInc");
     FButtonPageInc->setText(QStringLiteral("+"));
+    // The style pads a tool button's text; "+" needs a little more than the designed 23 pixels.
+    FButtonPageInc->setFixedWidth(std::max(23, FButtonPageInc->sizeHint().width()));
     FLabelPagePeriod = Label(this, "LabelPagePeriod", QStringLiteral(" 14"), Qt::AlignRight);
     FLabelPagePeriod->setMinimumWidth(24);
     FLabelDayUnit = Label(this, "LabelDayUnit", QString(), Qt::AlignLeft);

@@ -5,12 +5,48 @@
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The file name stays whole: the folder part gives way first, and a name wider than the label runs
+// on over further lines.
+QString PathForWidth(const QFontMetrics& AMetrics, const QString& APath, int AWidth)
+{
+    const qsizetype cut = APath.lastIndexOf(QDir::separator()) + 1;
+    const QString folder = APath.left(cut);
+    const QString name = APath.mid(cut);
+    if (AMetrics.horizontalAdvance(APath) <= AWidth)
+        return APath;
+    const int room = AWidth - AMetrics.horizontalAdvance(name);
+    const QString shortFolder = AMetrics.elidedText(folder, Qt::ElideMiddle, room);
+    if (!shortFolder.isEmpty() && AMetrics.horizontalAdvance(shortFolder + name) <= AWidth)
+        return shortFolder + name;
+    QStringList lines;
+    if (!folder.isEmpty())
+        lines << AMetrics.elidedText(folder, Qt::ElideMiddle, AWidth);
+    // Broken after a space where the line has one, else where the width ends.
+    QString line;
+    for (const QChar c : name) {
+        if (!line.isEmpty() && AMetrics.horizontalAdvance(line + c) > AWidth) {
+            const qsizetype space = line.lastIndexOf(QLatin1Char(' '));
+            const qsizetype at = space > 0 ? space + 1 : line.size();
+            lines << line.left(at);
+            line = line.mid(at);
+        }
+        line += c;
+    }
+    lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 TvFileWorkCompleteDlg::TvFileWorkCompleteDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fromLatin1(staticMetaObject.className()))
 {
@@ -78,15 +114,15 @@ void TvFileWorkCompleteDlg::Retranslate()
     AccessibleNamesFromCaptions(this);
     // A longer translation widens the form rather than being cut; measured under the style.
     ensurePolished();
-    setFixedSize(layout()->totalSizeHint().expandedTo(QSize(532, 111)));
     ShowPath();
+    setFixedSize(layout()->totalSizeHint().expandedTo(QSize(532, 111)));
 }
 
 void TvFileWorkCompleteDlg::ShowPath()
 {
     const QString path = QDir::toNativeSeparators(Getvm()->FileName());
     FLabelPath->setToolTip(path);
-    FLabelPath->setText(FLabelPath->fontMetrics().elidedText(path, Qt::ElideMiddle, FLabelPath->width()));
+    FLabelPath->setText(PathForWidth(FLabelPath->fontMetrics(), path, FLabelPath->width()));
 }
 
 void TvFileWorkCompleteDlg::resizeEvent(QResizeEvent* AEvent)

@@ -255,14 +255,7 @@ void TvGlucoseAnalyser::Retranslate()
     for (int c = 0; c < TvmGlucoseAnalyser::ColAnalyserCnt; ++c)
         FModel->SetCaption(TvmGlucoseAnalyser::GetColStrs(c), c == 0 ? QStringLiteral(" ") : vTr(kColumns[c].Caption));
     FHeader->SetGroup(kGroupFirst, kGroupLast, vTr("Count of measurement"));
-    // Some languages' captions are longer than the columns are wide: a column grows to hold its
-    // caption whole.
-    QFont bold = FHeader->font();
-    bold.setBold(true);
-    const QFontMetrics captions(bold);
-    for (int c = 1; c < TvmGlucoseAnalyser::ColAnalyserCnt; ++c)
-        if (kColumns[c].Width > 0)
-            FHeader->resizeSection(c, std::max(kColumns[c].Width, captions.horizontalAdvance(vTr(kColumns[c].Caption)) + 12));
+    ColumnsFit();
     FEmptyText->setText(vTr("There is no data to display."));
     FImageTotalCnt->setToolTip(vTr("Total"));
     FImageAvailableCnt->setToolTip(vTr("Available"));
@@ -275,6 +268,27 @@ void TvGlucoseAnalyser::Retranslate()
     FGrid->viewport()->update();
     AccessibleNamesFromCaptions(this);
     FComboBoxPeriodType->setAccessibleName(FLabelAnalysisWay->text().trimmed());
+}
+
+void TvGlucoseAnalyser::ColumnsFit()
+{
+    // Some languages' captions and row names are longer than the columns are wide: a column grows
+    // to hold them whole, measured as the header and the cells draw them.
+    ensurePolished();
+    QFont bold = FHeader->font();
+    bold.setBold(true);
+    const QFontMetrics captions(bold);
+    for (int c = 1; c < TvmGlucoseAnalyser::ColAnalyserCnt; ++c)
+        if (kColumns[c].Width > 0)
+            FHeader->resizeSection(c, std::max({kColumns[c].Width, captions.horizontalAdvance(vTr(kColumns[c].Caption)) + 12,
+                                                FHeader->sectionSizeHint(c)}));
+    QFont cellBold = FGrid->font();
+    cellBold.setBold(true);
+    const QFontMetrics names(cellBold);
+    int names0 = kColumns[0].Width;
+    for (int row = 0; row < FModel->rowCount(); ++row)
+        names0 = std::max(names0, names.horizontalAdvance(FModel->index(row, 0).data().toString()) + 16);
+    FHeader->resizeSection(0, names0);
 }
 
 void TvGlucoseAnalyser::DataCntAssign(int ATotal, int ACSCnt)
@@ -321,6 +335,7 @@ void TvGlucoseAnalyser::Load()
             FCells->SetValue(TvmGlucoseAnalyser::RowAnalyserCnt + d, c,
                              vm->GetCellDayStrs(TDayHelper::Create(d), TAnalyserColHelper::Create(c)));
     FModel->Reload();
+    ColumnsFit();
     const bool any = vm->GlucosesAssigned() && vm->Count() > 0;
     FLabelAnalysisWay->setEnabled(any);
     FComboBoxPeriodType->setEnabled(any);

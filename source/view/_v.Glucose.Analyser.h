@@ -38,6 +38,8 @@ private:
     void ShowPeriodType();
     void EmptyTextPlace();
     void FixedRowsPlace();
+    // Column widths from the captions and the row names shown.
+    void ColumnsFit();
 
     QLabel* FLabelAnalysisWay;
     QComboBox* FComboBoxPeriodType;

@@ -26,6 +26,9 @@ namespace {
 constexpr quint32 kDotColors[] = {TvmGlucoseChart::ColorInRange, TvmGlucoseChart::ColorHypo, TvmGlucoseChart::ColorHyper,
                                   TvmGlucoseChart::ColorCS};
 constexpr int kDotSize = 7;
+const QMargins kMargins(2, 6, 8, 2);
+// The axis draws a label a few pixels wider than its text.
+constexpr double kLabelSlack = 4;
 const QColor kBandColor(0xBF, 0xFF, 0xDF);
 // The line is drawn 42 % transparent so that the points stand out on it.
 const QColor kLineColor(0x70, 0x70, 0x70, 148);
@@ -84,7 +87,7 @@ TGlucoseChartPlot::TGlucoseChartPlot(QWidget* AParent) : QChartView(new QChart, 
     FChart->setAnimationOptions(QChart::NoAnimation);
     FChart->setBackgroundRoundness(0);
     FChart->setBackgroundBrush(Qt::white);
-    FChart->setMargins(QMargins(2, 6, 8, 2));
+    FChart->setMargins(kMargins);
     QLinearGradient wall(0, 0, 0, 1);
     wall.setCoordinateMode(QGradient::ObjectBoundingMode);
     wall.setColorAt(0, QColor(0xE4, 0xEA, 0xF2));
@@ -178,28 +181,17 @@ void TGlucoseChartPlot::SetValueMax(double AValue)
 
 void TGlucoseChartPlot::ApplyRanges()
 {
-    // A page of one day, or of readings less than a day apart, spans its calendar days, so a single
-    // reading stands in the middle of a readable axis; without readings the axis shows today.
-    TDateTime min, max;
-    if (!FPage.HasPeriod()) {
-        min = Today();
-        max = min + 1;
-    } else if (FPage.Max - FPage.Min < 1) {
-        min = std::floor(FPage.Min);
-        max = std::floor(FPage.Max) + 1;
-    } else {
-        min = FPage.Min;
-        max = FPage.Max;
+    ApplyDateRange();
+    // A margin change moves the dates on the axis, so they are placed once more in the new room
+    // (which may choose other labels); it settles in a step or two.
+    for (int pass = 0; pass < 3 && FitDateLabels(); ++pass) {
+        if (FChart->layout())
+            FChart->layout()->activate();
+        ApplyDateRange();
     }
-    const QRectF area = FChart->plotArea();
-    const double width = std::max(50.0, area.width() - 10);
-    const double height = std::max(50.0, area.height() - 12);
-    const double xPad = (max - min) * 5 / width;
-    FAxisMin = min - xPad;
-    FAxisMax = max + xPad;
-    FDateAxis->setRange(FAxisMin, FAxisMax);
-    ApplyDateLabels();
 
+    const QRectF area = FChart->plotArea();
+    const double height = std::max(50.0, area.height() - 12);
     const double top = FPage.ValueMax > 0 ? FPage.ValueMax : 1;
     FValueAxis->setRange(-top * 2 / height, top + top * 10 / height);
     // As many value labels as fit whole at this height; the axis would shorten them to "..."
@@ -212,6 +204,54 @@ void TGlucoseChartPlot::ApplyRanges()
 
     FBandLow->replace({QPointF(FAxisMin, FPage.Hypo), QPointF(FAxisMax, FPage.Hypo)});
     FBandHigh->replace({QPointF(FAxisMin, FPage.Hyper), QPointF(FAxisMax, FPage.Hyper)});
+}
+
+void TGlucoseChartPlot::ApplyDateRange()
+{
+    // The axis runs from the page's oldest to its newest reading. Readings all at one moment give
+    // no span, so they stand in the middle of their calendar day; without readings it shows today.
+    TDateTime min, max;
+    if (!FPage.HasPeriod()) {
+        min = Today();
+        max = min + 1;
+    } else if (FPage.Max <= FPage.Min) {
+        min = std::floor(FPage.Min);
+        max = min + 1;
+    } else {
+        min = FPage.Min;
+        max = FPage.Max;
+    }
+    const double width = std::max(50.0, FChart->plotArea().width() - 10);
+    const double xPad = (max - min) * 5 / width;
+    FAxisMin = min - xPad;
+    FAxisMax = max + xPad;
+    FDateAxis->setRange(FAxisMin, FAxisMax);
+    ApplyDateLabels();
+}
+
+bool TGlucoseChartPlot::FitDateLabels()
+{
+    // Each date label is centred on its date, so the first and the last may reach past the plot
+    // area: the chart's side margins give them the room they need, and no more.
+    const QMarginsF now = FChart->margins();
+    QMarginsF want(kMargins);
+    const QStringList labels = FDateAxis->categoriesLabels();
+    const QRectF area = FChart->plotArea();
+    const double span = FAxisMax - FAxisMin;
+    if (!labels.isEmpty() && span > 0 && area.width() > 0) {
+        const QFontMetricsF metrics(FDateAxis->labelsFont());
+        const auto overflow = [&](const QString& ALabel, bool ALeft) {
+            const double x = area.left() + (FDateAxis->endValue(ALabel) - FAxisMin) / span * area.width();
+            const double half = metrics.horizontalAdvance(QString(ALabel).remove(QChar(0x200B))) / 2 + kLabelSlack;
+            return ALeft ? half - x : x + half - FChart->size().width();
+        };
+        want.setLeft(std::max<double>(kMargins.left(), std::ceil(now.left() + overflow(labels.front(), true))));
+        want.setRight(std::max<double>(kMargins.right(), std::ceil(now.right() + overflow(labels.back(), false))));
+    }
+    if (want == now)
+        return false;
+    FChart->setMargins(want.toMargins());
+    return true;
 }
 
 void TGlucoseChartPlot::ApplyDateLabels()
@@ -230,14 +270,16 @@ void TGlucoseChartPlot::ApplyDateLabels()
         FDateAxis->append(label, AAt);
     };
     if (span <= 1.5) {
+        constexpr double kMinutesPerDay = 24 * 60;
         const int maxLabels = std::max(2, static_cast<int>(width / 60));
-        int hours = 1;
-        for (const int h : {1, 2, 3, 6, 12, 24})
-            if (hours = h; span * 24 / h <= maxLabels)
+        int minutes = 1;
+        for (const int m : {1, 2, 5, 10, 15, 30, 60, 120, 180, 360, 720, 1440})
+            if (minutes = m; span * kMinutesPerDay / m <= maxLabels)
                 break;
-        for (double t = std::ceil(FAxisMin * 24 / hours - 1e-9) * hours / 24; t <= FAxisMax; t += hours / 24.0) {
-            const double at = std::round(t * 24) / 24;
-            const bool midnight = std::abs(at - std::round(at)) < 1e-6;
+        const double first = std::ceil(FAxisMin * kMinutesPerDay / minutes - 1e-9) * minutes;
+        for (double m = first; m / kMinutesPerDay <= FAxisMax; m += minutes) {
+            const double at = std::round(m) / kMinutesPerDay;
+            const bool midnight = std::llround(m) % static_cast<long long>(kMinutesPerDay) == 0;
             add(midnight ? DayLabel(std::round(at)) : HourLabel(at), at);
         }
         return;

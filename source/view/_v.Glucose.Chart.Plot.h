@@ -85,7 +85,10 @@ protected:
 
 private:
     void ApplyRanges();
+    void ApplyDateRange();
     void ApplyDateLabels();
+    // Sets the side margins the outer date labels need; true when they changed.
+    bool FitDateLabels();
     void Lay();
 
     QChart* FChart;

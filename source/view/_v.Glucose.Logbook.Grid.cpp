@@ -1,6 +1,7 @@
 #include "view/_v.Glucose.Logbook.Grid.h"
 
 #include "framework/mGrid.Model.h"
+#include "view/mvw.ElidedLabel.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -30,13 +32,19 @@ bool TGridFilterHeader::HasFilter(int ALogical) const
     return std::find(FSections.begin(), FSections.end(), ALogical) != FSections.end();
 }
 
+namespace {
+constexpr int kFilterSide = 14;
+// The button's width with its gap to the section's right edge and to the caption.
+constexpr int kFilterRoom = kFilterSide + 4 + 2;
+} // namespace
+
 QRect TGridFilterHeader::FilterButtonRect(int ALogical) const
 {
     if (!HasFilter(ALogical) || isSectionHidden(ALogical))
         return QRect();
     const int left = sectionViewportPosition(ALogical);
     const int width = sectionSize(ALogical);
-    const int side = std::min(14, height() - 4);
+    const int side = std::min(kFilterSide, height() - 4);
     return QRect(left + width - side - 4, (height() - side) / 2, side, side);
 }
 
@@ -48,15 +56,45 @@ int TGridFilterHeader::FilterAt(const QPoint& APos) const
     return -1;
 }
 
+QSize TGridFilterHeader::sectionSizeFromContents(int ALogical) const
+{
+    QSize size = QHeaderView::sectionSizeFromContents(ALogical);
+    // The program's style draws no sort arrow, so the room Qt keeps for one is not asked for.
+    if (isSortIndicatorShown())
+        size.rwidth() -= size.height() + style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    if (HasFilter(ALogical))
+        size.rwidth() += kFilterRoom;
+    return size;
+}
+
+void TGridFilterHeader::initStyleOptionForIndex(QStyleOptionHeader* AOption, int ALogical) const
+{
+    QHeaderView::initStyleOptionForIndex(AOption, ALogical);
+    if (FCaptionApart)
+        AOption->text.clear();
+}
+
 void TGridFilterHeader::paintSection(QPainter* APainter, const QRect& ARect, int ALogical) const
 {
+    const bool filter = HasFilter(ALogical);
     APainter->save();
+    FCaptionApart = filter;
     QHeaderView::paintSection(APainter, ARect, ALogical);
+    FCaptionApart = false;
     APainter->restore();
-    if (!HasFilter(ALogical))
+    if (!filter)
         return;
+    // The caption in the section less the button's room, so the two never overlap.
+    QStyleOptionHeader caption;
+    initStyleOption(&caption);
+    QHeaderView::initStyleOptionForIndex(&caption, ALogical);
+    caption.rect = ARect.adjusted(0, 0, -kFilterRoom, 0);
+    caption.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &caption, this);
+    APainter->save();
+    style()->drawControl(QStyle::CE_HeaderLabel, &caption, APainter, this);
+    APainter->restore();
     // A small funnel; filled while a filter of the column is on.
-    const int side = std::min(14, ARect.height() - 4);
+    const int side = std::min(kFilterSide, ARect.height() - 4);
     const QRectF r(ARect.right() - side - 3.5, ARect.top() + (ARect.height() - side) / 2.0 + 0.5, side, side);
     const bool active = std::find(FActive.begin(), FActive.end(), ALogical) != FActive.end();
     APainter->save();
@@ -316,7 +354,8 @@ TGridGroupPanel::TGridGroupPanel(QTreeView* AGrid, TGridGroupModel* AGroups, QWi
     setPalette(pal);
     setFixedHeight(30);
 
-    FPrompt = new QLabel(this);
+    // A long translation is cut rather than widening the page and the window around it.
+    FPrompt = new TElidedLabel(this);
     FPrompt->setObjectName(QStringLiteral("GroupPanelPrompt"));
     FCaption = new QLabel(this);
     FCaption->setObjectName(QStringLiteral("GroupPanelCaption"));
@@ -325,7 +364,7 @@ TGridGroupPanel::TGridGroupPanel(QTreeView* AGrid, TGridGroupModel* AGroups, QWi
     FCaption->installEventFilter(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 3, 8, 3);
-    row->addWidget(FPrompt);
+    row->addWidget(FPrompt, 1);
     row->addWidget(FCaption);
     row->addStretch(1);
     Update();

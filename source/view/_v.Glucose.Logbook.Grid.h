@@ -31,6 +31,9 @@ Q_SIGNALS:
 
 protected:
     void paintSection(QPainter* APainter, const QRect& ARect, int ALogical) const override;
+    // A filter section asks for its button's room beside the caption and the sort arrow.
+    QSize sectionSizeFromContents(int ALogical) const override;
+    void initStyleOptionForIndex(QStyleOptionHeader* AOption, int ALogical) const override;
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseReleaseEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;
@@ -41,6 +44,8 @@ private:
 
     std::vector<int> FSections;
     std::vector<int> FActive;
+    // While a filter section is painted its caption is left out, to be drawn beside the button.
+    mutable bool FCaptionApart = false;
     int FPressedFilter = -1;
     QPoint FPressPos;
     int FPressSection = -1;

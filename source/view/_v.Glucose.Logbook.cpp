@@ -3,6 +3,7 @@
 #include "framework/mGrid.Model.h"
 #include "framework/mLog.CodeSite.h"
 #include "framework/mvw.Services.h"
+#include "model/_svc.i18n.h"
 #include "platform/Exception.h"
 #include "view/_v.Glucose.Logbook.Grid.h"
 #include "view/_v.Glucose.Logbook.Icons.h"
@@ -13,8 +14,11 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
 #include <typeinfo>
 
 namespace {
@@ -83,9 +87,9 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AOwner) : Tv(AOwner, QString::fromLa
     FGrid->setSortingEnabled(true);
     FGrid->FilterHeader()->setStretchLastSection(true);
     FGrid->FilterHeader()->setDefaultAlignment(Qt::AlignCenter);
-    FGrid->setColumnWidth(F::fDate, 120);
-    FGrid->setColumnWidth(F::fTime, 80);
-    FGrid->setColumnWidth(F::fEvent, 72);
+    // The columns always fit the list (see ColumnsFit): a scroll bar would move it a few pixels
+    // and cover the last row.
+    FGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     FGroupPanel = new TGridGroupPanel(FGrid, FGroups, this);
     FGroupPanel->setObjectName(QStringLiteral("GridGroupPanel"));
@@ -136,6 +140,7 @@ void TvGlucoseLogbook::Retranslate()
     FModel->SetCaption(QStringLiteral("Time"), vTr("Time"));
     FModel->SetCaption(QStringLiteral("Event"), vTr("Event"));
     FModel->SetCaption(QStringLiteral("Value"), vTr("Glucose"));
+    ColumnsFit();
     FGroupPanel->Update();
     FGrid->setAccessibleName(vTr("Logbook"));
 }
@@ -190,6 +195,44 @@ void TvGlucoseLogbook::AfterReset()
     // A reset gives the header new sections, shown again.
     FGrid->setColumnHidden(F::fIdx, true);
     FGrid->GroupsLayout();
+    ColumnsFit();
+}
+
+void TvGlucoseLogbook::ColumnsFit()
+{
+    // Each column as wide as its caption (filter button included) and its values ask; the glucose
+    // column takes the rest. The first readings, and the widest times of day, stand for the values.
+    ensurePolished();
+    const QFontMetrics metrics(FGrid->font());
+    const int padding = 2 * (FGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FGrid) + 1) + 2;
+    const auto value = [&](int AColumn) {
+        QStringList texts;
+        if (AColumn == F::fTime && i18n)
+            for (const char* at : {"2024-12-28 10:58:00.000", "2024-12-28 22:58:00.000"})
+                texts << i18n->TimeStr(QString::fromLatin1(at));
+        for (int row = 0; row < std::min(FModel->rowCount(), 200); ++row)
+            texts << FModel->index(row, AColumn).data().toString();
+        int widest = 0;
+        for (const QString& text : texts)
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        return widest > 0 ? widest + padding : 0;
+    };
+    TGridFilterHeader* header = FGrid->FilterHeader();
+    const int widths[] = {
+        std::max(header->sectionSizeHint(F::fDate), value(F::fDate) + FGrid->indentation()),
+        std::max(header->sectionSizeHint(F::fTime), value(F::fTime)),
+        std::max(header->sectionSizeHint(F::fEvent), FDelegate->IconSize.width() + padding),
+        // The last column stretches, but never below the width it was given.
+        std::max(header->sectionSizeHint(F::fValue), value(F::fValue)),
+    };
+    const int columns[] = {F::fDate, F::fTime, F::fEvent, F::fValue};
+    int total = 0;
+    for (size_t i = 0; i < std::size(columns); ++i) {
+        FGrid->setColumnWidth(columns[i], widths[i]);
+        total += widths[i];
+    }
+    // Never narrower than its columns, with room kept for the vertical scroll bar.
+    FGrid->setMinimumWidth(total + FGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FGrid) + 2 * FGrid->frameWidth());
 }
 
 void TvGlucoseLogbook::GridClick()

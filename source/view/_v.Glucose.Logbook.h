@@ -39,6 +39,8 @@ private:
     void GridClick();
     void FindIdx(int AIndex);
     void AfterReset();
+    // Column widths from the captions and the values shown.
+    void ColumnsFit();
     void FilterActiveChanged();
     void FilterButtonClicked(int ASection, const QPoint& AGlobalPos);
 

@@ -47,7 +47,8 @@ QRectF TextRect(const TReportObject& AObject)
 
 // The text laid out at AScale in a frame whose origin is the text rect's top-left corner and
 // whose unit is one page unit divided by AScale.
-TLaidOut LayOut(const TReportObject& AObject, const QString& AText, const QFont& AFont, double AScale)
+TLaidOut LayOut(const TReportObject& AObject, const QString& AText, const QFont& AFont, double AScale,
+                QTextOption::WrapMode AWrap = QTextOption::WordWrap)
 {
     TLaidOut r;
     r.Scale = AScale;
@@ -55,7 +56,7 @@ TLaidOut LayOut(const TReportObject& AObject, const QString& AText, const QFont&
     const double width = std::max(1.0, text.width() / AScale);
     r.Layout = std::make_unique<QTextLayout>(AText, AFont);
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(AWrap);
     r.Layout->setTextOption(option);
     const QFontMetricsF metrics(AFont);
     const Qt::Alignment h = AObject.Align & Qt::AlignHorizontal_Mask;
@@ -122,7 +123,20 @@ TLaidOut Fitted(const TReportObject& AObject)
         if (r.Fits)
             return r;
     }
-    return LayOut(AObject, text, font, kMinScale);
+    // Data of any length (a name of 200 letters) ends with an ellipsis where the box ends, rather
+    // than being clipped through a line: the longest start of the text that fits with it.
+    constexpr auto kAnywhere = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    const QString ellipsis(QChar(0x2026));
+    qsizetype fits = 0, cut = text.size();
+    while (cut - fits > 1) {
+        const qsizetype mid = (fits + cut) / 2;
+        if (LayOut(AObject, text.left(mid).trimmed() + ellipsis, font, kMinScale, kAnywhere).Fits)
+            fits = mid;
+        else
+            cut = mid;
+    }
+    TLaidOut r = LayOut(AObject, text.left(fits).trimmed() + ellipsis, font, kMinScale, kAnywhere);
+    return r.Fits ? std::move(r) : LayOut(AObject, text, font, kMinScale);
 }
 
 } // namespace

@@ -158,7 +158,10 @@ TvGlucosePrintDlg::TvGlucosePrintDlg(QWidget* AOwner) : TvDlg(AOwner, QString::f
     FTrackBar->blockSignals(false);
     FMenuItemSendToEmailPDF->setEnabled(Getvm()->OutlookExists());
     FMenuItemSendToEmailJPG->setEnabled(Getvm()->OutlookExists());
-    FCheckBoxPDFEmbeddeFont->setChecked(Getvm()->PDFEmbeddedFont());
+    // A PDF is always written with its fonts, so the stored choice has nothing to change.
+    FCheckBoxPDFEmbeddeFont->setChecked(true);
+    FCheckBoxPDFEmbeddeFont->setEnabled(false);
+    FLabelPDFEmbeddedFont->setEnabled(false);
     ExportCtrlUpdate();
     PopupMenuSettingsAssign(FPopupMenuExportKind, Getvm()->ExportKind(), FButtonExport);
     FTrackBarJpegQuality->blockSignals(true);
@@ -379,6 +382,8 @@ void TvGlucosePrintDlg::Retranslate()
     FButtonExportPopup->setToolTip(vTr("Export kind"));
     FLabelQuality->setText(vTr("Quality:"));
     FLabelPDFEmbeddedFont->setText(vTr("Embedded Font"));
+    FLabelPDFEmbeddedFont->setToolTip(vTr("PDF files are always written with their fonts embedded."));
+    FCheckBoxPDFEmbeddeFont->setToolTip(FLabelPDFEmbeddedFont->toolTip());
     FLabelReportSetting->setText(vTr("Report Settings"));
     FButton2->setText(vTr("Edit Note"));
     FLabelHeadFootSetting->setText(vTr("Header / Footer Settings"));

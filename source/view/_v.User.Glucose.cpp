@@ -3,6 +3,7 @@
 #include "model/m.Preference.h"
 #include "view/_v.Glucose.Layout.h"
 #include "view/_v.User.Glucose.Pictures.h"
+#include "view/mvw.ElidedLabel.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.User.Glucose.h"
 
@@ -48,10 +49,10 @@ private:
 };
 
 // The user's name: clicking it opens the edit dialog.
-class TLinkLabel : public QLabel
+class TLinkLabel : public TElidedLabel
 {
 public:
-    using QLabel::QLabel;
+    using TElidedLabel::TElidedLabel;
     std::function<void()> OnClick;
 
 protected:
@@ -59,7 +60,7 @@ protected:
     {
         if (AEvent->button() == Qt::LeftButton && rect().contains(AEvent->position().toPoint()) && OnClick)
             OnClick();
-        QLabel::mouseReleaseEvent(AEvent);
+        TElidedLabel::mouseReleaseEvent(AEvent);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "view/_v.User.Info.h"
 
 #include "platform/Format.h"
+#include "view/mvw.ElidedLabel.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.User.Info.h"
 
@@ -73,6 +74,13 @@ QLabel* TvUserInfo::Value(const char* AName)
     return label;
 }
 
+QLabel* TvUserInfo::Elided(const char* AName)
+{
+    auto* label = new TElidedLabel(this);
+    label->setObjectName(QString::fromLatin1(AName));
+    return label;
+}
+
 QLabel* TvUserInfo::Greyed(const char* AName)
 {
     auto* label = new QLabel(this);
@@ -97,7 +105,7 @@ TvUserInfo::TvUserInfo(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(staticM
 
     FLabelLastUpdated = Greyed("LabelLastUpdated");
     FLabelLastSync = Value("LabelLastSync");
-    FLabelUserName = Value("LabelUserName");
+    FLabelUserName = Elided("LabelUserName");
     FLabelUserName->setFont(Heading(font()));
     FCaptionEmail = Greyed("LabelCaptionEmail");
     FCaptionGender = Greyed("LabelCaptionGender");
@@ -107,7 +115,7 @@ TvUserInfo::TvUserInfo(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(staticM
     FCaptionDiabeticType = Greyed("LabelCaptionDiabeticType");
     FCaptionDiabeticSince = Greyed("LabelCaptionDiabeticSince");
     FCaptionTargetGlucose = Greyed("LabelCaptionTargetGlucose");
-    FLabelEmail = Value("LabelEmail");
+    FLabelEmail = Elided("LabelEmail");
     FLabelGender = Value("LabelGender");
     FLabelBirthDate = Value("LabelBirthDate");
     FLabelHeight = Value("LabelHeight");

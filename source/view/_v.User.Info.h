@@ -22,6 +22,8 @@ private:
     void Retranslate();
     QLabel* Value(const char* AName);
     QLabel* Greyed(const char* AName);
+    // A value of any length, cut to the card's width.
+    QLabel* Elided(const char* AName);
 
     QLabel* FLabelLastUpdated;
     QLabel* FLabelLastSync;

@@ -206,6 +206,8 @@ void TvUserListForm::Retranslate()
     FEditSearchRightButton->setToolTip(vTr("Search User"));
     FLabel1->setText(vTr("Sort by"));
     FPanelSortBy->setAccessibleName(vTr("Sort by"));
+    // The panel keeps its designed width and grows where a translation needs more.
+    FPanelSortBy->setFixedWidth(std::max(108, FLabel1->sizeHint().width() + FPanelSortBy->layout()->spacing() + FImage1->width()));
     FButtonUserInfo->setToolTip(vTr("User information"));
     FGrid->SetEmptyText(vTr("There is no data to display. Please sync between glucose devcie and this application"));
     FModel->SetCaption(fName, vTr("Name"));

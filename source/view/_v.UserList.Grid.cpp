@@ -3,11 +3,15 @@
 #include "framework/mGrid.Model.h"
 #include "view/mvw.Application.h"
 
+#include <QAbstractItemView>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QToolTip>
 
 namespace {
 
@@ -217,6 +221,25 @@ void TvUserGridDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& A
     const QPixmap picture = UserListIcon(icon);
     const QRect r = AOption.rect;
     APainter->drawPixmap(r.left() + (r.width() - picture.width()) / 2, r.top() + (r.height() - picture.height()) / 2, picture);
+}
+
+bool TvUserGridDelegate::helpEvent(QHelpEvent* AEvent, QAbstractItemView* AView, const QStyleOptionViewItem& AOption,
+                                   const QModelIndex& AIndex)
+{
+    if (AEvent->type() != QEvent::ToolTip || !AView)
+        return QStyledItemDelegate::helpEvent(AEvent, AView, AOption, AIndex);
+    QStyleOptionViewItem option = AOption;
+    initStyleOption(&option, AIndex);
+    const QStyle* style = option.widget ? option.widget->style() : AView->style();
+    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget);
+    // The style keeps a margin inside the text rect on either side.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, option.widget) + 1;
+    if (!option.text.isEmpty() && option.fontMetrics.horizontalAdvance(option.text) > room.width() - 2 * margin) {
+        QToolTip::showText(AEvent->globalPos(), option.text, AView->viewport(), option.rect);
+        return true;
+    }
+    QToolTip::hideText();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

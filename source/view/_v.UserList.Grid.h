@@ -47,6 +47,8 @@ public:
     void SetAlignment(int AColumn, Qt::Alignment AAlignment) { FAlign[AColumn] = AAlignment; }
 
     void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
+    // A text cut to its column (a long name) shows whole as the cell's tooltip.
+    bool helpEvent(QHelpEvent* AEvent, QAbstractItemView* AView, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override;

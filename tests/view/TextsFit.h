@@ -1,15 +1,19 @@
 #pragma once
 // Whether a form shows each of its texts whole in every interface language: every caption gets at
 // least the room it asks for, every tab is shown without scrolling, and no two captions on the
-// same parent overlap.
+// same parent overlap; every column header of a list is as wide as its caption, sort arrow and
+// buttons ask.
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
+#include "view/mvw.ElidedLabel.h"
 #include "view/mvw.Style.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleFactory>
@@ -61,7 +65,9 @@ inline void ExpectFits(QWidget& AForm)
             shown << w;
     for (QWidget* w : shown) {
         const auto* label = qobject_cast<const QLabel*>(w);
-        if (label && label->wordWrap())
+        if (qobject_cast<const TElidedLabel*>(w))
+            ;   // data of any length, cut with its whole text in the tooltip
+        else if (label && label->wordWrap())
             EXPECT_GE(w->height(), label->heightForWidth(w->width())) << Name(w);
         else
             EXPECT_GE(w->width(), w->sizeHint().width()) << Name(w);
@@ -71,6 +77,23 @@ inline void ExpectFits(QWidget& AForm)
         for (qsizetype j = i + 1; j < shown.size(); ++j)
             if (shown[i]->parentWidget() == shown[j]->parentWidget())
                 EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry())) << Name(shown[i]) << " overlaps " << Name(shown[j]);
+    for (const QHeaderView* header : AForm.findChildren<QHeaderView*>()) {
+        if (!header->isVisibleTo(&AForm) || header->orientation() != Qt::Horizontal || !header->model())
+            continue;
+        for (int s = 0; s < header->count(); ++s) {
+            if (header->isSectionHidden(s) || header->sectionSize(s) == 0)
+                continue;
+            const QString caption = header->model()->headerData(s, Qt::Horizontal).toString();
+            if (caption.trimmed().isEmpty())
+                continue;
+            EXPECT_GE(header->sectionSize(s), header->sectionSizeHint(s))
+                << header->parentWidget()->objectName().toStdString() << " column \"" << caption.toStdString() << "\" is cut";
+        }
+        // Without a horizontal scroll bar every column lies inside the list.
+        const auto* view = qobject_cast<const QAbstractItemView*>(header->parentWidget());
+        if (view && view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            EXPECT_LE(header->length(), view->viewport()->width()) << view->objectName().toStdString() << " cuts its last columns";
+    }
     for (const QTabBar* bar : AForm.findChildren<QTabBar*>()) {
         EXPECT_GE(bar->width(), bar->sizeHint().width()) << "the tabs are shortened or scrolled";
         for (int t = 0; t < bar->count(); ++t)
@@ -78,14 +101,31 @@ inline void ExpectFits(QWidget& AForm)
     }
 }
 
-// Builds the form afresh in each language, under the program's style, and checks it; English and
-// the test's own style are restored afterwards.
+// The program's style while it lives; the test's own style afterwards.
+struct TProgramStyle
+{
+    TProgramStyle()
+    {
+        EXPECT_TRUE(ApplyStyle(QStringLiteral("Light"), false, QStringLiteral(VELTRANA_SOURCE_DIR "/resources/style")));
+    }
+    ~TProgramStyle()
+    {
+        qApp->setStyleSheet(FSheet);
+        QApplication::setPalette(FPalette);
+        QApplication::setStyle(QStyleFactory::create(FStyle));
+    }
+
+private:
+    const QString FStyle = QApplication::style()->name();
+    const QString FSheet = qApp->styleSheet();
+    const QPalette FPalette = QApplication::palette();
+};
+
+// Builds the form afresh in each language, under the program's style, and checks it; English
+// afterwards.
 inline void ExpectFitsInEveryLanguage(const std::function<std::unique_ptr<QWidget>()>& AMake)
 {
-    const QString style = QApplication::style()->name();
-    const QString sheet = qApp->styleSheet();
-    const QPalette palette = QApplication::palette();
-    EXPECT_TRUE(ApplyStyle(QStringLiteral("Light"), false, QStringLiteral(VELTRANA_SOURCE_DIR "/resources/style")));
+    const TProgramStyle style;
     for (int language = 0; language < 6; ++language) {
         SCOPED_TRACE(kLanguages[language]);
         SwitchLanguage(language);
@@ -93,9 +133,6 @@ inline void ExpectFitsInEveryLanguage(const std::function<std::unique_ptr<QWidge
         ExpectFits(*form);
     }
     SwitchLanguage(1);
-    qApp->setStyleSheet(sheet);
-    QApplication::setPalette(palette);
-    QApplication::setStyle(QStyleFactory::create(style));
 }
 
 } // namespace TextsFit

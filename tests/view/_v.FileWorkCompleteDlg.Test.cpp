@@ -72,20 +72,30 @@ TEST_F(FileWorkComplete, EachButtonClosesAndOnlyOpenAndFolderAct)
     }
 }
 
-TEST_F(FileWorkComplete, LongPathIsShortenedInTheMiddle)
+TEST_F(FileWorkComplete, LongPathGivesWayInTheFolderAndKeepsTheFileName)
 {
-    const QString file = "/home/user/" + QString("very-long-folder-name/").repeated(8) + "VeltranaDMS (2).xls";
-    Show(file, [&](QDialog& d) {
-        auto* label = d.findChild<QLabel*>("LabelPath");
-        EXPECT_EQ(label->width(), 423);
-        const QString shown = label->text();
-        EXPECT_NE(shown, file);
-        EXPECT_TRUE(shown.startsWith("/home/")) << shown.toStdString();
-        EXPECT_TRUE(shown.endsWith("VeltranaDMS (2).xls")) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QChar(0x2026)));
-        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), 423);
-        EXPECT_EQ(d.focusWidget(), d.findChild<QPushButton*>("ButtonClose"));
-    });
+    const QString longFolder = "/home/user/" + QString("very-long-folder-name/").repeated(8);
+    const QString longName = "Glucose readings of Matti Meikalainen from 2024-01-01 to 2024-03-31 (2).xls";
+    struct TCase { QString Folder; QString Name; };
+    for (const TCase& c : {TCase{longFolder, "VeltranaDMS (2).xls"}, TCase{longFolder, longName},
+                           TCase{"/home/user/", QString("VeltranaDMS-").repeated(12) + ".csv"}}) {
+        SCOPED_TRACE(c.Name.toStdString());
+        Show(c.Folder + c.Name, [&](QDialog& d) {
+            auto* label = d.findChild<QLabel*>("LabelPath");
+            EXPECT_EQ(label->width(), 423);
+            const QString shown = label->text();
+            EXPECT_TRUE(shown.startsWith("/home/")) << shown.toStdString();
+            EXPECT_TRUE(QString(shown).remove('\n').endsWith(c.Name)) << shown.toStdString();
+            EXPECT_NE(shown, c.Folder + c.Name);
+            EXPECT_EQ(shown.contains(QChar(0x2026)), c.Folder == longFolder) << "only the long folder gives way: " << shown.toStdString();
+            for (const QString& line : shown.split('\n'))
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(line), 423) << line.toStdString();
+            EXPECT_GE(label->height(), label->sizeHint().height());
+            EXPECT_TRUE(d.rect().contains(label->geometry()));
+            EXPECT_EQ(label->toolTip(), c.Folder + c.Name);
+            EXPECT_EQ(d.focusWidget(), d.findChild<QPushButton*>("ButtonClose"));
+        });
+    }
 }
 
 TEST_F(FileWorkComplete, EveryTextIsWholeInEachLanguage)

@@ -108,6 +108,74 @@ TEST_F(ChartForm, OneReadingStandsOnAUsableAxis)
     EXPECT_EQ(Form->findChild<QLabel*>("LabelPeriod")->text(), "03/09/2024 ~ 03/09/2024");
 }
 
+// Ink of text or points in a column range of a picture.
+bool InkIn(const QImage& AImage, int AFromX, int AToX)
+{
+    for (int y = 0; y < AImage.height(); ++y)
+        for (int x = std::max(0, AFromX); x <= std::min(AImage.width() - 1, AToX); ++x)
+            if (qGray(AImage.pixel(x, y)) < 160)
+                return true;
+    return false;
+}
+
+// The first and the last date label are centred on their dates near the chart's ends: both stay
+// whole on the screen and in the report's bitmap, in the languages' date formats, at every size.
+TEST_F(ChartForm, OuterDateLabelsStayWholeOnTheScreenAndInTheBitmap)
+{
+    struct TCase { int Language; TDateTime From, To; const char* What; };
+    const TCase cases[] = {
+        {1, MarchAt(1, 0, 5), MarchAt(3, 0, 10), "days, English, a midnight at both ends"},
+        {0, MarchAt(1, 0, 5), MarchAt(8, 0, 10), "days, Korean"},
+        {3, MarchAt(2, 0, 5), MarchAt(16, 0, 10), "two weeks, Finnish"},
+        {5, MarchAt(9, 23, 55), MarchAt(10, 0, 30), "minutes round a midnight, Italian"},
+        {4, MarchAt(9, 0, 0), MarchAt(9, 23, 0), "hours from a midnight, Swedish"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        DB->Option().SetLanguage(c.Language);
+        MsgRouter->Notify(QString::fromLatin1(enLanguageChanged));
+        Bench.SetSettings(0, 70, 180, 14);
+        Show();
+        Bench.ShowDownload({{c.From, 100}, {(c.From + c.To) / 2, 150}, {c.To, 200}});
+        for (const QSize size : {QSize(800, 400), QSize(718, 200), QSize(300, 140)}) {
+            SCOPED_TRACE(size.width());
+            Form->resize(size.width(), size.height() + 23);
+            QApplication::processEvents();
+            Vm().ExportRect = QRect(QPoint(0, 0), size);
+            const QImage pictures[] = {Form->Chart()->grab().toImage(), Vm().OnChartBmp()()};
+            for (const QImage& picture : pictures) {
+                SaveShot(picture, QStringLiteral("chart-dates-%1-%2").arg(c.Language).arg(picture.width()));
+                EXPECT_FALSE(InkIn(picture, 0, 1)) << "the first label is cut";
+                EXPECT_FALSE(InkIn(picture, picture.width() - 3, picture.width() - 1)) << "the last label is cut";
+            }
+        }
+    }
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(QString::fromLatin1(enLanguageChanged));
+}
+
+// Readings less than a day apart: the time axis runs from the oldest to the newest, not over the
+// calendar days around them.
+TEST_F(ChartForm, ShortSpanRunsFromTheOldestToTheNewestReading)
+{
+    Bench.SetSettings(0, 70, 180, 14);
+    Show();
+    struct TCase { TDateTime From, To; };
+    for (const TCase& c : {TCase{MarchAt(9, 8, 0), MarchAt(9, 20, 0)}, TCase{MarchAt(9, 22, 0), MarchAt(10, 1, 0)},
+                           TCase{MarchAt(9, 8, 0), MarchAt(9, 8, 20)}}) {
+        Bench.ShowDownload({{c.From, 100}, {c.To, 200}});
+        TGlucoseChartPlot* chart = Form->Chart();
+        const double pad = (c.To - c.From) * 6 / chart->width();
+        EXPECT_LT(chart->AxisMin(), c.From);
+        EXPECT_GT(chart->AxisMin(), c.From - pad);
+        EXPECT_GT(chart->AxisMax(), c.To);
+        EXPECT_LT(chart->AxisMax(), c.To + pad);
+        EXPECT_GE(chart->PositionOf(c.From, 100).x(), 0);
+        EXPECT_LE(chart->PositionOf(c.To, 200).x(), chart->width());
+        EXPECT_GT(chart->PositionOf(c.To, 200).x() - chart->PositionOf(c.From, 100).x(), chart->width() / 2);
+    }
+}
+
 TEST_F(ChartForm, NoReadingsHideTheChartAndKeepNothingOfThePreviousPerson)
 {
     Bench.SetSettings(0, 70, 180, 7);

@@ -4,6 +4,7 @@
 
 #include "framework/mGrid.Model.h"
 #include "framework/mvw.Services.h"
+#include "TextsFit.h"
 #include "view/GlucoseViewBench.h"
 #include "view/_v.Glucose.Chart.Callout.h"
 #include "view/_v.Glucose.Chart.Plot.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -418,4 +420,43 @@ TEST(GlucoseLogbookForm, Screenshot)
         Shown(&f.Form).save(QStringLiteral("%1/logbook-%2.png").arg(folder, QString::fromLatin1(name)));
         f.Form.FilterMenu("Event")->findChild<QAction*>("FilterAll")->trigger();
     }
+}
+
+// At the page's width and at the narrowest the logbook allows, in a language with short captions
+// and one with long ones: the columns, captions and filter buttons whole, fit the list side by
+// side, so there is no horizontal scroll bar, and a list that fits shows its last row whole.
+TEST(GlucoseLogbookForm, ColumnsFitTheListWithoutAHorizontalScrollBar)
+{
+    const TextsFit::TProgramStyle style;
+    TLogbookFixture f;
+    f.Bench.SetSettings(0, 70, 180);
+    std::vector<TBenchReading> few, many;
+    for (int i = 0; i < 40; ++i)
+        (i < 4 ? few : many).push_back({March(1 + i / 3, 7 + 5 * (i % 3)), 100 + i, 16});
+    many.insert(many.begin(), few.begin(), few.end());
+    QTreeView* grid = f.Form.Grid();
+    for (const int language : {1, 3}) {
+        SCOPED_TRACE(TextsFit::kLanguages[language]);
+        TextsFit::SwitchLanguage(language);
+        for (const std::vector<TBenchReading>* readings : {&few, &many}) {
+            SCOPED_TRACE(readings->size());
+            f.Bench.ShowUser(f.Bench.StoreUser(*readings));
+            for (const int width : {373, f.Form.minimumSizeHint().width()}) {
+                SCOPED_TRACE(width);
+                f.Form.resize(width, 420);
+                Shown(&f.Form);
+                EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+                EXPECT_LE(grid->header()->length(), grid->viewport()->width());
+                for (int c = F::fDate; c <= F::fValue; ++c)
+                    EXPECT_GE(grid->header()->sectionSize(c), grid->header()->sectionSizeHint(c)) << c;
+                if (readings == &few) {
+                    const QAbstractItemModel* m = grid->model();
+                    const QModelIndex lastDay = m->index(m->rowCount() - 1, 0);
+                    const QModelIndex last = m->index(m->rowCount(lastDay) - 1, F::fValue, lastDay);
+                    EXPECT_LE(grid->visualRect(last).bottom(), grid->viewport()->height()) << "the last row is cut";
+                }
+            }
+        }
+    }
+    TextsFit::SwitchLanguage(1);
 }

@@ -23,6 +23,7 @@
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -33,6 +34,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -98,8 +100,8 @@ protected:
         SetPublicDocumentsFolder(QString());
     }
 
-    // A stored person with readings, on screen as the report's person.
-    static void ShowPerson(const QString& AFirst, const QString& ALast)
+    // A stored person with readings a day and an hour apart, on screen as the report's person.
+    static void ShowPerson(const QString& AFirst, const QString& ALast, TDateTime AFirstReading = EncodeDateTime(2024, 3, 1, 8, 0, 0, 0))
     {
         TUser user;
         user.SetFirstName(AFirst);
@@ -109,7 +111,7 @@ protected:
         const int values[] = {60, 65, 100, 150, 200, 250, 120, 90};
         for (int i = 0; i < 8; ++i) {
             auto g = std::make_unique<TGlucose>();
-            g->SetDate(DateTimeToText(EncodeDateTime(2024, 3, 1 + i, 8 + i, 0, 0, 0)));
+            g->SetDate(DateTimeToText(AFirstReading + i + i / 24.0));
             g->SetValue(values[i]);
             g->SetEvent(i % 2 ? 0x10 : 0x20);
             user.Glucoses().push_back(std::move(g));
@@ -352,6 +354,65 @@ TEST_F(ReportDialog, EveryTextIsWholeInItsBoxInEveryLanguage)
     MsgRouter->Notify(Key(enLanguageChanged));
 }
 
+// The chart's outer date labels are whole in the saved PDF, whatever the language's date format:
+// no ink at the ends of the chart's picture. The newest reading comes just after a midnight, so
+// the last label stands near the end.
+TEST_F(ReportDialog, ChartDatesAreWholeInThePdf)
+{
+    for (const int language : {0, 3, 5}) {
+        SCOPED_TRACE(language);
+        DB->Option().SetLanguage(language);
+        MsgRouter->Notify(Key(enLanguageChanged));
+        ShowPerson(QStringLiteral("Anna"), QStringLiteral("Berg"), EncodeDateTime(2024, 3, 1, 17, 30, 0, 0));
+        TvGlucosePrintDlg dialog;
+        const TReportObject* chart = dialog.Page().PreparedObject(QStringLiteral("ImageChart"));
+        ASSERT_TRUE(chart);
+        Chosen = QDir(Docs()).filePath(QStringLiteral("chart-%1.pdf").arg(language));
+        QString file;
+        ASSERT_TRUE(dialog.ExportPDF(file, true));
+        const QImage picture = Crop(PdfPage(file), chart->Rect).convertToFormat(QImage::Format_RGB32);
+        ASSERT_GT(picture.width(), 100);
+        EXPECT_GT(DarkPixels(picture), 100) << "the chart is drawn";
+        const auto inkAt = [&picture](int AFrom, int ATo) {
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = AFrom; x <= ATo; ++x)
+                    if (qGray(picture.pixel(x, y)) < 160)
+                        return true;
+            return false;
+        };
+        EXPECT_FALSE(inkAt(0, 1)) << "the first date is cut";
+        EXPECT_FALSE(inkAt(picture.width() - 2, picture.width() - 1)) << "the last date is cut";
+    }
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(Key(enLanguageChanged));
+}
+
+// A name far longer than its box is drawn small and ends with an ellipsis inside the box, in the
+// preview and in the PDF, instead of being clipped through a line.
+TEST_F(ReportDialog, ALongNameEndsWithAnEllipsisInsideItsBox)
+{
+    const QString first = QStringLiteral("Maria").repeated(40);
+    ShowPerson(first, QStringLiteral("Berg"));
+    TvGlucosePrintDlg dialog;
+    const TReportObject* memo = dialog.Page().PreparedObject(QStringLiteral("Memo2"));
+    ASSERT_TRUE(memo);
+    ASSERT_TRUE(memo->Text.contains(first));
+    const TReportMemoText fit = ReportMemoTextFit(*memo);
+    EXPECT_TRUE(fit.Fits);
+    EXPECT_TRUE(memo->Rect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(fit.Ink));
+
+    Chosen = QDir(Docs()).filePath(QStringLiteral("long.pdf"));
+    QString file;
+    ASSERT_TRUE(dialog.ExportPDF(file, true));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(page.contains(QStringLiteral("MariaMariaMaria"))) << "the name's start is there";
+    EXPECT_TRUE(page.contains(QChar(0x2026)) || page.contains(QStringLiteral("..."))) << "and it ends with an ellipsis";
+    EXPECT_FALSE(page.contains(first)) << "not all of it";
+}
+
 // Opened as the program opens it (the router's open request, the bands loaded first), the page
 // carries the shipped header and footer pictures, in the preview, the PDF and the JPEG.
 TEST_F(ReportDialog, OpenedByTheProgramThePageHasItsBandPictures)
@@ -591,6 +652,37 @@ TEST_F(ReportDialog, ExportKindMenuShowsThePanelOfItsKind)
         EXPECT_EQ(AccessibleName(button), QString::fromLatin1(c.Caption)) << "announced as it reads";
         EXPECT_TRUE(item(c.Item)->isChecked());
     }
+}
+
+// A PDF always carries its fonts: the box says so, cannot be changed and stores nothing.
+TEST_F(ReportDialog, EmbeddedFontBoxIsShownOnAndSaysWhyItCannotChange)
+{
+    const QString english = QStringLiteral("PDF files are always written with their fonts embedded.");
+    const QString stored = DB->Option().PDFSettings();
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(language);
+        DB->Option().SetLanguage(language);
+        MsgRouter->Notify(Key(enLanguageChanged));
+        TvGlucosePrintDlg dialog;
+        dialog.MenuItemSaveAsClick(0);
+        dialog.show();
+        auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBoxPDFEmbeddeFont"));
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("LabelPDFEmbeddedFont"));
+        ASSERT_TRUE(box && label);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_FALSE(box->isEnabled());
+        EXPECT_FALSE(label->isEnabled());
+        EXPECT_FALSE(box->toolTip().isEmpty());
+        EXPECT_EQ(label->toolTip(), box->toolTip());
+        EXPECT_EQ(box->toolTip() == english, language == 1) << box->toolTip().toStdString();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::mouseClick(label, Qt::LeftButton);
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_EQ(DB->Option().PDFSettings(), stored);
+    }
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(Key(enLanguageChanged));
 }
 
 TEST_F(ReportDialog, TheNoteEditedTwiceShowsTheLatestAndIsPrinted)

@@ -3,6 +3,7 @@
 // landing in that person's records, once.
 #include "view/_v.Main.h"
 
+#include "ProgramWindows.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
@@ -46,36 +47,9 @@ namespace {
 
 const QString kFactoryIDCode = QString(32, QLatin1Char('A'));
 
-// The program's start-up windows, in its order, with the dialog openers; logged in (no password).
-struct TProgram
+// The program's windows with what the flows ask of them.
+struct TProgram : TProgramWindows
 {
-    TProgram()
-    {
-        Main = Forms.Add(std::make_unique<TvMain>());
-        Forms.Add(std::make_unique<TvGlucoseTabView>());
-        Forms.Add(std::make_unique<TvGlucoseSingleView>());
-        Forms.Add(std::make_unique<TvGlucoseLogbook>());
-        Forms.Add(std::make_unique<TvGlucoseChart>());
-        Forms.Add(std::make_unique<TvGlucoseAnalyser>());
-        Forms.Add(std::make_unique<TvUserInfo>());
-        List = Forms.Add(std::make_unique<TvUserListForm>());
-        Page = Forms.Add(std::make_unique<TvUserGlucose>());
-        InstallDialogOpeners();
-        Main->show();
-        ProcessEventsUntil([&] { return List->parentWidget() == Main->PanelClient(); }, 2000);
-    }
-    ~TProgram()
-    {
-        RemoveDialogOpeners();
-        Forms.Clear();
-    }
-
-    // The page on top of the main window's client area.
-    QWidget* Shown() const
-    {
-        auto* stack = qobject_cast<QStackedLayout*>(Main->PanelClient()->layout());
-        return stack ? stack->currentWidget() : nullptr;
-    }
     bool ReadingsShown() const { return Shown() == Page; }
     bool PersonShown() const { return ReadingsShown() && VMList->Get<TvmUserGlucose>()->UserAssgiend(); }
     QString HeaderName() const { return Page->findChild<QLabel*>("LabelUserName")->text(); }
@@ -87,12 +61,6 @@ struct TProgram
         const IGlucoseAdaterPtr g = VMList->Get<TvmGlucoseLogbook>()->Glucoses();
         return g ? g->Count() : -1;
     }
-
-    TUnitsBench Units;
-    TvFormOwner Forms;
-    TvMain* Main = nullptr;
-    TvUserListForm* List = nullptr;
-    TvUserGlucose* Page = nullptr;
 };
 
 void AddReadings(TScriptedMeter& AMeter, int AFirst, int ACount)

@@ -5,6 +5,7 @@
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "platform/DateTime.h"
 #include "view/_v.User.EditDlg.h"
+#include "view/mvw.ElidedLabel.h"
 #include "viewmodel/vm.User.EditDlg.h"
 #include "viewmodel/vm.User.Info.h"
 
@@ -85,6 +86,38 @@ TEST_F(UserCard, ShowsTheUserMadeCurrentAndClearsOnAMetersReadings)
     MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromDevice), nullptr);
     EXPECT_EQ(Text(&card, "LabelUserName"), "");
     EXPECT_EQ(list->count(), 0);
+}
+
+// A name or an address of any length is cut to the card's width with the whole text kept, and
+// the card asks for no more room than with a short one.
+TEST_F(UserCard, LongNameAndEmailAreCutToTheCard)
+{
+    const auto show = [](TvUserInfo& ACard, const QString& AFirst, const QString& AEmail) {
+        TUser user;
+        user.SetFirstName(AFirst);
+        user.SetLastName(QStringLiteral("Berg"));
+        user.SetEmail(AEmail);
+        DB->UserUpdate(user);
+        MsgRouter->Notify<int>(Key(enUserAssigned), user.ID());
+        QCoreApplication::processEvents();
+        return ACard.minimumSizeHint().width();
+    };
+    TvUserInfo card;
+    card.resize(300, 597);
+    card.show();
+    const int asked = show(card, QStringLiteral("Anna"), QStringLiteral("anna@berg.se"));
+    const QString first = QStringLiteral("Anna").repeated(50);
+    const QString email = QStringLiteral("anna.").repeated(40) + QStringLiteral("@berg.se");
+    EXPECT_EQ(show(card, first, email), asked);
+    EXPECT_EQ(card.width(), 300);
+    for (const char* name : {"LabelUserName", "LabelEmail"}) {
+        auto* label = card.findChild<TElidedLabel*>(QString::fromLatin1(name));
+        ASSERT_TRUE(label) << name;
+        EXPECT_TRUE(label->Elided()) << name;
+        EXPECT_TRUE(card.rect().contains(QRect(label->mapTo(&card, QPoint(0, 0)), label->size()))) << name;
+    }
+    EXPECT_TRUE(Text(&card, "LabelUserName").contains(first));
+    EXPECT_EQ(Text(&card, "LabelEmail"), email);
 }
 
 TEST_F(UserCard, PictureOfTheEditDialog)

@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 
 namespace {
 
@@ -389,6 +391,29 @@ TEST(UserListForm, ScreenReaderActionsShowAndHideTheCard)
         EXPECT_FALSE(panel->isVisible());
         EXPECT_EQ(header->sectionSize(page.Col("Name")), wide);
     }
+}
+
+// A name too long for its column is cut by the grid and shown whole as the cell's tooltip; a name
+// that fits has none. With the card open the page keeps its width.
+TEST(UserListForm, ALongNameShowsWholeInItsTooltip)
+{
+    TUnitsBench bench;
+    const QString longName = QStringLiteral("Maria").repeated(40);
+    StorePerson({longName, "Berg", 5, {EncodeDateTime(2024, 3, 1, 9, 0, 0, 0)}, ""});
+    TPage page;
+    const auto tip = [&](const QString& AFirst) {
+        const QModelIndex cell = page.Cell(AFirst, "Name");
+        const QPoint at = page.Centre(cell);
+        QHelpEvent help(QEvent::ToolTip, at, page.Grid()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(page.Grid()->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tip(QStringLiteral("Anna")), QString());
+    EXPECT_EQ(tip(longName), longName + QStringLiteral(" Berg"));
+    page.Child<QToolButton>("ButtonUserInfo")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.Form->width(), 1020);
+    QToolTip::hideText();
 }
 
 TEST(UserListForm, PreferencesChangeReloadsTheList)

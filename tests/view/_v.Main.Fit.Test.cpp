@@ -1,0 +1,177 @@
+// The main window with its pages, as a person moves between them: the user list and a person's
+// readings page in both layouts, in every interface language and with a name of any length. The
+// window keeps its width and its texts stay whole.
+#include "view/_v.Main.h"
+
+#include "GlucoseFormBench.h"
+#include "ProgramWindows.h"
+#include "TextsFit.h"
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "model/m.Preference.h"
+#include "model/svc.h"
+#include "platform/DateTime.h"
+#include "view/mvw.ElidedLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace {
+
+QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+struct TWindows : TProgramWindows
+{
+    TWindows() { Settle(); }
+
+    void OpenReadings(int AUserID)
+    {
+        MsgRouter->Notify<int>(Key(enUserSelect), AUserID);
+        Settle();
+    }
+    void BackToList()
+    {
+        MsgRouter->Notify(Key(enUserListFormOpen));
+        Settle();
+    }
+    // Whether the widget lies whole inside the main window.
+    bool Inside(const QWidget* AWidget) const
+    {
+        return AWidget && Main->rect().contains(QRect(AWidget->mapTo(Main, QPoint(0, 0)), AWidget->size()));
+    }
+};
+
+int StorePerson(const QString& AFirstName)
+{
+    TUser user;
+    user.SetFirstName(AFirstName);
+    user.SetLastName(QStringLiteral("Berg"));
+    user.SetHypo(70);
+    user.SetHyper(180);
+    for (int i = 0; i < 30; ++i) {
+        auto g = std::make_unique<TGlucose>();
+        g->SetDate(DateTimeToText(EncodeDateTime(2024, 3, 1 + i / 3, 7 + 5 * (i % 3), 0, 0, 0)));
+        g->SetValue(60 + 9 * i);
+        g->SetEvent(i % 2 ? 0x10 : 0x20);
+        user.Glucoses().push_back(std::move(g));
+    }
+    DB->UserUpdate(user);
+    return user.ID();
+}
+
+} // namespace
+
+// The window's own width, which the program keeps on a screen of 1280 pixels (the test screen is
+// narrower, so the test judges by what the pages ask for).
+constexpr int kWindowWidth = 1106;
+
+// A person's readings page asks for no more than the main window's own width, whatever the
+// language, the layout or the length of the name; a long name is cut with the whole of it in a
+// tooltip and changes nothing of the window; the page's tools stay in it. Back on the user list the
+// window is as it was on the page.
+TEST(MainWindowFit, ReadingsPageKeepsTheWindowWidthForEveryLanguageLayoutAndName)
+{
+    const TextsFit::TProgramStyle style;
+    TWindows w;
+    const QString longName = QStringLiteral("Anna").repeated(50);
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(TextsFit::kLanguages[language]);
+        TextsFit::SwitchLanguage(language);
+        for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
+            SCOPED_TRACE(layout == TChartLayout::clTab ? "tabs" : "single");
+            PreferenceChart()->SetLayout(layout);
+            int asked = 0, width = 0;
+            for (const QString& first : {QStringLiteral("Anna"), longName}) {
+                SCOPED_TRACE(first.size());
+                const int id = StorePerson(first);
+                w.OpenReadings(id);
+                ASSERT_EQ(w.Shown(), w.Page);
+                EXPECT_LE(w.Main->minimumSizeHint().width(), kWindowWidth) << "the page asks for more than the window has";
+                if (first == longName) {
+                    EXPECT_EQ(w.Main->minimumSizeHint().width(), asked) << "the name widens the page";
+                    EXPECT_EQ(w.Main->width(), width) << "the name widens the window";
+                }
+                asked = w.Main->minimumSizeHint().width();
+                width = w.Main->width();
+                for (const char* tool : {"ButtonPrevious", "ButtonExportReport", "ButtonExportExcel", "ButtonExportCSV"})
+                    EXPECT_TRUE(w.Inside(w.Page->findChild<QToolButton*>(tool))) << tool;
+                auto* name = w.Page->findChild<TElidedLabel*>(QStringLiteral("LabelUserName"));
+                ASSERT_TRUE(name);
+                EXPECT_TRUE(name->text().contains(first));
+                EXPECT_TRUE(w.Inside(name));
+                EXPECT_EQ(name->Elided(), first == longName);
+                if (name->Elided()) {
+                    EXPECT_TRUE(name->ShownText().endsWith(QChar(0x2026)));
+                    QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), name->mapToGlobal(QPoint(2, 2)));
+                    QApplication::sendEvent(name, &tip);
+                    EXPECT_EQ(QToolTip::text(), name->text());
+                    QToolTip::hideText();
+                }
+
+                w.BackToList();
+                ASSERT_EQ(w.Shown(), w.List);
+                EXPECT_EQ(w.Main->width(), width);
+                for (const char* button : {"ButtonSetting", "ButtonAbout"})
+                    EXPECT_TRUE(w.Inside(w.Main->findChild<QWidget*>(button))) << button;
+                EXPECT_TRUE(w.Inside(w.List->findChild<QWidget*>(QStringLiteral("PanelSortBy"))));
+                DB->UserDelete(id);
+            }
+        }
+    }
+    TextsFit::SwitchLanguage(1);
+    PreferenceChart()->SetLayout(TChartLayout::clSingle);
+}
+
+// Every caption and column header of the user list and of the readings page (logbook, chart bar,
+// navigator, statistics; each tab of the tabbed layout) is shown whole in every language.
+TEST(MainWindowFit, UserListAndReadingsPageTextsAreWholeInEveryLanguage)
+{
+    const TextsFit::TProgramStyle style;
+    TWindows w;
+    const int id = StorePerson(QStringLiteral("Anna"));
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(TextsFit::kLanguages[language]);
+        TextsFit::SwitchLanguage(language);
+        w.BackToList();
+        {
+            SCOPED_TRACE("user list");
+            TextsFit::ExpectFits(*w.Main);
+            SaveShot(w.Main->grab().toImage(), QStringLiteral("main-list-%1").arg(language));
+        }
+        for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
+            SCOPED_TRACE(layout == TChartLayout::clTab ? "tabs" : "single");
+            PreferenceChart()->SetLayout(layout);
+            w.OpenReadings(id);
+            if (layout == TChartLayout::clSingle) {
+                TextsFit::ExpectFits(*w.Main);
+                SaveShot(w.Main->grab().toImage(), QStringLiteral("main-single-%1").arg(language));
+                continue;
+            }
+            auto* tabs = w.Page->findChild<QTabWidget*>();
+            ASSERT_TRUE(tabs);
+            for (int t = 0; t < tabs->count(); ++t) {
+                tabs->setCurrentIndex(t);
+                Settle();
+                SCOPED_TRACE(tabs->tabText(t).toStdString());
+                TextsFit::ExpectFits(*w.Main);
+                SaveShot(w.Main->grab().toImage(), QStringLiteral("main-tab%1-%2").arg(t).arg(language));
+            }
+        }
+    }
+    TextsFit::SwitchLanguage(1);
+    PreferenceChart()->SetLayout(TChartLayout::clSingle);
+}
