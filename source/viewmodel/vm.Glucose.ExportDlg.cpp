@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
+#include "platform/SaveFile.h"
 #include "platform/mUtils.Desktop.h"
 #include "viewmodel/vm.Glucose.Analyser.h"
 #include "viewmodel/vm.Glucose.ExportDlg.Csv.h"
@@ -15,7 +16,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -45,6 +45,9 @@ bool Cleared(const TPeriod& APeriod) { return APeriod.Min == 0 && APeriod.Max ==
 
 TvmGlucoseExportDlg::TvmGlucoseExportDlg()
 {
+    FOnMail = [](const QString& AFileName) {
+        return OutlookMailChecked(QStringLiteral("Veltrana DMS Export Data"), QStringLiteral("Sent from Veltrana DMS"), AFileName);
+    };
     FOpenExecutor = MakeFunc([this] {
         const TGlucoseExportInfo info = MsgRouter->Value<TGlucoseExportInfo>();
         FOutputFmt = info.OutputFmt;
@@ -175,13 +178,10 @@ void TvmGlucoseExportDlg::WriteFile(const QString& AFileName, const QByteArray& 
         throw Exception(Tr("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder)));
     if (target.isDir())
         throw Exception(Tr("%1 is a folder.").arg(QDir::toNativeSeparators(AFileName)));
-    // Written beside the target and put in its place only when complete.
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ABytes) != ABytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    // Written beside the target and put in its place only when every byte reached the disk.
+    QString reason;
+    if (!WriteWholeFile(AFileName, ABytes, reason))
         throw Exception(Tr("The file %1 could not be written: %2").arg(QDir::toNativeSeparators(AFileName), reason));
-    }
 }
 
 void TvmGlucoseExportDlg::SaveToCsv(TExportPeriod AKind, const QString& AFileName)
@@ -214,7 +214,12 @@ void TvmGlucoseExportDlg::SendEmail(TExportPeriod APeriod, TOutputFmt AOutputFmt
         SaveToExcel(APeriod, file);
     FFileName = previous;
     // The hand-over copies the file, so the folder may go with this scope.
-    OutlookMail(QStringLiteral("Veltrana DMS Export Data"), QStringLiteral("Sent from Veltrana DMS"), file);
+    switch (FOnMail ? FOnMail(file) : TMailHandOver::NoMailProgram) {
+    case TMailHandOver::Ok: return;
+    case TMailHandOver::NoMailProgram: throw Exception(Tr("No mail program is set up."));
+    case TMailHandOver::Failed: break;
+    }
+    throw Exception(Tr("The mail program did not take the export."));
 }
 
 void TvmGlucoseExportDlg::Export(TExportKind AKind, TExportPeriod APeriod, TOutputFmt AOutputFmt)
