@@ -1,10 +1,33 @@
 #include "support/FileSizeLimit.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
 #include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+const char* const kLimitVar = "VELTRANA_TEST_FILE_SIZE_LIMIT";
+const char* const kFolderVar = "VELTRANA_TEST_SHARED_FOLDER";
+const QByteArray kAnswerMark = "file-size-limited-answer:";
+
+void LimitThisProcess(long long ALimitBytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(ALimitBytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+} // namespace
 
 QByteArray RunWithFileSizeLimit(long long ALimitBytes, const std::function<QByteArray()>& AWork)
 {
@@ -19,11 +42,7 @@ QByteArray RunWithFileSizeLimit(long long ALimitBytes, const std::function<QByte
     }
     if (pid == 0) {
         close(fds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = static_cast<rlim_t>(ALimitBytes);
-        setrlimit(RLIMIT_FSIZE, &limit);
+        LimitThisProcess(ALimitBytes);
         const QByteArray answer = AWork();
         // A pipe is not bound by the file size limit.
         for (qsizetype done = 0; done < answer.size();) {
@@ -54,4 +73,41 @@ QByteArray RunWithFileSizeLimit(long long ALimitBytes, const std::function<QByte
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return QByteArrayLiteral("child failed");
     return answer;
+}
+
+QByteArray RunTestWithFileSizeLimit(long long ALimitBytes, const QString& AFolder)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kLimitVar), QString::number(ALimitBytes));
+    env.insert(QString::fromLatin1(kFolderVar), AFolder);
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+    if (!run.waitForFinished(180000)) {
+        run.kill();
+        run.waitForFinished();
+    }
+    const QByteArray output = run.readAll();
+    const qsizetype at = output.indexOf(kAnswerMark);
+    if (at < 0)
+        return "child failed: " + output;
+    const qsizetype from = at + kAnswerMark.size();
+    const qsizetype end = output.indexOf('\n', from);
+    return QByteArray::fromPercentEncoding(output.mid(from, end < 0 ? -1 : end - from));
+}
+
+bool InFileSizeLimitedRun() { return qEnvironmentVariableIsSet(kLimitVar); }
+
+QString FolderOfLimitedRun() { return qEnvironmentVariable(kFolderVar); }
+
+void StartFileSizeLimit() { LimitThisProcess(qEnvironmentVariable(kLimitVar).toLongLong()); }
+
+void AnswerFromLimitedRun(const QByteArray& AAnswer)
+{
+    // Through the pipe to the caller, which the limit does not cover.
+    std::printf("\n%s%s\n", kAnswerMark.constData(), AAnswer.toPercentEncoding().constData());
+    std::fflush(stdout);
 }
