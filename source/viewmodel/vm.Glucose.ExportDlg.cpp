@@ -14,6 +14,7 @@
 #include "viewmodel/vm.Glucose.ExportDlg.Excel.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -150,18 +151,34 @@ TExportRows TvmGlucoseExportDlg::Rows(TExportPeriod APeriod) const
     if (FOnSaveProgress)
         FOnSaveProgress(true, count);
     const TFormatSettings settings = Settings();
-    const QString dateFmt = i18n ? i18n->DateFmt() : QString();
-    const QString timeFmt = i18n ? i18n->TimeFmt() : QString();
+    // An empty format is the full date-time text, as FormatOrFull has it.
+    const TDateTimeFormatter dateFmt(i18n ? i18n->DateFmt() : QString(), settings);
+    const TDateTimeFormatter timeFmt(i18n ? i18n->TimeFmt() : QString(), settings);
     const TvmGlucoseAnalyser* analyser = Analyser();
+    // Events and values repeat: each text is made once.
+    QHash<int, QString> events;
+    QHash<int, QString> values;
+    const auto cached = [](QHash<int, QString>& ACache, int AKey, const auto& AMake) {
+        auto it = ACache.constFind(AKey);
+        if (it == ACache.cend())
+            it = ACache.insert(AKey, AMake());
+        return it.value();
+    };
     TExportRows rows;
+    rows.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const TDateTime at = FGlucose->GetDateTime(i);
         if (!Selected(APeriod, at))
             continue;
         const int value = FGlucose->GetValue(i);
-        rows.push_back({FormatOrFull(dateFmt, at, settings), FormatOrFull(timeFmt, at, settings),
-                        i18n ? i18n->GlucoseEventStr(FGlucose->GetEvent(i)) : QString(),
-                        analyser ? analyser->CvrtValueStr(value) : QString::number(value)});
+        const int event = FGlucose->GetEvent(i);
+        const TDateTimeFormatter::TParts parts = TDateTimeFormatter::Parts(at);
+        TExportRow row;
+        dateFmt.Append(row.Date, parts);
+        timeFmt.Append(row.Time, parts);
+        row.Event = cached(events, event, [&] { return i18n ? i18n->GlucoseEventStr(event) : QString(); });
+        row.Value = cached(values, value, [&] { return analyser ? analyser->CvrtValueStr(value) : QString::number(value); });
+        rows.push_back(std::move(row));
         if (FOnSaveProgress)
             FOnSaveProgress(false, i + 1);
     }

@@ -4,6 +4,7 @@
 #include "viewmodel/vm.Glucose.ExportDlg.Csv.h"
 #include "viewmodel/vm.Glucose.ExportDlg.Excel.h"
 
+#include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/mUtils.Desktop.h"
 #include "support/FileSizeLimit.h"
@@ -251,6 +252,31 @@ TEST(GlucoseExport, TextsAreEscapedOnlyWhereNeeded)
     EXPECT_TRUE(xml.contains("\t<Cell><Data ss:Type=\"String\">a \"b\" &amp; &lt;c&gt;</Data></Cell>\r\n"));
     EXPECT_TRUE(xml.contains("\t<Cell><Data ss:Type=\"String\">plain</Data></Cell>\r\n"));
     EXPECT_EQ(XmlEscaped(QString::fromUtf8("x\x01y\xE2\x82\xAC")), QString::fromUtf8("xy€"));
+}
+
+// The writers go text by text: the bytes are those of the whole document converted at once, in
+// each code page and for texts beyond ASCII.
+TEST(GlucoseExport, WritersGiveTheBytesOfTheWholeText)
+{
+    const TExportRows rows = {{"2024-03-01", QString::fromUtf8("오전 9:05"), QString::fromUtf8("식전"), "5,5"},
+                              {"2024-03-01", QString::fromUtf8("오후 1:00"), QString::fromUtf8("식전 \xF0\x9F\x98\x80 €"), "Hi"}};
+    for (const char* page : {"CP949", "CP936", "CP1252"}) {
+        SCOPED_TRACE(page);
+        QString whole;
+        for (const TExportRow& r : rows)
+            whole += "\"" + r.Date + "\",\"" + r.Time + "\",\"" + r.Event + "\",\"" + r.Value + "\"\r\n";
+        EXPECT_EQ(CsvDocument(rows, page), EncodeToCodePage(whole, page));
+    }
+    EXPECT_THROW(CsvDocument({}, "NO-SUCH-PAGE"), Exception);
+    const QDateTime t(QDate(2024, 3, 1), QTime(12, 0), Qt::OffsetFromUTC, 0);
+    EXPECT_TRUE(ExcelDocument(rows, t, t).contains(QString::fromUtf8("\t<Cell><Data ss:Type=\"String\">식전 \xF0\x9F\x98\x80 €</Data></Cell>\r\n").toUtf8()));
+
+    // A lone surrogate reads as the replacement character; a text with nothing to escape is
+    // given back as it is, without a copy.
+    const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    EXPECT_EQ(XmlEscaped(lone), QStringLiteral("a") + QChar(QChar::ReplacementCharacter) + QStringLiteral("b"));
+    const QString plain = QString::fromUtf8("9:05 AM \xF0\x9F\x98\x80");
+    EXPECT_EQ(XmlEscaped(plain).constData(), plain.constData());
 }
 
 TEST(GlucoseExport, ProposedNameIsUniqueInTheDocumentsFolder)
