@@ -389,7 +389,9 @@ TDateTimeFormatter::~TDateTimeFormatter() = default;
 
 TDateTimeFormatter::TParts TDateTimeFormatter::Parts(TDateTime AValue)
 {
-    return {DecodeDateTime(AValue), DayOfWeek(AValue)};
+    // The weekday from the parts decoded already, as DayOfWeek reckons it.
+    const TDateTimeParts p = DecodeDateTime(AValue);
+    return {p, QDate(p.Year, p.Month, p.Day).dayOfWeek() % 7 + 1};
 }
 
 void TDateTimeFormatter::Append(QString& AOut, const TParts& AParts) const

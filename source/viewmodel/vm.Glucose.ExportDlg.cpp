@@ -174,6 +174,8 @@ TExportRows TvmGlucoseExportDlg::Rows(TExportPeriod APeriod) const
         const int event = FGlucose->GetEvent(i);
         const TDateTimeFormatter::TParts parts = TDateTimeFormatter::Parts(at);
         TExportRow row;
+        row.Date.reserve(24);
+        row.Time.reserve(24);
         dateFmt.Append(row.Date, parts);
         timeFmt.Append(row.Time, parts);
         row.Event = cached(events, event, [&] { return i18n ? i18n->GlucoseEventStr(event) : QString(); });
