@@ -11,3 +11,6 @@ QByteArray AnsiCodePageOf(int ALCID);
 // the conversion carries on, so the result always holds every character of the text.
 // Raises Exception when iconv does not know the code page.
 QByteArray EncodeToCodePage(const QString& AText, const QByteArray& ACodePage);
+
+// Whether the code page writes ASCII as ASCII: the pages AnsiCodePageOf gives, and UTF-8.
+bool KeepsAscii(const QByteArray& ACodePage);

@@ -58,7 +58,7 @@ TDateTimeParts DecodeDateTime(TDateTime value)
     if (rest < 0) { rest = -rest; }
     const QDate d = kEpoch.addDays(days);
     TDateTimeParts p{};
-    p.Year = d.year(); p.Month = d.month(); p.Day = d.day();
+    d.getDate(&p.Year, &p.Month, &p.Day);   // one calendar reckoning for the three
     p.Hour = static_cast<int>(rest / 3600000); rest %= 3600000;
     p.Minute = static_cast<int>(rest / 60000); rest %= 60000;
     p.Second = static_cast<int>(rest / 1000);

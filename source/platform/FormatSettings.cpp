@@ -1,6 +1,7 @@
 #include "platform/FormatSettings.h"
 
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 
 namespace {
@@ -158,11 +159,45 @@ bool Uses12HourClock(QStringView fmt)
     return false;
 }
 
-void Append(QString& out, QStringView fmt, const TDateTimeParts& p, const TFormatSettings& s, int dayOfWeek,
-            bool hasTime, int depth)
+// One piece of a read format. Texts are resolved from the settings when the format is read; the
+// values of the date-time go in when it is applied.
+enum class TPiece : std::uint8_t {
+    Text, Day, Day2, ShortDayName, LongDayName, Month, Month2, ShortMonthName, LongMonthName, Minute, Minute2,
+    Year2, Year4, Hour, Hour2, Hour12, Hour12_2, Second, Second2, MSec, MSec3, AmPm, IfTime, EndIfTime
+};
+
+} // namespace
+
+struct TDateTimeFormatter::TToken
+{
+    TPiece Piece;
+    QString Text;    // the text; for AmPm the am text, with the pm text in Other
+    QString Other;
+};
+
+namespace {
+
+using TToken = TDateTimeFormatter::TToken;
+
+void AddText(std::vector<TToken>& out, QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    if (!out.empty() && out.back().Piece == TPiece::Text)
+        out.back().Text += text;
+    else
+        out.push_back({TPiece::Text, text.toString(), QString()});
+}
+
+void AddText(std::vector<TToken>& out, QChar c) { AddText(out, QStringView(&c, 1)); }
+
+// Reads the format the way the library does; nested formats (c, ddddd, dddddd, t, tt) are read in
+// place, and the time part of "c" is kept for date-times that have a time.
+void Compile(std::vector<TToken>& out, QStringView fmt, const TFormatSettings& s, int depth)
 {
     if (depth > 2)
         return;
+    const bool twelveHour = Uses12HourClock(fmt);
     QChar last;
     qsizetype i = 0;
     auto run = [&](QChar upper) {
@@ -173,6 +208,7 @@ void Append(QString& out, QStringView fmt, const TDateTimeParts& p, const TForma
         }
         return n;
     };
+    auto add = [&](TPiece piece) { out.push_back({piece, QString(), QString()}); };
     while (i < fmt.size()) {
         const QChar c = fmt[i];
         QChar token = c.toUpper();
@@ -185,103 +221,116 @@ void Append(QString& out, QStringView fmt, const TDateTimeParts& p, const TForma
         case u'\'':
         case u'"': {
             ++i;
+            const qsizetype from = i;
             while (i < fmt.size() && fmt[i] != c)
-                out += fmt[i++];
+                ++i;
+            AddText(out, fmt.mid(from, i - from));
             if (i < fmt.size())
                 ++i;
             break;
         }
         case u'C':
             ++i;
-            Append(out, s.ShortDateFormat, p, s, dayOfWeek, hasTime, depth + 1);
-            if (hasTime) {
-                out += u' ';
-                Append(out, s.LongTimeFormat, p, s, dayOfWeek, hasTime, depth + 1);
-            }
+            Compile(out, s.ShortDateFormat, s, depth + 1);
+            add(TPiece::IfTime);
+            AddText(out, u" ");
+            Compile(out, s.LongTimeFormat, s, depth + 1);
+            add(TPiece::EndIfTime);
             break;
         case u'D': {
             switch (run(u'D')) {
-            case 1: out += QString::number(p.Day); break;
-            case 2: out += Pad(p.Day, 2); break;
-            case 3: out += dayOfWeek >= 1 && dayOfWeek <= 7 ? s.ShortDayNames[dayOfWeek - 1] : QString(); break;
-            case 4: out += dayOfWeek >= 1 && dayOfWeek <= 7 ? s.LongDayNames[dayOfWeek - 1] : QString(); break;
-            case 5: Append(out, s.ShortDateFormat, p, s, dayOfWeek, hasTime, depth + 1); break;
-            default: Append(out, s.LongDateFormat, p, s, dayOfWeek, hasTime, depth + 1); break;
+            case 1: add(TPiece::Day); break;
+            case 2: add(TPiece::Day2); break;
+            case 3: add(TPiece::ShortDayName); break;
+            case 4: add(TPiece::LongDayName); break;
+            case 5: Compile(out, s.ShortDateFormat, s, depth + 1); break;
+            default: Compile(out, s.LongDateFormat, s, depth + 1); break;
             }
             break;
         }
         case u'M': {
             switch (run(u'M')) {
-            case 1: out += QString::number(p.Month); break;
-            case 2: out += Pad(p.Month, 2); break;
-            case 3: out += p.Month >= 1 && p.Month <= 12 ? s.ShortMonthNames[p.Month - 1] : QString(); break;
-            default: out += p.Month >= 1 && p.Month <= 12 ? s.LongMonthNames[p.Month - 1] : QString(); break;
+            case 1: add(TPiece::Month); break;
+            case 2: add(TPiece::Month2); break;
+            case 3: add(TPiece::ShortMonthName); break;
+            default: add(TPiece::LongMonthName); break;
             }
             break;
         }
         case u'N': {
             const QChar upper = fmt[i].toUpper();   // "n" or an "m" that follows the hour
-            out += run(upper) == 1 ? QString::number(p.Minute) : Pad(p.Minute, 2);
+            add(run(upper) == 1 ? TPiece::Minute : TPiece::Minute2);
             break;
         }
         case u'Y':
-            out += run(u'Y') <= 2 ? Pad(p.Year % 100, 2) : Pad(p.Year, 4);
+            add(run(u'Y') <= 2 ? TPiece::Year2 : TPiece::Year4);
             break;
         case u'H': {
-            const qsizetype n = run(u'H');
-            int hour = p.Hour;
-            if (Uses12HourClock(fmt)) {
-                hour %= 12;
-                if (hour == 0)
-                    hour = 12;
-            }
-            out += n == 1 ? QString::number(hour) : Pad(hour, 2);
+            const bool one = run(u'H') == 1;
+            add(twelveHour ? (one ? TPiece::Hour12 : TPiece::Hour12_2) : (one ? TPiece::Hour : TPiece::Hour2));
             break;
         }
         case u'S':
-            out += run(u'S') == 1 ? QString::number(p.Second) : Pad(p.Second, 2);
+            add(run(u'S') == 1 ? TPiece::Second : TPiece::Second2);
             break;
         case u'Z':
-            out += run(u'Z') < 3 ? QString::number(p.MSec) : Pad(p.MSec, 3);
+            add(run(u'Z') < 3 ? TPiece::MSec : TPiece::MSec3);
             break;
         case u'T':
-            Append(out, run(u'T') == 1 ? s.ShortTimeFormat : s.LongTimeFormat, p, s, dayOfWeek, hasTime, depth + 1);
+            Compile(out, run(u'T') == 1 ? s.ShortTimeFormat : s.LongTimeFormat, s, depth + 1);
             break;
         case u'A': {
-            const bool pm = p.Hour >= 12;
+            const auto cased = [&](const QString& t) { return fmt[i].isUpper() ? t.toUpper() : t; };
             if (StartsWithCI(fmt, i, u"am/pm")) {
-                const QString t = pm ? QStringLiteral("pm") : QStringLiteral("am");
-                out += fmt[i].isUpper() ? t.toUpper() : t;
+                out.push_back({TPiece::AmPm, cased(QStringLiteral("am")), cased(QStringLiteral("pm"))});
                 i += 5;
             } else if (StartsWithCI(fmt, i, u"a/p")) {
-                const QString t = pm ? QStringLiteral("p") : QStringLiteral("a");
-                out += fmt[i].isUpper() ? t.toUpper() : t;
+                out.push_back({TPiece::AmPm, cased(QStringLiteral("a")), cased(QStringLiteral("p"))});
                 i += 3;
             } else if (StartsWithCI(fmt, i, u"ampm")) {
-                out += TimeMarker(s, p.Hour);
+                out.push_back({TPiece::AmPm, s.TimeAMString, s.TimePMString});
                 i += 4;
             } else {
-                out += c;
+                AddText(out, c);
                 ++i;
             }
             break;
         }
         case u'/':
             if (!s.DateSeparator.isNull())
-                out += s.DateSeparator;
+                AddText(out, s.DateSeparator);
             ++i;
             break;
         case u':':
             if (!s.TimeSeparator.isNull())
-                out += s.TimeSeparator;
+                AddText(out, s.TimeSeparator);
             ++i;
             break;
         default:
-            out += c;
+            AddText(out, c);
             ++i;
             break;
         }
     }
+}
+
+// A non-negative number with at least AWidth digits, without a text of its own.
+void AppendNumber(QString& out, int value, int width)
+{
+    if (value < 0) {
+        out += Pad(value, width);
+        return;
+    }
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int k = n; k < width; ++k)
+        out += u'0';
+    while (n > 0)
+        out += QLatin1Char(digits[--n]);
 }
 
 } // namespace
@@ -333,13 +382,97 @@ QString TimeMarker(const TFormatSettings& ASettings, int AHour)
     return AHour >= 12 ? ASettings.TimePMString : ASettings.TimeAMString;
 }
 
+TDateTimeFormatter::TDateTimeFormatter(const QString& AFormat, const TFormatSettings& ASettings)
+    : FSettings(std::make_shared<const TFormatSettings>(ASettings))
+{
+    Compile(FTokens, AFormat.isEmpty() ? QStringLiteral("c") : AFormat, *FSettings, 0);
+}
+
+TDateTimeFormatter::TDateTimeFormatter(const TDateTimeFormatter&) = default;
+TDateTimeFormatter& TDateTimeFormatter::operator=(const TDateTimeFormatter&) = default;
+TDateTimeFormatter::~TDateTimeFormatter() = default;
+
+TDateTimeFormatter::TParts TDateTimeFormatter::Parts(TDateTime AValue)
+{
+    // The weekday from the parts decoded already, as DayOfWeek reckons it.
+    const TDateTimeParts p = DecodeDateTime(AValue);
+    return {p, QDate(p.Year, p.Month, p.Day).dayOfWeek() % 7 + 1};
+}
+
+void TDateTimeFormatter::Append(QString& AOut, const TParts& AParts) const
+{
+    const TDateTimeParts& p = AParts.Parts;
+    const TFormatSettings& s = *FSettings;
+    const int dayOfWeek = AParts.DayOfWeek;
+    const bool hasTime = p.Hour != 0 || p.Minute != 0 || p.Second != 0 || p.MSec != 0;
+    int hour12 = p.Hour % 12;
+    if (hour12 == 0)
+        hour12 = 12;
+    int skipping = 0;   // inside the time part of "c" for a date-time without a time
+    for (const TToken& t : FTokens) {
+        if (t.Piece == TPiece::IfTime) {
+            if (skipping || !hasTime)
+                ++skipping;
+            continue;
+        }
+        if (t.Piece == TPiece::EndIfTime) {
+            if (skipping)
+                --skipping;
+            continue;
+        }
+        if (skipping)
+            continue;
+        switch (t.Piece) {
+        case TPiece::Text: AOut += t.Text; break;
+        case TPiece::Day: AppendNumber(AOut, p.Day, 1); break;
+        case TPiece::Day2: AppendNumber(AOut, p.Day, 2); break;
+        case TPiece::ShortDayName:
+            if (dayOfWeek >= 1 && dayOfWeek <= 7)
+                AOut += s.ShortDayNames[dayOfWeek - 1];
+            break;
+        case TPiece::LongDayName:
+            if (dayOfWeek >= 1 && dayOfWeek <= 7)
+                AOut += s.LongDayNames[dayOfWeek - 1];
+            break;
+        case TPiece::Month: AppendNumber(AOut, p.Month, 1); break;
+        case TPiece::Month2: AppendNumber(AOut, p.Month, 2); break;
+        case TPiece::ShortMonthName:
+            if (p.Month >= 1 && p.Month <= 12)
+                AOut += s.ShortMonthNames[p.Month - 1];
+            break;
+        case TPiece::LongMonthName:
+            if (p.Month >= 1 && p.Month <= 12)
+                AOut += s.LongMonthNames[p.Month - 1];
+            break;
+        case TPiece::Minute: AppendNumber(AOut, p.Minute, 1); break;
+        case TPiece::Minute2: AppendNumber(AOut, p.Minute, 2); break;
+        case TPiece::Year2: AppendNumber(AOut, p.Year % 100, 2); break;
+        case TPiece::Year4: AppendNumber(AOut, p.Year, 4); break;
+        case TPiece::Hour: AppendNumber(AOut, p.Hour, 1); break;
+        case TPiece::Hour2: AppendNumber(AOut, p.Hour, 2); break;
+        case TPiece::Hour12: AppendNumber(AOut, hour12, 1); break;
+        case TPiece::Hour12_2: AppendNumber(AOut, hour12, 2); break;
+        case TPiece::Second: AppendNumber(AOut, p.Second, 1); break;
+        case TPiece::Second2: AppendNumber(AOut, p.Second, 2); break;
+        case TPiece::MSec: AppendNumber(AOut, p.MSec, 1); break;
+        case TPiece::MSec3: AppendNumber(AOut, p.MSec, 3); break;
+        case TPiece::AmPm: AOut += p.Hour >= 12 ? t.Other : t.Text; break;
+        case TPiece::IfTime:
+        case TPiece::EndIfTime: break;
+        }
+    }
+}
+
+QString TDateTimeFormatter::Format(TDateTime AValue) const
+{
+    QString out;
+    Append(out, Parts(AValue));
+    return out;
+}
+
 QString FormatDateTime(const QString& AFormat, TDateTime AValue, const TFormatSettings& ASettings)
 {
-    const TDateTimeParts p = DecodeDateTime(AValue);
-    const bool hasTime = p.Hour != 0 || p.Minute != 0 || p.Second != 0 || p.MSec != 0;
-    QString out;
-    Append(out, AFormat.isEmpty() ? QStringLiteral("c") : AFormat, p, ASettings, DayOfWeek(AValue), hasTime, 0);
-    return out;
+    return TDateTimeFormatter(AFormat, ASettings).Format(AValue);
 }
 
 QString FormatDateTime(const QString& AFormat, TDateTime AValue)

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 // Separators, formats and names of one language, as the run-time library keeps them. The values
 // come from a fixed table per Windows locale identifier, so results never depend on the machine's
@@ -46,6 +48,32 @@ QString TimeMarker(const TFormatSettings& ASettings, int AHour);
 // settings, text in single or double quotes taken literally.
 QString FormatDateTime(const QString& AFormat, TDateTime AValue, const TFormatSettings& ASettings);
 QString FormatDateTime(const QString& AFormat, TDateTime AValue);
+
+// A format read once, for many values: Format gives what FormatDateTime gives. A date-time
+// decoded once (Parts) serves several formats, as the date and the time of one reading.
+class TDateTimeFormatter
+{
+public:
+    struct TParts
+    {
+        TDateTimeParts Parts;
+        int DayOfWeek;
+    };
+    struct TToken;
+
+    TDateTimeFormatter(const QString& AFormat, const TFormatSettings& ASettings);
+    TDateTimeFormatter(const TDateTimeFormatter&);
+    TDateTimeFormatter& operator=(const TDateTimeFormatter&);
+    ~TDateTimeFormatter();
+
+    static TParts Parts(TDateTime AValue);
+    void Append(QString& AOut, const TParts& AParts) const;
+    QString Format(TDateTime AValue) const;
+
+private:
+    std::shared_ptr<const TFormatSettings> FSettings;
+    std::vector<TToken> FTokens;
+};
 // Short date, then the long time unless the time is midnight.
 QString DateTimeToStr(TDateTime AValue, const TFormatSettings& ASettings);
 QString DateTimeToStr(TDateTime AValue);

@@ -5,7 +5,15 @@
 bool CommitSaveFile(QSaveFile& AFile, QString& AReason)
 {
     // flush() reports the error of the last buffered block, which commit() would swallow.
-    if (!AFile.flush() || AFile.error() != QFileDevice::NoError) {
+    if (!AFile.flush()) {
+        // A write cut short gives no reason of its own; trying the rest once more gives the
+        // system's ("No space left on device").
+        AFile.flush();
+        AReason = AFile.errorString();
+        AFile.cancelWriting();
+        return false;
+    }
+    if (AFile.error() != QFileDevice::NoError) {
         AReason = AFile.errorString();
         AFile.cancelWriting();
         return false;
@@ -24,10 +32,16 @@ bool WriteWholeFile(const QString& AFileName, const QByteArray& ABytes, QString&
         AReason = file.errorString();
         return false;
     }
-    if (file.write(ABytes) != ABytes.size()) {
-        AReason = file.errorString();
-        file.cancelWriting();
-        return false;
+    // A write the disk cut short is tried again for the rest: that try fails with the system's
+    // reason, or the bytes got through after all.
+    for (qsizetype done = 0; done < ABytes.size();) {
+        const qint64 written = file.write(ABytes.constData() + done, ABytes.size() - done);
+        if (written <= 0) {
+            AReason = file.errorString();
+            file.cancelWriting();
+            return false;
+        }
+        done += written;
     }
     return CommitSaveFile(file, AReason);
 }

@@ -1,6 +1,7 @@
 #include "platform/mUtils.Desktop.h"
 
 #include "platform/Exception.h"
+#include "platform/SaveFile.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -60,6 +61,15 @@ QUrl UrlOf(const QString& target)
 
 QString XdgEmail() { return QStandardPaths::findExecutable(QStringLiteral("xdg-email")); }
 
+std::mutex GMailFoundLock;
+std::function<bool()> GMailFound;
+
+// The program to hand a mail to; "" when no mail program is there.
+QString MailProgram()
+{
+    return MailProgramFound() ? XdgEmail() : QString();
+}
+
 // The program's own folder for mail attachments: private to the user, made at the first mail,
 // removed with its contents when the application ends.
 std::mutex GMailLock;
@@ -94,6 +104,31 @@ QString NewMailSubfolder()
         return QString();
     mail.setAutoRemove(false);
     return mail.path();
+}
+
+// The attachment as a private copy under its own name, written whole: a copy cut short by a full
+// disk would go out as a damaged attachment. Raises Exception with the system's reason.
+QString AttachmentCopy(const QString& AFile)
+{
+    const auto fail = [&AFile](const QString& AReason) {
+        return Exception(QStringLiteral("The attachment %1 could not be prepared: %2"), {AFile, AReason});
+    };
+    const QString holder = NewMailSubfolder();
+    if (holder.isEmpty())
+        throw fail(QStringLiteral("no private folder could be made"));
+    QFile source(AFile);
+    if (!source.open(QIODevice::ReadOnly))
+        throw fail(source.errorString());
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        throw fail(source.errorString());
+    const QString copy = holder + '/' + QFileInfo(AFile).fileName();
+    QString reason;
+    if (!WriteWholeFile(copy, bytes, reason)) {
+        QDir(holder).removeRecursively();
+        throw fail(reason);
+    }
+    return copy;
 }
 
 } // namespace
@@ -178,41 +213,47 @@ bool ProgIDExists(const QString& AProgID)
 {
     if (AProgID.compare(QStringLiteral("Outlook.Application"), Qt::CaseInsensitive) != 0)
         return false;
-    return !XdgEmail().isEmpty();
+    return MailProgramFound();
+}
+
+bool MailProgramFound()
+{
+    std::function<bool()> found;
+    {
+        std::lock_guard lock(GMailFoundLock);
+        found = GMailFound;
+    }
+    return found ? found() : !XdgEmail().isEmpty();
+}
+
+void SetMailProgramFound(std::function<bool()> AFound)
+{
+    std::lock_guard lock(GMailFoundLock);
+    GMailFound = std::move(AFound);
 }
 
 void OutlookMail(const QString& ASubject, const QString& ABody, const QString& AFile)
 {
-    const QString program = XdgEmail();
+    const QString program = MailProgram();
     if (program.isEmpty())
         return;
     QStringList args{QStringLiteral("--subject"), ASubject, QStringLiteral("--body"), ABody};
-    if (!AFile.isEmpty()) {
-        // The mail program reads the attachment later, while the caller deletes its file right
-        // after the hand-over; a private copy under the same name keeps the attachment intact.
-        const QString holder = NewMailSubfolder();
-        const QString copy = holder + '/' + QFileInfo(AFile).fileName();
-        if (holder.isEmpty() || !QFile::copy(AFile, copy))
-            throw Exception(QStringLiteral("The attachment %1 could not be prepared"), {AFile});
-        args << QStringLiteral("--attach") << copy;
-    }
+    // The mail program reads the attachment later, while the caller deletes its file right after
+    // the hand-over; a private copy under the same name keeps the attachment intact.
+    if (!AFile.isEmpty())
+        args << QStringLiteral("--attach") << AttachmentCopy(AFile);
     if (!QProcess::startDetached(program, args))
         throw Exception(QStringLiteral("The mail program could not be started"));
 }
 
 TMailHandOver OutlookMailChecked(const QString& ASubject, const QString& ABody, const QString& AFile, int ATimeoutMs)
 {
-    const QString program = XdgEmail();
+    const QString program = MailProgram();
     if (program.isEmpty())
         return TMailHandOver::NoMailProgram;
     QStringList args{QStringLiteral("--subject"), ASubject, QStringLiteral("--body"), ABody};
-    if (!AFile.isEmpty()) {
-        const QString holder = NewMailSubfolder();
-        const QString copy = holder + '/' + QFileInfo(AFile).fileName();
-        if (holder.isEmpty() || !QFile::copy(AFile, copy))
-            return TMailHandOver::Failed;
-        args << QStringLiteral("--attach") << copy;
-    }
+    if (!AFile.isEmpty())
+        args << QStringLiteral("--attach") << AttachmentCopy(AFile);
     // Not parented: a mail program still starting outlives the wait and reaps itself.
     auto* process = new QProcess;
     process->setProgram(program);

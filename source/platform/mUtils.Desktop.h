@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The program's thin helpers around the desktop: special folders, opening files and folders, unique
 // file names, the mail hand-over and the version compiled in. Plain functions for the GUI thread.
 // Opening and mailing go through Qt and D-Bus or a program started with an argument list; no helper
@@ -50,20 +52,26 @@ void ExplorerSelect(const QString& AFile);
 QString UniqueFileName(const QString& ADir, const QString& AName);
 
 // Whether a registered program answers to AProgID: "Outlook.Application" is the mail hand-over,
-// available when xdg-email is found. Every other name gives False.
+// available when MailProgramFound. Every other name gives False.
 bool ProgIDExists(const QString& AProgID);
+// Whether a mail program is there: xdg-email is found. A test answers in the machine's place with
+// SetMailProgramFound; an empty function looks for xdg-email again.
+bool MailProgramFound();
+void SetMailProgramFound(std::function<bool()> AFound);
 
 // Hands a new mail with subject, body and one attachment to the desktop's mail program through
 // xdg-email, without waiting. Does nothing when no mail program is available. The attachment is
 // handed over as a copy under its own name in the program's private mail folder, so the caller
 // may delete AFile at once; that folder is removed when the application ends.
-// Raises Exception when the file cannot be copied or xdg-email cannot be started.
+// Raises Exception when the file cannot be copied (with the system's reason) or xdg-email cannot be
+// started.
 void OutlookMail(const QString& ASubject, const QString& ABody, const QString& AFile);
 // How a mail hand-over through OutlookMailChecked ended.
 enum class TMailHandOver { Ok, NoMailProgram, Failed };
 // As OutlookMail, then waits up to ATimeoutMs (events keep being processed) for xdg-email's answer:
 // Failed when it reports that no mail program took the mail or cannot be started. A mail program
-// that is still starting when the wait ends counts as Ok: it has the mail. Raises nothing.
+// that is still starting when the wait ends counts as Ok: it has the mail. Raises Exception, with the
+// system's reason, only when the attachment cannot be copied: no mail program is asked then.
 TMailHandOver OutlookMailChecked(const QString& ASubject, const QString& ABody, const QString& AFile, int ATimeoutMs = 5000);
 // The private folder that holds the attachments handed over; "" until the first one.
 QString MailAttachmentFolder();

@@ -357,7 +357,7 @@ void TvGlucoseExportDlg::OkClick()
     } catch (const Exception& e) {
         setEnabled(true);
         if (ShowError)
-            ShowError(this, e.Message());
+            ShowError(this, e.Message([](const QString& ATemplate) { return vTr(ATemplate.toUtf8().constData()); }));
         return;
     }
     done(mrOk);

@@ -1,15 +1,16 @@
 #include "view/_v.Glucose.ReportDlg.Output.h"
 
 #include "platform/Exception.h"
+#include "platform/SaveFile.h"
 #include "view/_v.Glucose.ReportDlg.Page.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -38,21 +39,23 @@ QByteArray Metadata(const TReportPdfInfo& AInfo)
     throw Exception(QStringLiteral("The report could not be written to %1: %2"), {AFileName, AReason});
 }
 
-void Commit(QSaveFile& AFile)
+// The new file replaces the earlier one only when every byte of it reached the disk. The writers
+// go to memory first: they do not look at what the file took of each write.
+void WriteWhole(const QString& AFileName, const QByteArray& ABytes)
 {
-    if (!AFile.commit())
-        Fail(AFile.fileName(), AFile.errorString());
+    QString reason;
+    if (!WriteWholeFile(AFileName, ABytes, reason))
+        Fail(AFileName, reason);
 }
 
 } // namespace
 
 void ReportWritePdf(const TReportPage& APage, const QString& AFileName, const TReportPdfInfo& AInfo)
 {
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        Fail(AFileName, file.errorString());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&buffer);
         pdf.setTitle(AInfo.Title);
         pdf.setCreator(AInfo.Author);
         pdf.setDocumentXmpMetadata(Metadata(AInfo));
@@ -66,20 +69,19 @@ void ReportWritePdf(const TReportPage& APage, const QString& AFileName, const TR
         APage.Paint(painter);
         painter.end();
     }
-    Commit(file);
+    WriteWhole(AFileName, buffer.data());
 }
 
 void ReportWriteJpeg(const TReportPage& APage, const QString& AFileName, int AQuality, double ADpi)
 {
     const QImage image = APage.Render(ADpi);
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        Fail(AFileName, file.errorString());
-    QImageWriter writer(&file, "jpeg");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(AQuality);
     if (!writer.write(image))
         Fail(AFileName, writer.errorString());
-    Commit(file);
+    WriteWhole(AFileName, buffer.data());
 }
 
 void ReportPrint(const TReportPage& APage, QPrinter& APrinter, int ACopies, bool AKeepLayout)

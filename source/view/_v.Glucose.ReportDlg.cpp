@@ -624,7 +624,15 @@ void TvGlucosePrintDlg::ButtonExportClick()
     if (!exported)
         return;
     if (mail) {
-        switch (vm->SendEmail(file)) {
+        TReportMailResult result = TReportMailResult::Failed;
+        try {
+            result = vm->SendEmail(file);
+        } catch (const Exception& e) {
+            // The attachment could not be made (a full disk): the report stays where it was saved.
+            ShowMessage(Translated(e), true);
+            return;
+        }
+        switch (result) {
         case TReportMailResult::Sent: break;
         case TReportMailResult::NoMailProgram:
             ShowMessage(vTr("No mail program is set up. The report was saved as %1.").replace(QStringLiteral("%1"), file), true);

@@ -1,5 +1,10 @@
 #include "viewmodel/vm.Glucose.ExportDlg.Excel.h"
 
+#include "platform/ByteWriter.h"
+
+#include <algorithm>
+#include <cstring>
+
 namespace {
 const char* const kHead[] = {
     R"(<?xml version="1.0" encoding="UTF-8"?>)",
@@ -14,7 +19,6 @@ const char* const kHead[] = {
     "\t<LastAuthor>Veltrana DMS</LastAuthor>",
 };
 
-const QLatin1String kEol("\r\n");
 
 bool XmlChar(char32_t c)
 {
@@ -22,30 +26,77 @@ bool XmlChar(char32_t c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void AppendCell(QString& AOut, const QString& AText)
+// Whether the character at AText[i] goes out as it is; ALength is the number of code units it takes.
+bool Plain(QStringView AText, qsizetype i, int& ALength)
 {
-    AOut += QLatin1String("\t<Cell><Data ss:Type=\"String\">");
-    AOut += XmlEscaped(AText);
-    AOut += QLatin1String("</Data></Cell>");
-    AOut += kEol;
+    const char16_t c = AText[i].unicode();
+    ALength = 1;
+    if (c == u'&' || c == u'<' || c == u'>')
+        return false;
+    if (c >= 0x20 && c < 0xD800)
+        return true;
+    if (QChar::isHighSurrogate(c) && i + 1 < AText.size() && QChar::isLowSurrogate(AText[i + 1].unicode())) {
+        ALength = 2;
+        return true;   // a character of U+10000 and above
+    }
+    return XmlChar(c) && !QChar::isSurrogate(c);
+}
+
+// AText for element content appended to AOut, with no text of its own where nothing needs escaping.
+void AppendEscaped(QString& AOut, QStringView AText)
+{
+    qsizetype from = 0;
+    int length = 1;
+    for (qsizetype i = 0; i < AText.size(); i += length) {
+        if (Plain(AText, i, length))
+            continue;
+        AOut += AText.mid(from, i - from);
+        switch (AText[i].unicode()) {
+        case u'&': AOut += QLatin1String("&amp;"); break;
+        case u'<': AOut += QLatin1String("&lt;"); break;
+        case u'>': AOut += QLatin1String("&gt;"); break;
+        default:
+            // A lone surrogate reads as the replacement character; other characters XML cannot
+            // hold are left out.
+            if (QChar::isSurrogate(AText[i].unicode()))
+                AOut += QChar(QChar::ReplacementCharacter);
+            break;
+        }
+        from = i + length;
+    }
+    AOut += AText.mid(from);
+}
+
+// A text that goes into element content as it is: ASCII, no "&", "<" or ">", no control
+// character XML cannot hold.
+bool PlainAscii(QStringView AText)
+{
+    return std::all_of(AText.begin(), AText.end(), [](QChar ch) {
+        const char16_t c = ch.unicode();
+        return c < 0x80 && (c >= 0x20 ? c != u'&' && c != u'<' && c != u'>' : c == 0x9 || c == 0xA || c == 0xD);
+    });
+}
+
+void AppendCell(TByteWriter& AOut, const QString& AText)
+{
+    AOut.Put("\t<Cell><Data ss:Type=\"String\">");
+    if (!PlainAscii(AText) || !AOut.PutAscii(AText))
+        AOut.Put(XmlEscaped(AText).toUtf8());
+    AOut.Put("</Data></Cell>\r\n");
 }
 } // namespace
 
 QString XmlEscaped(const QString& AText)
 {
+    int length = 1;
+    qsizetype i = 0;
+    while (i < AText.size() && Plain(AText, i, length))
+        i += length;
+    if (i == AText.size())
+        return AText;
     QString out;
-    out.reserve(AText.size());
-    for (char32_t c : AText.toUcs4()) {
-        switch (c) {
-        case U'&': out += QLatin1String("&amp;"); break;
-        case U'<': out += QLatin1String("&lt;"); break;
-        case U'>': out += QLatin1String("&gt;"); break;
-        default:
-            if (XmlChar(c))
-                out += QString::fromUcs4(&c, 1);
-            break;
-        }
-    }
+    out.reserve(AText.size() + 8);
+    AppendEscaped(out, AText);
     return out;
 }
 
@@ -62,27 +113,27 @@ QString XmlDateTime(const QDateTime& AValue)
 
 QByteArray ExcelDocument(const TExportRows& ARows, const QDateTime& ACreated, const QDateTime& ASaved)
 {
-    QString text;
-    text.reserve(1024 + static_cast<qsizetype>(ARows.size()) * 260);
+    // Written as UTF-8 bytes from the start; most texts are ASCII and go in as they are.
+    TByteWriter out(1024 + static_cast<qsizetype>(ARows.size()) * 260);
     for (const char* line : kHead) {
-        text += QLatin1String(line);
-        text += kEol;
+        out.Put(line, static_cast<qsizetype>(std::strlen(line)));
+        out.Put("\r\n");
     }
-    text += QLatin1String("\t<Created>") + XmlDateTime(ACreated) + QLatin1String("</Created>") + kEol;
-    text += QLatin1String("\t<LastSaved>") + XmlDateTime(ASaved) + QLatin1String("</LastSaved>") + kEol;
-    text += QLatin1String("</DocumentProperties>") + kEol;
-    text += QLatin1String("<Worksheet ss:Name=\"Sheet1\">") + kEol;
-    text += QLatin1String("<Table>") + kEol;
+    out.Put("\t<Created>" + XmlDateTime(ACreated).toUtf8() + "</Created>\r\n");
+    out.Put("\t<LastSaved>" + XmlDateTime(ASaved).toUtf8() + "</LastSaved>\r\n");
+    out.Put("</DocumentProperties>\r\n");
+    out.Put("<Worksheet ss:Name=\"Sheet1\">\r\n");
+    out.Put("<Table>\r\n");
     for (const TExportRow& row : ARows) {
-        text += QLatin1String("<Row>") + kEol;
-        AppendCell(text, row.Date);
-        AppendCell(text, row.Time);
-        AppendCell(text, row.Event);
-        AppendCell(text, row.Value);
-        text += QLatin1String("</Row>") + kEol;
+        out.Put("<Row>\r\n");
+        AppendCell(out, row.Date);
+        AppendCell(out, row.Time);
+        AppendCell(out, row.Event);
+        AppendCell(out, row.Value);
+        out.Put("</Row>\r\n");
     }
-    text += QLatin1String("</Table>") + kEol;
-    text += QLatin1String("</Worksheet>") + kEol;
-    text += QLatin1String("</Workbook>");
-    return text.toUtf8();
+    out.Put("</Table>\r\n");
+    out.Put("</Worksheet>\r\n");
+    out.Put("</Workbook>");
+    return out.Take();
 }

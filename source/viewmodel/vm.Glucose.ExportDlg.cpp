@@ -7,15 +7,16 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
+#include "platform/SaveFile.h"
 #include "platform/mUtils.Desktop.h"
 #include "viewmodel/vm.Glucose.Analyser.h"
 #include "viewmodel/vm.Glucose.ExportDlg.Csv.h"
 #include "viewmodel/vm.Glucose.ExportDlg.Excel.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -45,6 +46,9 @@ bool Cleared(const TPeriod& APeriod) { return APeriod.Min == 0 && APeriod.Max ==
 
 TvmGlucoseExportDlg::TvmGlucoseExportDlg()
 {
+    FOnMail = [](const QString& AFileName) {
+        return OutlookMailChecked(QStringLiteral("Veltrana DMS Export Data"), QStringLiteral("Sent from Veltrana DMS"), AFileName);
+    };
     FOpenExecutor = MakeFunc([this] {
         const TGlucoseExportInfo info = MsgRouter->Value<TGlucoseExportInfo>();
         FOutputFmt = info.OutputFmt;
@@ -147,18 +151,36 @@ TExportRows TvmGlucoseExportDlg::Rows(TExportPeriod APeriod) const
     if (FOnSaveProgress)
         FOnSaveProgress(true, count);
     const TFormatSettings settings = Settings();
-    const QString dateFmt = i18n ? i18n->DateFmt() : QString();
-    const QString timeFmt = i18n ? i18n->TimeFmt() : QString();
+    // An empty format is the full date-time text, as FormatOrFull has it.
+    const TDateTimeFormatter dateFmt(i18n ? i18n->DateFmt() : QString(), settings);
+    const TDateTimeFormatter timeFmt(i18n ? i18n->TimeFmt() : QString(), settings);
     const TvmGlucoseAnalyser* analyser = Analyser();
+    // Events and values repeat: each text is made once.
+    QHash<int, QString> events;
+    QHash<int, QString> values;
+    const auto cached = [](QHash<int, QString>& ACache, int AKey, const auto& AMake) {
+        auto it = ACache.constFind(AKey);
+        if (it == ACache.cend())
+            it = ACache.insert(AKey, AMake());
+        return it.value();
+    };
     TExportRows rows;
+    rows.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const TDateTime at = FGlucose->GetDateTime(i);
         if (!Selected(APeriod, at))
             continue;
         const int value = FGlucose->GetValue(i);
-        rows.push_back({FormatOrFull(dateFmt, at, settings), FormatOrFull(timeFmt, at, settings),
-                        i18n ? i18n->GlucoseEventStr(FGlucose->GetEvent(i)) : QString(),
-                        analyser ? analyser->CvrtValueStr(value) : QString::number(value)});
+        const int event = FGlucose->GetEvent(i);
+        const TDateTimeFormatter::TParts parts = TDateTimeFormatter::Parts(at);
+        TExportRow row;
+        row.Date.reserve(24);
+        row.Time.reserve(24);
+        dateFmt.Append(row.Date, parts);
+        timeFmt.Append(row.Time, parts);
+        row.Event = cached(events, event, [&] { return i18n ? i18n->GlucoseEventStr(event) : QString(); });
+        row.Value = cached(values, value, [&] { return analyser ? analyser->CvrtValueStr(value) : QString::number(value); });
+        rows.push_back(std::move(row));
         if (FOnSaveProgress)
             FOnSaveProgress(false, i + 1);
     }
@@ -175,13 +197,10 @@ void TvmGlucoseExportDlg::WriteFile(const QString& AFileName, const QByteArray& 
         throw Exception(Tr("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder)));
     if (target.isDir())
         throw Exception(Tr("%1 is a folder.").arg(QDir::toNativeSeparators(AFileName)));
-    // Written beside the target and put in its place only when complete.
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ABytes) != ABytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    // Written beside the target and put in its place only when every byte reached the disk.
+    QString reason;
+    if (!WriteWholeFile(AFileName, ABytes, reason))
         throw Exception(Tr("The file %1 could not be written: %2").arg(QDir::toNativeSeparators(AFileName), reason));
-    }
 }
 
 void TvmGlucoseExportDlg::SaveToCsv(TExportPeriod AKind, const QString& AFileName)
@@ -214,7 +233,12 @@ void TvmGlucoseExportDlg::SendEmail(TExportPeriod APeriod, TOutputFmt AOutputFmt
         SaveToExcel(APeriod, file);
     FFileName = previous;
     // The hand-over copies the file, so the folder may go with this scope.
-    OutlookMail(QStringLiteral("Veltrana DMS Export Data"), QStringLiteral("Sent from Veltrana DMS"), file);
+    switch (FOnMail ? FOnMail(file) : TMailHandOver::NoMailProgram) {
+    case TMailHandOver::Ok: return;
+    case TMailHandOver::NoMailProgram: throw Exception(Tr("No mail program is set up."));
+    case TMailHandOver::Failed: break;
+    }
+    throw Exception(Tr("The mail program did not take the export."));
 }
 
 void TvmGlucoseExportDlg::Export(TExportKind AKind, TExportPeriod APeriod, TOutputFmt AOutputFmt)

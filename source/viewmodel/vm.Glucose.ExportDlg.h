@@ -5,6 +5,7 @@
 #include "model/m.Export.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "platform/Object.h"
+#include "platform/mUtils.Desktop.h"
 #include "viewmodel/vm.Glucose.ExportDlg.Row.h"
 
 #include <QByteArray>
@@ -61,9 +62,14 @@ public:
     void SetOnSaveProgress(TProgress AValue) { FOnSaveProgress = std::move(AValue); }
     std::function<bool()> OnOpen() const { return FOnOpen; }
     void SetOnOpen(std::function<bool()> AValue) { FOnOpen = std::move(AValue); }
+    // The hand-over of the written file to the mail program (a test replaces it).
+    using TMail = std::function<TMailHandOver(const QString& AFileName)>;
+    TMail OnMail() const { return FOnMail; }
+    void SetOnMail(TMail AValue) { FOnMail = std::move(AValue); }
 
-    // Raises Exception when the file cannot be written; nothing then stands under the name that
-    // was not there before, and a file that was there is left as it was.
+    // Raises Exception when the file cannot be written, with the system's reason; nothing then
+    // stands under the name that was not there before, and a file that was there is left as it
+    // was. A mail that no mail program took raises Exception too.
     void Export(TExportKind AKind, TExportPeriod APeriod, TOutputFmt AOutputFmt);
     void SaveToExcel(TExportPeriod AKind, const QString& AFileName);
     void SaveToCsv(TExportPeriod AKind, const QString& AFileName);
@@ -87,6 +93,7 @@ private:
     TExportPeriod FExportPeriod = TExportPeriod::epGraph;
     TProgress FOnSaveProgress;
     std::function<bool()> FOnOpen;
+    TMail FOnMail;
     IGlucoseAdaterPtr FGlucose;
     TPeriod FGraphPeriod;
     int FGraphCnt = 0;

@@ -1,5 +1,8 @@
 #include "platform/mUtils.Desktop.h"
 
+#include "platform/Exception.h"
+#include "support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,6 +15,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -239,6 +245,67 @@ TEST(OutlookMail, WithoutAMailProgramDoesNothing)
     EXPECT_FALSE(ProgIDExists("Outlook.Application"));
     Touch("a.pdf");
     EXPECT_NO_THROW(OutlookMail("s", "b", "a.pdf"));
+}
+
+// A stand-in for xdg-email that notes it was called and answers 0.
+static QString FakeXdgEmail()
+{
+    QDir().mkpath("bin");
+    QFile script("bin/xdg-email");
+    if (script.open(QIODevice::WriteOnly)) {
+        script.write(QString("#!/bin/sh\n: > '%1/called'\n").arg(QDir::currentPath()).toUtf8());
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    return QDir::currentPath() + "/bin";
+}
+
+TEST(OutlookMail, TheTestSaysWhetherAMailProgramIsThere)
+{
+    ScopedPath path(FakeXdgEmail());
+    Touch("a.pdf");
+    for (const bool found : {false, true}) {
+        SCOPED_TRACE(found);
+        QFile::remove("called");
+        SetMailProgramFound([found] { return found; });
+        EXPECT_EQ(ProgIDExists("Outlook.Application"), found);
+        EXPECT_EQ(OutlookMailChecked("s", "b", "a.pdf"), found ? TMailHandOver::Ok : TMailHandOver::NoMailProgram);
+        EXPECT_EQ(QFileInfo::exists("called"), found) << "no mail program is asked when none is there";
+    }
+    SetMailProgramFound(nullptr);
+    EXPECT_TRUE(ProgIDExists("Outlook.Application")) << "back to looking for xdg-email";
+    RemoveMailAttachments();
+}
+
+// The copy handed over is cut short by a full disk: nothing is handed over and the reason is the
+// system's, for both hand-overs.
+TEST(OutlookMail, AnAttachmentTheDiskCannotHoldIsNotHandedOver)
+{
+    ScopedPath path(FakeXdgEmail());
+    {
+        QFile f("big.pdf");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(10000, 'p'));
+    }
+    for (const bool checked : {false, true}) {
+        SCOPED_TRACE(checked);
+        const QByteArray answer = RunWithFileSizeLimit(4096, [checked] {
+            QByteArray raised;
+            try {
+                if (checked)
+                    OutlookMailChecked("s", "b", "big.pdf");
+                else
+                    OutlookMail("s", "b", "big.pdf");
+            } catch (const Exception& e) {
+                raised = e.Message().toUtf8();
+            }
+            RemoveMailAttachments();
+            return raised;
+        });
+        EXPECT_TRUE(answer.contains(std::strerror(EFBIG))) << answer.toStdString();
+        EXPECT_TRUE(answer.contains("big.pdf")) << answer.toStdString();
+        QTest::qWait(50);
+        EXPECT_FALSE(QFileInfo::exists("called"));
+    }
 }
 
 TEST(ExeFileVersion, OnlyTheProgramItselfHasAVersion)

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -249,6 +250,34 @@ TEST_F(ExportDialog, ThePeriodButtonsAreAnnouncedByTheirCaptions)
         EXPECT_TRUE(custom->text().contains("03/03/2024"));
         EXPECT_EQ(AccessibleName(custom), custom->text());
     });
+}
+
+TEST_F(ExportDialog, MailIsOfferedOnlyWithAMailProgramAndAFailedHandOverIsShown)
+{
+    const auto restore = qScopeGuard([] { SetMailProgramFound(nullptr); });
+    auto* vm = VMList->Get<TvmGlucoseExportDlg>();
+    int handedOver = 0;
+    vm->SetOnMail([&](const QString&) {
+        ++handedOver;
+        return TMailHandOver::Failed;
+    });
+    for (const bool found : {false, true}) {
+        SCOPED_TRACE(found);
+        SetMailProgramFound([found] { return found; });
+        const bool ok = Run(TOutputFmt::ofCsv, [&](TvGlucoseExportDlg& d) {
+            EXPECT_EQ(Radio(d, "ButtonSendToEmail")->isEnabled(), found);
+            if (!found)
+                return;
+            Radio(d, "ButtonSendToEmail")->click();
+            QTest::mouseClick(Ok(d), Qt::LeftButton);
+            EXPECT_TRUE(d.isVisible()) << "the dialog stays for another choice";
+            EXPECT_TRUE(d.isEnabled());
+        });
+        EXPECT_FALSE(ok);
+    }
+    EXPECT_EQ(handedOver, 1);
+    EXPECT_EQ(Errors, QStringList{"The mail program did not take the export."});
+    EXPECT_TRUE(Completed.isEmpty());
 }
 
 TEST_F(ExportDialog, EveryTextIsWholeInEachLanguage)

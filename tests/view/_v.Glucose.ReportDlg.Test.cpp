@@ -8,6 +8,8 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "platform/mUtils.Desktop.h"
+#include "platform/Exception.h"
+#include "support/FileSizeLimit.h"
 #include "support/UnitsBench.h"
 #include "view/_v.Glucose.Chart.h"
 #include "view/_v.Glucose.ReportDlg.Chart.h"
@@ -46,7 +48,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -493,6 +497,52 @@ TEST_F(ReportDialog, ExportReportsDoneOnlyForAFileThatWasWritten)
     EXPECT_TRUE(Messages.isEmpty());
 }
 
+// A disk that fills up while the report is saved (a new run of the test, which may write only so
+// much per file: painting uses worker threads, which a forked child would not have): the system's
+// reason is told, no "Done", and the file the person chose to replace stays.
+TEST_F(ReportDialog, AFullDiskIsToldAndKeepsTheEarlierFile)
+{
+    const QByteArray earlier(3000, 'e');
+    const auto target = [](const QString& AFolder, int AKind) {
+        return QDir(AFolder).filePath(AKind == 0 ? QStringLiteral("old.pdf") : QStringLiteral("old.jpg"));
+    };
+    if (InFileSizeLimitedRun()) {
+        QByteArray answer;
+        for (const int kind : {0, 1}) {
+            DB->Option().SetExportKind(kind);
+            TvGlucosePrintDlg dialog;
+            auto* button = dialog.findChild<QPushButton*>(QStringLiteral("ButtonExport"));
+            Chosen = target(FolderOfLimitedRun(), kind);
+            Messages.clear();
+            StartFileSizeLimit();
+            QTest::mouseClick(button, Qt::LeftButton);
+            answer += (Messages.join('|') + (Opened.isEmpty() ? "" : "|opened") + (button->isEnabled() ? "" : "|disabled")).toUtf8() + '\n';
+        }
+        AnswerFromLimitedRun(answer);
+        return;
+    }
+    const QString shared = QDir::current().absoluteFilePath(QStringLiteral("shared"));
+    QDir().mkpath(shared);
+    for (const int kind : {0, 1}) {
+        QFile old(target(shared, kind));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(earlier);
+    }
+    const QList<QByteArray> answers = RunTestWithFileSizeLimit(8000, shared).split('\n');
+    ASSERT_GE(answers.size(), 2) << answers.join('\n').toStdString();
+    for (const int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        const QByteArray& answer = answers[kind];
+        EXPECT_TRUE(answer.startsWith("error: ")) << answer.toStdString();
+        EXPECT_TRUE(answer.contains(std::strerror(EFBIG))) << answer.toStdString();
+        EXPECT_FALSE(answer.contains("Done")) << answer.toStdString();
+        EXPECT_FALSE(answer.contains('|')) << "one message, nothing opened, the button back: " << answer.toStdString();
+        QFile kept(target(shared, kind));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), earlier);
+    }
+}
+
 TEST_F(ReportDialog, ASecondPdfIsProposedUnderAUniqueName)
 {
     TvGlucosePrintDlg dialog;
@@ -707,6 +757,54 @@ TEST_F(ReportDialog, TheNoteEditedTwiceShowsTheLatestAndIsPrinted)
     text.start(QStringLiteral("pdftotext"), {out, QStringLiteral("-")});
     text.waitForFinished(20000);
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("third [Name]")));
+}
+
+TEST(ReportDialogMail, TheMailKindsAreOfferedOnlyWithAMailProgram)
+{
+    for (const bool found : {false, true}) {
+        SCOPED_TRACE(found);
+        SetMailProgramFound([found] { return found; });
+        {
+            TUnitsBench bench;
+            DB->Option().SetExportKind(3);
+            TvGlucosePrintDlg dialog;
+            auto* menu = dialog.findChild<QMenu*>(QStringLiteral("PopupMenuExportKind"));
+            for (const char* item : {"MenuItemSendToEmailPDF", "MenuItemSendToEmailJPG"})
+                EXPECT_EQ(menu->findChild<QAction*>(QString::fromLatin1(item))->isEnabled(), found) << item;
+            EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("ButtonExport"))->text(),
+                      found ? QStringLiteral("Send e-mail (JPG)") : QStringLiteral("Save as JPG"));
+        }
+        SetMailProgramFound(nullptr);
+    }
+}
+
+// An attachment that cannot be made for the mail is told; the saved report stays.
+TEST(ReportDialogMail, AnAttachmentThatCannotBeMadeIsTold)
+{
+    SetMailProgramFound([] { return true; });
+    const auto restore = qScopeGuard([] {
+        SetMailProgramFound(nullptr);
+        TvGlucosePrintDlg::Hooks() = {};
+        SetPublicDocumentsFolder(QString());
+    });
+    TUnitsBench bench;
+    const QString docs = QDir::current().absoluteFilePath(QStringLiteral("docs"));
+    QDir().mkpath(docs);
+    SetPublicDocumentsFolder(docs);
+    QStringList messages;
+    TvGlucosePrintDlg::Hooks().Message = [&](const QString& AText, bool AError) { messages << (AError ? "error: " : "") + AText; };
+    auto& vm = *VMList->Get<TvmGlucoseReportDlg>();
+    vm.SetOnMail([](const QString& AFile) -> TReportMailResult {
+        throw Exception(QStringLiteral("The attachment %1 could not be prepared: %2"), {AFile, QStringLiteral("File too large")});
+    });
+    DB->Option().SetExportKind(2);
+    {
+        TvGlucosePrintDlg dialog;
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonExport")), Qt::LeftButton);
+    }
+    const QString file = QDir(docs).filePath(QStringLiteral("VeltranaDMS.pdf"));
+    EXPECT_EQ(messages, QStringList{"error: The attachment " + file + " could not be prepared: File too large"});
+    EXPECT_TRUE(QFile::exists(file)) << "the report is kept";
 }
 
 // The mail hand-over through a stand-in for the desktop's mail command, which answers as a desktop

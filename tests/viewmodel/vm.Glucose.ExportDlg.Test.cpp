@@ -4,14 +4,19 @@
 #include "viewmodel/vm.Glucose.ExportDlg.Csv.h"
 #include "viewmodel/vm.Glucose.ExportDlg.Excel.h"
 
+#include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/mUtils.Desktop.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 QString Key(const char* k) { return QString::fromLatin1(k); }
@@ -161,6 +166,60 @@ TEST(GlucoseExport, FailedWriteIsRaisedAndNothingIsOffered)
     EXPECT_EQ(b.Keys, QStringList({Key(enGlucoseReportDlgEnd)}));
 }
 
+// A disk that fills up while the export is written (the child may write only so much per file):
+// the failure is raised with the system's reason, the earlier file stays, nothing is offered.
+TEST(GlucoseExport, AFullDiskKeepsTheEarlierFileAndOffersNothing)
+{
+    std::vector<TReading> many;
+    for (int i = 0; i < 500; ++i)
+        many.push_back({IncSecond(March(1), i * 3600), 80 + i % 100, 0x10});
+    // Under 16 KB the whole file is one buffered write; over it, it is written as it comes.
+    struct TCase { const char* Name; TOutputFmt Fmt; bool Large; long long Limit; };
+    for (const TCase& c : {TCase{"small CSV", TOutputFmt::ofCsv, false, 200}, TCase{"small XML", TOutputFmt::ofExcel, false, 1000},
+                           TCase{"large XML", TOutputFmt::ofExcel, true, 20000}, TCase{"large CSV", TOutputFmt::ofCsv, true, 8000}}) {
+        SCOPED_TRACE(c.Name);
+        TExportBench b;
+        b.ShowDownload(c.Large ? many : Month());
+        const QString file = QDir::currentPath() + "/readings.out";
+        const QByteArray earlier(3000, 'e');
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        if (c.Large) {
+            // Larger than the write buffer.
+            b.Open(c.Fmt, 0, [&](TvmGlucoseExportDlg& vm) {
+                vm.SetExportFileName(QDir::currentPath() + "/size.out");
+                vm.Export(TExportKind::ekFile, TExportPeriod::epComplete, c.Fmt);
+                return true;
+            });
+            ASSERT_GT(QFileInfo(QDir::currentPath() + "/size.out").size(), 16384);
+            QFile::remove(QDir::currentPath() + "/size.out");
+            b.Completed.clear();
+        }
+        const QByteArray answer = RunWithFileSizeLimit(c.Limit, [&] {
+            QString raised;
+            const bool ok = b.Open(c.Fmt, 0, [&](TvmGlucoseExportDlg& vm) {
+                vm.SetExportFileName(file);
+                try {
+                    vm.Export(TExportKind::ekFile, TExportPeriod::epComplete, c.Fmt);
+                } catch (const Exception& e) {
+                    raised = e.Message();
+                }
+                return true;
+            });
+            return QStringLiteral("%1|%2|%3").arg(ok).arg(b.Completed.size()).arg(raised).toUtf8();
+        });
+        const QList<QByteArray> parts = answer.split('|');
+        ASSERT_EQ(parts.size(), 3) << answer.toStdString();
+        EXPECT_EQ(parts[0], "0") << "the export does not answer success";
+        EXPECT_EQ(parts[1], "0") << "no file-complete dialog";
+        EXPECT_TRUE(parts[2].contains(std::strerror(EFBIG))) << parts[2].toStdString();
+        EXPECT_EQ(b.Read(file), earlier);
+    }
+}
+
 TEST(GlucoseExport, AWriteReplacesTheOldFileWhole)
 {
     TExportBench b;
@@ -195,6 +254,31 @@ TEST(GlucoseExport, TextsAreEscapedOnlyWhereNeeded)
     EXPECT_EQ(XmlEscaped(QString::fromUtf8("x\x01y\xE2\x82\xAC")), QString::fromUtf8("xy€"));
 }
 
+// The writers go text by text: the bytes are those of the whole document converted at once, in
+// each code page and for texts beyond ASCII.
+TEST(GlucoseExport, WritersGiveTheBytesOfTheWholeText)
+{
+    const TExportRows rows = {{"2024-03-01", QString::fromUtf8("오전 9:05"), QString::fromUtf8("식전"), "5,5"},
+                              {"2024-03-01", QString::fromUtf8("오후 1:00"), QString::fromUtf8("식전 \xF0\x9F\x98\x80 €"), "Hi"}};
+    for (const char* page : {"CP949", "CP936", "CP1252"}) {
+        SCOPED_TRACE(page);
+        QString whole;
+        for (const TExportRow& r : rows)
+            whole += "\"" + r.Date + "\",\"" + r.Time + "\",\"" + r.Event + "\",\"" + r.Value + "\"\r\n";
+        EXPECT_EQ(CsvDocument(rows, page), EncodeToCodePage(whole, page));
+    }
+    EXPECT_THROW(CsvDocument({}, "NO-SUCH-PAGE"), Exception);
+    const QDateTime t(QDate(2024, 3, 1), QTime(12, 0), Qt::OffsetFromUTC, 0);
+    EXPECT_TRUE(ExcelDocument(rows, t, t).contains(QString::fromUtf8("\t<Cell><Data ss:Type=\"String\">식전 \xF0\x9F\x98\x80 €</Data></Cell>\r\n").toUtf8()));
+
+    // A lone surrogate reads as the replacement character; a text with nothing to escape is
+    // given back as it is, without a copy.
+    const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    EXPECT_EQ(XmlEscaped(lone), QStringLiteral("a") + QChar(QChar::ReplacementCharacter) + QStringLiteral("b"));
+    const QString plain = QString::fromUtf8("9:05 AM \xF0\x9F\x98\x80");
+    EXPECT_EQ(XmlEscaped(plain).constData(), plain.constData());
+}
+
 TEST(GlucoseExport, ProposedNameIsUniqueInTheDocumentsFolder)
 {
     TExportBench b;
@@ -223,7 +307,7 @@ TEST(GlucoseExport, MailExportLeavesTheDocumentsFolderAlone)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("a person's own export");
     }
-    qputenv("PATH", QByteArray("/nonexistent"));   // no mail program: the hand-over does nothing
+    b.Export().SetOnMail([](const QString&) { return TMailHandOver::Ok; });   // a mail program took it
     const bool ok = b.Open(TOutputFmt::ofExcel, 0, [](TvmGlucoseExportDlg& vm) {
         vm.Export(TExportKind::ekEmail, TExportPeriod::epComplete, TOutputFmt::ofExcel);
         return true;
@@ -231,6 +315,41 @@ TEST(GlucoseExport, MailExportLeavesTheDocumentsFolderAlone)
     EXPECT_TRUE(ok);
     EXPECT_EQ(b.Read(mine), "a person's own export");
     EXPECT_TRUE(b.Completed.isEmpty());   // no file-complete dialog after a mail
+}
+
+// The written file is handed over whole; a hand-over no mail program took is raised, and the
+// file goes in every case.
+TEST(GlucoseExport, AMailNoProgramTookIsRaised)
+{
+    struct TCase { TMailHandOver Result; const char* Raised; };
+    for (const TCase& c : {TCase{TMailHandOver::Ok, ""}, TCase{TMailHandOver::NoMailProgram, "No mail program is set up."},
+                           TCase{TMailHandOver::Failed, "The mail program did not take the export."}}) {
+        SCOPED_TRACE(c.Raised);
+        TExportBench b;
+        b.ShowDownload(Month());
+        QString handed;
+        QByteArray content;
+        b.Export().SetOnMail([&](const QString& AFile) {
+            handed = AFile;
+            content = b.Read(AFile);
+            return c.Result;
+        });
+        QString raised;
+        const bool ok = b.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
+            try {
+                vm.Export(TExportKind::ekEmail, TExportPeriod::epComplete, TOutputFmt::ofCsv);
+            } catch (const Exception& e) {
+                raised = e.Message();
+            }
+            return true;
+        });
+        EXPECT_EQ(raised, QString::fromLatin1(c.Raised));
+        EXPECT_EQ(ok, c.Result == TMailHandOver::Ok);
+        EXPECT_EQ(QFileInfo(handed).fileName(), "VeltranaDMS.csv");
+        EXPECT_EQ(CsvLines(content).size(), 10);
+        EXPECT_FALSE(QFileInfo::exists(handed));
+        EXPECT_TRUE(b.Completed.isEmpty());
+    }
 }
 
 TEST(GlucoseExport, EmptyListGivesEmptyPeriodsAndAnEmptyFile)

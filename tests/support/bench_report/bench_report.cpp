@@ -2,6 +2,7 @@
 // "Report" to a written PDF (the dialog made and its page prepared, then the PDF written), as the
 // program runs it, and the median of several runs. Usage: bench_report [readings] [runs].
 #include "framework/mMsgRouter.Keys.h"
+#include "support/BenchLine.h"
 #include "framework/mvw.Services.h"
 #include "platform/mUtils.Desktop.h"
 #include "view/GlucoseViewBench.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 50000;
-    const int runs = std::max(1, argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 7);
+    const int runs = std::max(BenchMinRuns, argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 7);
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
     QDir().mkpath(QStringLiteral("docs"));
@@ -85,5 +86,7 @@ int main(int argc, char** argv)
     Report("dialog made, page prepared", opened);
     Report("PDF written", written);
     Report("from \"Report\" to the written PDF", total);
+    const QString readingsName = count % 1000 == 0 ? QStringLiteral("%1k").arg(count / 1000) : QString::number(count);
+    BenchLine(("report-pdf-" + readingsName).toStdString().c_str(), BenchMedian(written));
     return 0;
 }

@@ -1,0 +1,96 @@
+// The save helpers on a disk that fills up: a child process may write only so much per file, so
+// its writes fail with EFBIG as they would with ENOSPC.
+#include "platform/SaveFile.h"
+
+#include "support/FileSizeLimit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+QByteArray Read(const QString& AFileName)
+{
+    QFile f(AFileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString& AFileName, const QByteArray& ABytes)
+{
+    QFile f(AFileName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ABytes);
+}
+
+QByteArray Pattern(qsizetype ASize)
+{
+    QByteArray bytes(ASize, Qt::Uninitialized);
+    for (qsizetype i = 0; i < ASize; ++i)
+        bytes[i] = static_cast<char>('a' + i % 26);
+    return bytes;
+}
+
+// The answer of one save in the child: "ok" or "failed: <reason>".
+QByteArray Answer(bool AOk, const QString& AReason) { return AOk ? QByteArray("ok") : "failed: " + AReason.toUtf8(); }
+
+} // namespace
+
+TEST(SaveFile, AWriteCutByAFullDiskKeepsTheEarlierFile)
+{
+    const QByteArray earlier = Pattern(3000).toUpper();
+    const QByteArray tooLarge = "failed: " + QByteArray(std::strerror(EFBIG));
+    // Under 16 KB the whole output sits in the write buffer until the end; over it, the output is
+    // written as it comes. Both through the one-call helper and through a file written in parts.
+    struct TCase { const char* Name; qsizetype Size; long long Limit; bool InParts; };
+    for (const TCase& c : {TCase{"small", 6000, 4096, false}, TCase{"large", 60000, 20000, false},
+                           TCase{"small in parts", 6000, 4096, true}, TCase{"large in parts", 60000, 20000, true}}) {
+        SCOPED_TRACE(c.Name);
+        const QString file = QDir::current().absoluteFilePath(QStringLiteral("target.csv"));
+        Write(file, earlier);
+        const QByteArray bytes = Pattern(c.Size);
+        const QByteArray answer = RunWithFileSizeLimit(c.Limit, [&] {
+            QString reason;
+            if (!c.InParts)
+                return Answer(WriteWholeFile(file, bytes, reason), reason);
+            QSaveFile out(file);
+            if (!out.open(QIODevice::WriteOnly))
+                return Answer(false, out.errorString());
+            for (qsizetype at = 0; at < bytes.size(); at += 1000)
+                out.write(bytes.mid(at, 1000));
+            return Answer(CommitSaveFile(out, reason), reason);
+        });
+        EXPECT_EQ(answer.toStdString(), tooLarge.toStdString());
+        EXPECT_EQ(Read(file), earlier) << "the earlier file stays as it was";
+        EXPECT_EQ(QDir::current().entryList(QDir::Files), QStringList{QStringLiteral("target.csv")}) << "nothing is left beside it";
+    }
+}
+
+TEST(SaveFile, AWriteThatFitsReplacesTheEarlierFile)
+{
+    const QString file = QDir::current().absoluteFilePath(QStringLiteral("target.xls"));
+    Write(file, Pattern(50000));
+    for (const qsizetype size : {qsizetype(0), qsizetype(6000), qsizetype(40000)}) {
+        SCOPED_TRACE(size);
+        const QByteArray bytes = Pattern(size).toUpper();
+        const QByteArray answer = RunWithFileSizeLimit(1 << 20, [&] {
+            QString reason;
+            return Answer(WriteWholeFile(file, bytes, reason), reason);
+        });
+        EXPECT_EQ(answer, "ok");
+        EXPECT_EQ(Read(file), bytes);
+    }
+}
+
+TEST(SaveFile, AFolderThatCannotBeWrittenGivesTheSystemsReason)
+{
+    QString reason;
+    EXPECT_FALSE(WriteWholeFile(QDir::current().absoluteFilePath(QStringLiteral("no-such-folder/x.csv")), "x", reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_NE(reason, QStringLiteral("Unknown error"));
+}
