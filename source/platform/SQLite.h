@@ -22,6 +22,9 @@ private:
     int FErrorCode;
 };
 
+// The storage class of a column's value in the current row.
+enum class TSQLiteColumnType { ctInteger, ctFloat, ctText, ctBlob, ctNull };
+
 // A prepared statement; values only ever reach SQL through the Bind functions.
 class TSQLiteStatement
 {
@@ -48,6 +51,7 @@ public:
     int ColumnCount() const;
     QString ColumnName(int column) const;
     bool ColumnIsNull(int column) const;
+    TSQLiteColumnType ColumnType(int column) const;
     qint64 ColumnInt(int column) const;
     double ColumnDouble(int column) const;
     QString ColumnText(int column) const;

@@ -2,6 +2,40 @@
 
 #include "platform/Format.h"
 
+#include <limits>
+
+namespace {
+
+// A column straight into its property where the stored value has the property's own type; any
+// other value (a text in an integer column, a float, a null) goes through Set and converts as it
+// always did.
+void LoadColumn(const TSQLiteStatement& s, int column, const TdormPropertyInfo& p, TdormObject& o)
+{
+    switch (s.ColumnType(column)) {
+    case TSQLiteColumnType::ctInteger:
+        if (p.SetInt) {
+            const qint64 v = s.ColumnInt(column);
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+                p.SetInt(o, static_cast<int>(v));
+                return;
+            }
+        }
+        break;
+    case TSQLiteColumnType::ctText:
+        if (p.SetText) {
+            p.SetText(o, s.ColumnText(column));
+            return;
+        }
+        break;
+    case TSQLiteColumnType::ctFloat:
+    case TSQLiteColumnType::ctBlob:
+    case TSQLiteColumnType::ctNull: break;
+    }
+    p.Set(o, s.ColumnValue(column));
+}
+
+} // namespace
+
 struct TSession::TResolved
 {
     struct TColumn
@@ -226,9 +260,9 @@ void TSession::LoadRows(const TdormClassInfo& info, const TdormCriteria& criteri
     std::vector<TdormObject*> loaded;
     while (s.Step()) {
         TdormObject& o = sink();
-        r.Id->Set(o, s.ColumnValue(0));
+        LoadColumn(s, 0, *r.Id, o);
         for (size_t i = 0; i < r.Fields.size(); ++i)
-            r.Fields[i].Property->Set(o, s.ColumnValue(static_cast<int>(i) + 1));
+            LoadColumn(s, static_cast<int>(i) + 1, *r.Fields[i].Property, o);
         o.SetObjStatus(osClean);
         loaded.push_back(&o);
     }
