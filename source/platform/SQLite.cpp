@@ -126,6 +126,24 @@ QString TSQLiteStatement::ColumnText(int column) const
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(FStmt, column)) : QString();
 }
 
+TSQLiteColumnType TSQLiteStatement::ColumnIntOrText(int column, qint64& integer, QString& text) const
+{
+    sqlite3_value* value = sqlite3_column_value(FStmt, column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        integer = sqlite3_value_int64(value);
+        return TSQLiteColumnType::ctInteger;
+    case SQLITE_TEXT: {
+        const auto* chars = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        text = chars ? QString::fromUtf8(chars, sqlite3_value_bytes(value)) : QString();
+        return TSQLiteColumnType::ctText;
+    }
+    case SQLITE_FLOAT: return TSQLiteColumnType::ctFloat;
+    case SQLITE_BLOB: return TSQLiteColumnType::ctBlob;
+    default: return TSQLiteColumnType::ctNull;
+    }
+}
+
 QVariant TSQLiteStatement::ColumnValue(int column) const
 {
     switch (ColumnType(column)) {

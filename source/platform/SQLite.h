@@ -52,6 +52,9 @@ public:
     QString ColumnName(int column) const;
     bool ColumnIsNull(int column) const;
     TSQLiteColumnType ColumnType(int column) const;
+    // The column's storage class, with its value when that is an integer or a text; one look at
+    // the row instead of one per question (the connection is used by one thread only).
+    TSQLiteColumnType ColumnIntOrText(int column, qint64& integer, QString& text) const;
     qint64 ColumnInt(int column) const;
     double ColumnDouble(int column) const;
     QString ColumnText(int column) const;

@@ -11,19 +11,18 @@ namespace {
 // always did.
 void LoadColumn(const TSQLiteStatement& s, int column, const TdormPropertyInfo& p, TdormObject& o)
 {
-    switch (s.ColumnType(column)) {
+    qint64 integer = 0;
+    QString text;
+    switch (s.ColumnIntOrText(column, integer, text)) {
     case TSQLiteColumnType::ctInteger:
-        if (p.SetInt) {
-            const qint64 v = s.ColumnInt(column);
-            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-                p.SetInt(o, static_cast<int>(v));
-                return;
-            }
+        if (p.SetInt && integer >= std::numeric_limits<int>::min() && integer <= std::numeric_limits<int>::max()) {
+            p.SetInt(o, static_cast<int>(integer));
+            return;
         }
         break;
     case TSQLiteColumnType::ctText:
         if (p.SetText) {
-            p.SetText(o, s.ColumnText(column));
+            p.SetText(o, text);
             return;
         }
         break;
