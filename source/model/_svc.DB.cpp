@@ -318,8 +318,10 @@ void TDB::UserDelete(int AUserID)
 
 void TDB::UserGlucoseSort(TObjectList<TGlucose>& AList)
 {
-    std::stable_sort(AList.begin(), AList.end(),
-                     [](const auto& a, const auto& b) { return QString::compare(a->Date(), b->Date(), Qt::CaseSensitive) < 0; });
+    const auto earlier = [](const auto& a, const auto& b) { return QString::compare(a->Date(), b->Date(), Qt::CaseSensitive) < 0; };
+    // Readings are stored as they were taken, so the rows mostly come in order already.
+    if (!std::is_sorted(AList.begin(), AList.end(), earlier))
+        std::stable_sort(AList.begin(), AList.end(), earlier);
 }
 
 bool TDB::DeviceExists(const QString& AIDCode, std::unique_ptr<TDevice>& ADevice)

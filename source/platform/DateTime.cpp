@@ -122,16 +122,36 @@ QString DateTimeToText(TDateTime value)
     return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second, p.MSec);
 }
 
+namespace {
+// A field of plain ASCII digits.
+bool Digits(const QChar* text, int pos, int len, int& v)
+{
+    v = 0;
+    for (int i = pos; i < pos + len; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+    }
+    return true;
+}
+} // namespace
+
 bool TryTextToDateTime(const QString& text, TDateTime& out)
 {
     if (text.size() < 23)
         return false;
+    int y, mo, d, h, mi, s, ms;
+    const QChar* c = text.constData();
+    if (Digits(c, 0, 4, y) && Digits(c, 5, 2, mo) && Digits(c, 8, 2, d) && Digits(c, 11, 2, h) && Digits(c, 14, 2, mi)
+        && Digits(c, 17, 2, s) && Digits(c, 20, 3, ms))
+        return TryEncodeDateTime(y, mo, d, h, mi, s, ms, out);
+    // Anything else in a field (a sign, a space) is read as a number the general way.
     auto field = [&](int pos, int len, int& v) {
         bool ok = false;
         v = QStringView(text).mid(pos, len).toInt(&ok);
         return ok;
     };
-    int y, mo, d, h, mi, s, ms;
     if (!field(0, 4, y) || !field(5, 2, mo) || !field(8, 2, d) || !field(11, 2, h) || !field(14, 2, mi)
         || !field(17, 2, s) || !field(20, 3, ms))
         return false;

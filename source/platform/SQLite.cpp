@@ -106,6 +106,17 @@ void TSQLiteStatement::Reset()
 int TSQLiteStatement::ColumnCount() const { return sqlite3_column_count(FStmt); }
 QString TSQLiteStatement::ColumnName(int column) const { return QString::fromUtf8(sqlite3_column_name(FStmt, column)); }
 bool TSQLiteStatement::ColumnIsNull(int column) const { return sqlite3_column_type(FStmt, column) == SQLITE_NULL; }
+
+TSQLiteColumnType TSQLiteStatement::ColumnType(int column) const
+{
+    switch (sqlite3_column_type(FStmt, column)) {
+    case SQLITE_INTEGER: return TSQLiteColumnType::ctInteger;
+    case SQLITE_FLOAT: return TSQLiteColumnType::ctFloat;
+    case SQLITE_TEXT: return TSQLiteColumnType::ctText;
+    case SQLITE_BLOB: return TSQLiteColumnType::ctBlob;
+    default: return TSQLiteColumnType::ctNull;
+    }
+}
 qint64 TSQLiteStatement::ColumnInt(int column) const { return sqlite3_column_int64(FStmt, column); }
 double TSQLiteStatement::ColumnDouble(int column) const { return sqlite3_column_double(FStmt, column); }
 
@@ -115,20 +126,42 @@ QString TSQLiteStatement::ColumnText(int column) const
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(FStmt, column)) : QString();
 }
 
+TSQLiteColumnType TSQLiteStatement::ColumnIntOrText(int column, qint64& integer, QString& text) const
+{
+    sqlite3_value* value = sqlite3_column_value(FStmt, column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        integer = sqlite3_value_int64(value);
+        return TSQLiteColumnType::ctInteger;
+    case SQLITE_TEXT: {
+        const auto* chars = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        text = chars ? QString::fromUtf8(chars, sqlite3_value_bytes(value)) : QString();
+        return TSQLiteColumnType::ctText;
+    }
+    case SQLITE_FLOAT: return TSQLiteColumnType::ctFloat;
+    case SQLITE_BLOB: return TSQLiteColumnType::ctBlob;
+    default: return TSQLiteColumnType::ctNull;
+    }
+}
+
 QVariant TSQLiteStatement::ColumnValue(int column) const
 {
-    switch (sqlite3_column_type(FStmt, column)) {
-    case SQLITE_INTEGER: return QVariant(ColumnInt(column));
-    case SQLITE_FLOAT: return QVariant(ColumnDouble(column));
-    case SQLITE_NULL: return QVariant();
-    default: return QVariant(ColumnText(column));
+    switch (ColumnType(column)) {
+    case TSQLiteColumnType::ctInteger: return QVariant(ColumnInt(column));
+    case TSQLiteColumnType::ctFloat: return QVariant(ColumnDouble(column));
+    case TSQLiteColumnType::ctNull: return QVariant();
+    case TSQLiteColumnType::ctText:
+    case TSQLiteColumnType::ctBlob: break;
     }
+    return QVariant(ColumnText(column));
 }
 
 TSQLiteDatabase::TSQLiteDatabase(const QString& fileName, int busyTimeoutMs) : FFileName(fileName)
 {
     // Opened for reading and writing only: a missing file is an error, never a new empty database.
-    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &FDB, SQLITE_OPEN_READWRITE, nullptr);
+    // A connection is used by the thread that opened it alone, so it takes no lock per call.
+    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &FDB, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const QString reason = FDB ? QString::fromUtf8(sqlite3_errmsg(FDB)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(FDB);

@@ -22,6 +22,9 @@ private:
     int FErrorCode;
 };
 
+// The storage class of a column's value in the current row.
+enum class TSQLiteColumnType { ctInteger, ctFloat, ctText, ctBlob, ctNull };
+
 // A prepared statement; values only ever reach SQL through the Bind functions.
 class TSQLiteStatement
 {
@@ -48,6 +51,10 @@ public:
     int ColumnCount() const;
     QString ColumnName(int column) const;
     bool ColumnIsNull(int column) const;
+    TSQLiteColumnType ColumnType(int column) const;
+    // The column's storage class, with its value when that is an integer or a text; one look at
+    // the row instead of one per question (the connection is used by one thread only).
+    TSQLiteColumnType ColumnIntOrText(int column, qint64& integer, QString& text) const;
     qint64 ColumnInt(int column) const;
     double ColumnDouble(int column) const;
     QString ColumnText(int column) const;

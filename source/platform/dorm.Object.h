@@ -24,6 +24,10 @@ struct TdormPropertyInfo
     TdormFieldType Type;
     std::function<QVariant(const TdormObject&)> Get;
     std::function<void(TdormObject&, const QVariant&)> Set;
+    // Loading without a QVariant per column: an integer property takes a stored integer, a text
+    // property a stored text, as Set would have taken them. Optional.
+    std::function<void(TdormObject&, int)> SetInt;
+    std::function<void(TdormObject&, const QString&)> SetText;
 };
 
 struct TdormClassInfo;
@@ -101,7 +105,9 @@ TdormPropertyInfo IntProperty(const char* name, int (T::*get)() const, void (T::
 {
     return {QString::fromLatin1(name), TdormFieldType::ftInteger,
             [get](const TdormObject& o) { return QVariant((static_cast<const T&>(o).*get)()); },
-            [set](TdormObject& o, const QVariant& v) { (static_cast<T&>(o).*set)(v.toInt()); }};
+            [set](TdormObject& o, const QVariant& v) { (static_cast<T&>(o).*set)(v.toInt()); },
+            [set](TdormObject& o, int v) { (static_cast<T&>(o).*set)(v); },
+            {}};
 }
 
 template <class T>
@@ -109,7 +115,9 @@ TdormPropertyInfo StrProperty(const char* name, const QString& (T::*get)() const
 {
     return {QString::fromLatin1(name), TdormFieldType::ftString,
             [get](const TdormObject& o) { return QVariant((static_cast<const T&>(o).*get)()); },
-            [set](TdormObject& o, const QVariant& v) { (static_cast<T&>(o).*set)(v.isNull() ? QString() : v.toString()); }};
+            [set](TdormObject& o, const QVariant& v) { (static_cast<T&>(o).*set)(v.isNull() ? QString() : v.toString()); },
+            {},
+            [set](TdormObject& o, const QString& v) { (static_cast<T&>(o).*set)(v); }};
 }
 
 template <class T, class C>

@@ -2,6 +2,39 @@
 
 #include "platform/Format.h"
 
+#include <limits>
+
+namespace {
+
+// A column straight into its property where the stored value has the property's own type; any
+// other value (a text in an integer column, a float, a null) goes through Set and converts as it
+// always did.
+void LoadColumn(const TSQLiteStatement& s, int column, const TdormPropertyInfo& p, TdormObject& o)
+{
+    qint64 integer = 0;
+    QString text;
+    switch (s.ColumnIntOrText(column, integer, text)) {
+    case TSQLiteColumnType::ctInteger:
+        if (p.SetInt && integer >= std::numeric_limits<int>::min() && integer <= std::numeric_limits<int>::max()) {
+            p.SetInt(o, static_cast<int>(integer));
+            return;
+        }
+        break;
+    case TSQLiteColumnType::ctText:
+        if (p.SetText) {
+            p.SetText(o, text);
+            return;
+        }
+        break;
+    case TSQLiteColumnType::ctFloat:
+    case TSQLiteColumnType::ctBlob:
+    case TSQLiteColumnType::ctNull: break;
+    }
+    p.Set(o, s.ColumnValue(column));
+}
+
+} // namespace
+
 struct TSession::TResolved
 {
     struct TColumn
@@ -226,9 +259,9 @@ void TSession::LoadRows(const TdormClassInfo& info, const TdormCriteria& criteri
     std::vector<TdormObject*> loaded;
     while (s.Step()) {
         TdormObject& o = sink();
-        r.Id->Set(o, s.ColumnValue(0));
+        LoadColumn(s, 0, *r.Id, o);
         for (size_t i = 0; i < r.Fields.size(); ++i)
-            r.Fields[i].Property->Set(o, s.ColumnValue(static_cast<int>(i) + 1));
+            LoadColumn(s, static_cast<int>(i) + 1, *r.Fields[i].Property, o);
         o.SetObjStatus(osClean);
         loaded.push_back(&o);
     }

@@ -151,6 +151,7 @@ void TvmMain::SequenceInit()
         break;
     case dcFelica:
     case dcSIC4310:
+        FMeasureFailures = 0;
         FSequence.Init({THcpSequence::hsNone, THcpSequence::hsReadDvcInfo, THcpSequence::hsReadMeasure});
         if (KnownTag())
             FSequence.SetPosBy(THcpSequence::hsReadDvcInfo);
@@ -204,10 +205,18 @@ void TvmMain::OnSocketBeginTrans()
 {
     if (Socket().Drv() == dcCP210x) {
         Advance();
-    } else {
+    } else if (!KnownTag()) {
+        FMeasureFailures = 0;   // the tag has left: its next contact reads it whole
         FSequence.Init({THcpSequence::hsNone, THcpSequence::hsReadDvcInfo});
-        if (KnownTag())
-            FSequence.SetPosBy(THcpSequence::hsReadDvcInfo);
+    } else {
+        // After a failed read the same meter's device information is not taken again, so the
+        // read step is kept in the list: the device information still comes first, and tells
+        // whether another meter has taken its place.
+        if (FMeasureFailures > 0)
+            FSequence.Init({THcpSequence::hsNone, THcpSequence::hsReadDvcInfo, THcpSequence::hsReadMeasure});
+        else
+            FSequence.Init({THcpSequence::hsNone, THcpSequence::hsReadDvcInfo});
+        FSequence.SetPosBy(THcpSequence::hsReadDvcInfo);
     }
     Log->Msg(QStringLiteral("OnBeginTrans, Sequence: %s"), {THcpSequenceHelper::ToString(FSequence.Current())});
 }
@@ -260,6 +269,11 @@ QString TvmMain::TransactionNotFinishedText()
     return QStringLiteral("The meter transaction could not be finished.");
 }
 
+QString TvmMain::ReadingsNotReadText()
+{
+    return QStringLiteral("The readings could not be read from the meter. Nothing was saved; take the meter away from the reader and hold it to the reader again.");
+}
+
 void TvmMain::Failure(const QString& AText, const std::exception& AError)
 {
     const QString reason = QString::fromUtf8(AError.what());
@@ -292,10 +306,29 @@ void TvmMain::OnSocketLog(TSender, const QString& AValue)
     Log->Msg(QStringLiteral("OnSocketLog: %s"), {AValue});
 }
 
+void TvmMain::MeasureFailed()
+{
+    const TDvcChipset drv = Socket().Drv();
+    if (drv != dcFelica && drv != dcSIC4310)
+        return;
+    if (++FMeasureFailures < MeasureTries) {
+        Log->Msg(QStringLiteral("EndTransProcess.%s: read again (%d of %d)"),
+                 {ScenarioToStr(psReadMeasurements), FMeasureFailures + 1, MeasureTries});
+        return;
+    }
+    // The meter stays on the reader without being read again; only a new contact reads it.
+    FMeasureFailures = 0;
+    Log->Error(QStringLiteral("%s (%d reads failed)"), {ReadingsNotReadText(), MeasureTries});
+    if (FOnFailure)
+        FOnFailure(ReadingsNotReadText(), QString());
+}
+
 void TvmMain::EndTransProcess(TPacketScenario AScenario, bool AOk, const QByteArray&)
 {
     if (!AOk) {
         FSequence.SetPosByIdx(0);
+        if (AScenario == psReadMeasurements)
+            MeasureFailed();
         return;
     }
     switch (AScenario) {
@@ -317,6 +350,7 @@ void TvmMain::EndTransProcess(TPacketScenario AScenario, bool AOk, const QByteAr
         break;
     }
     case psReadMeasurements:
+        FMeasureFailures = 0;
         MeasurementsProcess();
         break;
     case psWriteID:

@@ -83,6 +83,10 @@ public:
     static QString ReadingsNotSavedText();
     static QString ReadingsNotShownText();
     static QString TransactionNotFinishedText();
+    static QString ReadingsNotReadText();
+
+    // Reads of the readings tried while the tag stays on the reader before the person is told.
+    static constexpr int MeasureTries = 3;
 
     // The current step, for the windows and for tests.
     THcpSequence Sequence() const { return FSequence.Current(); }
@@ -108,6 +112,7 @@ private:
     void Deliver(std::function<void()> AWork);
     void OnDeviceChangeExcute();
     void Failure(const QString& AText, const std::exception& AError);
+    void MeasureFailed();
 
     void OnSocketDeviceChange();
     void OnSocketBeginTrans();
@@ -131,6 +136,8 @@ private:
     std::deque<std::function<void()>> FPending;
     std::unique_ptr<QTimer> FPendingTimer;
     bool FLoginAccepted = false;
+    // Failed reads of the readings since the tag came into the field.
+    int FMeasureFailures = 0;
 
     TMsgProc FGlucoseLoadedHandler;
     TMsgProc FUserSelectHandler;

@@ -588,6 +588,29 @@ TEST_F(TDBTest, ReadingsSortByTheirDateText)
     EXPECT_EQ(list[2]->Date(), "2024-03-01 08:10:00.000");
 }
 
+// Readings of the same moment keep the order they were stored in, whether or not the list
+// needed sorting.
+TEST_F(TDBTest, ReadingsOfTheSameDateKeepTheirOrder)
+{
+    struct Case { const char* name; std::vector<const char*> dates; std::vector<int> order; };
+    const std::vector<Case> cases = {
+        {"in order", {"2024-01-01 08:00:00.000", "2024-01-01 08:00:00.000", "2024-01-02 08:00:00.000"}, {0, 1, 2}},
+        {"out of order", {"2024-01-02 08:00:00.000", "2024-01-01 08:00:00.000", "2024-01-01 08:00:00.000"}, {1, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TObjectList<TGlucose> list;
+        for (size_t i = 0; i < c.dates.size(); ++i) {
+            list.push_back(std::make_unique<TGlucose>());
+            list.back()->SetDate(c.dates[i]);
+            list.back()->SetValue(static_cast<int>(i));
+        }
+        TDB::UserGlucoseSort(list);
+        for (size_t i = 0; i < c.order.size(); ++i)
+            EXPECT_EQ(list[i]->Value(), c.order[i]);
+    }
+}
+
 TEST_F(TDBTest, MissingConfigurationFailsTheOperation)
 {
     TDB db(1);

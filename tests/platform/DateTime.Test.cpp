@@ -30,6 +30,36 @@ TEST(DateTimeTest, TextAndBack)
     EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
 }
 
+// The stored text is read by position: separators are ignored, and a field that is not plain
+// digits is read as a number would be; anything that does not make a date is unreadable.
+TEST(DateTimeTest, TextIsReadByPosition)
+{
+    struct Case { const char* text; bool readable; const char* asText; };
+    const Case cases[] = {
+        {"2015-09-04 07:05:09.042", true, "2015-09-04 07:05:09.042"},
+        {"2015/09/04T07-05-09,042 and more", true, "2015-09-04 07:05:09.042"},
+        {"+015-09-04 07:05:09.042", true, "0015-09-04 07:05:09.042"},
+        {"2015-09-04 07:05:09. 42", true, "2015-09-04 07:05:09.042"},
+        {"2015-09-04 07:05:09.-42", false, ""},
+        {"2015-02-29 07:05:09.042", false, ""},
+        {"2015-09-04 24:00:00.000", false, ""},
+        {"2015-09-04 07:05:0x.042", false, ""},
+        {"2015-09-04 07:05:09.04", false, ""},
+        {"0000-09-04 07:05:09.042", false, ""},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TDateTime v = -1;
+        EXPECT_EQ(TryTextToDateTime(QString::fromUtf8(c.text), v), c.readable);
+        if (c.readable)
+            EXPECT_EQ(DateTimeToText(v), c.asText);
+    }
+    // Digits of another script are no number here.
+    TDateTime v = 0;
+    EXPECT_FALSE(TryTextToDateTime(QString::fromUtf8("٢٠١٥-09-04 07:05:09.042"), v));
+}
+
 TEST(DateTimeTest, Arithmetic)
 {
     const TDateTime v = EncodeDateTime(2015, 12, 31, 23, 59, 59, 500);

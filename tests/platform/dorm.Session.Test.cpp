@@ -334,3 +334,35 @@ TEST_F(dormTest, MappedColumnTheTableLacksRaises)
     db.ExecSQL("INSERT INTO notes (Title) VALUES ('t')");
     EXPECT_THROW(s->LoadList<TNote>(false), ESQLiteException);
 }
+
+// A value stored with another type than its property's (a text in an integer column, a float, a
+// null, an integer beyond the property's range, a number in a text column) loads as it always has;
+// values of the property's own type load as they are.
+TEST_F(dormTest, StoredValuesOfAnyTypeLoadIntoTheirProperties)
+{
+    struct Case { const char* noteID; const char* name; int expectedNoteID; QString expectedName; };
+    const std::vector<Case> cases = {
+        {"7", "'x'", 7, "x"},
+        {"'12'", "5", 12, "5"},
+        {"'12abc'", "2.5", 0, "2.5"},
+        {"2.6", "NULL", 3, QString()},
+        {"NULL", "''", 0, ""},
+        {"4294967297", "X'4142'", 1, "AB"},
+        {"-2147483648", "'ä'", -2147483648, "ä"},
+    };
+    {
+        TSQLiteDatabase db(file);
+        for (const Case& c : cases)
+            db.ExecSQL(QStringLiteral("INSERT INTO tags (NoteID, Name) VALUES (%1, %2)").arg(c.noteID, c.name));
+    }
+    auto s = Session();
+    const TObjectList<TTag> tags = s->LoadList<TTag>(false);
+    ASSERT_EQ(tags.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].noteID);
+        EXPECT_EQ(tags[i]->ID(), static_cast<int>(i) + 1);
+        EXPECT_EQ(tags[i]->NoteID(), cases[i].expectedNoteID);
+        EXPECT_EQ(tags[i]->Name(), cases[i].expectedName);
+        EXPECT_EQ(tags[i]->Name().isNull(), cases[i].expectedName.isNull());
+    }
+}

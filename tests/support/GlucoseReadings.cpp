@@ -76,9 +76,14 @@ void ShowUser(int AUserID)
 
 void ShowDownload(const std::vector<TBenchReading>& AReadings)
 {
-    auto list = std::make_shared<TGlucosePacketAdater>(std::make_shared<TRows>(AReadings));
+    auto list = std::make_shared<TGlucosePacketAdater>(DownloadRows(AReadings));
     MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromDevice), list);
     MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
+}
+
+IMeasurementListPtr DownloadRows(const std::vector<TBenchReading>& AReadings)
+{
+    return std::make_shared<TRows>(AReadings);
 }
 
 } // namespace GlucoseReadings

@@ -1,6 +1,7 @@
 #pragma once
 // What the glucose test benches share: the settings the views judge by, a stored person with
 // readings, and showing that person or a download as the program does.
+#include "device/mPacket.Converter.h"
 #include "platform/DateTime.h"
 
 #include <vector>
@@ -18,5 +19,7 @@ void SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod);
 int StoreUser(const std::vector<TBenchReading>& AReadings, int AHypo, int AHyper);
 void ShowUser(int AUserID);
 void ShowDownload(const std::vector<TBenchReading>& AReadings);
+// A download's decoded rows, as the decoders leave them.
+IMeasurementListPtr DownloadRows(const std::vector<TBenchReading>& AReadings);
 
 } // namespace GlucoseReadings

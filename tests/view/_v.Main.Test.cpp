@@ -15,6 +15,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
@@ -257,4 +258,29 @@ TEST(MainWindowTest, ModalDialogIsReportedToTheController)
     dialog.exec();
     EXPECT_TRUE(seen);
     EXPECT_FALSE(vm.OnModalActive()());
+}
+
+TEST(MainWindowTest, FailureMessageScreenshots)
+{
+    // Pictures for a person to look at, only when asked for.
+    const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
+    TUnitsBench bench;
+    TvmMain& vm = *VMList->Get<TvmMain>();
+    TvMain main;
+    main.show();
+    for (const auto& [language, name] : {std::pair{0, "ko"}, std::pair{3, "fi"}, std::pair{5, "it"}}) {
+        DB->Option().SetLanguage(language);
+        MsgRouter->Notify(QString::fromLatin1(enLanguageChanged));
+        vm.OnFailure()(TvmMain::ReadingsNotReadText(), QString());
+        auto* box = main.findChild<QMessageBox*>("FailureMessage");
+        ASSERT_NE(box, nullptr);
+        (void)QTest::qWaitForWindowExposed(box);
+        box->grab().save(folder + "/failure-not-read-" + name + ".png");
+        const QPointer<QMessageBox> gone = box;
+        box->close();   // deletes itself
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete gone.data();
+    }
 }

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
 #include <algorithm>
 
 namespace {
@@ -107,4 +111,63 @@ TEST(MainReader, StoreFailureReturnsToTheStartAndWritesNoID)
     EXPECT_EQ(r.B.Main().Sequence(), THcpSequence::hsNone);
     EXPECT_FALSE(r.Ended(psWriteID));
     EXPECT_EQ(BytesToHex(r.Sim.DeviceInfo(r.Tag).mid(16, 16)), kIDCode) << "the meter keeps its ID";
+}
+
+// A read that fails while the tag stays on the reader (an answer short of its blocks, or a failed
+// exchange) is tried again; nothing of a failed try is stored. When the last try fails the person
+// is told, the meter is not read again while it stays, and its next contact stores it whole.
+TEST(MainReader, AFailedReadIsTriedAgainWhileTheTagStaysAndTheLastFailureIsShown)
+{
+    struct Case { const char* name; bool shortAnswer; int failures; };
+    const std::vector<Case> cases = {
+        {"one short answer", true, 1},
+        {"two short answers", true, TvmMain::MeasureTries - 1},
+        {"every try short", true, TvmMain::MeasureTries},
+        {"a failed exchange", false, 1},
+        {"every exchange failed", false, TvmMain::MeasureTries},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;   // a database of its own for each case
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        TReaderBench r(0, 30);
+        const int userID = r.B.AddUserWithDevice(r.DeviceIDCode(), 0x24);
+        QStringList failures;
+        r.B.Main().SetOnFailure([&](const QString& text, const QString&) { failures << text; });
+        // The second of the two intervals fails in each of the first tries. Rules are looked at in
+        // order and a call that one of them takes skips the later ones, so rule k skips k + 1.
+        for (int k = 0; k < c.failures; ++k) {
+            if (c.shortAnswer)
+                r.Sim.Short("Measure", 1, false, k + 1, 1);
+            else
+                r.Sim.Fail("Measure", 5, k + 1, 1);
+        }
+        r.Connect();
+        r.Sim.Enter(r.Tag);
+        const bool givesUp = c.failures >= TvmMain::MeasureTries;
+        if (!givesUp) {
+            ASSERT_TRUE(WaitUntil([&] { return r.B.Sent.contains("enGlucoseFromUser"); }, 15000));
+            EXPECT_EQ(r.B.StoredReadings(userID), 30);
+            EXPECT_TRUE(failures.isEmpty());
+            EXPECT_EQ(r.Sim.Calls("Measure"), 2 * (c.failures + 1)) << "each try reads from the first interval";
+            continue;
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !failures.isEmpty(); }, 15000));
+        EXPECT_EQ(failures, QStringList{TvmMain::ReadingsNotReadText()});
+        EXPECT_EQ(r.B.StoredReadings(userID), 0);
+        EXPECT_EQ(r.Sim.Calls("Measure"), 2 * TvmMain::MeasureTries);
+        // The meter stays: its device information is read again, its readings are not.
+        const int infoReads = r.Sim.Calls("DvcInfo");
+        ASSERT_TRUE(WaitUntil([&] { return r.Sim.Calls("DvcInfo") >= infoReads + 2; }));
+        EXPECT_EQ(r.Sim.Calls("Measure"), 2 * TvmMain::MeasureTries);
+        EXPECT_EQ(failures.size(), 1);
+
+        r.Sim.Leave();
+        ASSERT_TRUE(WaitUntil([&] { return r.B.Socket().Info().GetS("LostRfSignal") == "True"; }));
+        r.Sim.Enter(r.Tag);
+        ASSERT_TRUE(WaitUntil([&] { return r.B.Sent.contains("enGlucoseFromUser"); }));
+        EXPECT_EQ(r.B.StoredReadings(userID), 30);
+    }
 }

@@ -2,6 +2,7 @@
 // how long the load and the first paint took, each run and their median. Exit code 1 when the
 // median is over the budget of 200 ms.
 #include "model/_svc.DB.h"
+#include "support/BenchLine.h"
 #include "support/UnitsBench.h"
 #include "support/UserFixture.h"
 #include "view/_v.UserList.Form.h"
@@ -46,8 +47,10 @@ int main(int argc, char** argv)
         times.push_back(ms);
         std::printf("run %d: user list with %d persons opened in %.1f ms\n", run + 1, persons, ms);
     }
+    const double median = BenchMedian(times);
+    if (persons == 1000 && runs >= BenchMinRuns)
+        BenchLine("userlist-1000", median);
     std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
     std::printf("median: %.1f ms, best %.1f ms, worst %.1f ms of %d runs (budget %.0f ms)\n", median, times.front(),
                 times.back(), runs, budgetMs);
     return median <= budgetMs ? 0 : 1;
