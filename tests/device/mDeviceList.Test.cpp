@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -75,9 +77,13 @@ TEST(UdevDeviceSource, ListsTheMachinesDevicesThenTheExtraOnes)
 // pulled when the terminal is closed.
 TEST(UdevDeviceSource, AListedPortIsThereWhileItsNodeIs)
 {
-    auto meter = std::make_unique<TScriptedMeter>();
-    ASSERT_TRUE(meter->IsOpen());
-    const QString node = meter->SlavePath();
+    // A file of its own stands for the device node: a closed pseudo-terminal's number is soon taken
+    // by another one, and its node would seem to come back.
+    QTemporaryDir folder;
+    const QString node = folder.filePath(QStringLiteral("ttyUSB-cable"));
+    QFile nodeFile(node);
+    ASSERT_TRUE(nodeFile.open(QIODevice::WriteOnly));
+    nodeFile.close();
     qputenv("VELTRANA_EXTRA_DEVICES", ("Ports|Silicon Labs CP210x UART Bridge|" + node + ";USB|Wyvex NFC Reader|").toUtf8());
     std::shared_ptr<IDeviceSource> source = CreateDeviceSource();
     qunsetenv("VELTRANA_EXTRA_DEVICES");
@@ -93,8 +99,7 @@ TEST(UdevDeviceSource, AListedPortIsThereWhileItsNodeIs)
     };
     EXPECT_EQ(listed(), (QStringList{"Silicon", "Wyvex"}));
 
-    meter.reset();
-    ASSERT_FALSE(QFileInfo::exists(node));
+    ASSERT_TRUE(QFile::remove(node));
     EXPECT_TRUE(ProcessEventsUntil([&] { return !events.isEmpty(); }, 3000));
     EXPECT_EQ(events, QStringList{"-" + node});
     EXPECT_EQ(listed(), QStringList{"Wyvex"}) << "a USB entry has no node to look at";

@@ -19,6 +19,7 @@ TMainBench::TMainBench(TDeviceSocket::TLinkFactory ALinks) : Units(std::move(ALi
     Socket().SetOnEndTrans([this, controllerEnd](TPacketScenario s, bool ok, const QByteArray& bytes) {
         controllerEnd(s, ok, bytes);
         Ends.emplace_back(s, ok);
+        StepsAfterEnds.push_back(Main().Sequence());
     });
 
     for (const char* key : {enUserAssigned, enGlucoseFromUser, enGlucoseFromDevice, enGlucoseTimeLineDraw,

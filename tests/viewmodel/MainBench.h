@@ -48,6 +48,8 @@ public:
     int AssignedUser = -1;
     int ShownCount = -1;         // readings in the last list handed to the views
     std::vector<std::pair<TPacketScenario, bool>> Ends;
+    // The controller's step right after each end, before the reader's next contact can move it.
+    std::vector<THcpSequence> StepsAfterEnds;
     QStringList Errors;
 
 private:

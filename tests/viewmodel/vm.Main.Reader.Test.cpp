@@ -77,7 +77,8 @@ TEST(MainReader, ClockFarOffGetsTheDateWrittenBeforeTheReadingsAreRead)
     ASSERT_TRUE(WaitUntil([&] { return r.Ended(psWriteDate); }));
     EXPECT_FALSE(r.Ended(psReadMeasurements)) << "the date comes first";
     EXPECT_TRUE(r.B.Sent.contains("enDeviceWriteDate"));
-    EXPECT_EQ(r.B.Main().Sequence(), THcpSequence::hsNone);
+    const auto dateEnd = std::find_if(r.B.Ends.begin(), r.B.Ends.end(), [](const auto& e) { return e.first == psWriteDate; });
+    EXPECT_EQ(r.B.StepsAfterEnds[size_t(dateEnd - r.B.Ends.begin())], THcpSequence::hsNone);
 
     // At the next contact the clock is right and the readings are read (shown unassigned).
     r.Sim.Leave();
