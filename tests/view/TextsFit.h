@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyle>
@@ -131,6 +132,11 @@ inline void ExpectFitsInEveryLanguage(const std::function<std::unique_ptr<QWidge
         SwitchLanguage(language);
         std::unique_ptr<QWidget> form = AMake();
         ExpectFits(*form);
+        // For a person to look at: VELTRANA_SHOT_DIR names a folder.
+        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR"); !folder.isEmpty()) {
+            QDir().mkpath(folder);
+            form->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, form->objectName(), QString::fromLatin1(kLanguages[language])));
+        }
     }
     SwitchLanguage(1);
 }

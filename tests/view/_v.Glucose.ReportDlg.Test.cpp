@@ -313,7 +313,7 @@ TEST_F(ReportDialog, KoreanAndChineseNamesAreDrawnInFontsThatHaveThem)
         ASSERT_FALSE(jpeg.isNull());
         EXPECT_LT(MeanDifference(Crop(jpeg, memo->Rect), shown), 12.0);
 
-        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOTS"); !folder.isEmpty()) {
+        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR"); !folder.isEmpty()) {
             Crop(preview, memo->Rect.adjusted(-10, -10, 200, 10)).save(folder + QStringLiteral("/name-%1-preview.png").arg(QString::fromLatin1(c.Shot)));
             Crop(pdf, memo->Rect.adjusted(-10, -10, 200, 10)).save(folder + QStringLiteral("/name-%1-pdf.png").arg(QString::fromLatin1(c.Shot)));
         }
@@ -346,7 +346,7 @@ TEST_F(ReportDialog, EveryTextIsWholeInItsBoxInEveryLanguage)
                 << fit.Ink.x() << "," << fit.Ink.y() << " " << fit.Ink.width() << "x" << fit.Ink.height();
         }
         EXPECT_GT(texts, 100);
-        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOTS"); !folder.isEmpty()) {
+        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR"); !folder.isEmpty()) {
             dialog.resize(1000, 1000);
             dialog.show();
             QApplication::processEvents();
@@ -440,7 +440,7 @@ TEST_F(ReportDialog, OpenedByTheProgramThePageHasItsBandPictures)
         const QImage jpeg(Chosen);
         ASSERT_FALSE(pdf.isNull());
         ASSERT_FALSE(jpeg.isNull());
-        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOTS"); !folder.isEmpty()) {
+        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR"); !folder.isEmpty()) {
             dialog->grab().save(folder + QStringLiteral("/dialog-opened.png"));
             pdf.save(folder + QStringLiteral("/bands-pdf.png"));
         }
