@@ -231,12 +231,16 @@ TfrBgImg::TfrBgImg(QWidget* AParent) : QWidget(AParent)
     form->addStretch(1);
     form->addLayout(reset);
 
+    // States, not clicks, from here on: a screen reader's Toggle changes a state without a click.
+    // Filling the controls from the band (FUpdating) changes nothing in it.
     for (QRadioButton* radio : {FRadioButtonImage, FRadioButtonColor})
-        connect(radio, &QRadioButton::clicked, this, [this, radio] { RadioButtonImageClick(radio); });
+        OnChecked(radio, this, [this, radio] {
+            if (!FUpdating)
+                RadioButtonImageClick(radio);
+        });
     connect(FButtonBgBitmapOpen, &QPushButton::clicked, this, [this] { ButtonBgBitmapOpenClick(); });
     connect(FPanelBGColor, &QPushButton::clicked, this, [this] { PanelBGColorClick(); });
     connect(FPanelFontColor, &QPushButton::clicked, this, [this] { PanelFontColorClick(); });
-    // The state, not the click: a screen reader's Toggle changes it without a click.
     connect(FCheckBoxSentenceDisplay, &QCheckBox::toggled, this, [this](bool AChecked) {
         if (FUpdating)
             return;
@@ -253,9 +257,18 @@ TfrBgImg::TfrBgImg(QWidget* AParent) : QWidget(AParent)
             FSentence->SetFontSize(AValue);
     });
     for (QToolButton* style : {FButtonFontBold, FButtonFontItalic, FButtonFontUnderLine})
-        connect(style, &QToolButton::clicked, this, [this] { ButtonFontStyleClick(); });
-    connect(FHorizontalGroup, &QButtonGroup::idClicked, this, [this](int AId) { ButtonHorizontalClick(AId); });
-    connect(FVerticalGroup, &QButtonGroup::idClicked, this, [this](int AId) { ButtonVerticalClick(AId); });
+        connect(style, &QToolButton::toggled, this, [this] {
+            if (!FUpdating)
+                ButtonFontStyleClick();
+        });
+    connect(FHorizontalGroup, &QButtonGroup::idToggled, this, [this](int AId, bool AOn) {
+        if (AOn && !FUpdating)
+            ButtonHorizontalClick(AId);
+    });
+    connect(FVerticalGroup, &QButtonGroup::idToggled, this, [this](int AId, bool AOn) {
+        if (AOn && !FUpdating)
+            ButtonVerticalClick(AId);
+    });
     // Every edit of the person's, pasting included, reaches the band.
     connect(FEditValue, &QLineEdit::textEdited, this, [this](const QString& AText) {
         if (FSentence)

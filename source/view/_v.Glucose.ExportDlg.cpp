@@ -209,19 +209,12 @@ TvGlucoseExportDlg::TvGlucoseExportDlg(QWidget* AOwner) : Tv(AOwner, QString::fr
     FEditOutput->setText(FProposed);
     FUpdating = false;
 
-    // The button checked, however it came to be: a click, the arrow keys or a screen reader's Toggle.
-    const auto onChecked = [this](QRadioButton* AButton, std::function<void()> AReaction) {
-        connect(AButton, &QRadioButton::toggled, this, [AReaction](bool AOn) {
-            if (AOn)
-                AReaction();
-        });
-    };
     for (QRadioButton* b : {FButtonGraph, FButtonComplete, FButtonCustom})
-        onChecked(b, [this] { Validate(); });
-    onChecked(FButtonExcel, [this] { FormatClick(FButtonExcel); });
-    onChecked(FButtonCsv, [this] { FormatClick(FButtonCsv); });
-    onChecked(FButtonSaveToFile, [this] { DestinationClick(); });
-    onChecked(FButtonSendToEmail, [this] { DestinationClick(); });
+        OnChecked(b, this, [this] { Validate(); });
+    OnChecked(FButtonExcel, this, [this] { FormatClick(FButtonExcel); });
+    OnChecked(FButtonCsv, this, [this] { FormatClick(FButtonCsv); });
+    OnChecked(FButtonSaveToFile, this, [this] { DestinationClick(); });
+    OnChecked(FButtonSendToEmail, this, [this] { DestinationClick(); });
     connect(FDatePickerBegin, &QDateEdit::dateChanged, this, [this] { DateChanged(); });
     connect(FDatePickerEnd, &QDateEdit::dateChanged, this, [this] { DateChanged(); });
     // Every change of the name counts, typing included: an emptied name must not stay acceptable.

@@ -247,7 +247,6 @@ void TvGlucosePrintDlg::BuildLayout()
     FLabelPrevieSetting = Heading(content, "LabelPrevieSetting");
     FRadioButtonTrackBar = new QRadioButton(content);
     FRadioButtonTrackBar->setObjectName(QStringLiteral("RadioButtonTrackBar"));
-    FRadioButtonTrackBar->setAutoExclusive(false);
     FTrackBar = new QSlider(Qt::Horizontal, content);
     FTrackBar->setObjectName(QStringLiteral("TrackBar"));
     FTrackBar->setRange(0, 8);
@@ -258,13 +257,11 @@ void TvGlucosePrintDlg::BuildLayout()
     FLabelPageZoom->setMinimumWidth(48);
     FRadioButtonPageWidth = new QRadioButton(content);
     FRadioButtonPageWidth->setObjectName(QStringLiteral("RadioButtonPageWidth"));
-    FRadioButtonPageWidth->setAutoExclusive(false);
     FRadioButtonPageWidth->setChecked(true);
     auto* pageWidth = new TClickLabel(content, "LabelPageWidth", false);
     FLabelPageWidth = pageWidth;
     FRadioButtonWholePage = new QRadioButton(content);
     FRadioButtonWholePage->setObjectName(QStringLiteral("RadioButtonWholePage"));
-    FRadioButtonWholePage->setAutoExclusive(false);
     auto* wholePage = new TClickLabel(content, "LabelWholePage", false);
     FLabelWholePage = wholePage;
 
@@ -353,20 +350,20 @@ void TvGlucosePrintDlg::BuildLayout()
     connect(FButton2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
     headFoot->OnClick = Guarded([this] { LabelHeadFootSettingClick(); });
     connect(FTrackBar, &QSlider::valueChanged, this, Guarded([this] { TrackBarChange(); }));
-    connect(FRadioButtonTrackBar, &QRadioButton::clicked, this, Guarded([this] { TrackBarChange(); }));
+    OnChecked(FRadioButtonTrackBar, this, Guarded([this] { TrackBarChange(); }));
     const auto pageWidthClick = Guarded([this] {
         RadioCheck(FRadioButtonPageWidth);
         FPreview->SetZoomMode(TReportZoomMode::PageWidth);
         ZoomLabelUpdate();
     });
-    connect(FRadioButtonPageWidth, &QRadioButton::clicked, this, pageWidthClick);
+    OnChecked(FRadioButtonPageWidth, this, pageWidthClick);
     pageWidth->OnClick = pageWidthClick;
     const auto wholePageClick = Guarded([this] {
         RadioCheck(FRadioButtonWholePage);
         FPreview->SetZoomMode(TReportZoomMode::WholePage);
         ZoomLabelUpdate();
     });
-    connect(FRadioButtonWholePage, &QRadioButton::clicked, this, wholePageClick);
+    OnChecked(FRadioButtonWholePage, this, wholePageClick);
     wholePage->OnClick = wholePageClick;
     connect(FButton1, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
@@ -502,8 +499,9 @@ void TvGlucosePrintDlg::MenuItemSaveAsClick(int ATag)
 
 void TvGlucosePrintDlg::RadioCheck(QRadioButton* AButton)
 {
-    for (QRadioButton* b : {FRadioButtonTrackBar, FRadioButtonPageWidth, FRadioButtonWholePage})
-        b->setChecked(b == AButton);
+    // The caller sets the zoom itself; the radios' reactions would only set it again.
+    const QSignalBlocker trackBar(FRadioButtonTrackBar), pageWidth(FRadioButtonPageWidth), wholePage(FRadioButtonWholePage);
+    AButton->setChecked(true);
 }
 
 void TvGlucosePrintDlg::ZoomLabelUpdate()

@@ -311,3 +311,11 @@ void SetCaptionShown(QAbstractButton* AButton, const QString& ACaption)
     AButton->setText(ACaption);
     AButton->setAccessibleName(QString(ACaption).remove(QLatin1Char('&')));
 }
+
+void OnChecked(QAbstractButton* AButton, QObject* AContext, std::function<void()> AReaction)
+{
+    QObject::connect(AButton, &QAbstractButton::toggled, AContext, [reaction = std::move(AReaction)](bool AOn) {
+        if (AOn)
+            reaction();
+    });
+}

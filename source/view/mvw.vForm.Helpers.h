@@ -60,6 +60,9 @@ void ComboBoxTextSelect(QComboBox* ACombo, const QString& AText);
 void AccessibleNamesFromCaptions(QWidget* ARoot);
 // A caption that changes while the form is open: the button shows it and is announced by it.
 void SetCaptionShown(QAbstractButton* AButton, const QString& ACaption);
+// Runs AReaction whenever AButton becomes checked, however that came about: a click, Space, the
+// arrow keys or a screen reader's Toggle (which changes the state without a click).
+void OnChecked(QAbstractButton* AButton, QObject* AContext, std::function<void()> AReaction);
 
 // A text of the interface in the interface language (English when it has no translation).
 QString vTr(const char* AText);

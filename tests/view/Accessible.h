@@ -32,6 +32,27 @@ inline ::testing::AssertionResult DoAccessibleAction(QAbstractButton* AButton, c
     return ::testing::AssertionSuccess();
 }
 
+// Every way a person changes a checkable control: a screen reader's two actions, the mouse and Space.
+inline QStringList ToggleWays()
+{
+    return ToggleActions() << QStringLiteral("click") << QStringLiteral("Space");
+}
+
+// Changes AButton's state in the way AWay names (one of ToggleWays()).
+inline ::testing::AssertionResult ToggleBy(QAbstractButton* AButton, const QString& AWay)
+{
+    if (AWay != QLatin1String("click") && AWay != QLatin1String("Space"))
+        return DoAccessibleAction(AButton, AWay);
+    const bool before = AButton->isChecked();
+    if (AWay == QLatin1String("click"))
+        QTest::mouseClick(AButton, Qt::LeftButton);
+    else
+        QTest::keyClick(AButton, Qt::Key_Space);
+    if (AButton->isChecked() == before)
+        return ::testing::AssertionFailure() << AWay.toStdString() << " left the state as it was";
+    return ::testing::AssertionSuccess();
+}
+
 // The name a screen reader announces.
 inline QString AccessibleName(QWidget* AWidget)
 {

@@ -5,6 +5,7 @@
 #include "support/UnitsBench.h"
 #include "view/_frBgImg.h"
 #include "view/m.BgImgSentence.Picture.h"
+#include "model/m.BgImgSentence.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,63 @@ TEST_F(BgImgEditDlg, ScreenReaderActionsSwitchTheSentenceDisplay)
         ASSERT_TRUE(DoAccessibleAction(display, action));
         EXPECT_EQ(Vm().Foot().SentenceDisplay(), !shown);
         EXPECT_EQ(edit->isEnabled(), !shown);
+    }
+}
+
+namespace {
+
+// What the band's look is made of, as the editor's buttons set it.
+struct TBandLook {
+    TFontStyles Styles;
+    THorizontalAlign Horizontal;
+    TVerticalAlign Vertical;
+    int Kind;
+    bool operator==(const TBandLook&) const = default;
+};
+
+TBandLook LookOf(const TBgImgSentence& ABand) { return {ABand.FontStyles(), ABand.HorizontalAlign(), ABand.VerticalAlign(), ABand.BgKind()}; }
+
+std::ostream& operator<<(std::ostream& AOut, const TBandLook& ALook)
+{
+    return AOut << FontStylesToStr(ALook.Styles).toStdString() << '/' << static_cast<int>(ALook.Horizontal) << '/'
+                << static_cast<int>(ALook.Vertical) << "/kind " << ALook.Kind;
+}
+
+} // namespace
+
+TEST_F(BgImgEditDlg, EveryStyleAlignmentAndBackgroundButtonWorksEveryWay)
+{
+    using enum THorizontalAlign;
+    using enum TVerticalAlign;
+    FDialog->findChild<QTabWidget*>("PageControl")->setCurrentIndex(1);
+    TfrBgImg* footer = Frame("frBgImgFooter");
+    TBgImgSentence& band = Vm().Foot();
+    ASSERT_EQ(LookOf(band), (TBandLook{0, haLeft, vaCenter, 0}));
+    // Each step turns one button; the steps end where they began, so every way starts alike.
+    const struct { const char* Button; TBandLook Look; } steps[] = {
+        {"ButtonFontBold", {fsBold, haLeft, vaCenter, 0}},
+        {"ButtonFontItalic", {fsBold | fsItalic, haLeft, vaCenter, 0}},
+        {"ButtonFontUnderLine", {fsBold | fsItalic | fsUnderline, haLeft, vaCenter, 0}},
+        {"ButtonFontBold", {fsItalic | fsUnderline, haLeft, vaCenter, 0}},
+        {"ButtonFontItalic", {fsUnderline, haLeft, vaCenter, 0}},
+        {"ButtonFontUnderLine", {0, haLeft, vaCenter, 0}},
+        {"ButtonHorizontalCenter", {0, haCenter, vaCenter, 0}},
+        {"ButtonHorizontalRight", {0, haRight, vaCenter, 0}},
+        {"ButtonHorizontalLeft", {0, haLeft, vaCenter, 0}},
+        {"ButtonVerticalTop", {0, haLeft, vaTop, 0}},
+        {"ButtonVerticalBottom", {0, haLeft, vaBottom, 0}},
+        {"ButtonVerticalCenter", {0, haLeft, vaCenter, 0}},
+        {"RadioButtonColor", {0, haLeft, vaCenter, 1}},
+        {"RadioButtonImage", {0, haLeft, vaCenter, 0}},
+    };
+    for (const QString& way : ToggleWays()) {
+        for (const auto& step : steps) {
+            SCOPED_TRACE(way.toStdString() + ' ' + step.Button);
+            auto* button = footer->findChild<QAbstractButton*>(step.Button);
+            ASSERT_TRUE(button);
+            ASSERT_TRUE(ToggleBy(button, way));
+            EXPECT_EQ(LookOf(band), step.Look);
+        }
     }
 }
 

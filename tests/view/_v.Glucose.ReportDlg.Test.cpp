@@ -38,6 +38,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QApplication>
@@ -676,6 +677,47 @@ TEST_F(ReportDialog, ZoomTrackBar)
         EXPECT_EQ(label->text(), QString::fromLatin1(text));
         EXPECT_EQ(dialog.Preview()->ZoomMode(), TReportZoomMode::Factor);
     }
+}
+
+TEST_F(ReportDialog, EveryZoomChoiceWorksEveryWay)
+{
+    TvGlucosePrintDlg dialog;
+    dialog.resize(904, 800);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* bar = dialog.findChild<QSlider*>(QStringLiteral("TrackBar"));
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("LabelPageZoom"));
+    const auto radio = [&](const char* AName) { return dialog.findChild<QRadioButton*>(QString::fromLatin1(AName)); };
+    const QList<QRadioButton*> radios{radio("RadioButtonTrackBar"), radio("RadioButtonPageWidth"), radio("RadioButtonWholePage")};
+    bar->setValue(5);
+    radio("RadioButtonPageWidth")->click();
+    ASSERT_EQ(dialog.Preview()->ZoomMode(), TReportZoomMode::PageWidth);
+    // The steps end where they began, so every way starts alike.
+    const struct { const char* Radio; TReportZoomMode Mode; } steps[] = {
+        {"RadioButtonWholePage", TReportZoomMode::WholePage},
+        {"RadioButtonTrackBar", TReportZoomMode::Factor},
+        {"RadioButtonPageWidth", TReportZoomMode::PageWidth},
+    };
+    for (const QString& way : ToggleWays()) {
+        for (const auto& step : steps) {
+            SCOPED_TRACE(way.toStdString() + ' ' + step.Radio);
+            QRadioButton* chosen = radio(step.Radio);
+            ASSERT_TRUE(ToggleBy(chosen, way));
+            EXPECT_EQ(dialog.Preview()->ZoomMode(), step.Mode);
+            if (step.Mode == TReportZoomMode::Factor) {
+                EXPECT_DOUBLE_EQ(dialog.Preview()->Zoom(), 1.0);
+            }
+            EXPECT_EQ(label->text(), Format(QStringLiteral("x %f"), {dialog.Preview()->Zoom()}));
+            for (QRadioButton* r : radios)
+                EXPECT_EQ(r->isChecked(), r == chosen) << r->objectName().toStdString();
+        }
+    }
+    // The chosen one stays chosen: a screen reader's Toggle cannot leave no choice at all.
+    QRadioButton* pageWidth = radio("RadioButtonPageWidth");
+    QAccessible::queryAccessibleInterface(pageWidth)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pageWidth->isChecked());
+    EXPECT_EQ(dialog.Preview()->ZoomMode(), TReportZoomMode::PageWidth);
 }
 
 TEST_F(ReportDialog, ExportKindMenuShowsThePanelOfItsKind)
