@@ -81,6 +81,8 @@ QLabel* Heading(QWidget* AParent, const char* AName)
     font.setBold(true);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: #919191;"));
+    // The panel keeps its width; a long heading (Finnish, Italian) takes a second line.
+    label->setWordWrap(true);
     return label;
 }
 

@@ -4,6 +4,7 @@
 #include "view/_v.Glucose.ReportDlg.h"
 
 #include "Accessible.h"
+#include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
@@ -43,6 +44,7 @@
 #include <QSpinBox>
 #include <QApplication>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QTextLayout>
@@ -718,6 +720,24 @@ TEST_F(ReportDialog, EveryZoomChoiceWorksEveryWay)
     QCoreApplication::processEvents();
     EXPECT_TRUE(pageWidth->isChecked());
     EXPECT_EQ(dialog.Preview()->ZoomMode(), TReportZoomMode::PageWidth);
+}
+
+// The side panel scrolls only up and down: whatever does not fit its width would be cut unseen.
+TEST_F(ReportDialog, TheSidePanelShowsEveryControlWholeInEveryLanguage)
+{
+    TextsFit::ExpectFitsInEveryLanguage([] {
+        auto dialog = std::make_unique<TvGlucosePrintDlg>();
+        dialog->resize(904, 800);
+        dialog->show();
+        QCoreApplication::processEvents();
+        auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("ScrollBox"));
+        const QWidget* viewport = scroll->viewport();
+        for (const QWidget* w : scroll->widget()->findChildren<QWidget*>()) {
+            if (w->isVisibleTo(dialog.get()))
+                EXPECT_LE(w->mapTo(viewport, QPoint(w->width(), 0)).x(), viewport->width()) << w->objectName().toStdString() << " is cut";
+        }
+        return dialog;
+    });
 }
 
 TEST_F(ReportDialog, ExportKindMenuShowsThePanelOfItsKind)
