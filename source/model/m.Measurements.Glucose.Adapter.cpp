@@ -35,12 +35,27 @@ TGlucoseDbAdater::TGlucoseDbAdater(int AUserID) : FUser(TDB::Get<TUser>(AUserID,
 {
     if (!FUser)
         return;
-    TDB::UserGlucoseSort(FUser->Glucoses());
-    FShown.reserve(FUser->Glucoses().size());
-    for (const auto& g : FUser->Glucoses()) {
-        TDateTime value = 0;
-        FShown.push_back({TryTextToDateTime(g->Date(), value) ? value : std::numeric_limits<TDateTime>::quiet_NaN(), g->Value(),
-                          g->Event()});
+    TObjectList<TGlucose>& list = FUser->Glucoses();
+    // One walk over the readings reads them and sees whether they came in the order of their date
+    // texts, as stored readings mostly do; only a list out of order is sorted and read again.
+    const auto read = [&] {
+        FShown.clear();
+        FShown.reserve(list.size());
+        bool ordered = true;
+        const QString* previous = nullptr;
+        for (const auto& g : list) {
+            TDateTime value = 0;
+            FShown.push_back({TryTextToDateTime(g->Date(), value) ? value : std::numeric_limits<TDateTime>::quiet_NaN(), g->Value(),
+                              g->Event()});
+            if (previous && QString::compare(*previous, g->Date(), Qt::CaseSensitive) > 0)
+                ordered = false;
+            previous = &g->Date();
+        }
+        return ordered;
+    };
+    if (!read()) {
+        TDB::UserGlucoseSort(list);
+        read();
     }
 }
 
