@@ -17,9 +17,8 @@ VELTRANA_EXCEPTION(EDatabaseUnusable, Exception)
 
 // The program's only way to the database "db.s3db" in the current folder. Every operation is a
 // session of its own over "db.conf" and "db.mapping" (both read again each time, parsed again when
-// either changed): it commits when
-// the operation succeeded and rolls back everything it wrote when it failed, and the failure then
-// reaches the caller. Only the GUI thread calls it.
+// either changed): it commits when the operation succeeded and rolls back everything it wrote
+// when it failed, and the failure then reaches the caller. Only the GUI thread calls it.
 class TDB : public TObject
 {
 public:
