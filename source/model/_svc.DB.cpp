@@ -4,8 +4,10 @@
 #include "model/m.DB.Utils.h"
 #include "model/svc.h"
 #include "model/m.Measurements.Glucose.Common.h"
+#include "platform/FileStamp.h"
 #include "platform/Format.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,13 +23,15 @@ const QString DBFile = QStringLiteral("db.s3db");
 const QString ConfFile = QStringLiteral("db.conf");
 const QString MappingFile = QStringLiteral("db.mapping");
 
-QString ReadText(const QString& fileName)
+QByteArray ReadBytes(const QString& fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EdormException(Format("Cannot read \"%s\": %s", {fileName, f.errorString()}));
-    return QString::fromUtf8(f.readAll());
+    return f.readAll();
 }
+
+QString ReadText(const QString& fileName) { return QString::fromUtf8(ReadBytes(fileName)); }
 
 void WriteText(const QString& fileName, const QString& text)
 {
@@ -54,10 +58,72 @@ struct TDeviceSyncState
     QString SyncDate;
 };
 
+// "db.conf" and "db.mapping" as parsed for the last session. Both files are read for every
+// session, and parsed again only when either text differs from the one parsed last.
+struct TSessionSetup
+{
+    QByteArray ConfText;
+    QByteArray MappingText;
+    TdormConfig Config;
+    TdormMapping Mapping;
+};
+
+std::shared_ptr<const TSessionSetup> KeptSetup;
+
+std::shared_ptr<const TSessionSetup> SessionSetup()
+{
+    QByteArray conf = ReadBytes(ConfFile);
+    QByteArray mapping = ReadBytes(MappingFile);
+    if (KeptSetup && KeptSetup->ConfText == conf && KeptSetup->MappingText == mapping)
+        return KeptSetup;
+    auto setup = std::make_shared<TSessionSetup>();
+    setup->Config = TdormConfig::FromJson(QString::fromUtf8(conf), deRelease);
+    setup->Mapping = TdormMapping::FromJson(QString::fromUtf8(mapping));
+    setup->ConfText = std::move(conf);
+    setup->MappingText = std::move(mapping);
+    KeptSetup = setup;
+    return setup;
+}
+
+// What tells one state of the database file from another: the file itself, and SQLite's file
+// change counter (header bytes 24 to 27), which every committed write moves.
+struct TDatabaseVersion
+{
+    TFileStamp Stamp;
+    QByteArray Counter;
+    friend bool operator==(const TDatabaseVersion&, const TDatabaseVersion&) = default;
+};
+
+bool DatabaseVersionOf(const QString& APath, TDatabaseVersion& AVersion)
+{
+    if (!TFileStamp::Of(APath, AVersion.Stamp))
+        return false;
+    QFile f(APath);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    AVersion.Counter = f.read(28).mid(24);
+    return AVersion.Counter.size() == 4;
+}
+
+// The person loaded last without readings (or that there is none with that key). Every view that
+// shows a person loads it on the same message, one after the other; in between nothing else uses
+// the database. Any other session of this module drops it, and so does a change of the database
+// file from outside.
+struct TKeptUser
+{
+    int ID = 0;
+    std::shared_ptr<const TSessionSetup> Setup;
+    TDatabaseVersion Version;
+    std::unique_ptr<TUser> User;
+};
+
+std::unique_ptr<TKeptUser> KeptUser;
+
 } // namespace
 
 TDB::TDB(int ASystemCode)
 {
+    KeptUser.reset();
     if (!DB)
         DB = this;
     try {
@@ -71,6 +137,7 @@ TDB::TDB(int ASystemCode)
 
 TDB::~TDB()
 {
+    KeptUser.reset();
     if (DB == this)
         DB = nullptr;
 }
@@ -209,13 +276,30 @@ void TDB::ColumnsUpgrade()
 
 std::unique_ptr<TSession> TDB::Open()
 {
-    auto session = TSession::CreateConfigured(ReadText(ConfFile), ReadText(MappingFile), deRelease);
+    const std::shared_ptr<const TSessionSetup> setup = SessionSetup();
+    auto session = std::make_unique<TSession>(setup->Config, setup->Mapping);
     session->StartTransaction();
     return session;
 }
 
+std::unique_ptr<TUser> TDB::UserGet(int AID)
+{
+    const std::shared_ptr<const TSessionSetup> setup = SessionSetup();
+    // Taken before the load: a change while loading shows at the next call.
+    TDatabaseVersion version;
+    const bool versioned = DatabaseVersionOf(setup->Config.Database, version);
+    if (versioned && KeptUser && KeptUser->ID == AID && KeptUser->Setup == setup && KeptUser->Version == version)
+        return KeptUser->User ? dormCopy(*KeptUser->User) : nullptr;
+    std::unique_ptr<TUser> user;
+    InSession([&](TSession& s) { user = s.Load<TUser>(AID, false); });
+    if (versioned)
+        KeptUser = std::make_unique<TKeptUser>(TKeptUser{AID, setup, version, user ? dormCopy(*user) : nullptr});
+    return user;
+}
+
 void TDB::InSession(const std::function<void(TSession&)>& AWork)
 {
+    KeptUser.reset();
     auto session = Open();
     auto rollback = [&] {
         try {

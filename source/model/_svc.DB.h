@@ -9,15 +9,16 @@
 #include <QString>
 
 #include <memory>
+#include <type_traits>
 
 // The database file cannot serve the program (empty, damaged, another program's); the message
 // names the file and what is wrong with it.
 VELTRANA_EXCEPTION(EDatabaseUnusable, Exception)
 
 // The program's only way to the database "db.s3db" in the current folder. Every operation is a
-// session of its own over "db.conf" and "db.mapping" (both read again each time): it commits when
-// the operation succeeded and rolls back everything it wrote when it failed, and the failure then
-// reaches the caller. Only the GUI thread calls it.
+// session of its own over "db.conf" and "db.mapping" (both read again each time, parsed again when
+// either changed): it commits when the operation succeeded and rolls back everything it wrote
+// when it failed, and the failure then reaches the caller. Only the GUI thread calls it.
 class TDB : public TObject
 {
 public:
@@ -58,6 +59,9 @@ public:
 
     template <class T> static std::unique_ptr<T> Get(int AID, bool ARelations)
     {
+        if constexpr (std::is_same_v<T, TUser>)
+            if (!ARelations)
+                return UserGet(AID);
         std::unique_ptr<T> result;
         InSession([&](TSession& s) { result = s.Load<T>(AID, ARelations); });
         return result;
@@ -97,6 +101,9 @@ public:
     static QString ResourceText(const QString& AName);
 
 private:
+    // A person without readings, as every view that shows a person loads it: one load serves the
+    // views that ask in turn, each getting a copy of its own (see TKeptUser).
+    static std::unique_ptr<TUser> UserGet(int AID);
     static void InSession(const std::function<void(TSession&)>& AWork);
     static std::unique_ptr<TSession> Open();
     // The readings after the device's last values, then its new last values and sync date.

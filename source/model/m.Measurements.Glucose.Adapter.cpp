@@ -35,31 +35,50 @@ TGlucoseDbAdater::TGlucoseDbAdater(int AUserID) : FUser(TDB::Get<TUser>(AUserID,
 {
     if (!FUser)
         return;
-    TDB::UserGlucoseSort(FUser->Glucoses());
-    FDateTimes.reserve(FUser->Glucoses().size());
-    for (const auto& g : FUser->Glucoses()) {
-        TDateTime value = 0;
-        FDateTimes.push_back(TryTextToDateTime(g->Date(), value) ? value : std::numeric_limits<TDateTime>::quiet_NaN());
+    TObjectList<TGlucose>& list = FUser->Glucoses();
+    // One walk over the readings reads them and sees whether they came in the order of their date
+    // texts, as stored readings mostly do; only a list out of order is sorted and read again.
+    const auto read = [&] {
+        FShown.clear();
+        FShown.reserve(list.size());
+        bool ordered = true;
+        const QString* previous = nullptr;
+        for (const auto& g : list) {
+            TDateTime value = 0;
+            FShown.push_back({TryTextToDateTime(g->Date(), value) ? value : std::numeric_limits<TDateTime>::quiet_NaN(), g->Value(),
+                              g->Event()});
+            if (previous && QString::compare(*previous, g->Date(), Qt::CaseSensitive) > 0)
+                ordered = false;
+            previous = &g->Date();
+        }
+        return ordered;
+    };
+    if (!read()) {
+        TDB::UserGlucoseSort(list);
+        read();
     }
 }
 
 TGlucoseDbAdater::~TGlucoseDbAdater() = default;
 
-int TGlucoseDbAdater::GetCount() const { return FUser ? static_cast<int>(FUser->Glucoses().size()) : 0; }
+int TGlucoseDbAdater::GetCount() const { return static_cast<int>(FShown.size()); }
 
-const TGlucose& TGlucoseDbAdater::Item(int Index) const
+const TGlucoseDbAdater::TShown& TGlucoseDbAdater::Shown(int Index) const
 {
     if (Index < 0 || Index >= GetCount())
         throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {Index}));
-    return *FUser->Glucoses()[static_cast<size_t>(Index)];
+    return FShown[static_cast<size_t>(Index)];
 }
 
-int TGlucoseDbAdater::GetValue(int Index) const { return Item(Index).Value(); }
-int TGlucoseDbAdater::GetEvent(int Index) const { return Item(Index).Event(); }
+int TGlucoseDbAdater::GetValue(int Index) const { return Shown(Index).Value; }
+int TGlucoseDbAdater::GetEvent(int Index) const { return Shown(Index).Event; }
 TDateTime TGlucoseDbAdater::GetDateTime(int Index) const
 {
-    const TGlucose& item = Item(Index);
-    const TDateTime value = FDateTimes[static_cast<size_t>(Index)];
-    return std::isnan(value) ? item.DateTime() : value;
+    const TDateTime value = Shown(Index).DateTime;
+    return std::isnan(value) ? FUser->Glucoses()[static_cast<size_t>(Index)]->DateTime() : value;
 }
-QString TGlucoseDbAdater::GetDate(int Index) const { return Item(Index).Date(); }
+QString TGlucoseDbAdater::GetDate(int Index) const
+{
+    Shown(Index);
+    return FUser->Glucoses()[static_cast<size_t>(Index)]->Date();
+}

@@ -55,9 +55,17 @@ public:
     QString GetDate(int Index) const override;
 
 private:
-    const TGlucose& Item(int Index) const;
+    // What every glucose view asks of each reading, side by side: the views walk all of them
+    // several times per fill, and the entities lie scattered over the heap.
+    struct TShown
+    {
+        // NaN where the text is unreadable, which is read again at each call (it stands for the
+        // present moment).
+        TDateTime DateTime;
+        int Value;
+        int Event;
+    };
+    const TShown& Shown(int Index) const;
     std::unique_ptr<TUser> FUser;
-    // Each reading's moment, read once: every glucose view asks for all of them. NaN where the
-    // text is unreadable, which is read again at each call (it stands for the present moment).
-    std::vector<TDateTime> FDateTimes;
+    std::vector<TShown> FShown;
 };

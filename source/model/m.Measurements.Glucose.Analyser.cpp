@@ -112,7 +112,7 @@ const TDayInfos& TLogAnalysis::GetDateTimeOf(TDateTime ADate) const
 {
     // Sunday = 1 ... Saturday = 7; day 1 (1899-12-31) was a Sunday.
     const double day = std::floor(ADate);
-    const int weekday = day >= 1 && day < 3e6 ? static_cast<int>(std::fmod(day - 1, 7.0)) + 1 : DayOfWeek(ADate);
+    const int weekday = day >= 1 && day < 3e6 ? static_cast<int>((static_cast<long long>(day) - 1) % 7) + 1 : DayOfWeek(ADate);
     switch (weekday) {
     case 1: return FSun;
     case 2: return FMon;

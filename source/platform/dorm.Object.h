@@ -97,6 +97,14 @@ private:
     mutable std::shared_ptr<char> FPresence;
 };
 
+// An entity of its own with the same properties, status and has-many children (copied the same
+// way) as AObject; what is no property (a not-owned pointer, a pending download) stays unset.
+std::unique_ptr<TdormObject> dormCopy(const TdormObject& AObject);
+template <class T> std::unique_ptr<T> dormCopy(const T& AObject)
+{
+    return std::unique_ptr<T>(static_cast<T*>(dormCopy(static_cast<const TdormObject&>(AObject)).release()));
+}
+
 // Builders of property and relation entries from member functions of T.
 namespace dorm {
 

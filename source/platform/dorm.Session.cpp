@@ -256,6 +256,8 @@ void TSession::LoadRows(const TdormClassInfo& info, const TdormCriteria& criteri
     TSQLiteStatement& s = Statement(sql);
     if (hasCriteria)
         s.Bind(1, criteria.Value);
+    // Only entities with relations are visited again (a user's readings are many and have none).
+    const bool relationsFollow = !r.Relations.empty();
     std::vector<TdormObject*> loaded;
     while (s.Step()) {
         TdormObject& o = sink();
@@ -263,11 +265,10 @@ void TSession::LoadRows(const TdormClassInfo& info, const TdormCriteria& criteri
         for (size_t i = 0; i < r.Fields.size(); ++i)
             LoadColumn(s, static_cast<int>(i) + 1, *r.Fields[i].Property, o);
         o.SetObjStatus(osClean);
-        loaded.push_back(&o);
+        if (relationsFollow)
+            loaded.push_back(&o);
     }
     s.Reset();
-    if (r.Relations.empty())
-        return;
     for (TdormObject* o : loaded)
         LoadRelations(r, *o, relations);
 }

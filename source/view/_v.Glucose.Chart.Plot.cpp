@@ -138,14 +138,24 @@ TGlucoseChartPlot::TGlucoseChartPlot(QWidget* AParent) : QChartView(new QChart, 
 
 void TGlucoseChartPlot::Assign(const TChartPage& APage)
 {
+    // Qt Charts lays every series out again on each replace, also with the same points: a page
+    // shown again (the same readings, a redraw) keeps the series it has.
+    const bool samePoints = std::equal(APage.Points.begin(), APage.Points.end(), FPage.Points.begin(), FPage.Points.end(),
+                                       [](const TChartPoint& a, const TChartPoint& b) {
+                                           return a.Index == b.Index && a.Date == b.Date && a.Value == b.Value && a.Color == b.Color;
+                                       });
     FPage = APage;
+    if (samePoints) {
+        RangesChanged();
+        return;
+    }
     QList<QPointF> line;
     line.reserve(static_cast<qsizetype>(FPage.Points.size()));
     for (const TChartPoint& p : FPage.Points)
         line.append(QPointF(p.Date, p.Value));
     FLine->replace(line);
     Recolor(FPage);
-    ApplyRanges();
+    RangesChanged();
 }
 
 void TGlucoseChartPlot::Recolor(const TChartPage& APage)
@@ -168,7 +178,7 @@ void TGlucoseChartPlot::SetBand(double AHypo, double AHyper)
 {
     FPage.Hypo = AHypo;
     FPage.Hyper = AHyper;
-    ApplyRanges();
+    RangesChanged();
 }
 
 void TGlucoseChartPlot::SetValueMax(double AValue)
@@ -176,11 +186,28 @@ void TGlucoseChartPlot::SetValueMax(double AValue)
     if (FPage.ValueMax == AValue)
         return;
     FPage.ValueMax = AValue;
-    ApplyRanges();
+    RangesChanged();
+}
+
+void TGlucoseChartPlot::RangesChanged()
+{
+    // Shown, a chart is laid out at the size it then has (resizeEvent, showEvent): what a hidden
+    // one would work out before would be worked out again.
+    if (isVisible())
+        ApplyRanges();
+    else
+        FRangesPending = true;
+}
+
+void TGlucoseChartPlot::RangesSettle() const
+{
+    if (FRangesPending)
+        const_cast<TGlucoseChartPlot*>(this)->ApplyRanges();
 }
 
 void TGlucoseChartPlot::ApplyRanges()
 {
+    FRangesPending = false;
     ApplyDateRange();
     // A margin change moves the dates on the axis, so they are placed once more in the new room
     // (which may choose other labels); it settles in a step or two.
@@ -202,8 +229,12 @@ void TGlucoseChartPlot::ApplyRanges()
     FValueAxis->setTickInterval(step);
     FValueAxis->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
 
-    FBandLow->replace({QPointF(FAxisMin, FPage.Hypo), QPointF(FAxisMax, FPage.Hypo)});
-    FBandHigh->replace({QPointF(FAxisMin, FPage.Hyper), QPointF(FAxisMax, FPage.Hyper)});
+    const QList<QPointF> low{QPointF(FAxisMin, FPage.Hypo), QPointF(FAxisMax, FPage.Hypo)};
+    const QList<QPointF> high{QPointF(FAxisMin, FPage.Hyper), QPointF(FAxisMax, FPage.Hyper)};
+    if (FBandLow->points() != low)
+        FBandLow->replace(low);
+    if (FBandHigh->points() != high)
+        FBandHigh->replace(high);
 }
 
 void TGlucoseChartPlot::ApplyDateRange()
@@ -296,6 +327,7 @@ void TGlucoseChartPlot::ApplyDateLabels()
 
 QPointF TGlucoseChartPlot::PositionOf(TDateTime ADate, double AValue) const
 {
+    RangesSettle();
     return mapFromScene(FChart->mapToPosition(QPointF(ADate, AValue), FLine));
 }
 
@@ -390,4 +422,11 @@ void TGlucoseChartPlot::resizeEvent(QResizeEvent* AEvent)
     QChartView::resizeEvent(AEvent);
     Lay();
     Q_EMIT Resized();
+}
+
+void TGlucoseChartPlot::showEvent(QShowEvent* AEvent)
+{
+    QChartView::showEvent(AEvent);
+    // Shown at the size it had: no resize came to lay it out.
+    RangesSettle();
 }

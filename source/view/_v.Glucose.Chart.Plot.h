@@ -58,8 +58,16 @@ public:
     const TChartPage& Page() const { return FPage; }
     double ValueMax() const { return FPage.ValueMax; }
     // The date range the bottom axis spans, offsets included.
-    TDateTime AxisMin() const { return FAxisMin; }
-    TDateTime AxisMax() const { return FAxisMax; }
+    TDateTime AxisMin() const
+    {
+        RangesSettle();
+        return FAxisMin;
+    }
+    TDateTime AxisMax() const
+    {
+        RangesSettle();
+        return FAxisMax;
+    }
 
     // Where a value sits on the widget.
     QPointF PositionOf(TDateTime ADate, double AValue) const;
@@ -82,8 +90,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* AEvent) override;
     void mouseReleaseEvent(QMouseEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
 
 private:
+    // The axes and the band for the page; a hidden chart takes them when it is shown (or asked).
+    void RangesChanged();
+    void RangesSettle() const;
     void ApplyRanges();
     void ApplyDateRange();
     void ApplyDateLabels();
@@ -101,4 +113,5 @@ private:
     QValueAxis* FValueAxis;
     TChartPage FPage;
     TDateTime FAxisMin = 0, FAxisMax = 1;
+    bool FRangesPending = false;
 };

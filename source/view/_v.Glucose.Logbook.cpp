@@ -203,7 +203,7 @@ void TvGlucoseLogbook::ColumnsFit()
     // Each column as wide as its caption (filter button included) and its values ask; the glucose
     // column takes the rest. The first readings, and the widest times of day, stand for the values.
     ensurePolished();
-    const QFontMetrics metrics(FGrid->font());
+    const QFont font = FGrid->font();
     const int padding = 2 * (FGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FGrid) + 1) + 2;
     const auto value = [&](int AColumn) {
         QStringList texts;
@@ -214,7 +214,7 @@ void TvGlucoseLogbook::ColumnsFit()
             texts << FModel->index(row, AColumn).data().toString();
         int widest = 0;
         for (const QString& text : texts)
-            widest = std::max(widest, metrics.horizontalAdvance(text));
+            widest = std::max(widest, FTextWidths.Of(font, text));
         return widest > 0 ? widest + padding : 0;
     };
     TGridFilterHeader* header = FGrid->FilterHeader();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/mTextWidths.h"
 #include "view/mvw.vForm.h"
 
 #include <memory>
@@ -52,4 +53,5 @@ private:
     TGridStyleDelegate* FDelegate;
     TGridGroupPanel* FGroupPanel;
     QMenu* FMenu = nullptr;
+    TTextWidths FTextWidths;
 };

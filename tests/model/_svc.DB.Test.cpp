@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 // Each test works in a data folder of its own, which is the current folder as in the program.
@@ -618,6 +620,103 @@ TEST_F(TDBTest, MissingConfigurationFailsTheOperation)
     TUser u;
     EXPECT_THROW(db.Update(u), EdormException);
     EXPECT_EQ(u.ID(), 0);
+}
+
+// A view's person is loaded once for several views; whatever changes that person afterwards, the
+// next load shows the change.
+TEST_F(TDBTest, APersonLoadedAgainShowsEveryChange)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(TDB&, TStoredDevice&)> change;
+        std::function<void(const TUser*)> check;
+    } cases[] = {
+        {"saved with a new name and target",
+         [](TDB& db, TStoredDevice& s) {
+             s.User->SetFirstName("Berit");
+             s.User->SetHypo(65);
+             db.UserUpdate(*s.User);
+         },
+         [](const TUser* u) {
+             ASSERT_NE(u, nullptr);
+             EXPECT_EQ(u->FirstName(), "Berit");
+             EXPECT_EQ(u->Hypo(), 65);
+         }},
+        {"a meter's download merged",
+         [](TDB& db, TStoredDevice& s) {
+             TRowList download(Readings({1, 2}));
+             ASSERT_TRUE(db.DevicePacketSync(*s.Device, download));
+         },
+         [](const TUser* u) {
+             ASSERT_NE(u, nullptr);
+             ASSERT_EQ(u->Devices().size(), 1u);
+             EXPECT_EQ(u->Devices()[0]->LastValues(), TRowList(Readings({1, 2})).LastValues());
+         }},
+        {"its meter saved on its own",
+         [](TDB& db, TStoredDevice& s) {
+             s.Device->SetSerialNo("SN-7");
+             db.Update(*s.Device);
+         },
+         [](const TUser* u) {
+             ASSERT_NE(u, nullptr);
+             ASSERT_EQ(u->Devices().size(), 1u);
+             EXPECT_EQ(u->Devices()[0]->SerialNo(), "SN-7");
+         }},
+        {"deleted", [](TDB& db, TStoredDevice& s) { db.UserDelete(s.User->ID()); },
+         [](const TUser* u) { EXPECT_EQ(u, nullptr); }},
+        // Another program's write, at once after the load.
+        {"changed in the file by someone else",
+         [](TDB&, TStoredDevice& s) { Exec(Format("UPDATE users SET FirstName = 'Cilla' WHERE ID = %d", {s.User->ID()})); },
+         [](const TUser* u) {
+             ASSERT_NE(u, nullptr);
+             EXPECT_EQ(u->FirstName(), "Cilla");
+         }},
+        // What a caller does with its copy stays with that copy.
+        {"a loaded copy changed by its caller",
+         [](TDB&, TStoredDevice& s) {
+             std::unique_ptr<TUser> copy = TDB::Get<TUser>(s.User->ID(), false);
+             copy->SetFirstName("Doris");
+             copy->Devices().clear();
+         },
+         [](const TUser* u) {
+             ASSERT_NE(u, nullptr);
+             EXPECT_EQ(u->FirstName(), "Anna");
+             EXPECT_EQ(u->Devices().size(), 1u);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDB db(1);
+        TStoredDevice s = StoreUserWithDevice(db, "");
+        const std::unique_ptr<TUser> before = TDB::Get<TUser>(s.User->ID(), false);
+        ASSERT_NE(before, nullptr);
+        EXPECT_EQ(before->FirstName(), "Anna");
+        EXPECT_EQ(before->Devices().size(), 1u);
+        c.change(db, s);
+        c.check(TDB::Get<TUser>(s.User->ID(), false).get());
+        if (TDB::Get<TUser>(s.User->ID(), false))
+            db.UserDelete(s.User->ID());
+    }
+}
+
+// The configuration is read for every operation: an edit of the mapping in place, even one that
+// leaves its length alone, holds from the next operation on.
+TEST_F(TDBTest, AnEditedMappingHoldsFromTheNextOperation)
+{
+    TDB db(1);
+    TStoredDevice s = StoreUserWithDevice(db, "");
+    ASSERT_NE(TDB::Get<TUser>(s.User->ID(), false), nullptr);
+    QFile mapping("db.mapping");
+    ASSERT_TRUE(mapping.open(QIODevice::ReadWrite));
+    QByteArray text = mapping.readAll();
+    const qsizetype at = text.indexOf("\"users\"");
+    ASSERT_GE(at, 0);
+    text.replace(at, 7, "\"usert\"");
+    ASSERT_TRUE(mapping.seek(0));
+    ASSERT_EQ(mapping.write(text), text.size());
+    mapping.close();
+    EXPECT_THROW(TDB::Get<TUser>(s.User->ID(), false), ESQLiteException);
 }
 
 TEST_F(TDBTest, PasswordKeyTextIsASettingOfTheStore)

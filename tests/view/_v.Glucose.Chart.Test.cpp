@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <QValueAxis>
 
 namespace {
 
@@ -383,6 +385,48 @@ TEST_F(ChartForm, TheTargetRangeIsAnnouncedByTheRangeShown)
     EXPECT_EQ(label->text(), "3.9 ~ 10.0");
     EXPECT_EQ(AccessibleName(label), "3.9 ~ 10.0");
     EXPECT_EQ(label->accessibleDescription(), "Target glucose");
+}
+
+// A chart given a page while hidden (readings arriving behind another tab, or after a list without
+// any) shows that page's dates and values once shown, at its old size or at a new one.
+TEST(ChartPlot, APageGivenWhileHiddenIsShownWithItsOwnRange)
+{
+    const auto page = [](int AFirstDay, double ATop) {
+        TChartPage p;
+        for (int d = 0; d < 3; ++d)
+            p.Points.push_back({d, MarchAt(AFirstDay + d), 100.0 + 40 * d, TvmGlucoseChart::ColorInRange});
+        p.Min = p.Points.front().Date;
+        p.Max = p.Points.back().Date;
+        p.Hypo = 70;
+        p.Hyper = 180;
+        p.ValueMax = ATop;
+        return p;
+    };
+    for (const bool resized : {false, true}) {
+        SCOPED_TRACE(resized ? "resized while hidden" : "same size");
+        TGlucoseChartPlot plot;
+        plot.resize(600, 300);
+        plot.show();
+        plot.Assign(page(1, 600));
+        QApplication::processEvents();
+        plot.hide();
+        const TChartPage later = page(20, 250);
+        plot.Assign(later);
+        if (resized)
+            plot.resize(640, 320);
+        plot.show();
+        QApplication::processEvents();
+        const auto* dates = qobject_cast<QCategoryAxis*>(plot.chart()->axes(Qt::Horizontal).value(0));
+        const auto* values = qobject_cast<QValueAxis*>(plot.chart()->axes(Qt::Vertical).value(0));
+        ASSERT_NE(dates, nullptr);
+        ASSERT_NE(values, nullptr);
+        EXPECT_LT(dates->min(), later.Min);
+        EXPECT_GT(dates->min(), later.Min - 1);
+        EXPECT_GT(dates->max(), later.Max);
+        EXPECT_LT(dates->max(), later.Max + 1);
+        EXPECT_GT(values->max(), 250);
+        EXPECT_LT(values->max(), 300);
+    }
 }
 
 } // namespace
