@@ -25,10 +25,12 @@ QString Literal(const QString& ABody)
     return out;
 }
 
-// Every text the windows hand to the translator by name: vTr("...") in the sources.
+// Every text the windows hand to the translator by name: vTr("...") in the sources, a text written
+// as adjacent literals over several lines joined as the compiler joins it.
 QStringList TranslatedTexts()
 {
-    static const QRegularExpression call(QStringLiteral(R"(\bvTr\(\s*"((?:[^"\\]|\\.)*)\"\s*\))"));
+    static const QRegularExpression call(QStringLiteral(R"(\bvTr\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\))"));
+    static const QRegularExpression piece(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     QStringList texts;
     QDirIterator it(QStringLiteral(VELTRANA_SOURCE_DIR "/source"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                     QDir::Files, QDirIterator::Subdirectories);
@@ -37,8 +39,12 @@ QStringList TranslatedTexts()
         if (!f.open(QIODevice::ReadOnly))
             continue;
         const QString source = QString::fromUtf8(f.readAll());
-        for (auto m = call.globalMatch(source); m.hasNext();)
-            texts << Literal(m.next().captured(1));
+        for (auto m = call.globalMatch(source); m.hasNext();) {
+            QString text;
+            for (auto p = piece.globalMatch(m.next().captured(1)); p.hasNext();)
+                text += Literal(p.next().captured(1));
+            texts << text;
+        }
     }
     texts.removeDuplicates();
     return texts;
