@@ -4,18 +4,11 @@
 #include "framework/mProgramFolder.h"
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
-#include "view/_v.Glucose.Analyser.h"
-#include "view/_v.Glucose.Chart.h"
-#include "view/_v.Glucose.Logbook.h"
 #include "view/_v.Glucose.ReportDlg.Chart.h"
-#include "view/_v.Glucose.SingleView.h"
-#include "view/_v.Glucose.TabView.h"
 #include "view/_v.Main.h"
-#include "view/_v.User.Glucose.h"
-#include "view/_v.User.Info.h"
-#include "view/_v.UserList.Form.h"
 #include "view/mvw.Application.h"
 #include "view/mvw.Openers.h"
+#include "view/mvw.StartupViews.h"
 #include "view/mvw.Style.h"
 #include "view/mvw.vForm.Owner.h"
 
@@ -48,8 +41,8 @@ int main(int argc, char** argv)
     int exitCode = 0;
     {
         // Data modules and windows, created after every unit and destroyed, newest first, before any
-        // unit is finalised. In order: TDB, Ti18n, then TvMain (the first window, so the main
-        // window), then the embedded views and the hidden report-chart form.
+        // unit is finalised. In order: TDB, Ti18n, then the start-up views (TvMain first, so the
+        // main window) and the hidden report-chart form.
         std::unique_ptr<TDB> db;
         try {
             db = std::make_unique<TDB>();
@@ -60,17 +53,7 @@ int main(int argc, char** argv)
         const auto localisation = std::make_unique<Ti18n>();
         const TvApplicationFont font;
         TvFormOwner startup;
-        TvMain* shown = startup.Add(std::make_unique<TvMain>());
-        // The layouts dock the chart and statistics views only when they are docked themselves, and
-        // the readings page docks the logbook and a layout, so it comes after all of them.
-        startup.Add(std::make_unique<TvGlucoseTabView>());
-        startup.Add(std::make_unique<TvGlucoseSingleView>());
-        startup.Add(std::make_unique<TvGlucoseLogbook>());
-        startup.Add(std::make_unique<TvGlucoseChart>());
-        startup.Add(std::make_unique<TvGlucoseAnalyser>());
-        startup.Add(std::make_unique<TvUserInfo>());
-        startup.Add(std::make_unique<TvUserListForm>());
-        startup.Add(std::make_unique<TvUserGlucose>());
+        TvMain* shown = AddStartupViews(startup).Main;
         startup.Add(std::make_unique<TvGlucoseReportDlgChart>());
         InstallDialogOpeners();
 

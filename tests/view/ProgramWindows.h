@@ -13,6 +13,7 @@
 #include "view/_v.User.Info.h"
 #include "view/_v.UserList.Form.h"
 #include "view/mvw.Openers.h"
+#include "view/mvw.StartupViews.h"
 #include "view/mvw.vForm.Owner.h"
 
 #include <QStackedLayout>
@@ -23,15 +24,10 @@ struct TProgramWindows
 {
     TProgramWindows()
     {
-        Main = Forms.Add(std::make_unique<TvMain>());
-        Forms.Add(std::make_unique<TvGlucoseTabView>());
-        Forms.Add(std::make_unique<TvGlucoseSingleView>());
-        Forms.Add(std::make_unique<TvGlucoseLogbook>());
-        Forms.Add(std::make_unique<TvGlucoseChart>());
-        Forms.Add(std::make_unique<TvGlucoseAnalyser>());
-        Forms.Add(std::make_unique<TvUserInfo>());
-        List = Forms.Add(std::make_unique<TvUserListForm>());
-        Page = Forms.Add(std::make_unique<TvUserGlucose>());
+        const TStartupViews views = AddStartupViews(Forms);
+        Main = views.Main;
+        List = views.List;
+        Page = views.Page;
         InstallDialogOpeners();
         Main->show();
         ProcessEventsUntil([&] { return List->parentWidget() == Main->PanelClient(); }, 2000);

@@ -349,47 +349,49 @@ TEST(UserListForm, EmptyListShowsItsText)
     EXPECT_TRUE(text) << "the empty text is drawn";
 }
 
+// The page with its person card's toggle and panel, and the width of the name column beside them.
+struct TCardPage : TPage
+{
+    QToolButton* Toggle = Child<QToolButton>("ButtonUserInfo");
+    QFrame* Panel = Child<QFrame>("PanelUserInfo");
+    int NameWidth() const { return Grid()->horizontalHeader()->sectionSize(Col("Name")); }
+};
+
 TEST(UserListForm, CardToggleShrinksTheNameColumnButNotBelow100)
 {
     TUnitsBench bench;
-    TPage page;
-    auto* toggle = page.Child<QToolButton>("ButtonUserInfo");
-    auto* panel = page.Child<QFrame>("PanelUserInfo");
-    QHeaderView* header = page.Grid()->horizontalHeader();
-    EXPECT_FALSE(panel->isVisible());
-    const int wide = header->sectionSize(page.Col("Name"));
+    TCardPage page;
+    EXPECT_FALSE(page.Panel->isVisible());
+    const int wide = page.NameWidth();
     EXPECT_EQ(wide, page.Grid()->width() - 21 - 4 * 24 - 2 * 160);
 
-    toggle->click();
-    EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panel->width(), 300);
-    EXPECT_EQ(header->sectionSize(page.Col("Name")), wide - 300);
+    page.Toggle->click();
+    EXPECT_TRUE(page.Panel->isVisible());
+    EXPECT_EQ(page.Panel->width(), 300);
+    EXPECT_EQ(page.NameWidth(), wide - 300);
 
     page.Form->resize(600, 492);
     QCoreApplication::processEvents();
-    EXPECT_EQ(header->sectionSize(page.Col("Name")), 100) << "never below 100 pixels";
+    EXPECT_EQ(page.NameWidth(), 100) << "never below 100 pixels";
 
-    toggle->click();
-    EXPECT_FALSE(panel->isVisible());
-    EXPECT_GT(header->sectionSize(page.Col("Name")), 100);
+    page.Toggle->click();
+    EXPECT_FALSE(page.Panel->isVisible());
+    EXPECT_GT(page.NameWidth(), 100);
 }
 
 TEST(UserListForm, ScreenReaderActionsShowAndHideTheCard)
 {
     TUnitsBench bench;
-    TPage page;
-    auto* toggle = page.Child<QToolButton>("ButtonUserInfo");
-    auto* panel = page.Child<QFrame>("PanelUserInfo");
-    QHeaderView* header = page.Grid()->horizontalHeader();
-    const int wide = header->sectionSize(page.Col("Name"));
+    TCardPage page;
+    const int wide = page.NameWidth();
     for (const QString& action : ToggleActions()) {
         SCOPED_TRACE(action.toStdString());
-        ASSERT_TRUE(DoAccessibleAction(toggle, action));
-        EXPECT_TRUE(panel->isVisible());
-        EXPECT_EQ(header->sectionSize(page.Col("Name")), wide - 300);
-        ASSERT_TRUE(DoAccessibleAction(toggle, action));
-        EXPECT_FALSE(panel->isVisible());
-        EXPECT_EQ(header->sectionSize(page.Col("Name")), wide);
+        ASSERT_TRUE(DoAccessibleAction(page.Toggle, action));
+        EXPECT_TRUE(page.Panel->isVisible());
+        EXPECT_EQ(page.NameWidth(), wide - 300);
+        ASSERT_TRUE(DoAccessibleAction(page.Toggle, action));
+        EXPECT_FALSE(page.Panel->isVisible());
+        EXPECT_EQ(page.NameWidth(), wide);
     }
 }
 
