@@ -326,9 +326,7 @@ void TGridGroupModel::EndUpdate()
 {
     if (FHold == 0 || --FHold > 0 || !FChanging)
         return;
-    Rebuild();
-    FChanging = false;
-    endResetModel();
+    EndSourceChange();
 }
 
 namespace {

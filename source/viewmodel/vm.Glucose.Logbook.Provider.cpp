@@ -57,13 +57,13 @@ std::optional<double> TGlucoseLogbookProvider::PlainSortKey(int ARow, int AField
     if (!Valid(ARow))
         return std::nullopt;
     switch (AField) {
-    case fIdx: return ARow;
     case fDate: return FVm.GetDate(ARow);
     case fTime: return TimeOf(FVm.GetDateTime(ARow));
-    case fEvent: return FVm.GetEvent(ARow);
-    case fValue: return FVm.GetValue(ARow);
-    default: return std::nullopt;
+    default: break;
     }
+    // The other fields sort by the very number their cell is made from.
+    const std::optional<qint64> key = ValueKey(ARow, AField);
+    return key ? std::optional<double>(static_cast<double>(*key)) : std::nullopt;
 }
 
 std::optional<qint64> TGlucoseLogbookProvider::ValueKey(int ARow, int AField) const
