@@ -65,7 +65,7 @@ struct TFaultBench
                 if (B.Ends[i].second)
                     return true;
             return false;
-        }, 5000);
+        }, 15000);   // a loaded machine under the sanitizers can take seconds; success returns at once
     }
 
     QList<int> StoredValues() const
