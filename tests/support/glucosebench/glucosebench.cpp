@@ -4,6 +4,7 @@
 #include "GlucoseFormBench.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
+#include "support/GlucoseReadings.h"
 #include "view/_v.Glucose.Analyser.h"
 #include "view/_v.Glucose.Chart.h"
 #include "viewmodel/vm.Glucose.Analyser.h"
@@ -40,33 +41,6 @@ std::vector<TFormReading> Readings()
     }
     return out;
 }
-
-// A download's decoded rows, as the decoders leave them.
-class TRows : public IMeasurementList
-{
-public:
-    explicit TRows(const std::vector<TFormReading>& AReadings)
-    {
-        for (const TFormReading& r : AReadings) {
-            TStringList row;
-            row.SetValues(QStringLiteral("Date"), DateTimeToText(r.Date));
-            row.SetValues(QStringLiteral("Value"), QString::number(r.Value));
-            row.SetValues(QStringLiteral("Event"), QString::number(r.Event));
-            FRows.push_back(row);
-        }
-    }
-    const TStringList& Datas(int index) const override { return FRows.at(static_cast<size_t>(index)); }
-    int Count() const override { return static_cast<int>(FRows.size()); }
-    TProcProgress OnProgress() const override { return {}; }
-    void SetOnProgress(TProcProgress) override {}
-    TProc OnConverted() const override { return {}; }
-    void SetOnConverted(TProc) override {}
-    void LoadFromBytes(const TBytesList&, int) override {}
-    QString LastValues() const override { return QString(); }
-
-private:
-    std::vector<TStringList> FRows;
-};
 
 // What the main view model sends for a download, the rows made beforehand.
 void ShowDownload(const IGlucoseAdaterPtr& AList)
@@ -121,7 +95,7 @@ void ViewModels(TGlucoseFormBench& ABench, int AUser, const std::vector<TFormRea
     // A fresh list each time: a download is never the list shown before.
     std::vector<IGlucoseAdaterPtr> downloads;
     for (int i = 0; i < 3; ++i)
-        downloads.push_back(std::make_shared<TGlucosePacketAdater>(std::make_shared<TRows>(AReadings)));
+        downloads.push_back(std::make_shared<TGlucosePacketAdater>(GlucoseReadings::DownloadRows(AReadings)));
     fills.clear();
     for (const IGlucoseAdaterPtr& list : downloads)
         fills.push_back(Ms([&] { ShowDownload(list); }));
