@@ -119,6 +119,32 @@ struct TKeptUser
 
 std::unique_ptr<TKeptUser> KeptUser;
 
+// A session over ASetup: committed when AWork succeeded, rolled back when it failed.
+void RunSession(const TSessionSetup& ASetup, const std::function<void(TSession&)>& AWork)
+{
+    KeptUser.reset();
+    auto session = std::make_unique<TSession>(ASetup.Config, ASetup.Mapping);
+    session->StartTransaction();
+    auto rollback = [&] {
+        try {
+            session->Rollback();
+        } catch (...) {
+        }
+    };
+    try {
+        AWork(*session);
+        session->Commit();
+    } catch (const ESQLiteException& e) {
+        rollback();
+        // The engine's text alone ("unable to open database file") does not say which file.
+        throw ESQLiteException(Format("%s (database \"%s\")", {e.Message(), QFileInfo(DBFile).absoluteFilePath()}),
+                               e.ErrorCode());
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
 } // namespace
 
 TDB::TDB(int ASystemCode)
@@ -274,14 +300,6 @@ void TDB::ColumnsUpgrade()
     ColumnUpgrade(QStringLiteral("option"), QStringLiteral("ChartSettings"), QStringLiteral("TEXT"));
 }
 
-std::unique_ptr<TSession> TDB::Open()
-{
-    const std::shared_ptr<const TSessionSetup> setup = SessionSetup();
-    auto session = std::make_unique<TSession>(setup->Config, setup->Mapping);
-    session->StartTransaction();
-    return session;
-}
-
 std::unique_ptr<TUser> TDB::UserGet(int AID)
 {
     const std::shared_ptr<const TSessionSetup> setup = SessionSetup();
@@ -291,7 +309,7 @@ std::unique_ptr<TUser> TDB::UserGet(int AID)
     if (versioned && KeptUser && KeptUser->ID == AID && KeptUser->Setup == setup && KeptUser->Version == version)
         return KeptUser->User ? dormCopy(*KeptUser->User) : nullptr;
     std::unique_ptr<TUser> user;
-    InSession([&](TSession& s) { user = s.Load<TUser>(AID, false); });
+    RunSession(*setup, [&](TSession& s) { user = s.Load<TUser>(AID, false); });
     if (versioned)
         KeptUser = std::make_unique<TKeptUser>(TKeptUser{AID, setup, version, user ? dormCopy(*user) : nullptr});
     return user;
@@ -299,26 +317,7 @@ std::unique_ptr<TUser> TDB::UserGet(int AID)
 
 void TDB::InSession(const std::function<void(TSession&)>& AWork)
 {
-    KeptUser.reset();
-    auto session = Open();
-    auto rollback = [&] {
-        try {
-            session->Rollback();
-        } catch (...) {
-        }
-    };
-    try {
-        AWork(*session);
-        session->Commit();
-    } catch (const ESQLiteException& e) {
-        rollback();
-        // The engine's text alone ("unable to open database file") does not say which file.
-        throw ESQLiteException(Format("%s (database \"%s\")", {e.Message(), QFileInfo(DBFile).absoluteFilePath()}),
-                               e.ErrorCode());
-    } catch (...) {
-        rollback();
-        throw;
-    }
+    RunSession(*SessionSetup(), AWork);
 }
 
 void TDB::Update(TDBModel& AValue)

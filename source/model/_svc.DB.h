@@ -105,7 +105,6 @@ private:
     // views that ask in turn, each getting a copy of its own (see TKeptUser).
     static std::unique_ptr<TUser> UserGet(int AID);
     static void InSession(const std::function<void(TSession&)>& AWork);
-    static std::unique_ptr<TSession> Open();
     // The readings after the device's last values, then its new last values and sync date.
     static void PacketsStore(TSession& ASession, TDevice& ADevice, const IMeasurementList& APackets);
     static int LastestIdxFromGlucosePacket(const TDevice* ADevice, const IMeasurementList& APackets);

@@ -377,11 +377,6 @@ void SetProcessFormatSettings(const TFormatSettings& ASettings)
     p.Settings = ASettings;
 }
 
-QString TimeMarker(const TFormatSettings& ASettings, int AHour)
-{
-    return AHour >= 12 ? ASettings.TimePMString : ASettings.TimeAMString;
-}
-
 TDateTimeFormatter::TDateTimeFormatter(const QString& AFormat, const TFormatSettings& ASettings)
     : FSettings(std::make_shared<const TFormatSettings>(ASettings))
 {

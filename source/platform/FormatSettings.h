@@ -39,10 +39,6 @@ struct TFormatSettings
 TFormatSettings ProcessFormatSettings();
 void SetProcessFormatSettings(const TFormatSettings& ASettings);
 
-// The language's marker of the half of the day that AHour (0-23) falls in. Every window and file
-// takes its morning and afternoon words from here, so they agree in each language.
-QString TimeMarker(const TFormatSettings& ASettings, int AHour);
-
 // The library's date formatting: d dd ddd dddd ddddd dddddd, m mm mmm mmmm (minutes after h),
 // yy yyyy, h hh n nn s ss z zzz, t tt, c, am/pm a/p ampm, "/" and ":" as the separators of the
 // settings, text in single or double quotes taken literally.

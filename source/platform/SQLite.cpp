@@ -22,6 +22,17 @@ void StrictQuotes(sqlite3* db)
     throw ESQLiteException(text, rc);
 }
 
+TSQLiteColumnType ColumnTypeOf(int ASqliteType)
+{
+    switch (ASqliteType) {
+    case SQLITE_INTEGER: return TSQLiteColumnType::ctInteger;
+    case SQLITE_FLOAT: return TSQLiteColumnType::ctFloat;
+    case SQLITE_TEXT: return TSQLiteColumnType::ctText;
+    case SQLITE_BLOB: return TSQLiteColumnType::ctBlob;
+    default: return TSQLiteColumnType::ctNull;
+    }
+}
+
 } // namespace
 
 TSQLiteStatement::TSQLiteStatement(sqlite3* db, const QString& sql) : FDB(db)
@@ -109,13 +120,7 @@ bool TSQLiteStatement::ColumnIsNull(int column) const { return sqlite3_column_ty
 
 TSQLiteColumnType TSQLiteStatement::ColumnType(int column) const
 {
-    switch (sqlite3_column_type(FStmt, column)) {
-    case SQLITE_INTEGER: return TSQLiteColumnType::ctInteger;
-    case SQLITE_FLOAT: return TSQLiteColumnType::ctFloat;
-    case SQLITE_TEXT: return TSQLiteColumnType::ctText;
-    case SQLITE_BLOB: return TSQLiteColumnType::ctBlob;
-    default: return TSQLiteColumnType::ctNull;
-    }
+    return ColumnTypeOf(sqlite3_column_type(FStmt, column));
 }
 qint64 TSQLiteStatement::ColumnInt(int column) const { return sqlite3_column_int64(FStmt, column); }
 double TSQLiteStatement::ColumnDouble(int column) const { return sqlite3_column_double(FStmt, column); }
@@ -129,19 +134,14 @@ QString TSQLiteStatement::ColumnText(int column) const
 TSQLiteColumnType TSQLiteStatement::ColumnIntOrText(int column, qint64& integer, QString& text) const
 {
     sqlite3_value* value = sqlite3_column_value(FStmt, column);
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
+    const TSQLiteColumnType type = ColumnTypeOf(sqlite3_value_type(value));
+    if (type == TSQLiteColumnType::ctInteger)
         integer = sqlite3_value_int64(value);
-        return TSQLiteColumnType::ctInteger;
-    case SQLITE_TEXT: {
+    else if (type == TSQLiteColumnType::ctText) {
         const auto* chars = reinterpret_cast<const char*>(sqlite3_value_text(value));
         text = chars ? QString::fromUtf8(chars, sqlite3_value_bytes(value)) : QString();
-        return TSQLiteColumnType::ctText;
     }
-    case SQLITE_FLOAT: return TSQLiteColumnType::ctFloat;
-    case SQLITE_BLOB: return TSQLiteColumnType::ctBlob;
-    default: return TSQLiteColumnType::ctNull;
-    }
+    return type;
 }
 
 QVariant TSQLiteStatement::ColumnValue(int column) const

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -40,15 +39,6 @@ bool Keep(const QString& AName, const QString& AKept, QString& AReason)
         return true;
     AReason = QString::fromStdString(ec.message());
     return false;
-}
-
-// A short write or a failed flush leaves the file's own text at "Unknown error": the system's
-// reason is the error number the failing call left.
-QString Reason(const QSaveFile& AFile, int AErrno)
-{
-    if (AErrno != 0)
-        return qt_error_string(AErrno);
-    return AFile.errorString();
 }
 
 } // namespace
@@ -86,10 +76,11 @@ bool TSaveFileSet::Commit(QString& AFileName, QString& AReason)
     for (auto& entry : FEntries) {
         entry->File = std::make_unique<QSaveFile>(entry->Name);
         QSaveFile& file = *entry->File;
-        errno = 0;
-        if (!file.open(QIODevice::WriteOnly) || file.write(entry->Bytes) != entry->Bytes.size() || !file.flush()
-            || file.error() != QFileDevice::NoError)
-            return fail(*entry, Reason(file, errno));
+        if (!file.open(QIODevice::WriteOnly))
+            return fail(*entry, file.errorString());
+        QString why;
+        if (!WriteSaveFile(file, entry->Bytes, why))
+            return fail(*entry, why);
     }
     for (auto& entry : FEntries) {
         entry->Existed = QFile::exists(entry->Name);

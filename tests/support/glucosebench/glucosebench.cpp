@@ -5,6 +5,7 @@
 #include "support/GlucoseReadings.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
+#include "support/GlucoseReadings.h"
 #include "view/_v.Glucose.Analyser.h"
 #include "view/_v.Glucose.Chart.h"
 #include "viewmodel/vm.Glucose.Analyser.h"
