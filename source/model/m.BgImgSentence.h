@@ -108,8 +108,8 @@ public:
 protected:
     TBgImgSentence(int ARgbW, int ARgbH);
 
-    // Loads the band from APicture; a picture that is empty or not recognised keeps the band
-    // as it was, a damaged one raises.
+    // Loads the band from APicture; a picture that is empty, not recognised or damaged keeps the
+    // band as it was.
     virtual void LoadBand(const QByteArray& APicture) = 0;
     // Whether LoadBand can show APicture.
     virtual bool PictureReadable(const QByteArray& APicture) const = 0;
