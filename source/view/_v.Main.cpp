@@ -310,12 +310,19 @@ void TvMain::FitToScreen()
         }
 }
 
+void TvMain::FormShow()
+{
+    if (!FLoginAsked && ViewModelExists() && Getvm()->PasswordExists())
+        FLockout.Lock(this);
+}
+
 void TvMain::FormFirstShow()
 {
     if (!ViewModelExists())
         return;
     // One try: Cancel or a wrong password ends the program, and nothing else is shown.
     const bool accepted = PasswordDlgOpen();
+    FLoginAsked = true;
     FitToScreen();
     if (!accepted) {
         if (Log)
@@ -327,6 +334,7 @@ void TvMain::FormFirstShow()
             QCoreApplication::exit(0);
         return;
     }
+    FLockout.Release();
     try {
         Getvm()->DeviceFind();
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/_v.Main.Lockout.h"
 #include "view/mvw.vForm.h"
 
 class QFrame;
@@ -47,6 +48,8 @@ Q_SIGNALS:
     void LoginRefused();
 
 protected:
+    // Before the first paint: while the password is asked for, nothing else can be reached.
+    void FormShow() override;
     // After the first show, with the event loop running: the login, then meters and the user list.
     void FormFirstShow() override;
     // Closing the main window ends the program, even while a window without owner is open.
@@ -69,6 +72,8 @@ private:
     QToolButton* FButtonKVBHome;
     QToolButton* FButtonKVBYoutube;
     std::function<void()> FTerminate;
+    TvMainLockout FLockout;
+    bool FLoginAsked = false;
 };
 
 // The global of the unit, set while the main window exists.
