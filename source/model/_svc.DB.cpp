@@ -218,8 +218,8 @@ void TDB::OptionRangeCheck(TOption& AOption, int ASystemCode)
     const std::unique_ptr<TOption> defaults = DefaultOption(AOption.Language());
     if (AOption.GlucoseUnit() != 0 && AOption.GlucoseUnit() != 1)
         AOption.SetGlucoseUnit(defaults->GlucoseUnit());
-    // Under a day would give one page per reading.
-    if (AOption.GlucoseCntPerPeriod() < 1 || AOption.GlucoseCntPerPeriod() > 365)
+    // Under a day would give one page per reading; any longer period is one the period dialog stores.
+    if (AOption.GlucoseCntPerPeriod() < 1)
         AOption.SetGlucoseCntPerPeriod(defaults->GlucoseCntPerPeriod());
     if (AOption.ExportKind() < 0 || AOption.ExportKind() > 3)   // the report's four outputs
         AOption.SetExportKind(defaults->ExportKind());

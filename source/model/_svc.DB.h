@@ -89,7 +89,7 @@ public:
     // The settings row a first start gets in the language ACode: every language has a unit, a date
     // and a time format.
     static std::unique_ptr<TOption> DefaultOption(int ACode);
-    // A language, glucose unit, page period (1 to 365 days) or report output kind that no part of
+    // A language, glucose unit, page period (under a day) or report output kind that no part of
     // the program knows reads as its default: the language of ASystemCode, the rest as a first
     // start in the row's language gets them. Only the row in memory changes.
     static void OptionRangeCheck(TOption& AOption, int ASystemCode);

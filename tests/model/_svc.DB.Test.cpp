@@ -216,7 +216,8 @@ TEST_F(TDBTest, SettingsOutOfRangeReadAsTheirDefaults)
         {"Language = 1, GlucoseUnit = 1, GlucoseCntPerPeriod = 1, ExportKind = 0", 1, 1, 1, 1, 0},
         {"GlucoseCntPerPeriod = 0", 1, 1, 0, 7, 0},
         {"GlucoseCntPerPeriod = -14", 1, 1, 0, 7, 0},
-        {"GlucoseCntPerPeriod = 366", 1, 1, 0, 7, 0},
+        {"GlucoseCntPerPeriod = 366", 1, 1, 0, 366, 0},       // a custom period from the dialog
+        {"GlucoseCntPerPeriod = 2147483647", 1, 1, 0, 2147483647, 0},
         {"ExportKind = 4", 1, 1, 0, 14, 0},
         {"ExportKind = -1", 1, 1, 0, 14, 0},
         {"GlucoseUnit = 2", 1, 1, 0, 14, 0},
@@ -238,6 +239,26 @@ TEST_F(TDBTest, SettingsOutOfRangeReadAsTheirDefaults)
         EXPECT_EQ(db.Option().GlucoseCntPerPeriod(), c.period) << c.set;
         EXPECT_EQ(db.Option().ExportKind(), c.kind) << c.set;
         EXPECT_EQ(db.Option().ExportJpegQuality(), 80) << c.set;
+    }
+}
+
+// A page period the period dialog stored survives the next start and the next settings save.
+TEST_F(TDBTest, AStoredPagePeriodReadsBackAfterTheNextSave)
+{
+    for (const int period : {1, 10, 365, 400, 1000}) {
+        SCOPED_TRACE(period);
+        {
+            TDB db(1);
+            db.Option().SetGlucoseCntPerPeriod(period);
+            db.OptionUpdate();
+        }
+        {
+            TDB db(1);
+            EXPECT_EQ(db.Option().GlucoseCntPerPeriod(), period);
+            db.Option().SetUsersSortBy(2);   // another setting changes and the row is saved
+            db.OptionUpdate();
+        }
+        EXPECT_EQ(Scalar("SELECT GlucoseCntPerPeriod AS n FROM option WHERE ID = 1"), period);
     }
 }
 
