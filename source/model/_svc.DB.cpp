@@ -86,7 +86,8 @@ std::shared_ptr<const TSessionSetup> SessionSetup()
 }
 
 // What tells one state of the database file from another: the file itself, and SQLite's file
-// change counter (header bytes 24 to 27), which every committed write moves.
+// change counter (header bytes 24 to 27), which every committed write moves in the rollback
+// journal modes.
 struct TDatabaseVersion
 {
     TFileStamp Stamp;
@@ -94,6 +95,9 @@ struct TDatabaseVersion
     friend bool operator==(const TDatabaseVersion&, const TDatabaseVersion&) = default;
 };
 
+// False when the state cannot be told: the file cannot be read, or it is in WAL mode (header bytes
+// 18 and 19 are 2), where a commit goes to the "-wal" file and moves neither the main file nor its
+// counter.
 bool DatabaseVersionOf(const QString& APath, TDatabaseVersion& AVersion)
 {
     if (!TFileStamp::Of(APath, AVersion.Stamp))
@@ -101,14 +105,17 @@ bool DatabaseVersionOf(const QString& APath, TDatabaseVersion& AVersion)
     QFile f(APath);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    AVersion.Counter = f.read(28).mid(24);
-    return AVersion.Counter.size() == 4;
+    const QByteArray header = f.read(28);
+    if (header.size() < 28 || header[18] == 2 || header[19] == 2)
+        return false;
+    AVersion.Counter = header.mid(24);
+    return true;
 }
 
 // The person loaded last without readings (or that there is none with that key). Every view that
 // shows a person loads it on the same message, one after the other; in between nothing else uses
 // the database. Any other session of this module drops it, and so does a change of the database
-// file from outside.
+// file from outside; in WAL mode nothing is kept.
 struct TKeptUser
 {
     int ID = 0;

@@ -1,6 +1,7 @@
 #include "model/_svc.DB.h"
 #include "model/m.DB.Utils.h"
 #include "platform/Format.h"
+#include "support/OtherProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -698,6 +699,34 @@ TEST_F(TDBTest, APersonLoadedAgainShowsEveryChange)
         if (TDB::Get<TUser>(s.User->ID(), false))
             db.UserDelete(s.User->ID());
     }
+}
+
+// In WAL mode another program's commits go to "db.s3db-wal", and the main file stays as it was:
+// a person loaded again after each of them is the person as committed, name and targets.
+TEST_F(TDBTest, APersonLoadedAgainInWalModeShowsAnotherProgramsCommits)
+{
+    TDB db(1);
+    TStoredDevice s = StoreUserWithDevice(db, "");
+    const int id = s.User->ID();
+    TOtherProgram other;
+    other.Exec("PRAGMA journal_mode=WAL");
+    ASSERT_EQ(TDB::Get<TUser>(id, false)->FirstName(), "Anna");
+    const struct
+    {
+        const char* first;
+        int hypo;
+    } commits[] = {{"Cilla", 65}, {"Doris", 75}, {"Doris", 80}};
+    for (const auto& c : commits) {
+        SCOPED_TRACE(c.first);
+        other.Exec(Format("UPDATE users SET FirstName = '%s', Hypo = %d WHERE ID = %d", {QString::fromLatin1(c.first), c.hypo, id}));
+        ASSERT_TRUE(QFile::exists("db.s3db-wal")) << "the other program keeps the log open";
+        const std::unique_ptr<TUser> now = TDB::Get<TUser>(id, false);
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->FirstName(), c.first);
+        EXPECT_EQ(now->Hypo(), c.hypo);
+    }
+    other.Exec(Format("DELETE FROM users WHERE ID = %d", {id}));
+    EXPECT_EQ(TDB::Get<TUser>(id, false), nullptr);
 }
 
 // The configuration is read for every operation: an edit of the mapping in place, even one that
