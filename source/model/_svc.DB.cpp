@@ -1,6 +1,7 @@
 #include "model/_svc.DB.h"
 
 #include "framework/mvw.Services.h"
+#include "model/_svc.i18n.h"
 #include "model/m.DB.Utils.h"
 #include "model/svc.h"
 #include "model/m.Measurements.Glucose.Common.h"
@@ -153,6 +154,19 @@ void RunSession(const TSessionSetup& ASetup, const std::function<void(TSession&)
 }
 
 } // namespace
+
+EUserNotStored::EUserNotStored(const QString& AName)
+    : EdormException(AName.isEmpty() ? QStringLiteral("The user no longer exists in the database.")
+                                : QStringLiteral("The user \"%1\" no longer exists in the database."),
+                AName.isEmpty() ? QStringList() : QStringList{AName})
+{
+}
+
+EUserNotStored::EUserNotStored(const TUser& AUser)
+    : EUserNotStored(i18n ? i18n->FullName(AUser.FirstName(), AUser.LastName())
+                          : QStringList{AUser.FirstName(), AUser.LastName()}.join(QLatin1Char(' ')).trimmed())
+{
+}
 
 TDB::TDB(int ASystemCode)
 {
@@ -366,6 +380,10 @@ void TDB::UserUpdate(TUser& AUser)
             downloads.push_back(TDeviceSyncState(*d));
     try {
         InSession([&](TSession& s) {
+            // Deleted meanwhile (also by another program): the meters would be the first rows
+            // found missing, and the person is what was lost.
+            if (AUser.ID() != 0 && !s.Load<TUser>(AUser.ID(), false))
+                throw EUserNotStored(AUser);
             for (auto& d : AUser.Devices())
                 d->SetObjStatus(osDirty);
             s.PersistCollection(AUser.Devices());

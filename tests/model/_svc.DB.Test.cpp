@@ -701,6 +701,27 @@ TEST_F(TDBTest, APersonLoadedAgainShowsEveryChange)
     }
 }
 
+// Another program deleted the person (with its meters) after it was loaded: saving the loaded copy
+// names the person, brings back neither the person nor a meter, and stores no new meter.
+TEST_F(TDBTest, SavingAPersonDeletedByAnotherProgramNamesThePerson)
+{
+    TDB db(1);
+    TStoredDevice s = StoreUserWithDevice(db, "");
+    s.User->SetLastName("Berg");
+    TOtherProgram other;
+    other.Exec(Format("DELETE FROM devices WHERE UserID = %d; DELETE FROM users WHERE ID = %d", {s.User->ID(), s.User->ID()}));
+    s.User->Devices().push_back(std::make_unique<TDevice>());
+    s.User->Devices().back()->SetDeviceIDCode("ABCD0002");
+    try {
+        db.UserUpdate(*s.User);
+        ADD_FAILURE() << "saved";
+    } catch (const EUserNotStored& e) {
+        EXPECT_EQ(e.Message(), "The user \"Anna Berg\" no longer exists in the database.");
+    }
+    EXPECT_EQ(Scalar("SELECT count(*) AS n FROM users"), 0);
+    EXPECT_EQ(Scalar("SELECT count(*) AS n FROM devices"), 0);
+}
+
 // In WAL mode another program's commits go to "db.s3db-wal", and the main file stays as it was:
 // a person loaded again after each of them is the person as committed, name and targets.
 TEST_F(TDBTest, APersonLoadedAgainInWalModeShowsAnotherProgramsCommits)
