@@ -7,7 +7,10 @@
 #include "model/_svc.DB.h"
 #include "model/m.Export.h"
 #include "platform/SQLite.h"
+#include "support/OtherProgram.h"
+#include "viewmodel/vm.Glucose.Chart.h"
 #include "viewmodel/vm.User.Glucose.h"
+#include "viewmodel/vm.User.Info.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +208,51 @@ TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
     Replace(enUserListSelectDlgOpen, [] { return false; });
     Page().AddToExistsUser();
     EXPECT_EQ(dialog.Opened, 1) << "selection cancelled: no edit dialog";
+}
+
+// Under another program's lock a person cannot be loaded: the first view model that loads stops
+// the message, so the readings page, the card and the report's person keep the person they show,
+// and are told nothing new. After the lock the next load shows the person as stored.
+TEST(UserGlucose, APersonLoadUnderALockLeavesEveryViewInStep)
+{
+    TMainBench b;
+    const int anna = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    const int bert = b.AddUserWithDevice(QStringLiteral("OTHER0002"));
+    TOtherProgram::SetBusyTimeout(50);
+    MsgRouter->Notify<int>(Key(enUserSelect), anna);
+    auto& card = *VMList->Get<TvmUserInfo>();
+    auto& report = *VMList->Get<TvmGlucoseChart>();
+    ASSERT_TRUE(Page().UserAssgiend());
+    ASSERT_TRUE(card.UserAssgiend());
+    ASSERT_NE(report.ShownUser(), nullptr);
+    int told = 0;
+    Page().SetOnUserAssigned([&] { ++told; });
+    card.SetOnUserAssigned([&] { ++told; });
+
+    TOtherProgram other;
+    other.Exec(QStringLiteral("UPDATE users SET FirstName = 'Cilla' WHERE ID = %1").arg(anna));
+    other.Hold();
+    for (const char* key : {enUserSelect, enUserAssigned, enUserUpdated}) {
+        SCOPED_TRACE(key);
+        EXPECT_THROW(MsgRouter->Notify<int>(Key(key), bert), ESQLiteException);
+        ASSERT_TRUE(Page().UserAssgiend());
+        EXPECT_EQ(Page().User()->ID(), anna);
+        EXPECT_EQ(Page().FullName(), "Anna Virtanen");
+        ASSERT_TRUE(card.UserAssgiend());
+        EXPECT_EQ(card.User()->ID(), anna);
+        ASSERT_NE(report.ShownUser(), nullptr);
+        EXPECT_EQ(report.ShownUser()->ID(), anna);
+        EXPECT_EQ(told, 0);
+    }
+    other.Release();
+
+    MsgRouter->Notify<int>(Key(enUserSelect), anna);
+    EXPECT_EQ(Page().FullName(), "Cilla Virtanen");
+    EXPECT_EQ(card.User()->FirstName(), "Cilla");
+    ASSERT_NE(report.ShownUser(), nullptr);
+    EXPECT_EQ(report.ShownUser()->FirstName(), "Cilla");
+    Page().SetOnUserAssigned(nullptr);
+    card.SetOnUserAssigned(nullptr);
 }
 
 TEST(UserGlucose, ExportPassesTheButtonsFormatAndEndsTheReport)
