@@ -50,6 +50,8 @@ bool TvmUserListForm::UserEdit(int AIndex)
     }
     if (!confirmed) {
         MsgRouter->SetValue<TUser*>(nullptr);
+        if (!TDB::Get<TUser>(id, false))   // its save failed: the person was deleted meanwhile
+            LoadList();
         return false;
     }
     LoadList();

@@ -59,8 +59,15 @@ void TvmUserList::ReloadIfDue()
 int TvmUserList::StoredID(int AIndex)
 {
     const int id = GetID(AIndex);
+    const QString name = GetName(AIndex);
+    const bool reloaded = FReloadDue;
     ReloadIfDue();
-    return id;
+    // The views that follow load the same person from the store's kept copy.
+    if (TDB::Get<TUser>(id, false))
+        return id;
+    if (!reloaded)
+        LoadList();
+    throw EUserNotStored(name);
 }
 
 int TvmUserList::UserSortBy() const { return DB->Option().UsersSortBy(); }

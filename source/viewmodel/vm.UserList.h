@@ -39,7 +39,9 @@ public:
     // Loads the list again when the last load failed.
     void ReloadIfDue();
     // The key of the user at AIndex, for an operation on that user: a list whose last load failed
-    // is loaded first, so the operation goes to the user the person chose.
+    // is loaded first, so the operation goes to the user the person chose. A user no longer stored
+    // (deleted meanwhile, also by another program) has the list loaded again and raises
+    // EUserNotStored naming them.
     int StoredID(int AIndex);
 
     int Count() const { return static_cast<int>(FList.size()); }

@@ -396,6 +396,67 @@ TEST(UserListForm, AReloadUnderALockKeepsTheRowsAndTheNextActionLoadsAgain)
     }
 }
 
+// A listed person that another program deleted: every way of opening them says so by name and loads
+// the list again, and no row is left without a person, also after an edit of someone else.
+TEST(UserListForm, APersonDeletedByAnotherProgramIsNamedAndTheListLoadsAgain)
+{
+    TUnitsBench bench;
+    TPage page;
+    TOtherProgram other;
+    int edits = 0;
+    MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
+    MsgRouter->On(Key(enUserEditDlgOpen), MakeFunc([&] {
+                      ++edits;
+                      TUser* user = MsgRouter->Value<TUser*>();
+                      user->SetLastName(QStringLiteral("Edited"));
+                      DB->UserUpdate(*user);
+                      return true;
+                  }));
+    const auto deleteOutside = [&](int AID) {
+        other.Exec(QStringLiteral("DELETE FROM glucoses WHERE UserID = %1; DELETE FROM devices WHERE UserID = %1;"
+                                  "DELETE FROM users WHERE ID = %1").arg(AID));
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+    } actions[] = {
+        {"the logbook icon", [&] { Q_EMIT page.Grid()->clicked(page.Cell("Greta", "Logbook")); }},
+        {"the export icon", [&] { Q_EMIT page.Grid()->clicked(page.Cell("Greta", "Export")); }},
+        {"the edit icon", [&] { Q_EMIT page.Grid()->clicked(page.Cell("Greta", "Edit")); }},
+        {"a plain click", [&] {
+             page.Grid()->setCurrentIndex(page.Cell("Greta", "Name"));
+             Q_EMIT page.Grid()->clicked(page.Cell("Greta", "Name"));
+         }},
+        {"a double click", [&] {
+             page.Grid()->setCurrentIndex(page.Cell("Greta", "Name"));
+             Q_EMIT page.Grid()->doubleClicked(page.Cell("Greta", "Name"));
+         }},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.name);
+        const int greta = StorePerson({"Greta", "Gone", 2, {EncodeDateTime(2024, 1, 5, 9, 0, 0, 0)}, ""});
+        page.Form->Load(true);
+        ASSERT_TRUE(page.Shown().contains("Greta"));
+        deleteOutside(greta);
+        TSent sent;
+        a.act();
+        EXPECT_EQ(TakeShownErrors(), QStringList{"The user \"Greta Gone\" no longer exists in the database."});
+        EXPECT_TRUE(sent.Keys().isEmpty()) << sent.Keys().join(",").toStdString();
+        EXPECT_EQ(page.Shown(), (QStringList{"Bert", "Anna", "Hanna"}));
+    }
+    EXPECT_EQ(edits, 0);
+
+    deleteOutside(page.Hanna);
+    Q_EMIT page.Grid()->clicked(page.Cell("Anna", "Edit"));
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(page.Shown(), (QStringList{"Bert", "Anna"})) << "no row without a person";
+    for (int r = 0; r < page.Grid()->model()->rowCount(); ++r)
+        EXPECT_FALSE(page.Grid()->model()->index(r, page.Col("Name")).data().toString().isEmpty());
+    EXPECT_TRUE(TakeShownErrors().isEmpty());
+    MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
+}
+
 TEST(UserListForm, EmptyListShowsItsText)
 {
     TUnitsBench bench;
