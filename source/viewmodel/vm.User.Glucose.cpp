@@ -110,7 +110,9 @@ void TvmUserGlucose::AddToExistsUser()
         return;
     const int id = MsgRouter->Value<int>();
     const std::unique_ptr<TUser> user = TDB::Get<TUser>(id, false);
-    if (!user || !DeviceAssignUserDlgOpen(*user))
+    if (!user)   // deleted since it was chosen; the download stays for another choice
+        throw EUserNotStored(QString());
+    if (!DeviceAssignUserDlgOpen(*user))
         return;
     DownloadForget();
     MsgRouter->Notify<int>(Key(enUserSelect), user->ID());

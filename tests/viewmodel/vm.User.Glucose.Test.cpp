@@ -210,6 +210,28 @@ TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
     EXPECT_EQ(dialog.Opened, 1) << "selection cancelled: no edit dialog";
 }
 
+// "Add to existing user" on a person deleted after the choice: said, and the download stays.
+TEST(UserGlucose, AddToExistsUserOnAPersonDeletedMeanwhileSaysSoAndKeepsTheDownload)
+{
+    TMainBench b;
+    const int existing = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    AddReadings(b.Meter, 2);
+    b.AttachCable();
+    ASSERT_TRUE(b.RunCable());
+    ASSERT_TRUE(Page().CanAssign());
+    TOtherProgram other;
+    Replace(enUserListSelectDlgOpen, [&] {
+        other.Exec(QStringLiteral("DELETE FROM devices WHERE UserID = %1; DELETE FROM users WHERE ID = %1").arg(existing));
+        MsgRouter->SetValue<int>(existing);
+        return true;
+    });
+    TEditDlgStub dialog(true);
+    EXPECT_THROW(Page().AddToExistsUser(), EUserNotStored);
+    EXPECT_EQ(dialog.Opened, 0);
+    EXPECT_TRUE(TDB::List<TUser>(false).empty());
+    EXPECT_TRUE(Page().CanAssign()) << "the download stays on the page";
+}
+
 // Under another program's lock a person cannot be loaded: the first view model that loads stops
 // the message, so the readings page, the card and the report's person keep the person they show,
 // and are told nothing new. After the lock the next load shows the person as stored.
