@@ -210,6 +210,52 @@ TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
     EXPECT_EQ(dialog.Opened, 1) << "selection cancelled: no edit dialog";
 }
 
+// The edit dialog from the readings page opens on the person as stored now: what another program
+// committed after the page was opened is what the dialog shows and what a save keeps; a person it
+// deleted is named, and nothing is stored.
+TEST(UserGlucose, EditUserOpensOnThePersonAsStoredNow)
+{
+    TMainBench b;
+    const int id = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    MsgRouter->Notify<int>(Key(enUserSelect), id);
+    ASSERT_TRUE(Page().UserAssgiend());
+    TOtherProgram other;
+    other.Exec(QStringLiteral("UPDATE users SET FirstName = 'Cilla', LastName = 'Lund', Email = 'c@lund.fi', Hypo = 65,"
+                              " Hyper = 210 WHERE ID = %1").arg(id));
+
+    QString opened;
+    int openedHypo = 0;
+    int opens = 0;
+    Replace(enUserEditDlgOpen, [&] {
+        ++opens;
+        TUser* user = MsgRouter->Value<TUser*>();
+        opened = user->FirstName() + ' ' + user->LastName() + ' ' + user->Email();
+        openedHypo = user->Hypo();
+        user->SetPhonenumber(QStringLiteral("040 123"));
+        DB->UserUpdate(*user);
+        return true;
+    });
+    Page().EditUser();
+    EXPECT_EQ(opened, "Cilla Lund c@lund.fi");
+    EXPECT_EQ(openedHypo, 65);
+    const std::unique_ptr<TUser> stored = TDB::Get<TUser>(id, false);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->FirstName(), "Cilla");
+    EXPECT_EQ(stored->Hyper(), 210);
+    EXPECT_EQ(stored->Phonenumber(), "040 123");
+    EXPECT_EQ(Page().FullName(), "Cilla Lund") << "the page shows the person saved";
+
+    other.Exec(QStringLiteral("DELETE FROM devices WHERE UserID = %1; DELETE FROM users WHERE ID = %1").arg(id));
+    try {
+        Page().EditUser();
+        ADD_FAILURE() << "a deleted person is not edited silently";
+    } catch (const EUserNotStored& e) {
+        EXPECT_EQ(e.Message(), "The user \"Cilla Lund\" no longer exists in the database.");
+    }
+    EXPECT_EQ(opens, 1) << "no dialog for a deleted person";
+    EXPECT_TRUE(TDB::List<TUser>(false).empty()) << "nothing stored";
+}
+
 // "Add to existing user" on a person deleted after the choice: said, and the download stays.
 TEST(UserGlucose, AddToExistsUserOnAPersonDeletedMeanwhileSaysSoAndKeepsTheDownload)
 {
