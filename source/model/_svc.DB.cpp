@@ -1,6 +1,7 @@
 #include "model/_svc.DB.h"
 
 #include "framework/mvw.Services.h"
+#include "model/_svc.i18n.h"
 #include "model/m.DB.Utils.h"
 #include "model/svc.h"
 #include "model/m.Measurements.Glucose.Common.h"
@@ -86,7 +87,8 @@ std::shared_ptr<const TSessionSetup> SessionSetup()
 }
 
 // What tells one state of the database file from another: the file itself, and SQLite's file
-// change counter (header bytes 24 to 27), which every committed write moves.
+// change counter (header bytes 24 to 27), which every committed write moves in the rollback
+// journal modes.
 struct TDatabaseVersion
 {
     TFileStamp Stamp;
@@ -94,6 +96,9 @@ struct TDatabaseVersion
     friend bool operator==(const TDatabaseVersion&, const TDatabaseVersion&) = default;
 };
 
+// False when the state cannot be told: the file cannot be read, or it is in WAL mode (header bytes
+// 18 and 19 are 2), where a commit goes to the "-wal" file and moves neither the main file nor its
+// counter.
 bool DatabaseVersionOf(const QString& APath, TDatabaseVersion& AVersion)
 {
     if (!TFileStamp::Of(APath, AVersion.Stamp))
@@ -101,14 +106,17 @@ bool DatabaseVersionOf(const QString& APath, TDatabaseVersion& AVersion)
     QFile f(APath);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    AVersion.Counter = f.read(28).mid(24);
-    return AVersion.Counter.size() == 4;
+    const QByteArray header = f.read(28);
+    if (header.size() < 28 || header[18] == 2 || header[19] == 2)
+        return false;
+    AVersion.Counter = header.mid(24);
+    return true;
 }
 
 // The person loaded last without readings (or that there is none with that key). Every view that
 // shows a person loads it on the same message, one after the other; in between nothing else uses
 // the database. Any other session of this module drops it, and so does a change of the database
-// file from outside.
+// file from outside; in WAL mode nothing is kept.
 struct TKeptUser
 {
     int ID = 0;
@@ -146,6 +154,19 @@ void RunSession(const TSessionSetup& ASetup, const std::function<void(TSession&)
 }
 
 } // namespace
+
+EUserNotStored::EUserNotStored(const QString& AName)
+    : EdormException(AName.isEmpty() ? QStringLiteral("The user no longer exists in the database.")
+                                : QStringLiteral("The user \"%1\" no longer exists in the database."),
+                AName.isEmpty() ? QStringList() : QStringList{AName})
+{
+}
+
+EUserNotStored::EUserNotStored(const TUser& AUser)
+    : EUserNotStored(i18n ? i18n->FullName(AUser.FirstName(), AUser.LastName())
+                          : QStringList{AUser.FirstName(), AUser.LastName()}.join(QLatin1Char(' ')).trimmed())
+{
+}
 
 TDB::TDB(int ASystemCode)
 {
@@ -359,6 +380,10 @@ void TDB::UserUpdate(TUser& AUser)
             downloads.push_back(TDeviceSyncState(*d));
     try {
         InSession([&](TSession& s) {
+            // Deleted meanwhile (also by another program): the meters would be the first rows
+            // found missing, and the person is what was lost.
+            if (AUser.ID() != 0 && !s.Load<TUser>(AUser.ID(), false))
+                throw EUserNotStored(AUser);
             for (auto& d : AUser.Devices())
                 d->SetObjStatus(osDirty);
             s.PersistCollection(AUser.Devices());

@@ -15,6 +15,16 @@
 // names the file and what is wrong with it.
 VELTRANA_EXCEPTION(EDatabaseUnusable, Exception)
 
+// The person a window shows, edits or was given is no longer stored: deleted meanwhile, also by
+// another program. The message names the person when the name is known.
+class EUserNotStored : public EdormException
+{
+public:
+    explicit EUserNotStored(const QString& AName);
+    explicit EUserNotStored(const TUser& AUser);
+    const char* ClassName() const noexcept override { return "EUserNotStored"; }
+};
+
 // The program's only way to the database "db.s3db" in the current folder. Every operation is a
 // session of its own over "db.conf" and "db.mapping" (both read again each time, parsed again when
 // either changed): it commits when the operation succeeded and rolls back everything it wrote
@@ -43,7 +53,7 @@ public:
     // The devices, then the user and its relations, then the readings of every device that holds
     // a download, all in one transaction: a new user's new device ends with the user's new key.
     // A failure stores none of it and leaves the objects' keys, last values and downloads as they
-    // were; a success drops the downloads.
+    // were; a success drops the downloads. A stored person whose row is gone raises EUserNotStored.
     void UserUpdate(TUser& AUser);
     // Removes the user with its devices and readings, all or nothing.
     void UserDelete(int AUserID);

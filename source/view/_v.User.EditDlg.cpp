@@ -1,5 +1,6 @@
 #include "view/_v.User.EditDlg.h"
 
+#include "model/_svc.i18n.h"
 #include "platform/Exception.h"
 #include "view/_frDate.h"
 #include "view/_frDeviceList.h"
@@ -389,9 +390,11 @@ void TvUserEdigDlg::ButtonOkClick()
     try {
         Getvm()->Update(Values());
     } catch (const std::exception& e) {
-        // Nothing was changed: the person keeps the dialog and what was typed, and learns why.
-        const QString reason = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
-                                                                   : QString::fromUtf8(e.what());
+        // Nothing was changed: the person keeps the dialog and what was typed, and learns why, in
+        // the interface language where the reason is one of the program's own texts.
+        const auto* own = dynamic_cast<const Exception*>(&e);
+        const QString reason = own ? own->Message([](const QString& AText) { return i18n ? i18n->Localizer().Translate(AText) : AText; })
+                                   : QString::fromUtf8(e.what());
         QMessageBox::warning(this, windowTitle(), vTr("The user could not be saved.") + QStringLiteral("\n\n") + reason);
         return;
     }

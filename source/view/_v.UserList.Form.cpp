@@ -189,6 +189,7 @@ TvUserListForm::TvUserListForm(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
 
     Bind<void()>(&TvmUserListForm::OnPreferencesChanged, &TvmUserListForm::SetOnPreferencesChanged,
          std::function<void()>([this] { Load(false); }));
+    Bind<void()>(&TvmUserListForm::OnListLoaded, &TvmUserListForm::SetOnListLoaded, std::function<void()>([this] { ListLoaded(); }));
     FollowLanguage(this, [this] { Retranslate(); });
     if (!vUserListForm)
         vUserListForm = this;
@@ -233,17 +234,27 @@ void TvUserListForm::FormShow()
 
 void TvUserListForm::ProviderFill()
 {
-    // Every row's cells come from the view model; assigning resets the icon cells.
+    // Every row's cells come from the view model; assigning resets the icon cells. The same rows
+    // are refreshed in place, so the current row and the scroll position stay.
+    const bool sameRows = FProvider->RowCount() == Getvm()->Count();
     FProvider->Assign();
-    FModel->Reload();
+    if (sameRows)
+        FModel->Refresh();
+    else
+        FModel->Reload();
 }
 
 void TvUserListForm::Load(bool AReload)
 {
-    FMouseMoveAttached = false;
-    Getvm()->LoadList();
-    // The lazy model keeps no rows of its own, so a fill always starts from none.
+    // The lazy model keeps no rows of its own, so a fill always starts from none; the rows come
+    // with the list (ListLoaded), and a load that fails leaves the rows shown.
     Q_UNUSED(AReload);
+    Getvm()->LoadList();
+}
+
+void TvUserListForm::ListLoaded()
+{
+    FMouseMoveAttached = false;
     ProviderFill();
     if (FGridUtil)
         FGridUtil->ActveCellClear();
@@ -301,6 +312,8 @@ void TvUserListForm::SortBy(int AColumn, Qt::SortOrder AOrder)
 
 void TvUserListForm::PopupMenuSortByClick(QAction* AItem)
 {
+    // Before the tick: loading ticks the stored sort item.
+    Getvm()->ReloadIfDue();
     AItem->setChecked(true);
     const int tag = AItem->data().toInt();
     Getvm()->SetUserSortBy(tag);
@@ -314,6 +327,7 @@ void TvUserListForm::PanelSortByClick()
 
 void TvUserListForm::HeaderClick(int AColumn)
 {
+    Getvm()->ReloadIfDue();
     // The icon columns do not sort; another column sorts, a second click turns the order round.
     if (TUserListProvider::IconFields().contains(FProvider->FieldNames().value(AColumn))) {
         FGrid->horizontalHeader()->setSortIndicator(FProxy->sortColumn(), FProxy->sortOrder());
@@ -331,6 +345,7 @@ void TvUserListForm::ButtonUserInfoClick()
     if (layout())
         layout()->activate();
     AssignGridWidth(ColumnOf(fName));
+    Guarded([this] { Getvm()->ReloadIfDue(); })();
 }
 
 void TvUserListForm::AssignGridWidth(int AColumn)
@@ -347,6 +362,7 @@ void TvUserListForm::Search()
 {
     if (FEditSearch->text().isEmpty() || !FGridUtil)
         return;
+    Getvm()->ReloadIfDue();
     FGridUtil->Search({fName}, {FEditSearch->text()});
     FEditSearch->setFocus();
 }

@@ -44,6 +44,8 @@ protected:
 
 private:
     void Retranslate();
+    // The rows of the list just loaded, sorted as ticked.
+    void ListLoaded();
     void ProviderFill();
     void PopupMenuUpdate();
     // The column of the ticked sort item (the last-update column when none fits).

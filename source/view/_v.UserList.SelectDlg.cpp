@@ -99,6 +99,10 @@ TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner) : Tv(AOwner, QString::
     connect(FEditSearchRightButton, &QAction::triggered, this, Guarded([this] { Search(); }));
     InstallSearchKeys(FEditSearch, [this] { Search(); }, [this] { FGridUtil->SetSearchIdx(-1); });
 
+    Bind<void()>(&TvmUserListSelectDlg::OnListLoaded, &TvmUserListSelectDlg::SetOnListLoaded, std::function<void()>([this] {
+        FProvider->Assign();
+        FModel->Reload();
+    }));
     FollowLanguage(this, [this] { Retranslate(); });
     GridSelectionChange();
 }

@@ -157,7 +157,11 @@ void TvmUserEditDlg::Update(const TUserEditValues& AValues)
         edited->Devices()[i]->SetSerialNo(AValues.SerialNos[i]);
 
     // The store undoes a failed save (keys and statuses included); the copy it worked on is dropped.
-    DB->UserUpdate(*edited);
+    try {
+        DB->UserUpdate(*edited);
+    } catch (const EUserNotStored&) {
+        throw EUserNotStored(*FUser);   // by the name it was stored under, not the one just typed
+    }
     FUser = std::move(edited);
     FHypoShown = Hypo();
     FHyperShown = Hyper();

@@ -110,7 +110,9 @@ void TvmUserGlucose::AddToExistsUser()
         return;
     const int id = MsgRouter->Value<int>();
     const std::unique_ptr<TUser> user = TDB::Get<TUser>(id, false);
-    if (!user || !DeviceAssignUserDlgOpen(*user))
+    if (!user)   // deleted since it was chosen; the download stays for another choice
+        throw EUserNotStored(QString());
+    if (!DeviceAssignUserDlgOpen(*user))
         return;
     DownloadForget();
     MsgRouter->Notify<int>(Key(enUserSelect), user->ID());
@@ -120,16 +122,21 @@ void TvmUserGlucose::EditUser()
 {
     if (!FUser)
         return;
+    // The person as stored now: the copy shown is the one loaded with the page, and saving it
+    // would write back what was stored since.
+    const std::unique_ptr<TUser> stored = TDB::Get<TUser>(FUser->ID(), false);
+    if (!stored)
+        throw EUserNotStored(*FUser);
     bool confirmed = false;
     try {
-        confirmed = MsgRouter->Excute<TUser*>(Key(enUserEditDlgOpen), FUser.get());
+        confirmed = MsgRouter->Excute<TUser*>(Key(enUserEditDlgOpen), stored.get());
     } catch (...) {
         MsgRouter->SetValue<TUser*>(nullptr);
         throw;
     }
     MsgRouter->SetValue<TUser*>(nullptr);
-    if (confirmed && FUser)
-        MsgRouter->Notify<int>(Key(enUserAssigned), FUser->ID());
+    if (confirmed)
+        MsgRouter->Notify<int>(Key(enUserAssigned), stored->ID());
 }
 
 void TvmUserGlucose::LoadUserListForm() { MsgRouter->Notify(Key(enUserListFormOpen)); }

@@ -28,6 +28,8 @@ public:
 
     void CreateNewUser();
     void AddToExistsUser();
+    // Opens the edit dialog on the person as stored now; a person deleted meanwhile raises
+    // EUserNotStored and nothing is stored.
     void EditUser();
     void LoadUserListForm();
     void LoadReportDlgForm();

@@ -11,12 +11,12 @@ namespace {
 QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 } // namespace
 
-void TvmUserListForm::UserSelect(int AIndex) { MsgRouter->Notify<int>(Key(enUserAssigned), GetID(AIndex)); }
+void TvmUserListForm::UserSelect(int AIndex) { MsgRouter->Notify<int>(Key(enUserAssigned), StoredID(AIndex)); }
 
 void TvmUserListForm::OpenUserLogbook(int AIndex)
 {
-    const int id = GetID(AIndex);
-    UserSelect(AIndex);
+    const int id = StoredID(AIndex);
+    MsgRouter->Notify<int>(Key(enUserAssigned), id);
     MsgRouter->Notify<int>(Key(enUserSelect), id);
 }
 
@@ -36,7 +36,7 @@ void TvmUserListForm::UserDelete(int AIndex)
 
 bool TvmUserListForm::UserEdit(int AIndex)
 {
-    const int id = GetID(AIndex);
+    const int id = StoredID(AIndex);
     const std::unique_ptr<TUser> user = TDB::Get<TUser>(id, false);
     if (!user)
         return false;
@@ -50,6 +50,8 @@ bool TvmUserListForm::UserEdit(int AIndex)
     }
     if (!confirmed) {
         MsgRouter->SetValue<TUser*>(nullptr);
+        if (!TDB::Get<TUser>(id, false))   // its save failed: the person was deleted meanwhile
+            LoadList();
         return false;
     }
     LoadList();

@@ -17,6 +17,7 @@ public:
     // Removes the user with its devices and readings, then "enUserDelted".
     void UserDelete(int AIndex);
     // Edits a freshly loaded copy of the user in the edit dialog; on OK reloads the list and sends
-    // "enUserUpdated". The dialog's outcome; False when the user is no longer stored.
+    // "enUserUpdated". The dialog's outcome. A user deleted before the dialog raises EUserNotStored,
+    // one deleted while it was open has the list loaded again; either way no row stays without a user.
     bool UserEdit(int AIndex);
 };

@@ -16,6 +16,8 @@ TvmUserListSelectDlg::TvmUserListSelectDlg() : TvmUserList(false)
     MsgRouter->On(QString::fromLatin1(enUserListSelectDlgOpen), FOpenExecutor);
 }
 
+void TvmUserListSelectDlg::UserSelect(int AIndex) { FUserID = StoredID(AIndex); }
+
 TvmUserListSelectDlg::~TvmUserListSelectDlg()
 {
     // The executor's closure holds this instance.

@@ -16,7 +16,9 @@ public:
     std::function<bool()> OnOpen() const { return FOnOpen; }
     void SetOnOpen(std::function<bool()> AValue) { FOnOpen = std::move(AValue); }
 
-    void UserSelect(int AIndex) { FUserID = GetID(AIndex); }
+    // Chooses the user at AIndex. One no longer stored raises EUserNotStored and has the list
+    // loaded again, to choose from what is stored.
+    void UserSelect(int AIndex);
     // The chosen user's ID; -1 when none.
     int UserID() const { return FUserID; }
 

@@ -26,21 +26,48 @@ TvmUserList::~TvmUserList()
 
 void TvmUserList::LoadList()
 {
-    FList.clear();
-    FLastUpdates.clear();
-    FGlucoseCnts.clear();
+    FReloadDue = true;   // until this load has succeeded
+    // Loaded aside: a load that fails leaves the rows shown with the users they show.
     // The devices come with every user; the readings are only counted, not loaded.
-    FList = TDB::List<TUser>(false);
+    TObjectList<TUser> list = TDB::List<TUser>(false);
     const QHash<qint64, int> counts = TDB::CountByUser<TGlucose>();
-    FLastUpdates.reserve(FList.size());
-    FGlucoseCnts.reserve(FList.size());
-    for (const auto& user : FList) {
-        FGlucoseCnts.push_back(counts.value(user->ID(), 0));
+    std::vector<TDateTime> lastUpdates;
+    std::vector<int> glucoseCnts;
+    lastUpdates.reserve(list.size());
+    glucoseCnts.reserve(list.size());
+    for (const auto& user : list) {
+        glucoseCnts.push_back(counts.value(user->ID(), 0));
         TDateTime date = NoLastUpdate;
         if (!user->LastSyncDate(date))
             date = NoLastUpdate;
-        FLastUpdates.push_back(date);
+        lastUpdates.push_back(date);
     }
+    FList = std::move(list);
+    FLastUpdates = std::move(lastUpdates);
+    FGlucoseCnts = std::move(glucoseCnts);
+    FReloadDue = false;
+    if (FOnListLoaded)
+        FOnListLoaded();
+}
+
+void TvmUserList::ReloadIfDue()
+{
+    if (FReloadDue)
+        LoadList();
+}
+
+int TvmUserList::StoredID(int AIndex)
+{
+    const int id = GetID(AIndex);
+    const QString name = GetName(AIndex);
+    const bool reloaded = FReloadDue;
+    ReloadIfDue();
+    // The views that follow load the same person from the store's kept copy.
+    if (TDB::Get<TUser>(id, false))
+        return id;
+    if (!reloaded)
+        LoadList();
+    throw EUserNotStored(name);
 }
 
 int TvmUserList::UserSortBy() const { return DB->Option().UsersSortBy(); }

@@ -26,10 +26,23 @@ public:
 
     std::function<void()> OnPreferencesChanged() const { return FOnPreferencesChanged; }
     void SetOnPreferencesChanged(std::function<void()> AValue) { FOnPreferencesChanged = std::move(AValue); }
+    // Run after every load that succeeded: a grid over the list takes its rows from here, so that
+    // it never shows rows the list does not hold.
+    std::function<void()> OnListLoaded() const { return FOnListLoaded; }
+    void SetOnListLoaded(std::function<void()> AValue) { FOnListLoaded = std::move(AValue); }
 
     // Loads every user again with its devices, and counts its readings, so that reading counts and
-    // sync dates are known.
+    // sync dates are known. A load that fails (the database held by another program) leaves the
+    // list as it was, raises, and leaves a reload due.
     void LoadList();
+    bool ReloadDue() const { return FReloadDue; }
+    // Loads the list again when the last load failed.
+    void ReloadIfDue();
+    // The key of the user at AIndex, for an operation on that user: a list whose last load failed
+    // is loaded first, so the operation goes to the user the person chose. A user no longer stored
+    // (deleted meanwhile, also by another program) has the list loaded again and raises
+    // EUserNotStored naming them.
+    int StoredID(int AIndex);
 
     int Count() const { return static_cast<int>(FList.size()); }
     int UserSortBy() const;
@@ -55,6 +68,8 @@ private:
     TObjectList<TUser> FList;
     std::vector<TDateTime> FLastUpdates;   // per user, worked out once per load
     std::vector<int> FGlucoseCnts;         // per user, counted once per load
+    bool FReloadDue = false;
     std::function<void()> FOnPreferencesChanged;
+    std::function<void()> FOnListLoaded;
     TMsgProc FPreferencesHandler;
 };

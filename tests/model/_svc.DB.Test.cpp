@@ -1,6 +1,7 @@
 #include "model/_svc.DB.h"
 #include "model/m.DB.Utils.h"
 #include "platform/Format.h"
+#include "support/OtherProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -719,6 +720,55 @@ TEST_F(TDBTest, APersonLoadedAgainShowsEveryChange)
         if (TDB::Get<TUser>(s.User->ID(), false))
             db.UserDelete(s.User->ID());
     }
+}
+
+// Another program deleted the person (with its meters) after it was loaded: saving the loaded copy
+// names the person, brings back neither the person nor a meter, and stores no new meter.
+TEST_F(TDBTest, SavingAPersonDeletedByAnotherProgramNamesThePerson)
+{
+    TDB db(1);
+    TStoredDevice s = StoreUserWithDevice(db, "");
+    s.User->SetLastName("Berg");
+    TOtherProgram other;
+    other.Exec(Format("DELETE FROM devices WHERE UserID = %d; DELETE FROM users WHERE ID = %d", {s.User->ID(), s.User->ID()}));
+    s.User->Devices().push_back(std::make_unique<TDevice>());
+    s.User->Devices().back()->SetDeviceIDCode("ABCD0002");
+    try {
+        db.UserUpdate(*s.User);
+        ADD_FAILURE() << "saved";
+    } catch (const EUserNotStored& e) {
+        EXPECT_EQ(e.Message(), "The user \"Anna Berg\" no longer exists in the database.");
+    }
+    EXPECT_EQ(Scalar("SELECT count(*) AS n FROM users"), 0);
+    EXPECT_EQ(Scalar("SELECT count(*) AS n FROM devices"), 0);
+}
+
+// In WAL mode another program's commits go to "db.s3db-wal", and the main file stays as it was:
+// a person loaded again after each of them is the person as committed, name and targets.
+TEST_F(TDBTest, APersonLoadedAgainInWalModeShowsAnotherProgramsCommits)
+{
+    TDB db(1);
+    TStoredDevice s = StoreUserWithDevice(db, "");
+    const int id = s.User->ID();
+    TOtherProgram other;
+    other.Exec("PRAGMA journal_mode=WAL");
+    ASSERT_EQ(TDB::Get<TUser>(id, false)->FirstName(), "Anna");
+    const struct
+    {
+        const char* first;
+        int hypo;
+    } commits[] = {{"Cilla", 65}, {"Doris", 75}, {"Doris", 80}};
+    for (const auto& c : commits) {
+        SCOPED_TRACE(c.first);
+        other.Exec(Format("UPDATE users SET FirstName = '%s', Hypo = %d WHERE ID = %d", {QString::fromLatin1(c.first), c.hypo, id}));
+        ASSERT_TRUE(QFile::exists("db.s3db-wal")) << "the other program keeps the log open";
+        const std::unique_ptr<TUser> now = TDB::Get<TUser>(id, false);
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->FirstName(), c.first);
+        EXPECT_EQ(now->Hypo(), c.hypo);
+    }
+    other.Exec(Format("DELETE FROM users WHERE ID = %d", {id}));
+    EXPECT_EQ(TDB::Get<TUser>(id, false), nullptr);
 }
 
 // The configuration is read for every operation: an edit of the mapping in place, even one that

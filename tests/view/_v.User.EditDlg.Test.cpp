@@ -3,6 +3,7 @@
 #include "Accessible.h"
 #include "FormBench.h"
 #include "framework/mMsgRouter.Keys.h"
+#include "support/OtherProgram.h"
 #include "platform/DateTime.h"
 #include "view/_frDate.h"
 #include "view/_frDeviceList.h"
@@ -317,7 +318,9 @@ TEST_F(UserEditDialog, AFailedSaveKeepsTheDialogOpenAndSaysWhy)
     auto user = ValidUser();
     DB->UserUpdate(*user);
     auto dlg = Open(*user);
-    DB->UserDelete(user->ID());
+    // Deleted by another program while the dialog is open.
+    TOtherProgram other;
+    other.Exec(QStringLiteral("DELETE FROM devices WHERE UserID = %1; DELETE FROM users WHERE ID = %1").arg(user->ID()));
     Retype(EditOf(dlg.get(), "EditFirstName"), "Changed");
     Settle();
     QString told;
@@ -329,7 +332,7 @@ TEST_F(UserEditDialog, AFailedSaveKeepsTheDialogOpenAndSaysWhy)
     });
     dlg->findChild<QPushButton*>("ButtonOk")->click();
     EXPECT_TRUE(dlg->isVisible()) << "the dialog stays open";
-    EXPECT_TRUE(told.startsWith("The user could not be saved.")) << told.toStdString();
+    EXPECT_EQ(told, "The user could not be saved.\n\nThe user \"Anna Berg\" no longer exists in the database.");
     EXPECT_EQ(user->FirstName(), "Anna") << "the caller's user is as it was";
     EXPECT_EQ(EditOf(dlg.get(), "EditFirstName")->text(), "Changed") << "what was typed is kept";
 }

@@ -8,6 +8,8 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "model/m.db.h"
+#include "platform/SQLite.h"
+#include "support/OtherProgram.h"
 #include "support/UnitsBench.h"
 #include "support/UserFixture.h"
 #include "view/_v.UserList.Grid.h"
@@ -328,6 +330,130 @@ TEST(UserListForm, EditRefreshesThatRowOnOk)
     Q_EMIT page.Grid()->clicked(page.Cell("Anna", "Edit"));
     EXPECT_TRUE(sent.Keys().isEmpty());
     EXPECT_EQ(page.Shown(), (QStringList{"Berta", "Anna", "Hanna"}));
+    MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
+}
+
+// The messages the default handler put up, closed: their texts.
+QStringList TakeShownErrors()
+{
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->objectName() == "ExceptionMessageBox") {
+            texts << box->text();
+            box->close();
+        }
+    return texts;
+}
+
+// Another program holds the database while the list loads: the rows shown before stay, each with
+// its person, and the next action that needs the list loads it again.
+TEST(UserListForm, AReloadUnderALockKeepsTheRowsAndTheNextActionLoadsAgain)
+{
+    TUnitsBench bench;
+    TPage page;
+    TOtherProgram::SetBusyTimeout(50);
+    TOtherProgram other;
+    QHeaderView* header = page.Grid()->horizontalHeader();
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+    } actions[] = {
+        {"a header click", [&] { QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(page.Col("Name")) + 5, 5)); }},
+        {"the sort menu", [&] { page.Child<QAction>("MenuItemDataCount")->trigger(); }},
+        {"a search", [&] {
+             auto* edit = page.Child<QLineEdit>("EditSearch");
+             edit->setText("Anna");
+             QTest::keyClick(edit, Qt::Key_Return);
+         }},
+        {"the card toggle", [&] { page.Child<QToolButton>("ButtonUserInfo")->click(); }},
+        {"a plain click", [&] {
+             page.Grid()->setCurrentIndex(page.Cell("Anna", "GlucoseCnt"));
+             Q_EMIT page.Grid()->clicked(page.Cell("Anna", "GlucoseCnt"));
+         }},
+    };
+    int n = 0;
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.name);
+        const QStringList before = page.Shown();
+        ASSERT_EQ(before.size(), 3);
+        other.Hold();
+        try {
+            page.Form->Load(true);
+            ADD_FAILURE() << "a locked database is told";
+        } catch (const ESQLiteException& e) {
+            EXPECT_TRUE(e.Message().contains("database is locked")) << e.Message().toStdString();
+        }
+        EXPECT_EQ(page.Shown(), before) << "the rows shown before, each with its person";
+        EXPECT_EQ(page.Grid()->model()->rowCount(), VMList->Get<TvmUserListForm>()->Count());
+        const QString renamed = QStringLiteral("Bert%1").arg(++n);
+        other.Exec(QStringLiteral("UPDATE users SET FirstName = '%1' WHERE ID = %2").arg(renamed).arg(page.Bert));
+        other.Release();
+        a.act();
+        EXPECT_TRUE(page.Shown().contains(renamed)) << page.Shown().join(",").toStdString();
+        EXPECT_EQ(page.Shown().size(), 3);
+        EXPECT_TRUE(TakeShownErrors().isEmpty());
+    }
+}
+
+// A listed person that another program deleted: every way of opening them says so by name and loads
+// the list again, and no row is left without a person, also after an edit of someone else.
+TEST(UserListForm, APersonDeletedByAnotherProgramIsNamedAndTheListLoadsAgain)
+{
+    TUnitsBench bench;
+    TPage page;
+    TOtherProgram other;
+    int edits = 0;
+    MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
+    MsgRouter->On(Key(enUserEditDlgOpen), MakeFunc([&] {
+                      ++edits;
+                      TUser* user = MsgRouter->Value<TUser*>();
+                      user->SetLastName(QStringLiteral("Edited"));
+                      DB->UserUpdate(*user);
+                      return true;
+                  }));
+    const auto deleteOutside = [&](int AID) {
+        other.Exec(QStringLiteral("DELETE FROM glucoses WHERE UserID = %1; DELETE FROM devices WHERE UserID = %1;"
+                                  "DELETE FROM users WHERE ID = %1").arg(AID));
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+    } actions[] = {
+        {"the logbook icon", [&] { Q_EMIT page.Grid()->clicked(page.Cell("Greta", "Logbook")); }},
+        {"the export icon", [&] { Q_EMIT page.Grid()->clicked(page.Cell("Greta", "Export")); }},
+        {"the edit icon", [&] { Q_EMIT page.Grid()->clicked(page.Cell("Greta", "Edit")); }},
+        {"a plain click", [&] {
+             page.Grid()->setCurrentIndex(page.Cell("Greta", "Name"));
+             Q_EMIT page.Grid()->clicked(page.Cell("Greta", "Name"));
+         }},
+        {"a double click", [&] {
+             page.Grid()->setCurrentIndex(page.Cell("Greta", "Name"));
+             Q_EMIT page.Grid()->doubleClicked(page.Cell("Greta", "Name"));
+         }},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.name);
+        const int greta = StorePerson({"Greta", "Gone", 2, {EncodeDateTime(2024, 1, 5, 9, 0, 0, 0)}, ""});
+        page.Form->Load(true);
+        ASSERT_TRUE(page.Shown().contains("Greta"));
+        deleteOutside(greta);
+        TSent sent;
+        a.act();
+        EXPECT_EQ(TakeShownErrors(), QStringList{"The user \"Greta Gone\" no longer exists in the database."});
+        EXPECT_TRUE(sent.Keys().isEmpty()) << sent.Keys().join(",").toStdString();
+        EXPECT_EQ(page.Shown(), (QStringList{"Bert", "Anna", "Hanna"}));
+    }
+    EXPECT_EQ(edits, 0);
+
+    deleteOutside(page.Hanna);
+    Q_EMIT page.Grid()->clicked(page.Cell("Anna", "Edit"));
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(page.Shown(), (QStringList{"Bert", "Anna"})) << "no row without a person";
+    for (int r = 0; r < page.Grid()->model()->rowCount(); ++r)
+        EXPECT_FALSE(page.Grid()->model()->index(r, page.Col("Name")).data().toString().isEmpty());
+    EXPECT_TRUE(TakeShownErrors().isEmpty());
     MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
 }
 

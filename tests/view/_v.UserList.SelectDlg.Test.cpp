@@ -4,6 +4,7 @@
 
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
+#include "support/OtherProgram.h"
 #include "support/UnitsBench.h"
 #include "support/UserFixture.h"
 #include "view/_v.UserList.Grid.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -133,6 +135,71 @@ TEST(UserListSelectDlg, EnterInTheSearchBoxSearchesAndDoesNotClose)
     EXPECT_EQ(found, "Bert Nyman");
     EXPECT_TRUE(answer);
     EXPECT_EQ(MsgRouter->Value<int>(), bert);
+}
+
+// The chosen person was deleted by another program while the dialog was open: OK says so, names the
+// person, and the dialog stays with the list as stored now, to choose again.
+TEST(UserListSelectDlg, OkOnAPersonDeletedMeanwhileSaysSoAndShowsTheListAgain)
+{
+    TBench bench;
+    const int anna = StorePerson({"Anna", "Berg", 0, {}, ""});
+    const int bert = StorePerson({"Bert", "Nyman", 2, {EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)}, ""});
+    TOtherProgram other;
+    MsgRouter->SetValue<int>(-5);
+    QString told;
+    bool stillOpen = false;
+    QStringList listed;
+    const bool answer = OpenWith([&](TvUserListSelectDlg& d) {
+        d.Grid()->setCurrentIndex(RowOf(d, "Bert"));
+        other.Exec(QStringLiteral("DELETE FROM glucoses WHERE UserID = %1; DELETE FROM devices WHERE UserID = %1;"
+                                  "DELETE FROM users WHERE ID = %1").arg(bert));
+        d.findChild<QPushButton*>("ButtonOk")->click();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                told = box->text();
+                box->close();
+            }
+        stillOpen = d.isVisible();
+        for (int r = 0; r < d.Grid()->model()->rowCount(); ++r)
+            listed << d.Grid()->model()->index(r, 2).data().toString();
+        d.Grid()->setCurrentIndex(RowOf(d, "Anna"));
+        d.findChild<QPushButton*>("ButtonOk")->click();
+    });
+    EXPECT_EQ(told, "The user \"Bert Nyman\" no longer exists in the database.");
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(listed, QStringList{"Anna Berg"});
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(MsgRouter->Value<int>(), anna) << "the person chosen next";
+}
+
+// The message over the dialog for a person deleted meanwhile, in Korean, Finnish and Italian.
+TEST(UserListSelectDlg, ScreenshotOfAPersonDeletedMeanwhile)
+{
+    const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
+    TBench bench;
+    TOtherProgram other;
+    StorePerson({"Anna", "Berg", 0, {}, ""});
+    for (const auto& [language, name] : {std::pair{0, "ko"}, std::pair{3, "fi"}, std::pair{5, "it"}}) {
+        DB->Option().SetLanguage(language);
+        MsgRouter->Notify(Key(enLanguageChanged));
+        const int gone = StorePerson({"Bertil", "Nyman", 0, {}, ""});
+        OpenWith([&, name = name](TvUserListSelectDlg& d) {
+            d.Grid()->setCurrentIndex(RowOf(d, "Bertil"));
+            other.Exec(QStringLiteral("DELETE FROM users WHERE ID = %1").arg(gone));
+            d.findChild<QPushButton*>("ButtonOk")->click();
+            QCoreApplication::processEvents();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    box->grab().save(folder + "/userlist-select-gone-" + name + ".png");
+                    box->close();
+                }
+            d.grab().save(folder + "/userlist-select-after-" + name + ".png");
+        });
+    }
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(Key(enLanguageChanged));
 }
 
 TEST(UserListSelectDlg, Screenshot)

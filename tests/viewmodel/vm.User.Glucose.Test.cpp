@@ -7,7 +7,10 @@
 #include "model/_svc.DB.h"
 #include "model/m.Export.h"
 #include "platform/SQLite.h"
+#include "support/OtherProgram.h"
+#include "viewmodel/vm.Glucose.Chart.h"
 #include "viewmodel/vm.User.Glucose.h"
+#include "viewmodel/vm.User.Info.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +208,119 @@ TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
     Replace(enUserListSelectDlgOpen, [] { return false; });
     Page().AddToExistsUser();
     EXPECT_EQ(dialog.Opened, 1) << "selection cancelled: no edit dialog";
+}
+
+// The edit dialog from the readings page opens on the person as stored now: what another program
+// committed after the page was opened is what the dialog shows and what a save keeps; a person it
+// deleted is named, and nothing is stored.
+TEST(UserGlucose, EditUserOpensOnThePersonAsStoredNow)
+{
+    TMainBench b;
+    const int id = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    MsgRouter->Notify<int>(Key(enUserSelect), id);
+    ASSERT_TRUE(Page().UserAssgiend());
+    TOtherProgram other;
+    other.Exec(QStringLiteral("UPDATE users SET FirstName = 'Cilla', LastName = 'Lund', Email = 'c@lund.fi', Hypo = 65,"
+                              " Hyper = 210 WHERE ID = %1").arg(id));
+
+    QString opened;
+    int openedHypo = 0;
+    int opens = 0;
+    Replace(enUserEditDlgOpen, [&] {
+        ++opens;
+        TUser* user = MsgRouter->Value<TUser*>();
+        opened = user->FirstName() + ' ' + user->LastName() + ' ' + user->Email();
+        openedHypo = user->Hypo();
+        user->SetPhonenumber(QStringLiteral("040 123"));
+        DB->UserUpdate(*user);
+        return true;
+    });
+    Page().EditUser();
+    EXPECT_EQ(opened, "Cilla Lund c@lund.fi");
+    EXPECT_EQ(openedHypo, 65);
+    const std::unique_ptr<TUser> stored = TDB::Get<TUser>(id, false);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->FirstName(), "Cilla");
+    EXPECT_EQ(stored->Hyper(), 210);
+    EXPECT_EQ(stored->Phonenumber(), "040 123");
+    EXPECT_EQ(Page().FullName(), "Cilla Lund") << "the page shows the person saved";
+
+    other.Exec(QStringLiteral("DELETE FROM devices WHERE UserID = %1; DELETE FROM users WHERE ID = %1").arg(id));
+    try {
+        Page().EditUser();
+        ADD_FAILURE() << "a deleted person is not edited silently";
+    } catch (const EUserNotStored& e) {
+        EXPECT_EQ(e.Message(), "The user \"Cilla Lund\" no longer exists in the database.");
+    }
+    EXPECT_EQ(opens, 1) << "no dialog for a deleted person";
+    EXPECT_TRUE(TDB::List<TUser>(false).empty()) << "nothing stored";
+}
+
+// "Add to existing user" on a person deleted after the choice: said, and the download stays.
+TEST(UserGlucose, AddToExistsUserOnAPersonDeletedMeanwhileSaysSoAndKeepsTheDownload)
+{
+    TMainBench b;
+    const int existing = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    AddReadings(b.Meter, 2);
+    b.AttachCable();
+    ASSERT_TRUE(b.RunCable());
+    ASSERT_TRUE(Page().CanAssign());
+    TOtherProgram other;
+    Replace(enUserListSelectDlgOpen, [&] {
+        other.Exec(QStringLiteral("DELETE FROM devices WHERE UserID = %1; DELETE FROM users WHERE ID = %1").arg(existing));
+        MsgRouter->SetValue<int>(existing);
+        return true;
+    });
+    TEditDlgStub dialog(true);
+    EXPECT_THROW(Page().AddToExistsUser(), EUserNotStored);
+    EXPECT_EQ(dialog.Opened, 0);
+    EXPECT_TRUE(TDB::List<TUser>(false).empty());
+    EXPECT_TRUE(Page().CanAssign()) << "the download stays on the page";
+}
+
+// Under another program's lock a person cannot be loaded: the first view model that loads stops
+// the message, so the readings page, the card and the report's person keep the person they show,
+// and are told nothing new. After the lock the next load shows the person as stored.
+TEST(UserGlucose, APersonLoadUnderALockLeavesEveryViewInStep)
+{
+    TMainBench b;
+    const int anna = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    const int bert = b.AddUserWithDevice(QStringLiteral("OTHER0002"));
+    TOtherProgram::SetBusyTimeout(50);
+    MsgRouter->Notify<int>(Key(enUserSelect), anna);
+    auto& card = *VMList->Get<TvmUserInfo>();
+    auto& report = *VMList->Get<TvmGlucoseChart>();
+    ASSERT_TRUE(Page().UserAssgiend());
+    ASSERT_TRUE(card.UserAssgiend());
+    ASSERT_NE(report.ShownUser(), nullptr);
+    int told = 0;
+    Page().SetOnUserAssigned([&] { ++told; });
+    card.SetOnUserAssigned([&] { ++told; });
+
+    TOtherProgram other;
+    other.Exec(QStringLiteral("UPDATE users SET FirstName = 'Cilla' WHERE ID = %1").arg(anna));
+    other.Hold();
+    for (const char* key : {enUserSelect, enUserAssigned, enUserUpdated}) {
+        SCOPED_TRACE(key);
+        EXPECT_THROW(MsgRouter->Notify<int>(Key(key), bert), ESQLiteException);
+        ASSERT_TRUE(Page().UserAssgiend());
+        EXPECT_EQ(Page().User()->ID(), anna);
+        EXPECT_EQ(Page().FullName(), "Anna Virtanen");
+        ASSERT_TRUE(card.UserAssgiend());
+        EXPECT_EQ(card.User()->ID(), anna);
+        ASSERT_NE(report.ShownUser(), nullptr);
+        EXPECT_EQ(report.ShownUser()->ID(), anna);
+        EXPECT_EQ(told, 0);
+    }
+    other.Release();
+
+    MsgRouter->Notify<int>(Key(enUserSelect), anna);
+    EXPECT_EQ(Page().FullName(), "Cilla Virtanen");
+    EXPECT_EQ(card.User()->FirstName(), "Cilla");
+    ASSERT_NE(report.ShownUser(), nullptr);
+    EXPECT_EQ(report.ShownUser()->FirstName(), "Cilla");
+    Page().SetOnUserAssigned(nullptr);
+    card.SetOnUserAssigned(nullptr);
 }
 
 TEST(UserGlucose, ExportPassesTheButtonsFormatAndEndsTheReport)
