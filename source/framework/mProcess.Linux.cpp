@@ -1,5 +1,7 @@
 #include "framework/mProcess.Linux.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <atomic>
 
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -143,21 +146,88 @@ bool KillProcessByName(const QString& name, bool all, bool includeSelf)
     return result;
 }
 
+namespace {
+
+QByteArray LockFileName() { return QByteArray(kInstanceLockName) + ".lock"; }
+
+// The runtime folder when it is a folder of this user's alone, else one in the user's cache folder
+// (made 0700 when missing); never the shared temp folder, where anyone may plant a name.
+int OpenLockFolder(QString& AFolder, QString& AReason)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime)) {
+        QString why;
+        const int fd = OpenOwnFolder(runtime, why);
+        if (fd >= 0) {
+            AFolder = runtime;
+            return fd;
+        }
+    }
+    AFolder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Veltrana/VeltranaDMS");
+    if (!MakeFolderPath(AFolder, 0700, AReason))
+        return -1;
+    return OpenOwnFolder(AFolder, AReason);
+}
+
+// The lock file in the folder: a regular file of this user's with no other name, made 0600 when
+// missing. Whatever else holds the name (a symbolic link, say) is removed, never followed or
+// written, so no file outside the folder can be reached through it.
+int OpenLockFile(int AFolder, QString& AReason)
+{
+    const QByteArray name = LockFileName();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = openat(AFolder, name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st;
+            if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1)
+                return fd;
+            close(fd);
+        } else if (errno != ENOENT && errno != ELOOP) {
+            AReason = QString::fromLocal8Bit(strerror(errno));
+            return -1;
+        }
+        if (unlinkat(AFolder, name.constData(), 0) != 0 && errno != ENOENT) {
+            AReason = QString::fromLocal8Bit(strerror(errno));
+            return -1;
+        }
+        fd = openat(AFolder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            fchmod(fd, 0600);
+            return fd;
+        }
+        if (errno != EEXIST) {   // another copy may have made it meanwhile
+            AReason = QString::fromLocal8Bit(strerror(errno));
+            return -1;
+        }
+    }
+    AReason = QStringLiteral("the lock file keeps changing");
+    return -1;
+}
+
+} // namespace
+
 QString InstanceLockPath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + '/' + kInstanceLockName + QStringLiteral(".lock");
+    QString folder, reason;
+    const int fd = OpenLockFolder(folder, reason);
+    if (fd < 0)
+        return QString();
+    close(fd);
+    return folder + QLatin1Char('/') + QString::fromLatin1(LockFileName());
 }
 
 bool StartSingleInstance()
 {
-    const QByteArray path = InstanceLockPath().toLocal8Bit();
     // Kept open (never closed) for the life of the process; the kernel drops the lock when it ends.
     static int fd = -1;
-    if (fd < 0)
-        fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        QString folder, reason;
+        const int dir = OpenLockFolder(folder, reason);
+        if (dir >= 0) {
+            fd = OpenLockFile(dir, reason);
+            close(dir);
+        }
+    }
     auto lock = [] { return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0; };
     bool held = lock();
     if (!held) {

@@ -25,12 +25,15 @@ QList<pid_t> FindProcessesByName(const QString& name, bool includeSelf);
 // process was ended.
 bool KillProcessByName(const QString& name, bool all, bool includeSelf);
 
-// Takes the per-user instance lock (in the user's runtime folder) and keeps it for the life of the
-// process. When another instance holds it, every other instance of the program is ended and this
-// one carries on: the newest start wins. True when this process holds the lock afterwards.
+// Takes the per-user instance lock and keeps it for the life of the process. The lock lives in
+// the user's runtime folder when that is a real folder of this user's that no one else may write,
+// else in the user's cache folder (~/.cache/Veltrana/VeltranaDMS), never in the shared temp folder.
+// When another instance holds it, every other instance of the program is ended and this one
+// carries on: the newest start wins. True when this process holds the lock afterwards.
 bool StartSingleInstance();
 
-// The lock file used by StartSingleInstance; it holds the pid of its owner.
+// The lock file used by StartSingleInstance (its folder is made when missing); it holds the pid
+// of its owner. Empty when no folder will do.
 QString InstanceLockPath();
 
 // Ends the program through its normal shut-down on SIGTERM (the newest-instance rule, a logout),

@@ -4,46 +4,63 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 #include <csignal>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// How a test starts the program.
+struct TStart
+{
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    QString Folder;            // the folder it is started from; the test's own when empty
+    bool ReadErrors = false;   // its error output kept for the test instead of passed on
+};
+
 // The real program, started offscreen with its data, home and runtime folders inside the test's
 // folder (the test main has pointed HOME and the XDG folders there already).
-std::unique_ptr<QProcess> StartProgram()
+std::unique_ptr<QProcess> StartProgram(TStart start = {})
 {
     auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment& env = start.Env;
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("VELTRANA_DATA_DIR", QDir::current().absoluteFilePath("appdata"));
+    if (!env.contains("VELTRANA_DATA_DIR"))
+        env.insert("VELTRANA_DATA_DIR", QDir::current().absoluteFilePath("appdata"));
     p->setProcessEnvironment(env);
     p->setProgram(VELTRANA_PROGRAM);
-    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!start.Folder.isEmpty())
+        p->setWorkingDirectory(start.Folder);
+    p->setProcessChannelMode(start.ReadErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     p->start();
     return p->waitForStarted(10000) ? std::move(p) : nullptr;
 }
 
+QString RuntimeLockPath() { return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/VeltranaDMS1.3.lock"; }
+
 // The pid written into the instance lock by the process that holds it.
-qint64 LockHolder()
+qint64 LockHolder(const QString& path)
 {
-    QFile lock(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/VeltranaDMS1.3.lock");
+    QFile lock(path);
     if (!lock.open(QIODevice::ReadOnly))
         return 0;
     return lock.readAll().trimmed().toLongLong();
 }
 
-bool HoldsLock(const QProcess& p, int timeoutMs)
+bool HoldsLock(const QProcess& p, int timeoutMs, const QString& path = RuntimeLockPath())
 {
-    return QTest::qWaitFor([&] { return LockHolder() == p.processId(); }, timeoutMs);
+    return QTest::qWaitFor([&] { return LockHolder(path) == p.processId(); }, timeoutMs);
 }
 
 void Stop(QProcess* p)
@@ -97,13 +114,130 @@ TEST(ProgramTest, SigtermEndsThroughTheNormalShutDown)
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p->exitCode(), 0);
 
-    const QByteArray path = (QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                             + "/VeltranaDMS1.3.lock").toLocal8Bit();
+    const QByteArray path = RuntimeLockPath().toLocal8Bit();
     const int fd = open(path.constData(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "the instance lock was released";
     close(fd);
     Stop(p.get());
+}
+
+// A file another user's symlink points at: it must keep its bytes and its mode.
+struct TVictim
+{
+    QString Path;
+    QByteArray Bytes;
+    mode_t Mode = 0;
+
+    explicit TVictim(const QString& APath) : Path(APath), Bytes("precious " + APath.toUtf8())
+    {
+        QFile f(Path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(Bytes);
+        f.close();
+        Mode = ModeOf(Path);
+    }
+    static mode_t ModeOf(const QString& APath)
+    {
+        struct stat st {};
+        return lstat(APath.toLocal8Bit().constData(), &st) == 0 ? st.st_mode : 0;
+    }
+    bool Unchanged() const
+    {
+        QFile f(Path);
+        return f.open(QIODevice::ReadOnly) && f.readAll() == Bytes && ModeOf(Path) == Mode;
+    }
+};
+
+// Another user (or a runtime folder that is not the person's own) cannot make the instance lock
+// write through a symlink: with the runtime folder missing, another user's, open to everyone, or a
+// symlink itself, a symlink waits at every name the lock could take, the shared temp folder's
+// included. The program takes its lock in its own cache folder, and no file the links point at
+// changes.
+TEST(ProgramTest, InstanceLockNeverWritesThroughAPlantedSymlink)
+{
+    enum TRuntime { rtMissing, rtAbsent, rtForeign, rtOpen, rtLink };
+    const struct { const char* name; TRuntime runtime; } cases[] = {
+        {"runtime folder not set", rtMissing},
+        {"runtime folder does not exist", rtAbsent},
+        {"runtime folder of another user", rtForeign},
+        {"runtime folder everyone may write", rtOpen},
+        {"runtime folder is a symlink", rtLink},
+    };
+    const passwd* me = getpwuid(geteuid());
+    ASSERT_TRUE(me);
+    const uid_t nobody = 65534;
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = QDir::current().absoluteFilePath(QString("lock-%1").arg(row++));
+        const QString tmp = root + "/tmp", cache = root + "/cache", runtime = root + "/runtime";
+        for (const QString& d : {tmp, cache, root + "/victims", root + "/linked"})
+            ASSERT_TRUE(QDir().mkpath(d));
+        std::vector<std::unique_ptr<TVictim>> victims;
+        QStringList links;
+        auto plant = [&](const QString& at) {
+            victims.push_back(std::make_unique<TVictim>(root + "/victims/" + QString::number(victims.size())));
+            ASSERT_TRUE(QFile::link(victims.back()->Path, at)) << at.toStdString();
+            links << at;
+        };
+        // The temp folder's fallbacks: a plain name, and a runtime folder made there by another user.
+        plant(tmp + "/VeltranaDMS1.3.lock");
+        const QString tmpRuntime = tmp + "/runtime-" + QString::fromLocal8Bit(me->pw_name);
+        ASSERT_TRUE(QDir().mkpath(tmpRuntime));
+        plant(tmpRuntime + "/VeltranaDMS1.3.lock");
+        [[maybe_unused]] const int given = chown(tmpRuntime.toLocal8Bit().constData(), nobody, nobody);
+        // The folder the lock falls back on, already holding a symlink at the lock's name.
+        const QString own = cache + "/Veltrana/VeltranaDMS";
+        ASSERT_TRUE(QDir().mkpath(own));
+        plant(own + "/VeltranaDMS1.3.lock");
+
+        TStart start;
+        QProcessEnvironment& env = start.Env;
+        env.insert("TMPDIR", tmp);
+        env.insert("XDG_CACHE_HOME", cache);
+        env.insert("VELTRANA_DATA_DIR", root + "/appdata");
+        mode_t runtimeMode = 0;
+        switch (c.runtime) {
+        case rtMissing:
+            env.remove("XDG_RUNTIME_DIR");
+            break;
+        case rtAbsent:
+            // A runtime folder below one that is gone, as /run/user/<uid> without a login session.
+            env.insert("XDG_RUNTIME_DIR", root + "/no-such-folder/runtime");
+            break;
+        case rtForeign:
+        case rtOpen:
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            plant(runtime + "/VeltranaDMS1.3.lock");
+            if (c.runtime == rtForeign && chown(runtime.toLocal8Bit().constData(), nobody, nobody) != 0) {
+                GTEST_SKIP() << "cannot give a folder to another user here";
+            }
+            ASSERT_EQ(chmod(runtime.toLocal8Bit().constData(), c.runtime == rtOpen ? 0777 : 0700), 0);
+            runtimeMode = TVictim::ModeOf(runtime);
+            env.insert("XDG_RUNTIME_DIR", runtime);
+            break;
+        case rtLink:
+            ASSERT_EQ(chmod((root + "/linked").toLocal8Bit().constData(), 0700), 0);
+            ASSERT_TRUE(QFile::link(root + "/linked", runtime));
+            env.insert("XDG_RUNTIME_DIR", runtime);
+            break;
+        }
+
+        auto p = StartProgram(start);
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(HoldsLock(*p, 20000, own + "/VeltranaDMS1.3.lock")) << "the program did not take its own lock";
+        EXPECT_TRUE(StillRunning(*p));
+        Stop(p.get());
+        for (const auto& v : victims)
+            EXPECT_TRUE(v->Unchanged()) << v->Path.toStdString();
+        for (const QString& l : links.mid(0, 2))
+            EXPECT_TRUE(QFileInfo(l).isSymLink()) << l.toStdString() << " is not the program's to remove";
+        EXPECT_TRUE(QDir(root + "/linked").isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+        if (runtimeMode)
+            EXPECT_EQ(TVictim::ModeOf(runtime), runtimeMode);
+        EXPECT_EQ(TVictim::ModeOf(own + "/VeltranaDMS1.3.lock") & (S_IFMT | 07777), S_IFREG | 0600u);
+    }
 }
 
 } // namespace
