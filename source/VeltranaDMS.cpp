@@ -15,7 +15,20 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <memory>
+
+namespace {
+
+// A start that cannot go on: told on the error output (for whoever started it from a terminal or
+// a script) and in a message box.
+void StartFailed(const QString& AText)
+{
+    std::fprintf(stderr, "VeltranaDMS: %s\n", qPrintable(AText));
+    QMessageBox::critical(nullptr, QStringLiteral("VeltranaDMS"), AText);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,7 +48,12 @@ int main(int argc, char** argv)
     TUnitTable units(ProgramUnits());
     units.Initialize();
 
-    StartSingleInstance();
+    // Never beside an older copy: without the lock nothing may touch the database.
+    QString lockFailure;
+    if (!StartSingleInstance(&lockFailure)) {
+        StartFailed(lockFailure);
+        return 1;   // the unit table finalises what was initialised
+    }
     ApplyStyle(QStringLiteral("Light"));
 
     int exitCode = 0;

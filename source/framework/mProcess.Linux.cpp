@@ -79,27 +79,25 @@ bool Gone(pid_t pid)
     return close >= 0 && close + 2 < text.size() && (text[close + 2] == 'Z' || text[close + 2] == 'X');
 }
 
-// SIGTERM, then wait up to kKillWaitMs for the process to end.
-bool Terminate(pid_t pid)
+// Sends the signal and waits up to kKillWaitMs for the process to end.
+bool SignalAndWait(int pidfd, pid_t pid, int signal)
 {
-    const int fd = PidfdOpen(pid);
-    if (fd >= 0) {
-        // The descriptor pins the process, so the signal cannot reach a newcomer with a reused pid.
-        bool ended = false;
+    if (pidfd >= 0) {
 #ifdef SYS_pidfd_send_signal
-        if (syscall(SYS_pidfd_send_signal, fd, SIGTERM, nullptr, 0) == 0) {
-            pollfd p{fd, POLLIN, 0};
-            int r;
-            do
-                r = poll(&p, 1, kKillWaitMs);
-            while (r < 0 && errno == EINTR);
-            ended = r > 0;
-        }
+        // The descriptor pins the process, so the signal cannot reach a newcomer with a reused pid.
+        if (syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) != 0)
+            return false;
+        pollfd p{pidfd, POLLIN, 0};
+        int r;
+        do
+            r = poll(&p, 1, kKillWaitMs);
+        while (r < 0 && errno == EINTR);
+        return r > 0;
+#else
+        return false;
 #endif
-        close(fd);
-        return ended;
     }
-    if (kill(pid, SIGTERM) != 0)
+    if (kill(pid, signal) != 0)
         return false;
     for (int waited = 0; waited < kKillWaitMs; waited += 10) {
         if (Gone(pid))
@@ -107,6 +105,17 @@ bool Terminate(pid_t pid)
         usleep(10000);
     }
     return Gone(pid);
+}
+
+// SIGTERM, so the process can shut down on its own; one that has not ended when the grace time is
+// over (stopped, hung, ignoring it) is ended for good with SIGKILL.
+bool Terminate(pid_t pid)
+{
+    const int fd = PidfdOpen(pid);
+    const bool ended = SignalAndWait(fd, pid, SIGTERM) || SignalAndWait(fd, pid, SIGKILL);
+    if (fd >= 0)
+        close(fd);
+    return ended;
 }
 
 } // namespace
@@ -216,30 +225,42 @@ QString InstanceLockPath()
     return folder + QLatin1Char('/') + QString::fromLatin1(LockFileName());
 }
 
-bool StartSingleInstance()
+bool StartSingleInstance(QString* AReason)
 {
     // Kept open (never closed) for the life of the process; the kernel drops the lock when it ends.
     static int fd = -1;
+    QString folder, why;
     if (fd < 0) {
-        QString folder, reason;
-        const int dir = OpenLockFolder(folder, reason);
+        const int dir = OpenLockFolder(folder, why);
         if (dir >= 0) {
-            fd = OpenLockFile(dir, reason);
+            fd = OpenLockFile(dir, why);
             close(dir);
         }
+        if (fd < 0) {
+            if (AReason)
+                *AReason = QStringLiteral("The single-instance lock in \"%1\" cannot be used: %2. VeltranaDMS closes "
+                                          "without opening its database.").arg(folder, why);
+            return false;
+        }
     }
-    auto lock = [] { return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0; };
+    auto lock = [] { return flock(fd, LOCK_EX | LOCK_NB) == 0; };
     bool held = lock();
     if (!held) {
         KillProcessByName(kProgramExecutableName, true, false);
-        held = lock();
+        // An ended copy's lock goes with its last descriptor, a moment after it is gone.
+        for (int waited = 0; !(held = lock()) && waited < kKillWaitMs; waited += 20)
+            usleep(20000);
     }
-    if (held) {
-        // The pid is only a hint for people and tests; the lock itself is what counts.
-        const QByteArray pid = QByteArray::number(getpid()) + '\n';
-        [[maybe_unused]] const bool written = ftruncate(fd, 0) == 0 && pwrite(fd, pid.constData(), pid.size(), 0) == pid.size();
+    if (!held) {
+        if (AReason)
+            *AReason = QStringLiteral("Another copy of VeltranaDMS is still running and could not be ended. This copy "
+                                      "closes without opening the database.");
+        return false;
     }
-    return held;
+    // The pid is only a hint for people and tests; the lock itself is what counts.
+    const QByteArray pid = QByteArray::number(getpid()) + '\n';
+    [[maybe_unused]] const bool written = ftruncate(fd, 0) == 0 && pwrite(fd, pid.constData(), pid.size(), 0) == pid.size();
+    return true;
 }
 
 namespace {

@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -61,6 +63,41 @@ qint64 LockHolder(const QString& path)
 bool HoldsLock(const QProcess& p, int timeoutMs, const QString& path = RuntimeLockPath())
 {
     return QTest::qWaitFor([&] { return LockHolder(path) == p.processId(); }, timeoutMs);
+}
+
+// Waits for a line of the program's error output holding every one of the texts; the line, or
+// empty when none came.
+QString ErrorLine(QProcess& p, const QStringList& texts, int timeoutMs)
+{
+    QByteArray all;
+    QString found;
+    [[maybe_unused]] const bool seen = QTest::qWaitFor([&] {
+        all += p.readAllStandardError();
+        for (const QString& line : QString::fromLocal8Bit(all).split('\n'))
+            if (std::all_of(texts.begin(), texts.end(), [&](const QString& t) { return line.contains(t); }))
+                found = line;
+        return !found.isEmpty() || p.state() == QProcess::NotRunning;
+    }, timeoutMs);
+    return found;
+}
+
+// The names in a folder with their bytes.
+QMap<QString, QByteArray> Contents(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        QFile f(dir.filePath(name));
+        files[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<folder>");
+    }
+    return files;
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
 }
 
 void Stop(QProcess* p)
@@ -238,6 +275,52 @@ TEST(ProgramTest, InstanceLockNeverWritesThroughAPlantedSymlink)
             EXPECT_EQ(TVictim::ModeOf(runtime), runtimeMode);
         EXPECT_EQ(TVictim::ModeOf(own + "/VeltranaDMS1.3.lock") & (S_IFMT | 07777), S_IFREG | 0600u);
     }
+}
+
+// A copy stopped with SIGSTOP cannot answer the newer start's SIGTERM: the newer copy ends it for
+// good once the grace time is over and runs on only with the lock.
+TEST(ProgramTest, StoppedOlderCopyIsEndedForGood)
+{
+    auto first = StartProgram();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(HoldsLock(*first, 20000)) << "first instance never took the lock";
+    ASSERT_EQ(kill(static_cast<pid_t>(first->processId()), SIGSTOP), 0);
+
+    auto second = StartProgram();
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(Ended(*first, 20000)) << "the stopped copy still runs beside the new one";
+    EXPECT_TRUE(HoldsLock(*second, 20000)) << "the newer copy runs without the lock";
+    EXPECT_TRUE(StillRunning(*second));
+    Stop(second.get());
+    Stop(first.get());
+}
+
+// When the lock stays with a process the program cannot end, the new copy says so and ends without
+// touching the database: nothing is laid in the data folder and its log files stay.
+TEST(ProgramTest, LockThatCannotBeTakenEndsTheNewCopyUntouched)
+{
+    const QString data = QDir::current().absoluteFilePath("appdata-held");
+    ASSERT_TRUE(QDir().mkpath(data));
+    Write(data + "/own.log", "the person's own log");
+    const QMap<QString, QByteArray> before = Contents(data);
+    const int fd = open(RuntimeLockPath().toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    TStart start;
+    start.Env.insert("VELTRANA_DATA_DIR", data);
+    start.ReadErrors = true;
+    auto p = StartProgram(start);
+    ASSERT_TRUE(p);
+    const QString told = ErrorLine(*p, {"Another copy of VeltranaDMS"}, 30000);
+    EXPECT_FALSE(told.isEmpty()) << "the person was not told";
+    // The message box is up; a logout ends it.
+    kill(static_cast<pid_t>(p->processId()), SIGTERM);
+    EXPECT_TRUE(Ended(*p, 10000));
+    EXPECT_NE(p->exitCode(), 0);
+    EXPECT_EQ(Contents(data), before);
+    Stop(p.get());
+    close(fd);
 }
 
 } // namespace
