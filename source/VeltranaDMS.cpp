@@ -4,6 +4,7 @@
 #include "framework/mProgramFolder.h"
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
+#include "platform/PrivateFiles.h"
 #include "view/_v.Glucose.ReportDlg.Chart.h"
 #include "view/_v.Main.h"
 #include "view/mvw.Application.h"
@@ -41,8 +42,10 @@ int main(int argc, char** argv)
     const TShutdownSignals shutdownSignals;
 
     // The database and mapping files are opened by bare name, so the data folder is the working one.
+    // A folder made here is the person's alone: it holds their health data.
     const QString dataFolder = ProgramDataFolder();
-    QDir().mkpath(dataFolder);
+    QString folderFailure;
+    MakeFolderPath(dataFolder, 0700, folderFailure);
     QDir::setCurrent(dataFolder);
 
     TUnitTable units(ProgramUnits());

@@ -6,6 +6,7 @@
 #include "model/m.Measurements.Glucose.Common.h"
 #include "platform/FileStamp.h"
 #include "platform/Format.h"
+#include "platform/PrivateFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -33,11 +34,12 @@ QByteArray ReadBytes(const QString& fileName)
 
 QString ReadText(const QString& fileName) { return QString::fromUtf8(ReadBytes(fileName)); }
 
+// A file of the data folder: the person's alone.
 void WriteText(const QString& fileName, const QString& text)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(text.toUtf8()) < 0)
-        throw EdormException(Format("Cannot write \"%s\": %s", {fileName, f.errorString()}));
+    QString reason;
+    if (!CreatePrivateFile(fileName, text.toUtf8(), reason))
+        throw EdormException(Format("Cannot write \"%s\": %s", {fileName, reason}));
 }
 
 // What a synchronisation changes in a device's memory, to be put back when its transaction fails:

@@ -63,3 +63,38 @@ int OpenOwnFolder(const QString& APath, QString& AReason)
     close(fd);
     return -1;
 }
+
+bool CreatePrivateFile(const QString& AFileName, const QByteArray& ABytes, QString& AReason)
+{
+    const QByteArray native = QFile::encodeName(AFileName);
+    const int fd = open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        AReason = SystemReason(errno);
+        return false;
+    }
+    bool ok = fchmod(fd, 0600) == 0;
+    int error = ok ? 0 : errno;
+    for (qsizetype done = 0; ok && done < ABytes.size();) {
+        const ssize_t n = write(fd, ABytes.constData() + done, static_cast<size_t>(ABytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            error = n < 0 ? errno : ENOSPC;
+        }
+        done += n > 0 ? n : 0;
+    }
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        AReason = SystemReason(error);
+        unlink(native.constData());
+    }
+    return ok;
+}
+
+TPrivateUmask::TPrivateUmask() : FBefore(umask(077)) {}
+
+TPrivateUmask::~TPrivateUmask() { umask(FBefore); }

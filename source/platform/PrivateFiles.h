@@ -13,3 +13,21 @@ bool MakeFolderPath(const QString& APath, mode_t AMode, QString& AReason);
 // Opens the folder for openat(): a real folder (not a symbolic link) that this user owns and that
 // neither the group nor others may write. -1 with the reason otherwise.
 int OpenOwnFolder(const QString& APath, QString& AReason);
+
+// Lays a new file (never one that exists, never through a symbolic link) holding ABytes, with the
+// mode 0600 exactly. False, with the system's reason, when it cannot; nothing is left behind then.
+bool CreatePrivateFile(const QString& AFileName, const QByteArray& ABytes, QString& AReason);
+
+// While it exists, files and folders this process makes are made for this user alone (umask 077),
+// so no one else can open a file in the moment between its making and a change of its mode.
+class TPrivateUmask
+{
+public:
+    TPrivateUmask();
+    ~TPrivateUmask();
+    TPrivateUmask(const TPrivateUmask&) = delete;
+    TPrivateUmask& operator=(const TPrivateUmask&) = delete;
+
+private:
+    mode_t FBefore;
+};

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -321,6 +322,42 @@ TEST(ProgramTest, LockThatCannotBeTakenEndsTheNewCopyUntouched)
     EXPECT_EQ(Contents(data), before);
     Stop(p.get());
     close(fd);
+}
+
+// Whatever the umask, a data folder the program makes is the person's alone, and so are the files
+// it lays in it; what was there before keeps its mode.
+TEST(ProgramTest, DataFolderAndItsFilesArePrivate)
+{
+    const QString fresh = QDir::current().absoluteFilePath("private/data");
+    const QString existing = QDir::current().absoluteFilePath("shared-data");
+    ASSERT_TRUE(QDir().mkpath(existing));
+    ASSERT_EQ(chmod(existing.toLocal8Bit().constData(), 0755), 0);
+    {
+        QFile conf(QString(VELTRANA_SOURCE_DIR "/resources/database/db.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+        Write(existing + "/db.conf", conf.readAll());
+    }
+    ASSERT_EQ(chmod((existing + "/db.conf").toLocal8Bit().constData(), 0644), 0);
+    const struct { const char* name; QString folder; QMap<QString, mode_t> modes; } cases[] = {
+        {"new folder", fresh,
+         {{"..", 0700}, {".", 0700}, {"db.s3db", 0600}, {"db.conf", 0600}, {"db.mapping", 0600}}},
+        {"folder of the person's", existing, {{".", 0755}, {"db.s3db", 0600}, {"db.conf", 0644}, {"db.mapping", 0600}}},
+    };
+    const mode_t umaskBefore = umask(0);
+    const auto restore = qScopeGuard([&] { umask(umaskBefore); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStart start;
+        start.Env.insert("VELTRANA_DATA_DIR", c.folder);
+        auto p = StartProgram(start);
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(HoldsLock(*p, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(c.folder + "/db.s3db"); }, 20000));
+        QTest::qWait(500);
+        Stop(p.get());
+        for (auto m = c.modes.begin(); m != c.modes.end(); ++m)
+            EXPECT_EQ(TVictim::ModeOf(c.folder + "/" + m.key()) & 07777, m.value()) << m.key().toStdString();
+    }
 }
 
 } // namespace
