@@ -13,11 +13,15 @@
 #include "view/mvw.Style.h"
 #include "view/mvw.vForm.Owner.h"
 
-#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -44,9 +48,17 @@ int main(int argc, char** argv)
     // The database and mapping files are opened by bare name, so the data folder is the working one.
     // A folder made here is the person's alone: it holds their health data.
     const QString dataFolder = ProgramDataFolder();
+    // Nowhere else: the folder the program was started from may hold the person's own files.
     QString folderFailure;
-    MakeFolderPath(dataFolder, 0700, folderFailure);
-    QDir::setCurrent(dataFolder);
+    if (!MakeFolderPath(dataFolder, 0700, folderFailure)) {
+        StartFailed(QStringLiteral("The data folder \"%1\" cannot be made: %2.").arg(dataFolder, folderFailure));
+        return 1;
+    }
+    if (chdir(QFile::encodeName(dataFolder).constData()) != 0) {
+        StartFailed(QStringLiteral("The data folder \"%1\" cannot be entered: %2.")
+                        .arg(dataFolder, QString::fromLocal8Bit(std::strerror(errno))));
+        return 1;
+    }
 
     TUnitTable units(ProgramUnits());
     units.Initialize();

@@ -324,6 +324,40 @@ TEST(ProgramTest, LockThatCannotBeTakenEndsTheNewCopyUntouched)
     close(fd);
 }
 
+// A data folder that cannot be made or entered stops the start with the folder and the system's
+// reason; the folder the program was started from is left exactly as it was, log files included.
+TEST(ProgramTest, DataFolderThatCannotBeUsedStopsTheStart)
+{
+    const QString file = QDir::current().absoluteFilePath("a-file");
+    Write(file, "not a folder");
+    const QString from = QDir::current().absoluteFilePath("started-from");
+    ASSERT_TRUE(QDir().mkpath(from));
+    Write(from + "/person.log", "the person's own log");
+    Write(from + "/notes.txt", "notes");
+    const QMap<QString, QByteArray> before = Contents(from);
+    const struct { const char* name; QString folder; } cases[] = {
+        {"below a file", file + "/data"},
+        {"a file itself", file},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStart start;
+        start.Env.insert("VELTRANA_DATA_DIR", c.folder);
+        start.Folder = from;
+        start.ReadErrors = true;
+        auto p = StartProgram(start);
+        ASSERT_TRUE(p);
+        const QString told = ErrorLine(*p, {"\"" + c.folder + "\"", "Not a directory"}, 30000);
+        EXPECT_FALSE(told.isEmpty()) << "the folder and the reason were not told";
+        kill(static_cast<pid_t>(p->processId()), SIGTERM);
+        EXPECT_TRUE(Ended(*p, 10000));
+        EXPECT_NE(p->exitCode(), 0);
+        Stop(p.get());
+        EXPECT_EQ(Contents(from), before);
+        EXPECT_FALSE(QFileInfo(c.folder).isDir());
+    }
+}
+
 // Whatever the umask, a data folder the program makes is the person's alone, and so are the files
 // it lays in it; what was there before keeps its mode.
 TEST(ProgramTest, DataFolderAndItsFilesArePrivate)
