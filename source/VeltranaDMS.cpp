@@ -4,6 +4,7 @@
 #include "framework/mProgramFolder.h"
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
+#include "platform/PrivateFiles.h"
 #include "view/_v.Glucose.ReportDlg.Chart.h"
 #include "view/_v.Main.h"
 #include "view/mvw.Application.h"
@@ -12,10 +13,27 @@
 #include "view/mvw.Style.h"
 #include "view/mvw.vForm.Owner.h"
 
-#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+// A start that cannot go on: told on the error output (for whoever started it from a terminal or
+// a script) and in a message box.
+void StartFailed(const QString& AText)
+{
+    std::fprintf(stderr, "VeltranaDMS: %s\n", qPrintable(AText));
+    QMessageBox::critical(nullptr, QStringLiteral("VeltranaDMS"), AText);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,14 +46,29 @@ int main(int argc, char** argv)
     const TShutdownSignals shutdownSignals;
 
     // The database and mapping files are opened by bare name, so the data folder is the working one.
+    // A folder made here is the person's alone: it holds their health data.
     const QString dataFolder = ProgramDataFolder();
-    QDir().mkpath(dataFolder);
-    QDir::setCurrent(dataFolder);
+    // Nowhere else: the folder the program was started from may hold the person's own files.
+    QString folderFailure;
+    if (!MakeFolderPath(dataFolder, 0700, folderFailure)) {
+        StartFailed(QStringLiteral("The data folder \"%1\" cannot be made: %2.").arg(dataFolder, folderFailure));
+        return 1;
+    }
+    if (chdir(QFile::encodeName(dataFolder).constData()) != 0) {
+        StartFailed(QStringLiteral("The data folder \"%1\" cannot be entered: %2.")
+                        .arg(dataFolder, QString::fromLocal8Bit(std::strerror(errno))));
+        return 1;
+    }
 
     TUnitTable units(ProgramUnits());
     units.Initialize();
 
-    StartSingleInstance();
+    // Never beside an older copy: without the lock nothing may touch the database.
+    QString lockFailure;
+    if (!StartSingleInstance(&lockFailure)) {
+        StartFailed(lockFailure);
+        return 1;   // the unit table finalises what was initialised
+    }
     ApplyStyle(QStringLiteral("Light"));
 
     int exitCode = 0;

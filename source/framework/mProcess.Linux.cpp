@@ -1,5 +1,7 @@
 #include "framework/mProcess.Linux.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <atomic>
 
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -76,27 +79,25 @@ bool Gone(pid_t pid)
     return close >= 0 && close + 2 < text.size() && (text[close + 2] == 'Z' || text[close + 2] == 'X');
 }
 
-// SIGTERM, then wait up to kKillWaitMs for the process to end.
-bool Terminate(pid_t pid)
+// Sends the signal and waits up to kKillWaitMs for the process to end.
+bool SignalAndWait(int pidfd, pid_t pid, int signal)
 {
-    const int fd = PidfdOpen(pid);
-    if (fd >= 0) {
-        // The descriptor pins the process, so the signal cannot reach a newcomer with a reused pid.
-        bool ended = false;
+    if (pidfd >= 0) {
 #ifdef SYS_pidfd_send_signal
-        if (syscall(SYS_pidfd_send_signal, fd, SIGTERM, nullptr, 0) == 0) {
-            pollfd p{fd, POLLIN, 0};
-            int r;
-            do
-                r = poll(&p, 1, kKillWaitMs);
-            while (r < 0 && errno == EINTR);
-            ended = r > 0;
-        }
+        // The descriptor pins the process, so the signal cannot reach a newcomer with a reused pid.
+        if (syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) != 0)
+            return false;
+        pollfd p{pidfd, POLLIN, 0};
+        int r;
+        do
+            r = poll(&p, 1, kKillWaitMs);
+        while (r < 0 && errno == EINTR);
+        return r > 0;
+#else
+        return false;
 #endif
-        close(fd);
-        return ended;
     }
-    if (kill(pid, SIGTERM) != 0)
+    if (kill(pid, signal) != 0)
         return false;
     for (int waited = 0; waited < kKillWaitMs; waited += 10) {
         if (Gone(pid))
@@ -104,6 +105,17 @@ bool Terminate(pid_t pid)
         usleep(10000);
     }
     return Gone(pid);
+}
+
+// SIGTERM, so the process can shut down on its own; one that has not ended when the grace time is
+// over (stopped, hung, ignoring it) is ended for good with SIGKILL.
+bool Terminate(pid_t pid)
+{
+    const int fd = PidfdOpen(pid);
+    const bool ended = SignalAndWait(fd, pid, SIGTERM) || SignalAndWait(fd, pid, SIGKILL);
+    if (fd >= 0)
+        close(fd);
+    return ended;
 }
 
 } // namespace
@@ -143,33 +155,112 @@ bool KillProcessByName(const QString& name, bool all, bool includeSelf)
     return result;
 }
 
-QString InstanceLockPath()
+namespace {
+
+QByteArray LockFileName() { return QByteArray(kInstanceLockName) + ".lock"; }
+
+// The runtime folder when it is a folder of this user's alone, else one in the user's cache folder
+// (made 0700 when missing); never the shared temp folder, where anyone may plant a name.
+int OpenLockFolder(QString& AFolder, QString& AReason)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + '/' + kInstanceLockName + QStringLiteral(".lock");
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime)) {
+        QString why;
+        const int fd = OpenOwnFolder(runtime, why);
+        if (fd >= 0) {
+            AFolder = runtime;
+            return fd;
+        }
+    }
+    AFolder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Veltrana/VeltranaDMS");
+    if (!MakeFolderPath(AFolder, 0700, AReason))
+        return -1;
+    return OpenOwnFolder(AFolder, AReason);
 }
 
-bool StartSingleInstance()
+// The lock file in the folder: a regular file of this user's with no other name, made 0600 when
+// missing. Whatever else holds the name (a symbolic link, say) is removed, never followed or
+// written, so no file outside the folder can be reached through it.
+int OpenLockFile(int AFolder, QString& AReason)
 {
-    const QByteArray path = InstanceLockPath().toLocal8Bit();
+    const QByteArray name = LockFileName();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = openat(AFolder, name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st;
+            if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1)
+                return fd;
+            close(fd);
+        } else if (errno != ENOENT && errno != ELOOP) {
+            AReason = QString::fromLocal8Bit(strerror(errno));
+            return -1;
+        }
+        if (unlinkat(AFolder, name.constData(), 0) != 0 && errno != ENOENT) {
+            AReason = QString::fromLocal8Bit(strerror(errno));
+            return -1;
+        }
+        fd = openat(AFolder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            fchmod(fd, 0600);
+            return fd;
+        }
+        if (errno != EEXIST) {   // another copy may have made it meanwhile
+            AReason = QString::fromLocal8Bit(strerror(errno));
+            return -1;
+        }
+    }
+    AReason = QStringLiteral("the lock file keeps changing");
+    return -1;
+}
+
+} // namespace
+
+QString InstanceLockPath()
+{
+    QString folder, reason;
+    const int fd = OpenLockFolder(folder, reason);
+    if (fd < 0)
+        return QString();
+    close(fd);
+    return folder + QLatin1Char('/') + QString::fromLatin1(LockFileName());
+}
+
+bool StartSingleInstance(QString* AReason)
+{
     // Kept open (never closed) for the life of the process; the kernel drops the lock when it ends.
     static int fd = -1;
-    if (fd < 0)
-        fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    auto lock = [] { return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0; };
+    QString folder, why;
+    if (fd < 0) {
+        const int dir = OpenLockFolder(folder, why);
+        if (dir >= 0) {
+            fd = OpenLockFile(dir, why);
+            close(dir);
+        }
+        if (fd < 0) {
+            if (AReason)
+                *AReason = QStringLiteral("The single-instance lock in \"%1\" cannot be used: %2. VeltranaDMS closes "
+                                          "without opening its database.").arg(folder, why);
+            return false;
+        }
+    }
+    auto lock = [] { return flock(fd, LOCK_EX | LOCK_NB) == 0; };
     bool held = lock();
     if (!held) {
         KillProcessByName(kProgramExecutableName, true, false);
-        held = lock();
+        // An ended copy's lock goes with its last descriptor, a moment after it is gone.
+        for (int waited = 0; !(held = lock()) && waited < kKillWaitMs; waited += 20)
+            usleep(20000);
     }
-    if (held) {
-        // The pid is only a hint for people and tests; the lock itself is what counts.
-        const QByteArray pid = QByteArray::number(getpid()) + '\n';
-        [[maybe_unused]] const bool written = ftruncate(fd, 0) == 0 && pwrite(fd, pid.constData(), pid.size(), 0) == pid.size();
+    if (!held) {
+        if (AReason)
+            *AReason = QStringLiteral("Another copy of VeltranaDMS is still running and could not be ended. This copy "
+                                      "closes without opening the database.");
+        return false;
     }
-    return held;
+    // The pid is only a hint for people and tests; the lock itself is what counts.
+    const QByteArray pid = QByteArray::number(getpid()) + '\n';
+    [[maybe_unused]] const bool written = ftruncate(fd, 0) == 0 && pwrite(fd, pid.constData(), pid.size(), 0) == pid.size();
+    return true;
 }
 
 namespace {

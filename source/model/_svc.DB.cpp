@@ -7,6 +7,7 @@
 #include "model/m.Measurements.Glucose.Common.h"
 #include "platform/FileStamp.h"
 #include "platform/Format.h"
+#include "platform/PrivateFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -34,11 +35,14 @@ QByteArray ReadBytes(const QString& fileName)
 
 QString ReadText(const QString& fileName) { return QString::fromUtf8(ReadBytes(fileName)); }
 
+QString AbsolutePath(const QString& fileName) { return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath()); }
+
+// A file of the data folder: the person's alone.
 void WriteText(const QString& fileName, const QString& text)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(text.toUtf8()) < 0)
-        throw EdormException(Format("Cannot write \"%s\": %s", {fileName, f.errorString()}));
+    QString reason;
+    if (!CreatePrivateFile(fileName, text.toUtf8(), reason))
+        throw EdormException(Format("Cannot write \"%s\": %s", {fileName, reason}));
 }
 
 // What a synchronisation changes in a device's memory, to be put back when its transaction fails:
@@ -145,7 +149,7 @@ void RunSession(const TSessionSetup& ASetup, const std::function<void(TSession&)
     } catch (const ESQLiteException& e) {
         rollback();
         // The engine's text alone ("unable to open database file") does not say which file.
-        throw ESQLiteException(Format("%s (database \"%s\")", {e.Message(), QFileInfo(DBFile).absoluteFilePath()}),
+        throw ESQLiteException(Format("%s (database \"%s\")", {e.Message(), QFileInfo(ASetup.Config.Database).absoluteFilePath()}),
                                e.ErrorCode());
     } catch (...) {
         rollback();
@@ -203,7 +207,10 @@ void TDB::DataFilesProvide()
         WriteText(ConfFile, ResourceText(ConfFile));
     if (!QFileInfo::exists(MappingFile))
         WriteText(MappingFile, ResourceText(MappingFile));
-    if (!QFileInfo::exists(DBFile))
+    // Only where "db.conf" looks for it: a database it names elsewhere that is missing is reported,
+    // and an empty one beside it would only hide that.
+    if (AbsolutePath(TdormConfig::FromJson(ReadText(ConfFile), deRelease).Database) == AbsolutePath(DBFile)
+        && !QFileInfo::exists(DBFile))
         TSQLiteDatabase::CreateFromSchema(DBFile, ResourceText(QStringLiteral("schema.sql")));
 }
 
@@ -246,10 +253,10 @@ void TDB::OptionRangeCheck(TOption& AOption, int ASystemCode)
         AOption.SetExportKind(defaults->ExportKind());
 }
 
-void TDB::ColumnUpgrade(const QString& ATable, const QString& ACol, const QString& AType)
+void TDB::ColumnUpgrade(const QString& APath, const QString& ATable, const QString& ACol, const QString& AType)
 {
-    if (!TSqlLiteUtil::ColumnExists(DBFile, ATable, ACol))
-        TSqlLiteUtil::ColumnAdd(DBFile, ATable, ACol, AType, true);
+    if (!TSqlLiteUtil::ColumnExists(APath, ATable, ACol))
+        TSqlLiteUtil::ColumnAdd(APath, ATable, ACol, AType, true);
 }
 
 void TDB::FormCreate(int ASystemCode)
@@ -259,11 +266,13 @@ void TDB::FormCreate(int ASystemCode)
     FOption = DefaultOption(code);
     LogFileDelete(QDir::currentPath());
     DataFilesProvide();
-    TOption::SetKeyText(TdormConfig::FromJson(ReadText(ConfFile), deRelease).PasswordKeyText);
-    const QString path = QFileInfo(DBFile).absoluteFilePath();
+    const TdormConfig config = TdormConfig::FromJson(ReadText(ConfFile), deRelease);
+    TOption::SetKeyText(config.PasswordKeyText);
+    // The one database every step works on: the one the sessions open.
+    const QString path = AbsolutePath(config.Database);
     try {
         DatabaseCheck(path);
-        ColumnsUpgrade();
+        ColumnsUpgrade(path);
         if (auto stored = Get<TOption>(1, false))
             FOption = std::move(stored);
     } catch (const EDatabaseUnusable&) {
@@ -289,6 +298,8 @@ void TDB::DatabaseCheck(const QString& APath)
     auto unusable = [&](const QString& why) {
         return EDatabaseUnusable(Format("The database \"%s\" cannot be used: %s", {APath, why}));
     };
+    if (!QFileInfo::exists(APath))
+        throw unusable(QStringLiteral("the file does not exist"));
     if (QFileInfo(APath).size() == 0)
         throw unusable(QStringLiteral("the file is empty"));
     QStringList tables;
@@ -308,17 +319,17 @@ void TDB::DatabaseCheck(const QString& APath)
         throw unusable(Format("it is not a database of this program (no table %s)", {missing.join(QStringLiteral(", "))}));
 }
 
-void TDB::ColumnsUpgrade()
+void TDB::ColumnsUpgrade(const QString& APath)
 {
-    ColumnUpgrade(QStringLiteral("users"), QStringLiteral("phonenumber"), QStringLiteral("TEXT"));
-    ColumnUpgrade(QStringLiteral("devices"), QStringLiteral("serialNo"), QStringLiteral("TEXT"));
-    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("usersSortBy"), QStringLiteral("INTEGER"));
-    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("ExportKind"), QStringLiteral("INTEGER"));
-    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("ExportJpegQuality"), QStringLiteral("INTEGER"));
-    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("HeadSettings"), QStringLiteral("TEXT"));
-    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("FootSettings"), QStringLiteral("TEXT"));
-    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("PDFSettings"), QStringLiteral("TEXT"));
-    ColumnUpgrade(QStringLiteral("option"), QStringLiteral("ChartSettings"), QStringLiteral("TEXT"));
+    ColumnUpgrade(APath, QStringLiteral("users"), QStringLiteral("phonenumber"), QStringLiteral("TEXT"));
+    ColumnUpgrade(APath, QStringLiteral("devices"), QStringLiteral("serialNo"), QStringLiteral("TEXT"));
+    ColumnUpgrade(APath, QStringLiteral("option"), QStringLiteral("usersSortBy"), QStringLiteral("INTEGER"));
+    ColumnUpgrade(APath, QStringLiteral("option"), QStringLiteral("ExportKind"), QStringLiteral("INTEGER"));
+    ColumnUpgrade(APath, QStringLiteral("option"), QStringLiteral("ExportJpegQuality"), QStringLiteral("INTEGER"));
+    ColumnUpgrade(APath, QStringLiteral("option"), QStringLiteral("HeadSettings"), QStringLiteral("TEXT"));
+    ColumnUpgrade(APath, QStringLiteral("option"), QStringLiteral("FootSettings"), QStringLiteral("TEXT"));
+    ColumnUpgrade(APath, QStringLiteral("option"), QStringLiteral("PDFSettings"), QStringLiteral("TEXT"));
+    ColumnUpgrade(APath, QStringLiteral("option"), QStringLiteral("ChartSettings"), QStringLiteral("TEXT"));
 }
 
 std::unique_ptr<TUser> TDB::UserGet(int AID)

@@ -25,18 +25,20 @@ public:
     const char* ClassName() const noexcept override { return "EUserNotStored"; }
 };
 
-// The program's only way to the database "db.s3db" in the current folder. Every operation is a
+// The program's only way to its database: the file "db.conf" names ("db.s3db" in the current
+// folder as shipped); the start-up checks and upgrades that same file. Every operation is a
 // session of its own over "db.conf" and "db.mapping" (both read again each time, parsed again when
 // either changed): it commits when the operation succeeded and rolls back everything it wrote
 // when it failed, and the failure then reaches the caller. Only the GUI thread calls it.
 class TDB : public TObject
 {
 public:
-    // Start-up: removes "*.log" files of the data folder, lays an empty database with its two
-    // configuration files when there is none, adds missing columns, then loads the settings row
-    // (key 1) or builds its defaults for the language ASystemCode. A database that cannot be opened
-    // or is not one of this program raises EDatabaseUnusable naming the file and leaves it as it
-    // is; the settings row is complete even then.
+    // Start-up: removes "*.log" files of the data folder, lays the two configuration files when
+    // missing and an empty "db.s3db" when that is the database "db.conf" names and there is none,
+    // adds missing columns, then loads the settings row (key 1) or builds its defaults for the
+    // language ASystemCode. A database that cannot be opened or is not one of this program raises
+    // EDatabaseUnusable naming the file and leaves it as it is; the settings row is complete even
+    // then.
     explicit TDB(int ASystemCode = SystemI18nLocalCode());
     ~TDB() override;
     TDB(const TDB&) = delete;
@@ -105,7 +107,8 @@ public:
     static void OptionRangeCheck(TOption& AOption, int ASystemCode);
     // Deletes "*.log" directly in the folder; a file that cannot be deleted is left.
     static void LogFileDelete(const QString& AFolder);
-    // Lays "db.s3db" from the shipped schema, and "db.conf" and "db.mapping", where they are missing.
+    // Lays "db.conf" and "db.mapping" where they are missing, and "db.s3db" from the shipped schema
+    // when it is missing and "db.conf" names it.
     static void DataFilesProvide();
     // The shipped text of a resource under "database/" (schema.sql, db.conf, db.mapping).
     static QString ResourceText(const QString& AName);
@@ -121,8 +124,8 @@ private:
     static bool PacketMatchesLastValue(const TStringList& APacket, const TLastValue& AValue);
     void FormCreate(int ASystemCode);
     static void DatabaseCheck(const QString& APath);
-    static void ColumnsUpgrade();
-    static void ColumnUpgrade(const QString& ATable, const QString& ACol, const QString& AType);
+    static void ColumnsUpgrade(const QString& APath);
+    static void ColumnUpgrade(const QString& APath, const QString& ATable, const QString& ACol, const QString& AType);
 
     std::unique_ptr<TOption> FOption;
 };

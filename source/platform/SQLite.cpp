@@ -1,6 +1,7 @@
 #include "platform/SQLite.h"
 
 #include "platform/Format.h"
+#include "platform/PrivateFiles.h"
 
 #include <sqlite3.h>
 
@@ -194,6 +195,10 @@ void TSQLiteDatabase::CreateFromSchema(const QString& fileName, const QString& s
 {
     const QString partial = fileName + QStringLiteral(".new");
     QFile::remove(partial);
+    // Laid empty first, for this user alone: SQLite gives its journal the same mode.
+    QString why;
+    if (!CreatePrivateFile(partial, QByteArray(), why))
+        throw ESQLiteException(Format("Cannot create the database \"%s\": %s", {fileName, why}), SQLITE_CANTOPEN);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(partial).constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

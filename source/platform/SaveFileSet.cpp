@@ -1,11 +1,13 @@
 #include "platform/SaveFileSet.h"
 
+#include "platform/PrivateFiles.h"
 #include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -14,6 +16,7 @@ struct TSaveFileSet::TEntry
 {
     QString Name;
     QByteArray Bytes;
+    bool Private = false;
     std::unique_ptr<QSaveFile> File;
     // A second name of the earlier file while the new one replaces it.
     QString Kept;
@@ -53,11 +56,12 @@ TSaveFileSet::~TSaveFileSet()
     DropKept();
 }
 
-void TSaveFileSet::Add(const QString& AFileName, const QByteArray& ABytes)
+void TSaveFileSet::Add(const QString& AFileName, const QByteArray& ABytes, bool APrivate)
 {
     auto entry = std::make_unique<TEntry>();
     entry->Name = AFileName;
     entry->Bytes = ABytes;
+    entry->Private = APrivate;
     FEntries.push_back(std::move(entry));
 }
 
@@ -76,7 +80,13 @@ bool TSaveFileSet::Commit(QString& AFileName, QString& AReason)
     for (auto& entry : FEntries) {
         entry->File = std::make_unique<QSaveFile>(entry->Name);
         QSaveFile& file = *entry->File;
-        if (!file.open(QIODevice::WriteOnly))
+        // QSaveFile makes a new file by the umask; an existing file's mode it copies itself.
+        std::optional<TPrivateUmask> privately;
+        if (entry->Private)
+            privately.emplace();
+        const bool opened = file.open(QIODevice::WriteOnly);
+        privately.reset();
+        if (!opened)
             return fail(*entry, file.errorString());
         QString why;
         if (!WriteSaveFile(file, entry->Bytes, why))

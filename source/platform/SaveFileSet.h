@@ -19,7 +19,9 @@ public:
     TSaveFileSet(const TSaveFileSet&) = delete;
     TSaveFileSet& operator=(const TSaveFileSet&) = delete;
 
-    void Add(const QString& AFileName, const QByteArray& ABytes);
+    // A file that does not exist yet is made with the mode 0600 when APrivate; a file that exists
+    // keeps its mode either way.
+    void Add(const QString& AFileName, const QByteArray& ABytes, bool APrivate = false);
     // Writes and puts in place every file added. On failure returns false with the file and the
     // system's reason ("No space left on device"); then no file has changed.
     bool Commit(QString& AFileName, QString& AReason);

@@ -111,9 +111,9 @@ void TvmBgImgDlg::HeadFootDataSave()
     auto restore = qScopeGuard([this] { RestoreStored(); });
     TSaveFileSet files;
     if (FHead->HasPictureToSave())
-        files.Add(HeaderUserImgFileName(), FHead->BgImgStream());
+        files.Add(HeaderUserImgFileName(), FHead->BgImgStream(), true);
     if (FFoot->HasPictureToSave())
-        files.Add(FooterUserImgFileName(), FFoot->BgImgStream());
+        files.Add(FooterUserImgFileName(), FFoot->BgImgStream(), true);
     QString file, reason;
     if (!files.Commit(file, reason))
         throw Exception(QStringLiteral("Cannot create file \"%1\". %2"), {file, reason});

@@ -64,19 +64,29 @@ TEST(ProcessTest, KillEndsMatchingProcessesAndLeavesTheRest)
     EXPECT_FALSE(KillProcessByName(Unique("vltnobody"), true, false));
 }
 
-TEST(ProcessTest, ProcessThatIgnoresTheRequestStays)
+// A process that ignores SIGTERM, or is stopped and cannot act on it, is ended for good once the
+// grace time is over.
+TEST(ProcessTest, ProcessThatDoesNotEndInTimeIsKilled)
 {
-    const QString name = Unique("vltstubborn");
-    auto stubborn = StartCopyOf("sh", name, {"-c", "trap '' TERM; while :; do sleep 0.05; done"});
-    ASSERT_TRUE(stubborn);
-    QTest::qWait(100);   // let the shell install its trap
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_FALSE(KillProcessByName(name, true, false));
-    EXPECT_GE(timer.elapsed(), 1900);
-    EXPECT_TRUE(StillRunning(*stubborn));
-    stubborn->kill();
-    stubborn->waitForFinished();
+    const struct { const char* name; bool stopped; } cases[] = {{"ignores the request", false}, {"stopped", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = Unique("vltstubborn");
+        auto stubborn = StartCopyOf("sh", name, {"-c", "trap '' TERM; while :; do sleep 0.05; done"});
+        ASSERT_TRUE(stubborn);
+        QTest::qWait(100);   // let the shell install its trap
+        if (c.stopped) {
+            ASSERT_EQ(kill(static_cast<pid_t>(stubborn->processId()), SIGSTOP), 0);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_TRUE(KillProcessByName(name, true, false));
+        EXPECT_GE(timer.elapsed(), 1900) << "the grace time was not given";
+        EXPECT_TRUE(Ended(*stubborn, 3000));
+        EXPECT_EQ(stubborn->exitStatus(), QProcess::CrashExit);
+        stubborn->kill();
+        stubborn->waitForFinished();
+    }
 }
 
 } // namespace

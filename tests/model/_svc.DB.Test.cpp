@@ -295,6 +295,54 @@ TEST_F(TDBTest, OldDatabaseGainsItsColumns)
     EXPECT_THROW(TSqlLiteUtil::ColumnAdd("db.s3db", "users]; DROP TABLE users; --", "x", "TEXT", true), EArgumentException);
 }
 
+// A "db.conf" that names another database: that one file is checked, upgraded and used, and the
+// messages name it; no "db.s3db" is laid beside it.
+TEST_F(TDBTest, TheDatabaseThatDbConfNamesIsTheOneUpgradedAndUsed)
+{
+    auto conf = [](const QString& database) {
+        QFile::remove("db.conf");
+        QFile f("db.conf");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"persistence": {"release": {"database_adapter": "sqlite", "database_connection_string": ")"
+                + database.toUtf8() + R"("}}})");
+    };
+    conf("other.s3db");
+    // Written before the phone number and the option columns were added.
+    TSQLiteDatabase::CreateFromSchema("other.s3db",
+        "CREATE TABLE users ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [FirstName] TEXT, [LastName] TEXT, [Email] TEXT,"
+        " [Gender] INTEGER, [Birthdate] TEXT, [Height] TEXT, [HeightUnit] INTEGER, [Weight] TEXT, [WeightUnit] INTEGER,"
+        " [DiabeticSince] TEXT, [DiabetesType] INTEGER, [Hypo] INTEGER, [Hyper] INTEGER);"
+        "CREATE TABLE devices ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [UserID] INTEGER, [Kind] INTEGER, [Model] INTEGER,"
+        " [DeviceIDCode] TEXT, [LastValues] TEXT, [SyncDate] TEXT);"
+        "CREATE TABLE glucoses ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [UserID] INTEGER, [DeviceID] INTEGER,"
+        " [Value] INTEGER, [Event] INTEGER, [Date] TEXT);"
+        "CREATE TABLE option ([ID] INTEGER PRIMARY KEY, [Addr] TEXT, [Password] TEXT, [PasswordUse] INTEGER,"
+        " [GlucoseUnit] INTEGER, [GlucoseCntPerPeriod] INTEGER, [Hypo] INTEGER, [Hyper] INTEGER, [HypoColor] TEXT,"
+        " [HyperColor] TEXT, [PrinterName] TEXT, [Language] INTEGER, [DateFormat] INTEGER, [TimeFormat] INTEGER);"
+        "INSERT INTO users (FirstName) VALUES ('Aino');"
+        "INSERT INTO option (ID, Language, Hypo, Hyper) VALUES (1, 3, 80, 180)");
+    {
+        TDB db(1);
+        EXPECT_EQ(db.Option().Hypo(), 80) << "the settings row of the named database";
+        EXPECT_TRUE(TSqlLiteUtil::ColumnExists("other.s3db", "users", "phonenumber"));
+        const TObjectList<TUser> users = TDB::List<TUser>(true);
+        ASSERT_EQ(users.size(), 1u);
+        EXPECT_EQ(users[0]->FirstName(), "Aino");
+    }
+    EXPECT_FALSE(QFile::exists("db.s3db")) << "a second database was laid beside the named one";
+
+    // A named database that is not there is told by its own name.
+    conf("missing.s3db");
+    try {
+        TDB db(1);
+        ADD_FAILURE() << "started without its database";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains("\"" + QFileInfo("missing.s3db").absoluteFilePath() + "\"")) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists("db.s3db"));
+    EXPECT_EQ(DB, nullptr);
+}
+
 TEST_F(TDBTest, LogFilesOfTheDataFolderAreRemoved)
 {
     for (const char* f : {"a.log", "b.LOG.log", "keep.txt", "sub/c.log"}) {

@@ -4,46 +4,101 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <csignal>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// How a test starts the program.
+struct TStart
+{
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    QString Folder;            // the folder it is started from; the test's own when empty
+    bool ReadErrors = false;   // its error output kept for the test instead of passed on
+};
+
 // The real program, started offscreen with its data, home and runtime folders inside the test's
 // folder (the test main has pointed HOME and the XDG folders there already).
-std::unique_ptr<QProcess> StartProgram()
+std::unique_ptr<QProcess> StartProgram(TStart start = {})
 {
     auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment& env = start.Env;
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("VELTRANA_DATA_DIR", QDir::current().absoluteFilePath("appdata"));
+    if (!env.contains("VELTRANA_DATA_DIR"))
+        env.insert("VELTRANA_DATA_DIR", QDir::current().absoluteFilePath("appdata"));
     p->setProcessEnvironment(env);
     p->setProgram(VELTRANA_PROGRAM);
-    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!start.Folder.isEmpty())
+        p->setWorkingDirectory(start.Folder);
+    p->setProcessChannelMode(start.ReadErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     p->start();
     return p->waitForStarted(10000) ? std::move(p) : nullptr;
 }
 
+QString RuntimeLockPath() { return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/VeltranaDMS1.3.lock"; }
+
 // The pid written into the instance lock by the process that holds it.
-qint64 LockHolder()
+qint64 LockHolder(const QString& path)
 {
-    QFile lock(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/VeltranaDMS1.3.lock");
+    QFile lock(path);
     if (!lock.open(QIODevice::ReadOnly))
         return 0;
     return lock.readAll().trimmed().toLongLong();
 }
 
-bool HoldsLock(const QProcess& p, int timeoutMs)
+bool HoldsLock(const QProcess& p, int timeoutMs, const QString& path = RuntimeLockPath())
 {
-    return QTest::qWaitFor([&] { return LockHolder() == p.processId(); }, timeoutMs);
+    return QTest::qWaitFor([&] { return LockHolder(path) == p.processId(); }, timeoutMs);
+}
+
+// Waits for a line of the program's error output holding every one of the texts; the line, or
+// empty when none came.
+QString ErrorLine(QProcess& p, const QStringList& texts, int timeoutMs)
+{
+    QByteArray all;
+    QString found;
+    [[maybe_unused]] const bool seen = QTest::qWaitFor([&] {
+        all += p.readAllStandardError();
+        for (const QString& line : QString::fromLocal8Bit(all).split('\n'))
+            if (std::all_of(texts.begin(), texts.end(), [&](const QString& t) { return line.contains(t); }))
+                found = line;
+        return !found.isEmpty() || p.state() == QProcess::NotRunning;
+    }, timeoutMs);
+    return found;
+}
+
+// The names in a folder with their bytes.
+QMap<QString, QByteArray> Contents(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        QFile f(dir.filePath(name));
+        files[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<folder>");
+    }
+    return files;
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
 }
 
 void Stop(QProcess* p)
@@ -97,13 +152,246 @@ TEST(ProgramTest, SigtermEndsThroughTheNormalShutDown)
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p->exitCode(), 0);
 
-    const QByteArray path = (QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                             + "/VeltranaDMS1.3.lock").toLocal8Bit();
+    const QByteArray path = RuntimeLockPath().toLocal8Bit();
     const int fd = open(path.constData(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "the instance lock was released";
     close(fd);
     Stop(p.get());
+}
+
+// A file another user's symlink points at: it must keep its bytes and its mode.
+struct TVictim
+{
+    QString Path;
+    QByteArray Bytes;
+    mode_t Mode = 0;
+
+    explicit TVictim(const QString& APath) : Path(APath), Bytes("precious " + APath.toUtf8())
+    {
+        QFile f(Path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(Bytes);
+        f.close();
+        Mode = ModeOf(Path);
+    }
+    static mode_t ModeOf(const QString& APath)
+    {
+        struct stat st {};
+        return lstat(APath.toLocal8Bit().constData(), &st) == 0 ? st.st_mode : 0;
+    }
+    bool Unchanged() const
+    {
+        QFile f(Path);
+        return f.open(QIODevice::ReadOnly) && f.readAll() == Bytes && ModeOf(Path) == Mode;
+    }
+};
+
+// Another user (or a runtime folder that is not the person's own) cannot make the instance lock
+// write through a symlink: with the runtime folder missing, another user's, open to everyone, or a
+// symlink itself, a symlink waits at every name the lock could take, the shared temp folder's
+// included. The program takes its lock in its own cache folder, and no file the links point at
+// changes.
+TEST(ProgramTest, InstanceLockNeverWritesThroughAPlantedSymlink)
+{
+    enum TRuntime { rtMissing, rtAbsent, rtForeign, rtOpen, rtLink };
+    const struct { const char* name; TRuntime runtime; } cases[] = {
+        {"runtime folder not set", rtMissing},
+        {"runtime folder does not exist", rtAbsent},
+        {"runtime folder of another user", rtForeign},
+        {"runtime folder everyone may write", rtOpen},
+        {"runtime folder is a symlink", rtLink},
+    };
+    const passwd* me = getpwuid(geteuid());
+    ASSERT_TRUE(me);
+    const uid_t nobody = 65534;
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = QDir::current().absoluteFilePath(QString("lock-%1").arg(row++));
+        const QString tmp = root + "/tmp", cache = root + "/cache", runtime = root + "/runtime";
+        for (const QString& d : {tmp, cache, root + "/victims", root + "/linked"})
+            ASSERT_TRUE(QDir().mkpath(d));
+        std::vector<std::unique_ptr<TVictim>> victims;
+        QStringList links;
+        auto plant = [&](const QString& at) {
+            victims.push_back(std::make_unique<TVictim>(root + "/victims/" + QString::number(victims.size())));
+            ASSERT_TRUE(QFile::link(victims.back()->Path, at)) << at.toStdString();
+            links << at;
+        };
+        // The temp folder's fallbacks: a plain name, and a runtime folder made there by another user.
+        plant(tmp + "/VeltranaDMS1.3.lock");
+        const QString tmpRuntime = tmp + "/runtime-" + QString::fromLocal8Bit(me->pw_name);
+        ASSERT_TRUE(QDir().mkpath(tmpRuntime));
+        plant(tmpRuntime + "/VeltranaDMS1.3.lock");
+        [[maybe_unused]] const int given = chown(tmpRuntime.toLocal8Bit().constData(), nobody, nobody);
+        // The folder the lock falls back on, already holding a symlink at the lock's name.
+        const QString own = cache + "/Veltrana/VeltranaDMS";
+        ASSERT_TRUE(QDir().mkpath(own));
+        plant(own + "/VeltranaDMS1.3.lock");
+
+        TStart start;
+        QProcessEnvironment& env = start.Env;
+        env.insert("TMPDIR", tmp);
+        env.insert("XDG_CACHE_HOME", cache);
+        env.insert("VELTRANA_DATA_DIR", root + "/appdata");
+        mode_t runtimeMode = 0;
+        switch (c.runtime) {
+        case rtMissing:
+            env.remove("XDG_RUNTIME_DIR");
+            break;
+        case rtAbsent:
+            // A runtime folder below one that is gone, as /run/user/<uid> without a login session.
+            env.insert("XDG_RUNTIME_DIR", root + "/no-such-folder/runtime");
+            break;
+        case rtForeign:
+        case rtOpen:
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            plant(runtime + "/VeltranaDMS1.3.lock");
+            if (c.runtime == rtForeign && chown(runtime.toLocal8Bit().constData(), nobody, nobody) != 0) {
+                GTEST_SKIP() << "cannot give a folder to another user here";
+            }
+            ASSERT_EQ(chmod(runtime.toLocal8Bit().constData(), c.runtime == rtOpen ? 0777 : 0700), 0);
+            runtimeMode = TVictim::ModeOf(runtime);
+            env.insert("XDG_RUNTIME_DIR", runtime);
+            break;
+        case rtLink:
+            ASSERT_EQ(chmod((root + "/linked").toLocal8Bit().constData(), 0700), 0);
+            ASSERT_TRUE(QFile::link(root + "/linked", runtime));
+            env.insert("XDG_RUNTIME_DIR", runtime);
+            break;
+        }
+
+        auto p = StartProgram(start);
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(HoldsLock(*p, 20000, own + "/VeltranaDMS1.3.lock")) << "the program did not take its own lock";
+        EXPECT_TRUE(StillRunning(*p));
+        Stop(p.get());
+        for (const auto& v : victims)
+            EXPECT_TRUE(v->Unchanged()) << v->Path.toStdString();
+        for (const QString& l : links.mid(0, 2))
+            EXPECT_TRUE(QFileInfo(l).isSymLink()) << l.toStdString() << " is not the program's to remove";
+        EXPECT_TRUE(QDir(root + "/linked").isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+        if (runtimeMode)
+            EXPECT_EQ(TVictim::ModeOf(runtime), runtimeMode);
+        EXPECT_EQ(TVictim::ModeOf(own + "/VeltranaDMS1.3.lock") & (S_IFMT | 07777), S_IFREG | 0600u);
+    }
+}
+
+// A copy stopped with SIGSTOP cannot answer the newer start's SIGTERM: the newer copy ends it for
+// good once the grace time is over and runs on only with the lock.
+TEST(ProgramTest, StoppedOlderCopyIsEndedForGood)
+{
+    auto first = StartProgram();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(HoldsLock(*first, 20000)) << "first instance never took the lock";
+    ASSERT_EQ(kill(static_cast<pid_t>(first->processId()), SIGSTOP), 0);
+
+    auto second = StartProgram();
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(Ended(*first, 20000)) << "the stopped copy still runs beside the new one";
+    EXPECT_TRUE(HoldsLock(*second, 20000)) << "the newer copy runs without the lock";
+    EXPECT_TRUE(StillRunning(*second));
+    Stop(second.get());
+    Stop(first.get());
+}
+
+// When the lock stays with a process the program cannot end, the new copy says so and ends without
+// touching the database: nothing is laid in the data folder and its log files stay.
+TEST(ProgramTest, LockThatCannotBeTakenEndsTheNewCopyUntouched)
+{
+    const QString data = QDir::current().absoluteFilePath("appdata-held");
+    ASSERT_TRUE(QDir().mkpath(data));
+    Write(data + "/own.log", "the person's own log");
+    const QMap<QString, QByteArray> before = Contents(data);
+    const int fd = open(RuntimeLockPath().toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    TStart start;
+    start.Env.insert("VELTRANA_DATA_DIR", data);
+    start.ReadErrors = true;
+    auto p = StartProgram(start);
+    ASSERT_TRUE(p);
+    const QString told = ErrorLine(*p, {"Another copy of VeltranaDMS"}, 30000);
+    EXPECT_FALSE(told.isEmpty()) << "the person was not told";
+    // The message box is up; a logout ends it.
+    kill(static_cast<pid_t>(p->processId()), SIGTERM);
+    EXPECT_TRUE(Ended(*p, 10000));
+    EXPECT_NE(p->exitCode(), 0);
+    EXPECT_EQ(Contents(data), before);
+    Stop(p.get());
+    close(fd);
+}
+
+// A data folder that cannot be made or entered stops the start with the folder and the system's
+// reason; the folder the program was started from is left exactly as it was, log files included.
+TEST(ProgramTest, DataFolderThatCannotBeUsedStopsTheStart)
+{
+    const QString file = QDir::current().absoluteFilePath("a-file");
+    Write(file, "not a folder");
+    const QString from = QDir::current().absoluteFilePath("started-from");
+    ASSERT_TRUE(QDir().mkpath(from));
+    Write(from + "/person.log", "the person's own log");
+    Write(from + "/notes.txt", "notes");
+    const QMap<QString, QByteArray> before = Contents(from);
+    const struct { const char* name; QString folder; } cases[] = {
+        {"below a file", file + "/data"},
+        {"a file itself", file},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStart start;
+        start.Env.insert("VELTRANA_DATA_DIR", c.folder);
+        start.Folder = from;
+        start.ReadErrors = true;
+        auto p = StartProgram(start);
+        ASSERT_TRUE(p);
+        const QString told = ErrorLine(*p, {"\"" + c.folder + "\"", "Not a directory"}, 30000);
+        EXPECT_FALSE(told.isEmpty()) << "the folder and the reason were not told";
+        kill(static_cast<pid_t>(p->processId()), SIGTERM);
+        EXPECT_TRUE(Ended(*p, 10000));
+        EXPECT_NE(p->exitCode(), 0);
+        Stop(p.get());
+        EXPECT_EQ(Contents(from), before);
+        EXPECT_FALSE(QFileInfo(c.folder).isDir());
+    }
+}
+
+// Whatever the umask, a data folder the program makes is the person's alone, and so are the files
+// it lays in it; what was there before keeps its mode.
+TEST(ProgramTest, DataFolderAndItsFilesArePrivate)
+{
+    const QString fresh = QDir::current().absoluteFilePath("private/data");
+    const QString existing = QDir::current().absoluteFilePath("shared-data");
+    ASSERT_TRUE(QDir().mkpath(existing));
+    ASSERT_EQ(chmod(existing.toLocal8Bit().constData(), 0755), 0);
+    {
+        QFile conf(QString(VELTRANA_SOURCE_DIR "/resources/database/db.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+        Write(existing + "/db.conf", conf.readAll());
+    }
+    ASSERT_EQ(chmod((existing + "/db.conf").toLocal8Bit().constData(), 0644), 0);
+    const struct { const char* name; QString folder; QMap<QString, mode_t> modes; } cases[] = {
+        {"new folder", fresh,
+         {{"..", 0700}, {".", 0700}, {"db.s3db", 0600}, {"db.conf", 0600}, {"db.mapping", 0600}}},
+        {"folder of the person's", existing, {{".", 0755}, {"db.s3db", 0600}, {"db.conf", 0644}, {"db.mapping", 0600}}},
+    };
+    const mode_t umaskBefore = umask(0);
+    const auto restore = qScopeGuard([&] { umask(umaskBefore); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStart start;
+        start.Env.insert("VELTRANA_DATA_DIR", c.folder);
+        auto p = StartProgram(start);
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(HoldsLock(*p, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(c.folder + "/db.s3db"); }, 20000));
+        QTest::qWait(500);
+        Stop(p.get());
+        for (auto m = c.modes.begin(); m != c.modes.end(); ++m)
+            EXPECT_EQ(TVictim::ModeOf(c.folder + "/" + m.key()) & 07777, m.value()) << m.key().toStdString();
+    }
 }
 
 } // namespace

@@ -12,11 +12,13 @@
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -197,6 +199,29 @@ TEST_F(BgImgDlg, ConfirmedEditsAreStored)
     EXPECT_TRUE(Bench.Db().Option().FootSettings().contains("FontSize=30\r\n"));
     EXPECT_EQ(ReadFile(Bench.DataFolder() + "/Footer.bmp"), Png(80, 8, Qt::darkGreen));
     EXPECT_EQ(ReadFile(UserHeader()), ReadFile(HeaderDefaultImgFileName())) << "the untouched header keeps the default picture";
+}
+
+// The pictures the program lays in the data folder are the person's alone, whatever the umask; a
+// picture that was there before keeps its mode.
+TEST_F(BgImgDlg, PicturesLaidInTheDataFolderArePrivate)
+{
+    WriteFile(UserFooter(), Png(80, 8, Qt::red));
+    ASSERT_TRUE(QFile::setPermissions(UserFooter(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    const mode_t before = umask(0);
+    const auto restore = qScopeGuard([&] { umask(before); });
+    ASSERT_TRUE(OpenEditor([this] {
+        Assign(Vm().Head(), Png(80, 8, Qt::blue));
+        Assign(Vm().Foot(), Png(80, 8, Qt::darkGreen));
+        return true;
+    }));
+    Vm().HeadFootDataSave();
+    const struct { QString file; mode_t mode; } cases[] = {{UserHeader(), 0600}, {UserFooter(), 0640}};
+    for (const auto& c : cases) {
+        struct stat st {};
+        ASSERT_EQ(stat(c.file.toLocal8Bit().constData(), &st), 0) << c.file.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.file.toStdString();
+    }
+    EXPECT_EQ(ReadFile(UserFooter()), Png(80, 8, Qt::darkGreen));
 }
 
 TEST_F(BgImgDlg, WhatIsStoredButCannotBeUsedGivesWayToTheBandsDefaultAndIsToldOnce)
