@@ -87,6 +87,9 @@ TEST(UniqueFileName, KeepsAFreeNameAndNumbersATakenOne)
     Touch("out/.hidden");
     Touch("out/twice.csv");
     Touch("out/twice (2).csv");
+    // A link that leads nowhere takes its name: a save would follow it.
+    ASSERT_TRUE(QFile::link(QDir::current().absoluteFilePath("elsewhere/VeltranaDMS.jpg"), "out/VeltranaDMS.jpg"));
+    ASSERT_TRUE(QFile::link("out/missing", "out/dangling (2).pdf"));
     struct Case { const char* dir; const char* name; const char* expected; };
     const Case cases[] = {
         {"out", "new.pdf", "out/new.pdf"},
@@ -95,6 +98,9 @@ TEST(UniqueFileName, KeepsAFreeNameAndNumbersATakenOne)
         {"out", "report", "out/report (2)"},
         {"out", ".hidden", "out/.hidden (2)"},
         {"out", "twice.csv", "out/twice (3).csv"},
+        {"out", "VeltranaDMS.jpg", "out/VeltranaDMS (2).jpg"},
+        {"out", "dangling.pdf", "out/dangling.pdf"},
+        {"out", "dangling (2).pdf", "out/dangling (2) (2).pdf"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UniqueFileName(c.dir, c.name), QString(c.expected)) << c.dir << " " << c.name;

@@ -55,6 +55,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QString Key(const char* k) { return QString::fromLatin1(k); }
@@ -555,6 +558,46 @@ TEST_F(ReportDialog, ASecondPdfIsProposedUnderAUniqueName)
     QString file;
     EXPECT_FALSE(dialog.ExportPDF(file, true));
     EXPECT_EQ(Proposed, QDir(Docs()).filePath(QStringLiteral("VeltranaDMS (2).pdf")));
+}
+
+// A public documents folder others can write, where another user planted links under the default
+// names, leading into a folder of theirs: the proposed names pass them by, and a save under a
+// link's name, chosen in the save dialog, is refused with the reason and writes nothing there.
+// Another user's link needs root to make (lchown).
+TEST_F(ReportDialog, AnotherUsersLinkInThePublicFolderIsNeverWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's link needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(Docs()).constData(), 01777), 0);
+    const QString theirs = QDir::current().absoluteFilePath(QStringLiteral("theirs"));
+    QDir().mkpath(theirs);
+    TvGlucosePrintDlg dialog;
+    auto* button = dialog.findChild<QPushButton*>(QStringLiteral("ButtonExport"));
+    for (const int kind : {0, 1}) {
+        const QString name = kind == 0 ? QStringLiteral("VeltranaDMS.pdf") : QStringLiteral("VeltranaDMS.jpg");
+        SCOPED_TRACE(name.toStdString());
+        DB->Option().SetExportKind(kind);
+        const QString link = QDir(Docs()).filePath(name);
+        const QString stolen = QDir(theirs).filePath(name);
+        ASSERT_EQ(::symlink(QFile::encodeName(stolen).constData(), QFile::encodeName(link).constData()), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+
+        Messages.clear();
+        Chosen = link;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(Proposed, QDir(Docs()).filePath(name.left(11) + QStringLiteral(" (2)") + name.mid(11)));
+        ASSERT_EQ(Messages.size(), 1);
+        EXPECT_TRUE(Messages[0].startsWith("error: ")) << Messages[0].toStdString();
+        EXPECT_TRUE(Messages[0].contains("another user")) << Messages[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(stolen)) << "nothing is written through the link";
+
+        Messages.clear();
+        Chosen = Proposed;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(Messages, QStringList{"Done"});
+        EXPECT_TRUE(QFileInfo(Proposed).isFile() && !QFileInfo(Proposed).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(stolen));
+    }
 }
 
 TEST_F(ReportDialog, PrintingGivesAPagePerCopyAndZeroPrintsOne)
