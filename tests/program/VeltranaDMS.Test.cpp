@@ -1,4 +1,5 @@
 #include "support/ProcessCopies.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ std::unique_ptr<QProcess> StartProgram()
     p->setProgram(VELTRANA_PROGRAM);
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->start();
-    return p->waitForStarted(10000) ? std::move(p) : nullptr;
+    return p->waitForStarted(kTestWaitMs) ? std::move(p) : nullptr;
 }
 
 // The pid written into the instance lock by the process that holds it.
@@ -50,7 +51,7 @@ void Stop(QProcess* p)
 {
     if (p && p->state() != QProcess::NotRunning) {
         p->kill();
-        p->waitForFinished(5000);
+        p->waitForFinished(kTestWaitMs);
     }
 }
 
@@ -62,20 +63,20 @@ TEST(ProgramTest, NewerStartEndsTheOlderInstanceAndNothingElse)
 
     auto first = StartProgram();
     ASSERT_TRUE(first);
-    ASSERT_TRUE(HoldsLock(*first, 20000)) << "first instance never took the lock";
+    ASSERT_TRUE(HoldsLock(*first, kTestWaitMs)) << "first instance never took the lock";
     EXPECT_TRUE(QDir("appdata").exists());
     // A first start touches no process.
     EXPECT_TRUE(StillRunning(*sameNameOtherCase));
 
     auto second = StartProgram();
     ASSERT_TRUE(second);
-    EXPECT_TRUE(Ended(*first, 20000)) << "the older instance was not ended";
+    EXPECT_TRUE(Ended(*first, kTestWaitMs)) << "the older instance was not ended";
     // Ended through its own shut-down, not killed by the signal.
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first->exitCode(), 0);
-    EXPECT_TRUE(HoldsLock(*second, 20000)) << "the newer instance did not take over the lock";
+    EXPECT_TRUE(HoldsLock(*second, kTestWaitMs)) << "the newer instance did not take over the lock";
     EXPECT_TRUE(StillRunning(*second));
-    EXPECT_TRUE(Ended(*sameNameOtherCase, 5000)) << "name compared with regard to case";
+    EXPECT_TRUE(Ended(*sameNameOtherCase, kTestWaitMs)) << "name compared with regard to case";
     EXPECT_TRUE(StillRunning(*otherName));
 
     Stop(second.get());
@@ -90,10 +91,10 @@ TEST(ProgramTest, SigtermEndsThroughTheNormalShutDown)
 {
     auto p = StartProgram();
     ASSERT_TRUE(p);
-    ASSERT_TRUE(HoldsLock(*p, 20000)) << "the instance never took the lock";
+    ASSERT_TRUE(HoldsLock(*p, kTestWaitMs)) << "the instance never took the lock";
     QTest::qWait(500);   // let the main window come up
     ASSERT_EQ(kill(static_cast<pid_t>(p->processId()), SIGTERM), 0);
-    ASSERT_TRUE(p->waitForFinished(10000)) << "SIGTERM did not end the program";
+    ASSERT_TRUE(p->waitForFinished(kTestWaitMs)) << "SIGTERM did not end the program";
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p->exitCode(), 0);
 

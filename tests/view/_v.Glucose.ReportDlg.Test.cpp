@@ -24,6 +24,7 @@
 #include "platform/Format.h"
 #include "platform/Printers.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
+#include "support/TestWait.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -181,7 +182,7 @@ QString PdfInfo(const QString& AFile)
 {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {AFile});
-    p.waitForFinished(20000);
+    p.waitForFinished(kTestRunWaitMs);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -190,7 +191,7 @@ QImage PdfPage(const QString& AFile)
     const QString prefix = QDir::current().absoluteFilePath(QStringLiteral("rendered"));
     QProcess p;
     p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-singlefile"), AFile, prefix});
-    p.waitForFinished(60000);
+    p.waitForFinished(kTestRunWaitMs);
     return QImage(prefix + QStringLiteral(".png"));
 }
 
@@ -307,7 +308,7 @@ TEST_F(ReportDialog, KoreanAndChineseNamesAreDrawnInFontsThatHaveThem)
         ASSERT_TRUE(dialog.ExportPDF(file, true));
         QProcess fonts;
         fonts.start(QStringLiteral("pdffonts"), {file});
-        fonts.waitForFinished(20000);
+        fonts.waitForFinished(kTestRunWaitMs);
         EXPECT_TRUE(QString::fromUtf8(fonts.readAllStandardOutput()).contains(QStringLiteral("NotoSansCJK")));
         const QImage pdf = PdfPage(file);
         ASSERT_FALSE(pdf.isNull());
@@ -416,7 +417,7 @@ TEST_F(ReportDialog, ALongNameEndsWithAnEllipsisInsideItsBox)
     ASSERT_TRUE(dialog.ExportPDF(file, true));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(20000));
+    ASSERT_TRUE(text.waitForFinished(kTestRunWaitMs));
     const QString page = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
     EXPECT_TRUE(page.contains(QStringLiteral("MariaMariaMaria"))) << "the name's start is there";
     EXPECT_TRUE(page.contains(QChar(0x2026)) || page.contains(QStringLiteral("..."))) << "and it ends with an ellipsis";
@@ -711,7 +712,7 @@ TEST_F(ReportDialog, ZoomTrackBar)
     dialog.show();
     // At page width the label shows the factor the page is shown at, once the preview has its size.
     auto* zoomLabel = dialog.findChild<QLabel*>(QStringLiteral("LabelPageZoom"));
-    QTRY_COMPARE(zoomLabel->text(), Format(QStringLiteral("x %f"), {dialog.Preview()->Zoom()}));
+    QTRY_COMPARE_WITH_TIMEOUT(zoomLabel->text(), Format(QStringLiteral("x %f"), {dialog.Preview()->Zoom()}), kTestWaitMs);
     EXPECT_GT(dialog.Preview()->Zoom(), 0.5);
     auto* bar = dialog.findChild<QSlider*>(QStringLiteral("TrackBar"));
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("LabelPageZoom"));
@@ -729,7 +730,7 @@ TEST_F(ReportDialog, EveryZoomChoiceWorksEveryWay)
     TvGlucosePrintDlg dialog;
     dialog.resize(904, 800);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kTestWaitMs));
     auto* bar = dialog.findChild<QSlider*>(QStringLiteral("TrackBar"));
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("LabelPageZoom"));
     const auto radio = [&](const char* AName) { return dialog.findChild<QRadioButton*>(QString::fromLatin1(AName)); };
@@ -860,7 +861,7 @@ TEST_F(ReportDialog, TheNoteEditedTwiceShowsTheLatestAndIsPrinted)
     EXPECT_EQ(dialog.Page().PreparedObject(QStringLiteral("MemoRemark"))->Text, QStringLiteral("third [Name]"));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {out, QStringLiteral("-")});
-    text.waitForFinished(20000);
+    text.waitForFinished(kTestRunWaitMs);
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("third [Name]")));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Accessible.h"
 #include "platform/Exception.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +184,7 @@ TEST(KeyFilters, TheContextMenusPasteIsFilteredAsTyping)
     edit->setText("1");
     InstallKeyFilter(edit, TKeyFilterKind::Float);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kTestWaitMs));
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(edit, &menuEvent);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

@@ -8,6 +8,7 @@
 #include "model/m.Export.h"
 #include "platform/SQLite.h"
 #include "viewmodel/vm.User.Glucose.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST(UserGlucose, CreateNewUserStoresTheKeptDownloadAndSelectsThePerson)
     ASSERT_TRUE(Page().CanAssign());
 
     b.Devices->Remove(cable);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return b.Socket().Info().GetS("ID").isEmpty(); }, 2000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return b.Socket().Info().GetS("ID").isEmpty(); }, kTestWaitMs));
 
     TEditDlgStub dialog(true);
     b.Sent.clear();
