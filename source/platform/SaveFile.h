@@ -17,6 +17,11 @@ bool WriteSaveFile(QSaveFile& AFile, const QByteArray& ABytes, QString& AReason)
 // with the system's reason ("No space left on device") in AReason.
 bool CommitSaveFile(QSaveFile& AFile, QString& AReason);
 
-// Writes ABytes as the whole new content of AFileName through a QSaveFile. On failure returns
-// false with the system's reason in AReason; the earlier file, if any, is untouched.
+// Writes ABytes as the whole new content of AFileName: into a new file beside it, put in its place
+// when every byte reached the disk. The person's own link is followed as before; a link another
+// user owns is not (it may have been planted in a shared folder), and neither is one that appears
+// under the name while the file is written. On failure returns false with the system's reason in
+// AReason; the earlier file, if any, is untouched. A new file gets the person's umask, a replaced
+// one keeps its permissions.
 bool WriteWholeFile(const QString& AFileName, const QByteArray& ABytes, QString& AReason);
+

@@ -195,16 +195,21 @@ void ExplorerSelect(const QString& AFile)
 
 QString UniqueFileName(const QString& ADir, const QString& AName)
 {
+    // Any entry takes the name: a link that leads nowhere too, which a save would otherwise follow.
+    const auto taken = [](const QString& AFile) {
+        const QFileInfo info(AFile);
+        return info.exists() || info.isSymLink();
+    };
     const QString dir = WithDelimiter(ADir);
     const QString first = dir + AName;
-    if (!QFileInfo::exists(first))
+    if (!taken(first))
         return first;
     const qsizetype dot = AName.lastIndexOf('.');
     const QString base = dot > 0 ? AName.left(dot) : AName;
     const QString ext = dot > 0 ? AName.mid(dot) : QString();
     for (int n = 2;; ++n) {
         const QString candidate = dir + base + QStringLiteral(" (%1)").arg(n) + ext;
-        if (!QFileInfo::exists(candidate))
+        if (!taken(candidate))
             return candidate;
     }
 }

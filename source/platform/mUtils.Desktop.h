@@ -47,8 +47,9 @@ void ShellOpen(const QString& AFile, const QString& AParams = QString(), const Q
 // when that call fails, opens the file's folder instead. Does not wait.
 void ExplorerSelect(const QString& AFile);
 
-// ADir + "/" + AName when no such file exists; otherwise the first free name of the pattern
-// "name (2).ext", "name (3).ext", ... (the number goes before the last extension).
+// ADir + "/" + AName when no entry of that name exists (a link that leads nowhere is one); otherwise
+// the first free name of the pattern "name (2).ext", "name (3).ext", ... (the number goes before
+// the last extension).
 QString UniqueFileName(const QString& ADir, const QString& AName);
 
 // Whether a registered program answers to AProgID: "Outlook.Application" is the mail hand-over,

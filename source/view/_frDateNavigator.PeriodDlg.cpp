@@ -58,7 +58,7 @@ TfmDatePelkoPeriodDlg::TfmDatePelkoPeriodDlg(int APeriod, QWidget* AOwner) : QDi
     FEditPeriod = new QLineEdit(QStringLiteral("0"), this);
     FEditPeriod->setObjectName(QStringLiteral("EditPeriod"));
     FEditPeriod->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), FEditPeriod));
-    InstallKeyFilter(FEditPeriod, TKeyFilterKind::Integer);   // a paste keeps its digits
+    InstallKeyFilter(FEditPeriod, TKeyFilterKind::Integer);   // "-5" or "7.5" is refused as letters are
     FEditPeriod->setFixedWidth(52);
     FEditPeriod->setAlignment(Qt::AlignRight);
     FLabel2 = new QLabel(this);

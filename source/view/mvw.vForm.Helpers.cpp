@@ -8,6 +8,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -80,6 +83,22 @@ QString TextOutsideSelection(const QLineEdit* AEdit)
     return text;
 }
 
+bool FilteredEvent(QEvent::Type AType)
+{
+    switch (AType) {
+    case QEvent::KeyPress:
+    case QEvent::ContextMenu:
+    case QEvent::MouseButtonRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class TKeyFilter : public QObject
 {
 public:
@@ -91,8 +110,7 @@ protected:
     {
         // Only these events: a field being destroyed still sends others (its focus going).
         const QEvent::Type type = AEvent->type();
-        if ((type != QEvent::KeyPress && type != QEvent::ContextMenu && type != QEvent::MouseButtonRelease)
-            || FEdit->isReadOnly())
+        if (!FilteredEvent(type) || FEdit->isReadOnly())
             return false;
         switch (type) {
         case QEvent::KeyPress:
@@ -112,6 +130,29 @@ protected:
             Insert(QGuiApplication::clipboard()->text(QClipboard::Selection));
             return true;
         }
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            // Text the field would refuse shows as not droppable.
+            auto* drag = static_cast<QDragMoveEvent*>(AEvent);
+            if (!drag->mimeData()->hasText() || !Dropped(*drag).isNull())
+                return false;
+            drag->ignore();
+            return true;
+        }
+        case QEvent::Drop:
+            return Drop(static_cast<QDropEvent*>(AEvent));
+        case QEvent::InputMethod: {
+            // The commit goes in whole, with the separator shown, or not at all; the text being
+            // composed stays the input method's.
+            auto* input = static_cast<QInputMethodEvent*>(AEvent);
+            const QString commit = input->commitString();
+            if (commit.isEmpty())
+                return false;
+            const QString taken = Taken(commit);
+            if (taken != commit)
+                input->setCommitString(taken, input->replacementStart(), taken.isNull() ? 0 : input->replacementLength());
+            return false;
+        }
         default:
             return false;
         }
@@ -124,6 +165,33 @@ private:
         const QString taken = Taken(AInput);
         if (!taken.isEmpty())
             FEdit->insert(taken);
+    }
+
+    // A drop goes in at the mouse and keeps the selection, unless it moves that selection.
+    QString Dropped(const QDropEvent& ADrop) const
+    {
+        const bool moved = ADrop.source() == FEdit && ADrop.dropAction() == Qt::MoveAction;
+        return NumberFieldInput(moved ? TextOutsideSelection(FEdit) : FEdit->text(), FEdit->maxLength(),
+                                ADrop.mimeData()->text(), FInteger(), FSeparator());
+    }
+
+    bool Drop(QDropEvent* ADrop)
+    {
+        if (!ADrop->mimeData()->hasText())
+            return false;
+        const QString text = ADrop->mimeData()->text();
+        const QString taken = Dropped(*ADrop);
+        if (taken.isNull()) {
+            ADrop->ignore();
+            return true;
+        }
+        if (taken == text)
+            return false;
+        // Only the other decimal mark differs: entered as the field's own drop would.
+        FEdit->setCursorPosition(FEdit->cursorPositionAt(ADrop->position().toPoint()));
+        FEdit->insert(taken);
+        ADrop->acceptProposedAction();
+        return true;
     }
 
     bool KeyPress(const QKeyEvent* AKey)
@@ -209,16 +277,21 @@ void EditKeyPressInteger(QObject* ASender, QChar& AKey)
 
 QString NumberFieldInput(const QLineEdit* AEdit, const QString& AInput, bool AInteger, QChar ASeparator)
 {
-    QString kept = TextOutsideSelection(AEdit);
+    return NumberFieldInput(TextOutsideSelection(AEdit), AEdit->maxLength(), AInput, AInteger, ASeparator);
+}
+
+QString NumberFieldInput(const QString& AKept, int AMaxLength, const QString& AInput, bool AInteger, QChar ASeparator)
+{
+    QString kept = AKept;
     QString taken;
     for (QChar c : AInput) {
         const QChar k = NumberFieldKey(kept, c, AInteger, ASeparator);
-        if (!k.isNull() && k != kBackspace) {
-            taken += k;
-            kept += k;
-        }
+        if (k.isNull() || k == kBackspace)
+            return QString();
+        taken += k;
+        kept += k;
     }
-    return taken;
+    return kept.size() > AMaxLength ? QString() : taken;
 }
 
 QString WithSeparatorShown(const QString& AText, QChar ASeparator)

@@ -32,15 +32,21 @@ void EditKeyPressFloat(QObject* ASender, QChar& AKey);
 // Integer: Backspace and the digits; every other character (control characters included).
 void EditKeyPressInteger(QObject* ASender, QChar& AKey);
 
-// What a number field takes of AInput typed or pasted at its cursor, character by character as the
-// filters above (the selection is replaced, so a separator in it does not count).
+// What a number field enters for AInput typed, pasted or committed at its cursor: AInput with either
+// decimal mark written as ASeparator (the selection is replaced, so a separator in it does not
+// count). A null text when the field would refuse any one of its characters, or when it would run
+// past the field's most characters: the input is refused whole, as "72.5" in a whole-number field
+// must not become 725.
 QString NumberFieldInput(const QLineEdit* AEdit, const QString& AInput, bool AInteger, QChar ASeparator);
+// The same where AKept is the text the input joins (a drop keeps the selection).
+QString NumberFieldInput(const QString& AKept, int AMaxLength, const QString& AInput, bool AInteger, QChar ASeparator);
 // A stored number written with either mark, as the field shows it: with ASeparator.
 QString WithSeparatorShown(const QString& AText, QChar ASeparator);
 
-// Installs the filter on a line edit. Only the characters the field does not take are dropped, from
-// typing, a paste (keys, context menu, middle button) alike; editing keys (Delete, which X11 sends
-// with the text U+007F, Backspace, the arrows, Home/End, Ctrl+A/C/V/X/Z) work as in any field.
+// Installs the filter on a line edit. A key the field does not take is dropped; a paste (keys,
+// context menu, middle button), a drop or an input method's commit holding any such character is
+// refused whole, and one it takes is entered. Editing keys (Delete, which X11 sends with the text
+// U+007F, Backspace, the arrows, Home/End, Ctrl+A/C/V/X/Z) work as in any field.
 // AInteger and ASeparator are asked at every input, so a field may follow a unit chosen beside it.
 enum class TKeyFilterKind { Float, Integer };
 void InstallKeyFilter(QWidget* AEdit, TKeyFilterKind AKind);

@@ -2,6 +2,7 @@
 // Drives the simulated reader library: loads the same file the reader layer loads (so both share
 // one simulated reader) and resolves its Sim_* control calls.
 #include "device/mWyvex.Dll.h"
+#include "support/TestWait.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -156,7 +157,7 @@ inline QByteArray SimRecords(int count, int firstValue = 100)
 
 // Runs the GUI thread's event loop until pred holds; the loop wakes at once for the worker's
 // hand-overs, so a download is not slowed by polling.
-inline bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 5000)
+inline bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = kTestWaitMs)
 {
     if (pred())
         return true;

@@ -1,6 +1,7 @@
 #include "device/mDeviceList.h"
 #include "device/mDeviceList.Udev.h"
 #include "support/ScriptedMeter.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST(UdevDeviceSource, AListedPortIsThereWhileItsNodeIs)
     EXPECT_EQ(listed(), (QStringList{"Silicon", "Wyvex"}));
 
     ASSERT_TRUE(QFile::remove(node));
-    EXPECT_TRUE(ProcessEventsUntil([&] { return !events.isEmpty(); }, 3000));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !events.isEmpty(); }, kTestWaitMs));
     EXPECT_EQ(events, QStringList{"-" + node});
     EXPECT_EQ(listed(), QStringList{"Wyvex"}) << "a USB entry has no node to look at";
 }

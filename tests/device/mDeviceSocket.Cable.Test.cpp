@@ -2,6 +2,7 @@
 #include "device/mDeviceSocket.h"
 #include "support/ScriptedMeter.h"
 #include "support/TestDeviceSource.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ struct TCableBench
     {
         const size_t ends = Ends.size();
         Meter.StartTransaction();
-        return ProcessEventsUntil([&] { return Ends.size() > ends; }, 5000);
+        return ProcessEventsUntil([&] { return Ends.size() > ends; }, kTestWaitMs);
     }
 
     std::shared_ptr<TTestDeviceSource> Devices = std::make_shared<TTestDeviceSource>();

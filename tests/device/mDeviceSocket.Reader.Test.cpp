@@ -6,6 +6,7 @@
 #include "framework/mUtils.h"
 #include "support/ScriptedMeter.h"
 #include "support/TestDeviceSource.h"
+#include "support/TestWait.h"
 
 #include <QDir>
 
@@ -156,7 +157,7 @@ TEST_F(DeviceSocketReader, AReaderThatCannotBeUsedLeavesTheCableWorking)
             EXPECT_EQ(Socket->Drv(), dcCP210x);
             EXPECT_TRUE(Socket->Enabled());
             meter.StartTransaction();
-            ASSERT_TRUE(ProcessEventsUntil([&] { return !Reads.empty(); }, 5000));
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !Reads.empty(); }, kTestWaitMs));
             EXPECT_TRUE(Reads[0]);
             EXPECT_EQ(RowsAtEnd[0], 1);
 

@@ -1,6 +1,7 @@
 // The cable link over a real QSerialPort on a pseudo-terminal, against the scripted meter.
 #include "device/mSocket.CP210x.h"
 #include "support/ScriptedMeter.h"
+#include "support/TestWait.h"
 
 #include <QProcess>
 #include <QTest>
@@ -38,7 +39,7 @@ struct TBench
     }
 
     // Runs one transaction; true when the link ended it.
-    bool Run(int timeoutMs = 5000)
+    bool Run(int timeoutMs = kTestWaitMs)
     {
         const int ends = Ends;
         Meter.StartTransaction();
@@ -50,7 +51,7 @@ struct TBench
     {
         const int ends = Ends;
         Meter.StartTransaction();
-        if (!ProcessEventsUntil([&] { return !Meter.Busy(); }, 5000))
+        if (!ProcessEventsUntil([&] { return !Meter.Busy(); }, kTestWaitMs))
             return false;
         QTest::qWait(100);
         return Ends == ends;
@@ -122,7 +123,7 @@ TEST(CP210xComportSocket, GetsTheSameReadingsHoweverThePortCutsTheStream)
         EXPECT_TRUE(bench.Success) << c.name;
         bench.ExpectAllReadings();
         if (c.burst)
-            (void)ProcessEventsUntil([&] { return !bench.Meter.Busy(); }, 2000);
+            (void)ProcessEventsUntil([&] { return !bench.Meter.Busy(); }, kTestWaitMs);
         EXPECT_EQ(bench.Meter.Acks(), c.readings + 1) << c.name;
         EXPECT_TRUE(bench.Meter.Errors().isEmpty()) << c.name << bench.Meter.Errors().join("\n").toStdString();
     }
@@ -189,7 +190,7 @@ TEST(CP210xComportSocket, NeverPassesAFaultyReadAndServesTheNextTransaction)
         case Fault::ByteLostOnTheWire: bench.Meter.SetShortReading(2, 14, false); break;
         }
         bench.Meter.StartTransaction();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return !bench.Meter.Busy(); }, 5000)) << c.name;
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !bench.Meter.Busy(); }, kTestWaitMs)) << c.name;
         QTest::qWait(100);
         EXPECT_EQ(bench.Ends, c.ends ? 1 : 0) << c.name;
         EXPECT_TRUE(bench.Events.filter(" 1").isEmpty()) << c.name;
@@ -199,7 +200,7 @@ TEST(CP210xComportSocket, NeverPassesAFaultyReadAndServesTheNextTransaction)
         bench.Meter.SetCount(-1);
         const int before = bench.Ends;
         bench.Meter.StartTransaction();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return bench.Ends > before && bench.Success; }, 5000)) << c.name;
+        ASSERT_TRUE(ProcessEventsUntil([&] { return bench.Ends > before && bench.Success; }, kTestWaitMs)) << c.name;
         EXPECT_EQ(bench.Events.filter(" 1").size(), 1) << c.name << " " << bench.Events.join(", ").toStdString();
         EXPECT_EQ(bench.Events.last(), "end psReadMeasurements 1") << c.name;
         bench.ExpectAllReadings();
@@ -236,7 +237,7 @@ TEST(CP210xComportSocket, ConnectOnAnOpenPortKeepsTheBytesInFlight)
     for (int i = 1; i < 3; ++i)
         rest += bench.Meter.Readings()[i];
     bench.Meter.SendRaw(rest + bench.Meter.EndFrame());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return bench.Ends > 0; }, 2000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return bench.Ends > 0; }, kTestWaitMs));
     EXPECT_TRUE(bench.Success);
     bench.ExpectAllReadings();
 }
@@ -292,8 +293,8 @@ TEST(CP210xComportSocket, ServesTheScriptedMeterProgram)
     QProcess meter;
     meter.start(VELTRANA_SCRIPTED_METER, {"--readings", "5", "--value", "170", "--chunking", "aa",
                                           "--transactions", "2", "--gap-ms", "20", "--search-repeat-ms", "50"});
-    ASSERT_TRUE(meter.waitForStarted(5000));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return meter.canReadLine(); }, 5000));
+    ASSERT_TRUE(meter.waitForStarted(kTestWaitMs));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return meter.canReadLine(); }, kTestWaitMs));
     const QString first = QString::fromLocal8Bit(meter.readLine()).trimmed();
     ASSERT_TRUE(first.startsWith("slave /dev/")) << first.toStdString();
 
@@ -312,10 +313,10 @@ TEST(CP210xComportSocket, ServesTheScriptedMeterProgram)
     options.SetS("Comport", first.mid(6));
     QTest::qWait(300);        // the host opens the port late, as a program started after the meter does
     link.Connect(&options);   // the meter searches until it is answered
-    ASSERT_TRUE(ProcessEventsUntil([&] { return ends == 2; }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ends == 2; }, kTestWaitMs));
     EXPECT_EQ(results, QList<bool>({true, true}));
     EXPECT_EQ(counts, QList<int>({5, 0}));   // the next identity starts a new download
-    ASSERT_TRUE(ProcessEventsUntil([&] { return meter.state() == QProcess::NotRunning; }, 5000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return meter.state() == QProcess::NotRunning; }, kTestWaitMs));
     const QString report = QString::fromLocal8Bit(meter.readAllStandardOutput());
     EXPECT_EQ(report, "acks 6\ndone 1 completed\ndate 202402292359\nacks 1\ndone 2 completed\n") << report.toStdString();
     EXPECT_EQ(meter.exitCode(), 0);
@@ -330,5 +331,5 @@ TEST(CP210xComportSocket, ClosesThePortWhenTheCableGoesAway)
     link.Connect(&options);
     ASSERT_TRUE(link.Listen());
     meter.reset();   // the other end of the line is gone
-    EXPECT_TRUE(ProcessEventsUntil([&] { return !link.Listen(); }, 2000));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !link.Listen(); }, kTestWaitMs));
 }

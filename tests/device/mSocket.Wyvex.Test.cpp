@@ -181,7 +181,7 @@ TEST_F(WyvexSocket, ALargeMeterDownloadsCompletelyWhileTheGuiKeepsAnswering)
     QElapsedTimer elapsed;
     elapsed.start();
     Link->Connect(&Options);
-    ASSERT_TRUE(WaitUntil([&] { return !Downloads.empty() || CountEnds(psReadMeasurements, false) > 0; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return !Downloads.empty() || CountEnds(psReadMeasurements, false) > 0; }));
     ASSERT_EQ(Downloads.size(), 1u);
     EXPECT_EQ(Downloads[0].Count(), 125);
     EXPECT_EQ(Rows(Downloads[0], dcFelica), 3000);

@@ -80,7 +80,7 @@ TEST_F(WyvexThread, ReportsWhatEachSearchFinds)
     Thread->Start(false, true);
     QElapsedTimer timer;
     timer.start();
-    ASSERT_TRUE(WaitUntil([&] { return Searches.size() >= 3; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Searches.size() >= 3; }));
     EXPECT_GE(timer.elapsed(), 190);   // about 100 ms between empty searches
     EXPECT_FALSE(Searches[0].Ok);
     EXPECT_EQ(Searches[0].Tag, ntNone);
@@ -88,13 +88,13 @@ TEST_F(WyvexThread, ReportsWhatEachSearchFinds)
 
     const int felica = FelicaTag();
     Sim.Enter(felica);
-    ASSERT_TRUE(WaitUntil([&] { return Searches.back().Ok; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Searches.back().Ok; }));
     EXPECT_EQ(Searches.back().Tag, ntFelica);
     EXPECT_EQ(Searches.back().IDm, FelicaIDm);
 
     const int sic = Sim.AddTag(SimReader::SIC4310);
     Sim.Enter(sic);
-    ASSERT_TRUE(WaitUntil([&] { return Searches.back().Tag == ntSIC4310; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Searches.back().Tag == ntSIC4310; }));
     EXPECT_TRUE(Searches.back().Ok);
     EXPECT_EQ(Searches.back().IDm, "");
 }
@@ -112,7 +112,7 @@ TEST_F(WyvexThread, AFailedIntervalDiscardsTheRest)
         }
     };
     Thread->Start(false, false);
-    ASSERT_TRUE(WaitUntil([&] { return Answers.size() >= 2; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Answers.size() >= 2; }));
     QTest::qWait(150);
     ASSERT_EQ(Answers.size(), 2u);
     EXPECT_TRUE(Answers[0].Success);
@@ -149,13 +149,13 @@ TEST_F(WyvexThread, AnExceptionEndsOnlyItsOwnExchange)
         }
     };
     Thread->Start(false, false);
-    ASSERT_TRUE(WaitUntil([&] { return Answers.size() >= 2; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Answers.size() >= 2; }));
     EXPECT_FALSE(Answers[0].Success);
     EXPECT_EQ(Answers[0].Index, 0);
     EXPECT_TRUE(Answers[1].Success);
     EXPECT_EQ(Answers[1].Index, 2);
     const size_t searches = Searches.size();
-    ASSERT_TRUE(WaitUntil([&] { return Searches.size() > searches + 1; }, 3000));   // still working
+    ASSERT_TRUE(WaitUntil([&] { return Searches.size() > searches + 1; }));   // still working
     EXPECT_EQ(Answers.size(), 2u);
     EXPECT_EQ(Empties, 0);
 }
@@ -177,7 +177,7 @@ TEST_F(WyvexThread, TakesMoreRequestsThanTheQueueHoldsWithoutBlocking)
         }
     };
     Thread->Start(false, false);
-    ASSERT_TRUE(WaitUntil([&] { return Empties > 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return Empties > 0; }));
     EXPECT_LT(addMs, 100);
     ASSERT_EQ(Answers.size(), 150u);
     for (int i = 0; i < 150; ++i) {
@@ -197,7 +197,7 @@ TEST_F(WyvexThread, PauseHoldsTheWorkerUntilReleased)
     EXPECT_TRUE(Searches.empty());
     EXPECT_TRUE(Thread->Pause());
     Thread->SetPause(false);
-    ASSERT_TRUE(WaitUntil([&] { return !Searches.empty(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return !Searches.empty(); }));
     EXPECT_FALSE(Thread->Pause());
 }
 

@@ -1,6 +1,7 @@
 #include "framework/mProcess.Linux.h"
 
 #include "support/ProcessCopies.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(ProcessTest, FindsByExecutableNameIgnoringAsciiCaseAndNeverItself)
     EXPECT_TRUE(FindProcessesByName(self, true).contains(getpid()));
     for (auto* p : {lower.get(), upper.get(), longer.get()}) {
         p->kill();
-        p->waitForFinished();
+        p->waitForFinished(kTestWaitMs);
     }
 }
 
@@ -51,14 +52,19 @@ TEST(ProcessTest, KillEndsMatchingProcessesAndLeavesTheRest)
         auto other = StartCopyOf("sleep", Unique("vltother"), {"30"});
         ASSERT_TRUE(a && b && other);
         EXPECT_TRUE(KillProcessByName(name, c.all, false));
-        int ended = 0;
-        for (auto* p : {a.get(), b.get()})
-            ended += Ended(*p, c.ended == 2 ? 3000 : 200) ? 1 : 0;
-        EXPECT_EQ(ended, c.ended);
+        const auto ended = [&] {
+            int n = 0;
+            for (auto* p : {a.get(), b.get()})
+                n += p->state() == QProcess::NotRunning ? 1 : 0;
+            return n;
+        };
+        // Waits for the ends expected, then a moment for any that should not come.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended() >= c.ended; }, kTestWaitMs));
         EXPECT_TRUE(StillRunning(*other));
+        EXPECT_EQ(ended(), c.ended);
         for (auto* p : {a.get(), b.get(), other.get()}) {
             p->kill();
-            p->waitForFinished();
+            p->waitForFinished(kTestWaitMs);
         }
     }
     EXPECT_FALSE(KillProcessByName(Unique("vltnobody"), true, false));
@@ -82,10 +88,10 @@ TEST(ProcessTest, ProcessThatDoesNotEndInTimeIsKilled)
         timer.start();
         EXPECT_TRUE(KillProcessByName(name, true, false));
         EXPECT_GE(timer.elapsed(), 1900) << "the grace time was not given";
-        EXPECT_TRUE(Ended(*stubborn, 3000));
+        EXPECT_TRUE(Ended(*stubborn, kTestWaitMs));
         EXPECT_EQ(stubborn->exitStatus(), QProcess::CrashExit);
         stubborn->kill();
-        stubborn->waitForFinished();
+        stubborn->waitForFinished(kTestWaitMs);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSaveFile>
 
@@ -12,6 +13,9 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,4 +97,68 @@ TEST(SaveFile, AFolderThatCannotBeWrittenGivesTheSystemsReason)
     EXPECT_FALSE(WriteWholeFile(QDir::current().absoluteFilePath(QStringLiteral("no-such-folder/x.csv")), "x", reason));
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_NE(reason, QStringLiteral("Unknown error"));
+}
+
+// A link under the name a save writes: the person's own is followed as it always was; another
+// user's (planted in a shared folder) is not, whether it leads nowhere or to a file. Another user's
+// link needs root to make (lchown); the test runs as root here, and without root checks only the
+// person's own.
+TEST(SaveFile, OnlyThePersonsOwnLinkIsFollowed)
+{
+    struct TCase { const char* Name; bool Foreign; bool TargetExists; };
+    const TCase cases[] = {
+        {"another user's link leading nowhere", true, false},
+        {"another user's link to the person's file", true, true},
+        {"the person's own link leading nowhere", false, false},
+        {"the person's own link to a file", false, true},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Foreign && !root)
+            continue;
+        QDir().mkpath(QStringLiteral("shared"));
+        QDir().mkpath(QStringLiteral("theirs"));
+        const QString link = QDir::current().absoluteFilePath(QStringLiteral("shared/VeltranaDMS.pdf"));
+        const QString target = QDir::current().absoluteFilePath(QStringLiteral("theirs/taken.pdf"));
+        QFile::remove(link);
+        QFile::remove(target);
+        if (c.TargetExists)
+            Write(target, "the person's own file");
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+        if (c.Foreign)
+            ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+        QString reason;
+        const bool written = WriteWholeFile(link, "report", reason);
+        EXPECT_EQ(written, !c.Foreign) << reason.toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays as it was";
+        if (c.Foreign) {
+            EXPECT_EQ(reason, QStringLiteral("the name is a link that belongs to another user"));
+            EXPECT_EQ(Read(target), c.TargetExists ? QByteArray("the person's own file") : QByteArray("<missing>"));
+        } else {
+            EXPECT_EQ(Read(target), "report");
+        }
+        EXPECT_EQ(QDir(QStringLiteral("shared")).entryList(QDir::Files | QDir::System), QStringList{QStringLiteral("VeltranaDMS.pdf")})
+            << "nothing is left beside it";
+    }
+}
+
+// A new file gets the person's umask; a file replaced keeps its permissions.
+TEST(SaveFile, ANewFileTakesTheUmaskAndAReplacedOneKeepsItsPermissions)
+{
+    const mode_t old = ::umask(027);
+    QString reason;
+    const QString fresh = QDir::current().absoluteFilePath(QStringLiteral("fresh.csv"));
+    EXPECT_TRUE(WriteWholeFile(fresh, "x", reason)) << reason.toStdString();
+    const QString kept = QDir::current().absoluteFilePath(QStringLiteral("kept.csv"));
+    Write(kept, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0604), 0);
+    EXPECT_TRUE(WriteWholeFile(kept, "new", reason)) << reason.toStdString();
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+    EXPECT_EQ(Read(kept), "new");
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "support/FileSizeLimit.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,9 @@ TEST(UniqueFileName, KeepsAFreeNameAndNumbersATakenOne)
     Touch("out/.hidden");
     Touch("out/twice.csv");
     Touch("out/twice (2).csv");
+    // A link that leads nowhere takes its name: a save would follow it.
+    ASSERT_TRUE(QFile::link(QDir::current().absoluteFilePath("elsewhere/VeltranaDMS.jpg"), "out/VeltranaDMS.jpg"));
+    ASSERT_TRUE(QFile::link("out/missing", "out/dangling (2).pdf"));
     struct Case { const char* dir; const char* name; const char* expected; };
     const Case cases[] = {
         {"out", "new.pdf", "out/new.pdf"},
@@ -95,6 +99,9 @@ TEST(UniqueFileName, KeepsAFreeNameAndNumbersATakenOne)
         {"out", "report", "out/report (2)"},
         {"out", ".hidden", "out/.hidden (2)"},
         {"out", "twice.csv", "out/twice (3).csv"},
+        {"out", "VeltranaDMS.jpg", "out/VeltranaDMS (2).jpg"},
+        {"out", "dangling.pdf", "out/dangling.pdf"},
+        {"out", "dangling (2).pdf", "out/dangling (2) (2).pdf"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UniqueFileName(c.dir, c.name), QString(c.expected)) << c.dir << " " << c.name;
@@ -141,7 +148,7 @@ QString PrivateSessionBus()
             return QString();
         auto* bus = new QProcess(QCoreApplication::instance());   // ended with the application
         bus->start(daemon, {"--session", "--nofork", "--print-address"});
-        if (!bus->waitForReadyRead(5000))
+        if (!bus->waitForReadyRead(kTestWaitMs))
             return QString();
         return QString::fromLatin1(bus->readLine().trimmed());
     }();
@@ -161,7 +168,7 @@ TEST(ExplorerSelect, AsksTheFileManagerElseOpensTheFolder)
     CatchUrls urls;
     const QString file = QDir::currentPath() + "/sub/VeltranaDMS.pdf";
     ExplorerSelect(file);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return urls.catcher.Opened.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return urls.catcher.Opened.size() == 1; }, kTestWaitMs));
     EXPECT_EQ(urls.catcher.Opened[0], QUrl::fromLocalFile(QDir::currentPath() + "/sub"));
 
     FakeFileManager manager;
@@ -170,7 +177,7 @@ TEST(ExplorerSelect, AsksTheFileManagerElseOpensTheFolder)
         ASSERT_TRUE(service.registerService("org.freedesktop.FileManager1"));
         ASSERT_TRUE(service.registerObject("/org/freedesktop/FileManager1", &manager, QDBusConnection::ExportAllSlots));
         ExplorerSelect(file);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return manager.Shown.size() == 1; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return manager.Shown.size() == 1; }, kTestWaitMs));
         EXPECT_EQ(manager.Shown[0], QUrl::fromLocalFile(file).toString());
         QTest::qWait(50);
         EXPECT_EQ(urls.catcher.Opened.size(), 1) << "no fallback when the file manager answered";
@@ -199,7 +206,7 @@ TEST(OutlookMail, HandsSubjectBodyAndACopyOfTheFileToXdgEmail)
     Touch("VeltranaDMS.pdf");
     OutlookMail("Veltrana DMS Report", "Sent from Veltrana DMS\nline 2 \"quoted\" $HOME", "VeltranaDMS.pdf");
     ASSERT_TRUE(QFile::remove("VeltranaDMS.pdf")) << "the caller deletes its file at once";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, kTestWaitMs));
 
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -224,7 +231,7 @@ TEST(OutlookMail, HandsSubjectBodyAndACopyOfTheFileToXdgEmail)
     QFile::remove(out);
     Touch("VeltranaDMS.pdf");
     OutlookMail("again", "body", "VeltranaDMS.pdf");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, kTestWaitMs));
     QFile again(out);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     const QList<QByteArray> secondArgs = again.readAll().split('\0');

@@ -2,6 +2,7 @@
 // readings in its person's records.
 #include "model/_svc.DB.h"
 #include "support/ScriptedMeter.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ std::unique_ptr<QProcess> StartOnCable(const QString& data, const TScriptedMeter
     program->setProcessEnvironment(env);
     program->setProgram(QStringLiteral(VELTRANA_PROGRAM));
     program->start();
-    return program->waitForStarted(10000) ? std::move(program) : nullptr;
+    return program->waitForStarted(kTestWaitMs) ? std::move(program) : nullptr;
 }
 
 int AddPersonWithMeter(const QString& data, const TScriptedMeter& meter)
@@ -132,7 +133,7 @@ TEST(ProgramDownload, ReadOnlyDataFolderIsToldAndTheNextDownloadStoresEverything
         return program->state() == QProcess::Running;
     };
     meter.StartTransaction();
-    const bool told = QTest::qWaitFor([&] { return !collect() || (!meter.Busy() && log.contains("Message box:")); }, 60000);
+    const bool told = QTest::qWaitFor([&] { return !collect() || (!meter.Busy() && log.contains("Message box:")); }, kTestRunWaitMs);
     ASSERT_TRUE(collect()) << "the program ended early: " << log.right(2000).toStdString();
     ASSERT_TRUE(told) << log.right(2000).toStdString();
     const QString line = QString::fromUtf8(log.mid(log.indexOf("Message box:"))).section('\n', 0, 0);
@@ -145,13 +146,13 @@ TEST(ProgramDownload, ReadOnlyDataFolderIsToldAndTheNextDownloadStoresEverything
     meter.StartTransaction();
     const bool stored = QTest::qWaitFor([&] {
         return !collect() || (!meter.Busy() && StoredReadings(data, userID) == 5);
-    }, 60000);
+    }, kTestRunWaitMs);
     EXPECT_TRUE(stored) << log.right(2000).toStdString();
     meter.StartTransaction();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !collect() || !meter.Busy(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !collect() || !meter.Busy(); }, kTestWaitMs));
     const bool running = collect();
     program->kill();
-    program->waitForFinished(5000);
+    program->waitForFinished(kTestWaitMs);
 
     ASSERT_TRUE(running) << "the program ended early";
     EXPECT_EQ(StoredReadings(data, userID), 5) << "stored once";
@@ -196,15 +197,15 @@ TEST(ProgramDownload, KnownMeterOnTheCableLandsInItsPersonsRecords)
     program.setProgram(QStringLiteral(VELTRANA_PROGRAM));
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start();
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(kTestWaitMs));
 
     meter.StartTransaction();
     const bool stored = QTest::qWaitFor([&] {
         return program.state() != QProcess::Running || (!meter.Busy() && StoredReadings(data, userID) == 6);
-    }, 60000);
+    }, kTestRunWaitMs);
     const bool running = program.state() == QProcess::Running;
     program.kill();
-    program.waitForFinished(5000);
+    program.waitForFinished(kTestWaitMs);
 
     ASSERT_TRUE(running) << "the program ended early, exit code " << program.exitCode();
     EXPECT_TRUE(stored);
@@ -238,12 +239,12 @@ TEST(ProgramDownload, NewMeterIsGivenAnIDAndNothingIsStoredUntilAPersonIsChosen)
     };
     for (int call = 0; call < 2; ++call) {
         meter.StartTransaction();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !collect() || !meter.Busy(); }, 30000)) << "call " << call;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !collect() || !meter.Busy(); }, kTestWaitMs)) << "call " << call;
     }
     QTest::qWait(500);
     const bool running = collect();
     program->kill();
-    program->waitForFinished(5000);
+    program->waitForFinished(kTestWaitMs);
 
     ASSERT_TRUE(running) << "the program ended early: " << log.right(2000).toStdString();
     EXPECT_TRUE(meter.Completed());

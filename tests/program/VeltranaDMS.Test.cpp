@@ -1,4 +1,5 @@
 #include "support/ProcessCopies.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ std::unique_ptr<QProcess> StartProgram(TStart start = {})
         p->setWorkingDirectory(start.Folder);
     p->setProcessChannelMode(start.ReadErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     p->start();
-    return p->waitForStarted(10000) ? std::move(p) : nullptr;
+    return p->waitForStarted(kTestWaitMs) ? std::move(p) : nullptr;
 }
 
 QString RuntimeLockPath() { return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/VeltranaDMS1.3.lock"; }
@@ -105,7 +106,7 @@ void Stop(QProcess* p)
 {
     if (p && p->state() != QProcess::NotRunning) {
         p->kill();
-        p->waitForFinished(5000);
+        p->waitForFinished(kTestWaitMs);
     }
 }
 
@@ -117,20 +118,20 @@ TEST(ProgramTest, NewerStartEndsTheOlderInstanceAndNothingElse)
 
     auto first = StartProgram();
     ASSERT_TRUE(first);
-    ASSERT_TRUE(HoldsLock(*first, 20000)) << "first instance never took the lock";
+    ASSERT_TRUE(HoldsLock(*first, kTestWaitMs)) << "first instance never took the lock";
     EXPECT_TRUE(QDir("appdata").exists());
     // A first start touches no process.
     EXPECT_TRUE(StillRunning(*sameNameOtherCase));
 
     auto second = StartProgram();
     ASSERT_TRUE(second);
-    EXPECT_TRUE(Ended(*first, 20000)) << "the older instance was not ended";
+    EXPECT_TRUE(Ended(*first, kTestWaitMs)) << "the older instance was not ended";
     // Ended through its own shut-down, not killed by the signal.
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first->exitCode(), 0);
-    EXPECT_TRUE(HoldsLock(*second, 20000)) << "the newer instance did not take over the lock";
+    EXPECT_TRUE(HoldsLock(*second, kTestWaitMs)) << "the newer instance did not take over the lock";
     EXPECT_TRUE(StillRunning(*second));
-    EXPECT_TRUE(Ended(*sameNameOtherCase, 5000)) << "name compared with regard to case";
+    EXPECT_TRUE(Ended(*sameNameOtherCase, kTestWaitMs)) << "name compared with regard to case";
     EXPECT_TRUE(StillRunning(*otherName));
 
     Stop(second.get());
@@ -145,10 +146,10 @@ TEST(ProgramTest, SigtermEndsThroughTheNormalShutDown)
 {
     auto p = StartProgram();
     ASSERT_TRUE(p);
-    ASSERT_TRUE(HoldsLock(*p, 20000)) << "the instance never took the lock";
+    ASSERT_TRUE(HoldsLock(*p, kTestWaitMs)) << "the instance never took the lock";
     QTest::qWait(500);   // let the main window come up
     ASSERT_EQ(kill(static_cast<pid_t>(p->processId()), SIGTERM), 0);
-    ASSERT_TRUE(p->waitForFinished(10000)) << "SIGTERM did not end the program";
+    ASSERT_TRUE(p->waitForFinished(kTestWaitMs)) << "SIGTERM did not end the program";
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p->exitCode(), 0);
 
@@ -264,7 +265,7 @@ TEST(ProgramTest, InstanceLockNeverWritesThroughAPlantedSymlink)
 
         auto p = StartProgram(start);
         ASSERT_TRUE(p);
-        EXPECT_TRUE(HoldsLock(*p, 20000, own + "/VeltranaDMS1.3.lock")) << "the program did not take its own lock";
+        EXPECT_TRUE(HoldsLock(*p, kTestWaitMs, own + "/VeltranaDMS1.3.lock")) << "the program did not take its own lock";
         EXPECT_TRUE(StillRunning(*p));
         Stop(p.get());
         for (const auto& v : victims)
@@ -284,13 +285,13 @@ TEST(ProgramTest, StoppedOlderCopyIsEndedForGood)
 {
     auto first = StartProgram();
     ASSERT_TRUE(first);
-    ASSERT_TRUE(HoldsLock(*first, 20000)) << "first instance never took the lock";
+    ASSERT_TRUE(HoldsLock(*first, kTestWaitMs)) << "first instance never took the lock";
     ASSERT_EQ(kill(static_cast<pid_t>(first->processId()), SIGSTOP), 0);
 
     auto second = StartProgram();
     ASSERT_TRUE(second);
-    EXPECT_TRUE(Ended(*first, 20000)) << "the stopped copy still runs beside the new one";
-    EXPECT_TRUE(HoldsLock(*second, 20000)) << "the newer copy runs without the lock";
+    EXPECT_TRUE(Ended(*first, kTestWaitMs)) << "the stopped copy still runs beside the new one";
+    EXPECT_TRUE(HoldsLock(*second, kTestWaitMs)) << "the newer copy runs without the lock";
     EXPECT_TRUE(StillRunning(*second));
     Stop(second.get());
     Stop(first.get());
@@ -317,7 +318,7 @@ TEST(ProgramTest, LockThatCannotBeTakenEndsTheNewCopyUntouched)
     EXPECT_FALSE(told.isEmpty()) << "the person was not told";
     // The message box is up; a logout ends it.
     kill(static_cast<pid_t>(p->processId()), SIGTERM);
-    EXPECT_TRUE(Ended(*p, 10000));
+    EXPECT_TRUE(Ended(*p, kTestWaitMs));
     EXPECT_NE(p->exitCode(), 0);
     EXPECT_EQ(Contents(data), before);
     Stop(p.get());
@@ -350,7 +351,7 @@ TEST(ProgramTest, DataFolderThatCannotBeUsedStopsTheStart)
         const QString told = ErrorLine(*p, {"\"" + c.folder + "\"", "Not a directory"}, 30000);
         EXPECT_FALSE(told.isEmpty()) << "the folder and the reason were not told";
         kill(static_cast<pid_t>(p->processId()), SIGTERM);
-        EXPECT_TRUE(Ended(*p, 10000));
+        EXPECT_TRUE(Ended(*p, kTestWaitMs));
         EXPECT_NE(p->exitCode(), 0);
         Stop(p.get());
         EXPECT_EQ(Contents(from), before);
@@ -385,8 +386,8 @@ TEST(ProgramTest, DataFolderAndItsFilesArePrivate)
         start.Env.insert("VELTRANA_DATA_DIR", c.folder);
         auto p = StartProgram(start);
         ASSERT_TRUE(p);
-        EXPECT_TRUE(HoldsLock(*p, 20000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(c.folder + "/db.s3db"); }, 20000));
+        EXPECT_TRUE(HoldsLock(*p, kTestWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(c.folder + "/db.s3db"); }, kTestWaitMs));
         QTest::qWait(500);
         Stop(p.get());
         for (auto m = c.modes.begin(); m != c.modes.end(); ++m)

@@ -1,4 +1,5 @@
 #include "support/FileSizeLimit.h"
+#include "support/TestWait.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -86,9 +87,9 @@ QByteArray RunTestWithFileSizeLimit(long long ALimitBytes, const QString& AFolde
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
-    if (!run.waitForFinished(180000)) {
+    if (!run.waitForFinished(kTestRunWaitMs)) {
         run.kill();
-        run.waitForFinished();
+        run.waitForFinished(kTestWaitMs);
     }
     const QByteArray output = run.readAll();
     const qsizetype at = output.indexOf(kAnswerMark);

@@ -1,4 +1,5 @@
 #include "support/ProcessCopies.h"
+#include "support/TestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,7 @@ std::unique_ptr<QProcess> StartCopyOf(const QString& program, const QString& asN
     process->setProgram(target);
     process->setArguments(arguments);
     process->start();
-    if (!process->waitForStarted(5000))
+    if (!process->waitForStarted(kTestWaitMs))
         return nullptr;
     return process;
 }

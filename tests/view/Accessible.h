@@ -1,5 +1,7 @@
 #pragma once
 // A control as a screen reader reaches it: the actions and the name the accessibility bus hands on.
+#include "support/TestWait.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -25,7 +27,7 @@ inline ::testing::AssertionResult DoAccessibleAction(QAbstractButton* AButton, c
         return ::testing::AssertionFailure() << "no accessible actions";
     const bool before = AButton->isChecked();
     face->actionInterface()->doAction(AAction);
-    if (!QTest::qWaitFor([&] { return AButton->isChecked() != before; }))
+    if (!QTest::qWaitFor([&] { return AButton->isChecked() != before; }, kTestWaitMs))
         return ::testing::AssertionFailure() << AAction.toStdString() << " left the state as it was";
     // A press's click comes from a timer: let anything it set off run.
     QCoreApplication::processEvents();

@@ -15,6 +15,7 @@
 #include "view/mvw.Openers.h"
 #include "view/mvw.StartupViews.h"
 #include "view/mvw.vForm.Owner.h"
+#include "support/TestWait.h"
 
 #include <QStackedLayout>
 
@@ -30,7 +31,7 @@ struct TProgramWindows
         Page = views.Page;
         InstallDialogOpeners();
         Main->show();
-        ProcessEventsUntil([&] { return List->parentWidget() == Main->PanelClient(); }, 2000);
+        ProcessEventsUntil([&] { return List->parentWidget() == Main->PanelClient(); }, kTestWaitMs);
     }
     ~TProgramWindows()
     {

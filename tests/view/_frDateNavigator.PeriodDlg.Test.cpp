@@ -96,15 +96,20 @@ TEST(PeriodDialog, ScreenReaderActionsChooseAPeriod)
     }
 }
 
-TEST(PeriodDialog, DeleteAndAPasteWorkInTheNumber)
+TEST(PeriodDialog, DeleteAndAPasteOfDigitsWorkInTheNumber)
 {
     TDlg d(10);
     d.Edit()->setFocus();
     d.Edit()->home(false);
     SendDelete(d.Edit());
     EXPECT_EQ(d.Edit()->text(), "0");
-    QApplication::clipboard()->setText("2 1 days");
     SendSelectAll(d.Edit());
+    for (const char* refused : {"2 1 days", "-5", "7.5"}) {
+        QApplication::clipboard()->setText(refused);
+        SendKey(d.Edit(), Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        EXPECT_EQ(d.Edit()->text(), "0") << refused << " is refused as letters are";
+    }
+    QApplication::clipboard()->setText("21");
     SendKey(d.Edit(), Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
     EXPECT_EQ(d.Edit()->text(), "21");
 }

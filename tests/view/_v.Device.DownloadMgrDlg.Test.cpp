@@ -3,6 +3,7 @@
 #include "FormBench.h"
 #include "device/mTypes.h"
 #include "framework/mMsgRouter.Keys.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST(DownloadProgressWindow, FollowsTheDownloadThenTheMergeAndHidesAfterTheEnd)
     EXPECT_TRUE(view.Form->isVisible());
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.Form->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.Form->isVisible(); }, kTestWaitMs));
     EXPECT_GE(clock.elapsed(), 1400);
     EXPECT_FALSE(view.Form->findChild<QTimer*>("TimerClose")->isActive()) << "the timer fires once";
 

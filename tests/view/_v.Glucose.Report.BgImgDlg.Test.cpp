@@ -6,6 +6,7 @@
 #include "view/_frBgImg.h"
 #include "view/m.BgImgSentence.Picture.h"
 #include "model/m.BgImgSentence.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
         Vm().HeadFootDataAssign("1 Harbour Road, Portland");
         FDialog = std::make_unique<TvBgImgEditDlg>();
         FDialog->show();
-        QTest::qWaitForWindowExposed(FDialog.get());
+        QTest::qWaitForWindowExposed(FDialog.get(), kTestWaitMs);
     }
     TvmBgImgDlg& Vm() { return *VMList->Get<TvmBgImgDlg>(); }
     TfrBgImg* Frame(const char* AName) { return FDialog->findChild<TfrBgImg*>(AName); }

@@ -24,6 +24,7 @@
 #include "platform/Format.h"
 #include "platform/Printers.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
+#include "support/TestWait.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -54,6 +55,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -178,7 +182,7 @@ QString PdfInfo(const QString& AFile)
 {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {AFile});
-    p.waitForFinished(20000);
+    p.waitForFinished(kTestRunWaitMs);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -187,7 +191,7 @@ QImage PdfPage(const QString& AFile)
     const QString prefix = QDir::current().absoluteFilePath(QStringLiteral("rendered"));
     QProcess p;
     p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-singlefile"), AFile, prefix});
-    p.waitForFinished(60000);
+    p.waitForFinished(kTestRunWaitMs);
     return QImage(prefix + QStringLiteral(".png"));
 }
 
@@ -304,7 +308,7 @@ TEST_F(ReportDialog, KoreanAndChineseNamesAreDrawnInFontsThatHaveThem)
         ASSERT_TRUE(dialog.ExportPDF(file, true));
         QProcess fonts;
         fonts.start(QStringLiteral("pdffonts"), {file});
-        fonts.waitForFinished(20000);
+        fonts.waitForFinished(kTestRunWaitMs);
         EXPECT_TRUE(QString::fromUtf8(fonts.readAllStandardOutput()).contains(QStringLiteral("NotoSansCJK")));
         const QImage pdf = PdfPage(file);
         ASSERT_FALSE(pdf.isNull());
@@ -413,7 +417,7 @@ TEST_F(ReportDialog, ALongNameEndsWithAnEllipsisInsideItsBox)
     ASSERT_TRUE(dialog.ExportPDF(file, true));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(20000));
+    ASSERT_TRUE(text.waitForFinished(kTestRunWaitMs));
     const QString page = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
     EXPECT_TRUE(page.contains(QStringLiteral("MariaMariaMaria"))) << "the name's start is there";
     EXPECT_TRUE(page.contains(QChar(0x2026)) || page.contains(QStringLiteral("..."))) << "and it ends with an ellipsis";
@@ -557,6 +561,46 @@ TEST_F(ReportDialog, ASecondPdfIsProposedUnderAUniqueName)
     EXPECT_EQ(Proposed, QDir(Docs()).filePath(QStringLiteral("VeltranaDMS (2).pdf")));
 }
 
+// A public documents folder others can write, where another user planted links under the default
+// names, leading into a folder of theirs: the proposed names pass them by, and a save under a
+// link's name, chosen in the save dialog, is refused with the reason and writes nothing there.
+// Another user's link needs root to make (lchown).
+TEST_F(ReportDialog, AnotherUsersLinkInThePublicFolderIsNeverWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's link needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(Docs()).constData(), 01777), 0);
+    const QString theirs = QDir::current().absoluteFilePath(QStringLiteral("theirs"));
+    QDir().mkpath(theirs);
+    TvGlucosePrintDlg dialog;
+    auto* button = dialog.findChild<QPushButton*>(QStringLiteral("ButtonExport"));
+    for (const int kind : {0, 1}) {
+        const QString name = kind == 0 ? QStringLiteral("VeltranaDMS.pdf") : QStringLiteral("VeltranaDMS.jpg");
+        SCOPED_TRACE(name.toStdString());
+        DB->Option().SetExportKind(kind);
+        const QString link = QDir(Docs()).filePath(name);
+        const QString stolen = QDir(theirs).filePath(name);
+        ASSERT_EQ(::symlink(QFile::encodeName(stolen).constData(), QFile::encodeName(link).constData()), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+
+        Messages.clear();
+        Chosen = link;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(Proposed, QDir(Docs()).filePath(name.left(11) + QStringLiteral(" (2)") + name.mid(11)));
+        ASSERT_EQ(Messages.size(), 1);
+        EXPECT_TRUE(Messages[0].startsWith("error: ")) << Messages[0].toStdString();
+        EXPECT_TRUE(Messages[0].contains("another user")) << Messages[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(stolen)) << "nothing is written through the link";
+
+        Messages.clear();
+        Chosen = Proposed;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(Messages, QStringList{"Done"});
+        EXPECT_TRUE(QFileInfo(Proposed).isFile() && !QFileInfo(Proposed).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(stolen));
+    }
+}
+
 TEST_F(ReportDialog, PrintingGivesAPagePerCopyAndZeroPrintsOne)
 {
     for (const auto& [copies, pages] : {std::pair{2, 2}, std::pair{0, 1}}) {
@@ -668,7 +712,7 @@ TEST_F(ReportDialog, ZoomTrackBar)
     dialog.show();
     // At page width the label shows the factor the page is shown at, once the preview has its size.
     auto* zoomLabel = dialog.findChild<QLabel*>(QStringLiteral("LabelPageZoom"));
-    QTRY_COMPARE(zoomLabel->text(), Format(QStringLiteral("x %f"), {dialog.Preview()->Zoom()}));
+    QTRY_COMPARE_WITH_TIMEOUT(zoomLabel->text(), Format(QStringLiteral("x %f"), {dialog.Preview()->Zoom()}), kTestWaitMs);
     EXPECT_GT(dialog.Preview()->Zoom(), 0.5);
     auto* bar = dialog.findChild<QSlider*>(QStringLiteral("TrackBar"));
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("LabelPageZoom"));
@@ -686,7 +730,7 @@ TEST_F(ReportDialog, EveryZoomChoiceWorksEveryWay)
     TvGlucosePrintDlg dialog;
     dialog.resize(904, 800);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kTestWaitMs));
     auto* bar = dialog.findChild<QSlider*>(QStringLiteral("TrackBar"));
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("LabelPageZoom"));
     const auto radio = [&](const char* AName) { return dialog.findChild<QRadioButton*>(QString::fromLatin1(AName)); };
@@ -817,7 +861,7 @@ TEST_F(ReportDialog, TheNoteEditedTwiceShowsTheLatestAndIsPrinted)
     EXPECT_EQ(dialog.Page().PreparedObject(QStringLiteral("MemoRemark"))->Text, QStringLiteral("third [Name]"));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {out, QStringLiteral("-")});
-    text.waitForFinished(20000);
+    text.waitForFinished(kTestRunWaitMs);
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("third [Name]")));
 }
 

@@ -27,6 +27,7 @@
 #include "viewmodel/vm.Glucose.Logbook.h"
 #include "viewmodel/vm.Main.h"
 #include "viewmodel/vm.User.Glucose.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ void AddReadings(TScriptedMeter& AMeter, int AFirst, int ACount)
 bool Download(TScriptedMeter& AMeter)
 {
     AMeter.StartTransaction();
-    const bool done = ProcessEventsUntil([&] { return !AMeter.Busy(); }, 10000);
+    const bool done = ProcessEventsUntil([&] { return !AMeter.Busy(); }, kTestWaitMs);
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     return done && AMeter.Completed();
@@ -119,7 +120,7 @@ void FillNewPerson(TvUserEdigDlg& ADialog, const char* AFirst, const char* ALast
     type("EditWeight", QStringLiteral("64"));
     ADialog.findChild<TfrDate*>("frDateBirth")->SetDate(EncodeDateTime(1979, 3, 14, 0, 0, 0, 0));
     ADialog.findChild<TfrDate*>("frDateDiabeticSince")->SetDate(EncodeDateTime(2001, 9, 1, 0, 0, 0, 0));
-    ProcessEventsUntil([&] { return ADialog.findChild<QPushButton*>("ButtonOk")->isEnabled(); }, 2000);
+    ProcessEventsUntil([&] { return ADialog.findChild<QPushButton*>("ButtonOk")->isEnabled(); }, kTestWaitMs);
 }
 
 void ClickOk(QWidget& ADialog)
@@ -177,7 +178,7 @@ TEST(MainWindowFlow, NewMeterCreateNewUserThenItsNextDownloadsLandInThatPerson)
     }, &seen);
     QTest::mouseClick(p.PageButton("ButtonCreateNewUser"), Qt::LeftButton);
     ASSERT_TRUE(seen);
-    ProcessEventsUntil([&] { return VMList->Get<TvmMain>()->PendingDownloads() == 0; }, 3000);
+    ProcessEventsUntil([&] { return VMList->Get<TvmMain>()->PendingDownloads() == 0; }, kTestWaitMs);
 
     const auto users = TDB::List<TUser>(true);
     ASSERT_EQ(users.size(), 1u);

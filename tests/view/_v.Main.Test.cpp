@@ -7,6 +7,7 @@
 #include "support/UnitsBench.h"
 #include "view/mvw.Openers.h"
 #include "viewmodel/vm.Main.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -276,7 +277,7 @@ TEST(MainWindowTest, FailureMessageScreenshots)
         vm.OnFailure()(TvmMain::ReadingsNotReadText(), QString());
         auto* box = main.findChild<QMessageBox*>("FailureMessage");
         ASSERT_NE(box, nullptr);
-        (void)QTest::qWaitForWindowExposed(box);
+        (void)QTest::qWaitForWindowExposed(box, kTestWaitMs);
         box->grab().save(folder + "/failure-not-read-" + name + ".png");
         const QPointer<QMessageBox> gone = box;
         box->close();   // deletes itself

@@ -314,8 +314,12 @@ TEST_F(PreferencesDialog, DeleteCtrlAAndEitherMarkWorkInTheTargets)
         EXPECT_EQ(hypo->text(), ",2");
         QLineEdit* hyper = Edit(d, "EditHyper");
         hyper->setFocus();
+        const QString before = hyper->text();
         QApplication::clipboard()->setText("9.5 mmol");
         SendSelectAll(hyper);
+        SendKey(hyper, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        EXPECT_EQ(hyper->text(), before) << "a paste holding letters is refused whole";
+        QApplication::clipboard()->setText("9.5");
         SendKey(hyper, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
         EXPECT_EQ(hyper->text(), "9,5");
     });

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -206,6 +207,49 @@ TEST_F(UserEditDialog, EditingKeysAndEitherMarkInEveryNumberField)
         EXPECT_TRUE(edit->text().isEmpty()) << "Ctrl+A and Delete empty the field";
         EXPECT_FALSE(Mark(dlg.get(), c.Mark));
         EXPECT_FALSE(OkEnabled(dlg.get()));
+    }
+}
+
+// A paste over a number field's text: refused whole when the field would refuse any character of
+// it, so OK stores what was there; a number the field takes is entered and stored.
+TEST_F(UserEditDialog, APasteOfANumberTheFieldRefusesChangesNothing)
+{
+    struct TCase { const char* Name; int Language; int GlucoseUnit; const char* Edit; const char* Pasted; const char* Shown; };
+    const TCase cases[] = {
+        {"a decimal weight in kg", 1, 0, "EditWeight", "72.5", "60"},
+        {"a decimal low target in mg/dL", 1, 0, "EditHypo", "3.9", "70"},
+        {"a thousands mark in the high target", 1, 0, "EditHyper", "1,234", "180"},
+        {"a height with its unit", 1, 0, "EditHeight", "172 cm", "170"},
+        {"a whole weight in kg", 1, 0, "EditWeight", "72", "72"},
+        {"a low target in mmol/L, Finnish", 3, 1, "EditHypo", "4.5", "4,5"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DB->Option().SetLanguage(c.Language);
+        i18n->LocalInfosAssign();
+        DB->Option().SetGlucoseUnit(c.GlucoseUnit);
+        auto user = ValidUser();
+        auto dlg = Open(*user);
+        QLineEdit* edit = EditOf(dlg.get(), c.Edit);
+        edit->setFocus();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.Pasted));
+        SendSelectAll(edit);
+        SendKey(edit, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        Settle();
+        EXPECT_EQ(edit->text(), c.Shown);
+        ASSERT_TRUE(OkEnabled(dlg.get()));
+        dlg->findChild<QPushButton*>("ButtonOk")->click();
+        Settle();
+        const auto stored = TDB::Get<TUser>(user->ID(), false);
+        ASSERT_TRUE(stored);
+        if (QLatin1String(c.Edit) == QLatin1String("EditWeight"))
+            EXPECT_EQ(stored->Weight(), c.Shown);
+        else if (QLatin1String(c.Edit) == QLatin1String("EditHeight"))
+            EXPECT_EQ(stored->Height(), c.Shown);
+        else if (c.GlucoseUnit == 0)
+            EXPECT_EQ(QString::number(QLatin1String(c.Edit) == QLatin1String("EditHypo") ? stored->Hypo() : stored->Hyper()), c.Shown);
+        else
+            EXPECT_EQ(stored->Hypo(), 81) << "4.5 mmol/L";
     }
 }
 

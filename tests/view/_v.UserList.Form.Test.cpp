@@ -14,6 +14,7 @@
 #include "support/UserFixture.h"
 #include "view/_v.UserList.Grid.h"
 #include "viewmodel/vm.UserList.Form.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ struct TPage
         Form = std::make_unique<TvUserListForm>();
         Form->resize(1020, 492);
         Form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get(), kTestWaitMs));
         Form->Load(true);
     }
     TvUserGrid* Grid() const { return Form->Grid(); }
@@ -212,7 +213,7 @@ TEST(UserListForm, HoveringAnIconCellShowsItsOtherPicture)
 
     page.Grid()->setCurrentIndex(page.Cell("Bert", "Name"));
     page.Grid()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.Grid()->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.Grid()->hasFocus(); }, kTestWaitMs));
     MoveMouse(viewport, edit);
     EXPECT_EQ(page.Icon("Anna", "Edit"), 0);
     MoveMouse(viewport, page.Centre(page.Cell("Hanna", "Delete")));
@@ -463,7 +464,7 @@ TEST(UserListForm, EmptyListShowsItsText)
     TvUserListForm form;
     form.resize(1020, 492);
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kTestWaitMs));
     form.Load(true);
     EXPECT_EQ(form.Grid()->model()->rowCount(), 0);
     EXPECT_EQ(form.Grid()->EmptyText(), "There is no data to display. Please sync between glucose devcie and this application");
@@ -575,7 +576,7 @@ TEST(UserListForm, Screenshot)
     TvUserListForm empty;
     empty.resize(1020, 300);
     empty.show();
-    (void)QTest::qWaitForWindowExposed(&empty);
+    (void)QTest::qWaitForWindowExposed(&empty, kTestWaitMs);
     DB->UserDelete(page.Anna);
     DB->UserDelete(page.Bert);
     DB->UserDelete(page.Hanna);

@@ -1,6 +1,7 @@
 // The grid utility on a real table view: writes only on change, find-next, icon-cell hover,
 // stretching a column.
 #include "view/mGrid.Util.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ struct TGrid
         View.setModel(&Model);
         View.resize(400, 200);
         View.show();
-        (void)QTest::qWaitForWindowExposed(&View);
+        (void)QTest::qWaitForWindowExposed(&View, kTestWaitMs);
         Util = std::make_unique<TSimpleGridUtil>(&View);
     }
     std::shared_ptr<TGridCells> Cells = std::make_shared<TGridCells>(QStringList{"Name", "Edit"});
@@ -84,7 +85,7 @@ TEST(GridUtil, IconCellsHoldMinusOneUnlessTheMouseIsOverThem)
 
     g.View.setCurrentIndex(g.Model.index(0, 0));
     g.View.setFocus();
-    QTRY_VERIFY(g.View.hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(g.View.hasFocus(), kTestWaitMs);
     g.Util->MouseOver(cell.center().x(), cell.center().y());
     EXPECT_EQ(g.Util->GetI(1, "Edit"), 0);
     EXPECT_TRUE(CellIndexValid(g.Util->GetActiveCell()));

@@ -2,15 +2,19 @@
 
 #include "Accessible.h"
 #include "platform/Exception.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -115,7 +119,7 @@ TEST(KeyFilters, LetThroughWhatTheFieldTakesWithTheSeparatorShown)
         {"float: minus discarded", TKeyFilterKind::Float, "", "-3", "3"},
         {"integer: separator and minus discarded", TKeyFilterKind::Integer, "", "-1.0", "10"},
         {"integer: backspace works", TKeyFilterKind::Integer, "70", bs, "7"},
-        {"integer: Ctrl+V pastes the digits only", TKeyFilterKind::Integer, "5", QString(QChar(0x16)), "591"},
+        {"integer: Ctrl+V of a paste holding other characters changes nothing", TKeyFilterKind::Integer, "5", QString(QChar(0x16)), "5"},
     };
     QApplication::clipboard()->setText("9a.1");
     for (const TCase& c : cases) {
@@ -148,9 +152,17 @@ TEST(KeyFilters, EditingKeysWorkAndOnlyCharactersAreFiltered)
         {"Ctrl+Z takes typing back", i, "12", "", {seven, undo}, "12"},
         {"arrows and Backspace", i, "123", "", {left, backspace}, "13"},
         {"Home, Right, End and typing", i, "12", "", {home, right, seven, end, two}, "1722"},
-        {"a paste keeps the digits and one separator", f, "", "a1.2,3b", {paste}, "1.23"},
-        {"a paste beside a separator adds none", f, "1.", "4.5", {shiftInsert}, "1.45"},
-        {"a whole-number paste keeps the digits", i, "", "1.5 kg", {paste}, "15"},
+        {"a paste holding a letter is refused whole", f, "7", "a1.2", {paste}, "7"},
+        {"a paste holding a second separator is refused whole", f, "", "1.2,3", {paste}, ""},
+        {"a paste beside a separator holding one is refused", f, "1.", "4.5", {shiftInsert}, "1."},
+        {"a paste of digits beside a separator", f, "1.", "45", {shiftInsert}, "1.45"},
+        {"a paste with the other mark enters the separator", f, "", "1,25", {paste}, "1.25"},
+        {"a decimal paste into a whole-number field is refused", i, "", "1.5", {paste}, ""},
+        {"a weight in kg with a decimal mark is refused", i, "60", "72.5", {all, paste}, "60"},
+        {"a thousands mark is refused", i, "", "1,234", {paste}, ""},
+        {"a paste with a unit is refused", i, "", "15 kg", {paste}, ""},
+        {"a paste of digits is entered", i, "1", "234", {paste}, "1234"},
+        {"a paste of digits over the selection", i, "70", "65", {all, paste}, "65"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Title);
@@ -172,7 +184,7 @@ TEST(KeyFilters, TheContextMenusPasteIsFilteredAsTyping)
     edit->setText("1");
     InstallKeyFilter(edit, TKeyFilterKind::Float);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kTestWaitMs));
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(edit, &menuEvent);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -183,8 +195,70 @@ TEST(KeyFilters, TheContextMenusPasteIsFilteredAsTyping)
             paste = a;
     ASSERT_NE(paste, nullptr);
     paste->trigger();
+    EXPECT_EQ(edit->text(), "1") << "a paste holding a letter and a second separator changes nothing";
+    QApplication::clipboard()->setText("4,5");
+    paste->trigger();
     menu->close();
-    EXPECT_EQ(edit->text(), "14.56");
+    EXPECT_EQ(edit->text(), "14.5");
+}
+
+// Text dropped into a number field, or committed by an input method, goes in whole or not at all,
+// as a paste does; a number it takes is entered with the separator shown.
+TEST(KeyFilters, ADropOrAnInputMethodsCommitGoesInWholeOrNotAtAll)
+{
+    enum TWay { Drop, Commit };
+    struct TCase { const char* Title; TWay Way; TKeyFilterKind Kind; QString Start; QString Text; QString Expected; };
+    const TKeyFilterKind f = TKeyFilterKind::Float, i = TKeyFilterKind::Integer;
+    const std::vector<TCase> cases = {
+        {"a decimal dropped into a whole-number field", Drop, i, "", "72.5", ""},
+        {"a thousands mark dropped", Drop, i, "1", "1,234", "1"},
+        {"a minus dropped", Drop, i, "", "-5", ""},
+        {"digits dropped", Drop, i, "1", "23", "123"},
+        {"a decimal dropped beside a separator", Drop, f, "1.", "4.5", "1."},
+        {"a decimal with the other mark dropped", Drop, f, "", "4,5", "4.5"},
+        {"a decimal committed into a whole-number field", Commit, i, "", "3.9", ""},
+        {"letters committed", Commit, i, "7", "kg", "7"},
+        {"digits committed", Commit, i, "7", "25", "725"},
+        {"a decimal with the other mark committed", Commit, f, "", "3,9", "3.9"},
+        {"a second separator committed", Commit, f, "3.", "9.", "3."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Title);
+        QLineEdit edit;
+        edit.resize(120, 24);
+        edit.setText(c.Start);
+        InstallKeyFilter(&edit, c.Kind);
+        if (c.Way == Drop) {
+            QMimeData data;
+            data.setText(c.Text);
+            const QPoint end(edit.width() - 4, edit.height() / 2);
+            QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&edit, &enter);
+            EXPECT_EQ(enter.isAccepted(), c.Expected != c.Start) << "the drop is shown as possible or not";
+            QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&edit, &drop);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(c.Text);
+            QApplication::sendEvent(&edit, &commit);
+        }
+        EXPECT_EQ(edit.text(), c.Expected);
+    }
+}
+
+// A paste the field cannot hold whole is refused, not cut to the field's length.
+TEST(KeyFilters, APastePastTheFieldsLengthIsRefused)
+{
+    QApplication::clipboard()->setText("1234");
+    QLineEdit edit;
+    edit.setMaxLength(4);
+    edit.setText("5");
+    InstallKeyFilter(&edit, TKeyFilterKind::Integer);
+    SendKey(&edit, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    EXPECT_EQ(edit.text(), "5");
+    SendSelectAll(&edit);
+    SendKey(&edit, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    EXPECT_EQ(edit.text(), "1234") << "over the selection it fits";
 }
 
 TEST(KeyFilters, TheFunctionsDiscardByZeroAndRefuseWhatIsNoEdit)

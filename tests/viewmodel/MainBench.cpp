@@ -10,8 +10,9 @@ TMainBench::TMainBench(TDeviceSocket::TLinkFactory ALinks) : Units(std::move(ALi
 {
     if (auto* sink = dynamic_cast<TLogCodeSite*>(Log.get()))
         sink->SetObserver([this](int type, const QString& text) {
+            std::lock_guard lock(FErrorsLock);
             if (type == lmtError)
-                Errors << text;
+                FErrors << text;
         });
 
     // Wrap the controller's end handler to see every end after the controller has handled it.
@@ -83,10 +84,19 @@ void TMainBench::BreakDatabase()
 
 bool TMainBench::ErrorLogged(const QString& text) const
 {
-    for (const QString& e : Errors)
+    std::lock_guard lock(FErrorsLock);
+    for (const QString& e : FErrors)
         if (e.contains(text))
             return true;
     return false;
+}
+
+THcpSequence TMainBench::StepAfterEnd(TPacketScenario s) const
+{
+    for (size_t i = 0; i < Ends.size(); ++i)
+        if (Ends[i].first == s)
+            return StepsAfterEnds[i];
+    return THcpSequence::hsNone;
 }
 
 void TMainBench::AttachCable()

@@ -6,12 +6,14 @@
 #include "model/_svc.DB.h"
 #include "support/ScriptedMeter.h"
 #include "support/TestDeviceSource.h"
+#include "support/TestWait.h"
 #include "support/UnitsBench.h"
 #include "viewmodel/vm.Main.h"
 
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -37,9 +39,9 @@ public:
     // Cable: the scripted meter on a pseudo-terminal arrives as a cable; one transaction.
     QString MeterDeviceIDCode() const { return Meter.ID() + Meter.IDCode(); }
     void AttachCable();
-    bool RunCable(int timeoutMs = 5000);
+    bool RunCable(int timeoutMs = kTestWaitMs);
     // Waits until one more transaction has ended.
-    bool WaitForEnd(int timeoutMs = 5000);
+    bool WaitForEnd(int timeoutMs = kTestWaitMs);
 
     TScriptedMeter Meter;        // outlives the device socket, which may have its port open
     TUnitsBench Units;
@@ -50,8 +52,12 @@ public:
     std::vector<std::pair<TPacketScenario, bool>> Ends;
     // The controller's step right after each end, before the reader's next contact can move it.
     std::vector<THcpSequence> StepsAfterEnds;
-    QStringList Errors;
+    // The step right after the first end of scenario s that happened; hsNone when there was none.
+    THcpSequence StepAfterEnd(TPacketScenario s) const;
 
 private:
     std::vector<TMsgProc> FRecorders;
+    // Errors may be logged from the reader's worker thread.
+    mutable std::mutex FErrorsLock;
+    QStringList FErrors;
 };

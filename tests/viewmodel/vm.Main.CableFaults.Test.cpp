@@ -4,6 +4,7 @@
 
 #include "device/mSocket.CP210x.h"
 #include "model/m.db.h"
+#include "support/TestWait.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -51,7 +52,7 @@ struct TFaultBench
     void RunMeter()
     {
         B.Meter.StartTransaction();
-        EXPECT_TRUE(ProcessEventsUntil([&] { return !B.Meter.Busy(); }, 5000));
+        EXPECT_TRUE(ProcessEventsUntil([&] { return !B.Meter.Busy(); }, kTestWaitMs));
         QTest::qWait(100);
     }
 
@@ -65,7 +66,7 @@ struct TFaultBench
                 if (B.Ends[i].second)
                     return true;
             return false;
-        }, 15000);   // a loaded machine under the sanitizers can take seconds; success returns at once
+        }, kTestWaitMs);
     }
 
     QList<int> StoredValues() const

@@ -5,6 +5,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "viewmodel/vm.Main.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,9 @@ TEST(MainLogin, DeviceChangesBeforeTheLoginAreIgnoredThenTheMeterIsFound)
     EXPECT_EQ(barCalls, 1);
     EXPECT_TRUE(vm.CP210xConnected());
     EXPECT_EQ(sent, QStringList{"change"});
-    ProcessEventsUntil([&] { return !meter.Busy(); }, 3000);
+    ProcessEventsUntil([&] { return !meter.Busy(); }, kTestWaitMs);
     meter.StartTransaction();
-    EXPECT_TRUE(ProcessEventsUntil([&] { return sent.contains("shown"); }, 5000));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return sent.contains("shown"); }, kTestWaitMs));
 
     MsgRouter->RemoveHandler(QString::fromLatin1(enDeviceChange), recorder);
     MsgRouter->RemoveHandler(QString::fromLatin1(enGlucoseFromDevice), shown);

@@ -4,6 +4,7 @@
 
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST(MainModal, KnownMetersDownloadWaitsForTheModalDialog)
     EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone) << "the meter is served on meanwhile";
 
     modal = false;
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !b.Sent.isEmpty(); }, 2000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !b.Sent.isEmpty(); }, kTestWaitMs));
     EXPECT_EQ(b.Sent, (QStringList{"enUserAssigned", "enGlucoseFromUser", "enGlucoseTimeLineDraw"}));
     EXPECT_EQ(b.StoredReadings(userID), 4);
     EXPECT_EQ(b.Main().PendingDownloads(), 0);
@@ -65,7 +66,7 @@ TEST(MainModal, KeptDownloadsKeepTheirOwnMeterAndReadings)
     EXPECT_EQ(b.Main().PendingDownloads(), 2);
 
     modal = false;
-    ASSERT_TRUE(ProcessEventsUntil([&] { return shown.size() == 2; }, 2000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return shown.size() == 2; }, kTestWaitMs));
     ASSERT_TRUE(shown[0] && shown[1]) << "the readings travel with their meter";
     EXPECT_EQ(shown[0]->DeviceInfo().GetS("ID"), firstID);
     EXPECT_EQ(shown[0]->GetCount(), 3);

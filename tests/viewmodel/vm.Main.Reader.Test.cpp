@@ -96,7 +96,7 @@ TEST(MainReader, NoReadingsGoesBackToReadingTheDeviceInformation)
     r.Connect();
     r.Sim.Enter(r.Tag);
     ASSERT_TRUE(WaitUntil([&] { return r.Ended(psReadDvcInfo); }));
-    EXPECT_EQ(r.B.Main().Sequence(), THcpSequence::hsReadDvcInfo);
+    EXPECT_EQ(r.B.StepAfterEnd(psReadDvcInfo), THcpSequence::hsReadDvcInfo);
     EXPECT_FALSE(r.Ended(psReadMeasurements));
 }
 
@@ -109,7 +109,8 @@ TEST(MainReader, StoreFailureReturnsToTheStartAndWritesNoID)
     r.Sim.Enter(r.Tag);
     ASSERT_TRUE(WaitUntil([&] { return r.Ended(psReadMeasurements); }));
     EXPECT_TRUE(r.B.ErrorLogged("EndTransProcess"));
-    EXPECT_EQ(r.B.Main().Sequence(), THcpSequence::hsNone);
+    // As the end left it: the tag stays, and its next contact moves the step on at any moment.
+    EXPECT_EQ(r.B.StepAfterEnd(psReadMeasurements), THcpSequence::hsNone);
     EXPECT_FALSE(r.Ended(psWriteID));
     EXPECT_EQ(BytesToHex(r.Sim.DeviceInfo(r.Tag).mid(16, 16)), kIDCode) << "the meter keeps its ID";
 }
@@ -149,13 +150,13 @@ TEST(MainReader, AFailedReadIsTriedAgainWhileTheTagStaysAndTheLastFailureIsShown
         r.Sim.Enter(r.Tag);
         const bool givesUp = c.failures >= TvmMain::MeasureTries;
         if (!givesUp) {
-            ASSERT_TRUE(WaitUntil([&] { return r.B.Sent.contains("enGlucoseFromUser"); }, 15000));
+            ASSERT_TRUE(WaitUntil([&] { return r.B.Sent.contains("enGlucoseFromUser"); }));
             EXPECT_EQ(r.B.StoredReadings(userID), 30);
             EXPECT_TRUE(failures.isEmpty());
             EXPECT_EQ(r.Sim.Calls("Measure"), 2 * (c.failures + 1)) << "each try reads from the first interval";
             continue;
         }
-        ASSERT_TRUE(WaitUntil([&] { return !failures.isEmpty(); }, 15000));
+        ASSERT_TRUE(WaitUntil([&] { return !failures.isEmpty(); }));
         EXPECT_EQ(failures, QStringList{TvmMain::ReadingsNotReadText()});
         EXPECT_EQ(r.B.StoredReadings(userID), 0);
         EXPECT_EQ(r.Sim.Calls("Measure"), 2 * TvmMain::MeasureTries);

@@ -11,6 +11,7 @@
 #include "viewmodel/vm.Glucose.Chart.h"
 #include "viewmodel/vm.User.Glucose.h"
 #include "viewmodel/vm.User.Info.h"
+#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ TEST(UserGlucose, CreateNewUserStoresTheKeptDownloadAndSelectsThePerson)
     ASSERT_TRUE(Page().CanAssign());
 
     b.Devices->Remove(cable);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return b.Socket().Info().GetS("ID").isEmpty(); }, 2000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return b.Socket().Info().GetS("ID").isEmpty(); }, kTestWaitMs));
 
     TEditDlgStub dialog(true);
     b.Sent.clear();
