@@ -4,6 +4,7 @@
 
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
+#include "platform/SQLite.h"
 #include "viewmodel/GlucoseBench.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,35 @@ TEST(GlucoseAnalyser, OnlyControlSolutionReadings)
     EXPECT_EQ(vm.LogAnalysis().TotalCnt(), 0);
     EXPECT_EQ(vm.GetCells(TAnalyserRow::arTotal, TAnalyserCol::acAvg), "0");
     EXPECT_EQ(vm.GetCells(TAnalyserRow::arTotal, TAnalyserCol::acMin), "0");
+}
+
+// Values written into the store by another program, at and beyond the limits of a reading's
+// type: one that fits is taken as it is and adds up without wrapping; one that does not fit reads
+// as an unreadable value does, in the statistics and in the logbook alike.
+TEST(GlucoseAnalyser, StoredValuesBeyondTheReadingsTypeNeverWrap)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180, 7);
+    const int id = b.StoreUser({{March(4, 8), 101, 0x10}, {March(4, 9), 102, 0x10}, {March(4, 10), 103, 0x10},
+                                {March(4, 11), 104, 0x10}, {March(4, 12), 105, 0x10}});
+    // A connection of its own, as another program would have.
+    TSQLiteDatabase("db.s3db").ExecSQL(
+        "UPDATE glucoses SET Value = 2147483647 WHERE Value IN (101, 102);"
+        "UPDATE glucoses SET Value = 2500000000 WHERE Value = 103;"
+        "UPDATE glucoses SET Value = -2147483649 WHERE Value = 104;"
+        "UPDATE glucoses SET Value = 'unreadable' WHERE Value = 105;");
+    b.ShowUser(id);
+    const TvmGlucoseAnalyser& vm = b.Analyser();
+    ASSERT_EQ(vm.Count(), 5);
+    const int values[] = {2147483647, 2147483647, 0, 0, 0};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(vm.GetValue(i), values[i]) << i;
+    EXPECT_EQ(b.Logbook().GetValueStr(2), b.Logbook().GetValueStr(4)) << "as the unreadable one";
+    // (2 x 2147483647) / 5 = 858993458.8
+    EXPECT_EQ(Row(vm, TAnalyserRow::arPreMeal),
+              QStringList({"Pre-meal", "858993458", "0", "2147483647", "1176225280.0", "3", "0", "2", "5"}));
+    EXPECT_EQ(Row(vm, TAnalyserRow::arTotal).mid(1, 3), QStringList({"858993458", "0", "2147483647"}));
+    EXPECT_EQ(Day(vm, TDay::Mon).mid(1, 3), QStringList({"858993458", "0", "2147483647"}));
 }
 
 TEST(GlucoseAnalyser, ValueAssignedRunsAfterTheRecalculation)
