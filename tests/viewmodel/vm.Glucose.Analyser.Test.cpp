@@ -75,15 +75,33 @@ TEST(GlucoseAnalyser, HandMadeWeekOnTheChartPage)
     EXPECT_EQ(TvmGlucoseAnalyser::GetColStrs(8), "Count");
 }
 
-TEST(GlucoseAnalyser, MmolLCellsUseTheLanguagesSeparatorAndDeviationsTheGlobalOne)
+// The program has no regional settings of its own, so the global separator the deviations are
+// written with is the interface language's, as in the averages and extremes beside them.
+TEST(GlucoseAnalyser, EveryDecimalOfARowUsesTheInterfaceLanguagesSeparator)
 {
-    TGlucoseBench b(3);   // Finnish
-    b.SetSettings(1, 70, 180, 7);
-    b.ShowDownload({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
-    const TvmGlucoseAnalyser& vm = b.Analyser();
-    EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acAvg), "6,1");   // 110 mg/dL
-    EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acSD), "0.8");    // 14.14 mg/dL
-    EXPECT_EQ(vm.GetCellDayStrs(TDay::Mon, TAnalyserCol::acKind), "ma");
+    struct Case { int Language; const char* Name; QChar Separator; const char* DayName; };
+    const Case cases[] = {{0, "Korean", '.', nullptr}, {1, "English", '.', "Mon"}, {2, "Chinese", '.', nullptr},
+                          {3, "Finnish", ',', "ma"},  {4, "Swedish", ',', nullptr}, {5, "Italian", ',', nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGlucoseBench b(c.Language);
+        const auto with = [&](const char* AText) { return QString::fromLatin1(AText).replace('.', c.Separator); };
+        const TvmGlucoseAnalyser& vm = b.Analyser();
+        b.SetSettings(0, 70, 180, 7);
+        b.ShowDownload({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
+        EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acSD), with("14.1"));
+        EXPECT_EQ(vm.GetCellDayStrs(TDay::Mon, TAnalyserCol::acSD), with("14.1"));
+
+        b.SetSettings(1, 70, 180, 7);
+        b.ShowDownload({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
+        EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acAvg), with("6.1"));   // 110 mg/dL
+        EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acMin), with("5.6"));
+        EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acSD), with("0.8"));   // 14.14 mg/dL
+        EXPECT_EQ(vm.GetCells(TAnalyserRow::arTotal, TAnalyserCol::acSD), with("0.8"));
+        EXPECT_EQ(vm.GetCellDayStrs(TDay::Mon, TAnalyserCol::acSD), with("0.8"));
+        if (c.DayName)
+            EXPECT_EQ(vm.GetCellDayStrs(TDay::Mon, TAnalyserCol::acKind), c.DayName);
+    }
 }
 
 TEST(GlucoseAnalyser, ReportAndExportForceGraphAndRestoreOnce)
