@@ -147,18 +147,15 @@ void TGroupedHeaderView::paintSection(QPainter* APainter, const QRect& ARect, in
         APainter->restore();
         return;
     }
-    // The section's own caption below the band; above it, its share of the band, with the group's
-    // caption drawn across the whole band and clipped to this section.
+    // The section's own caption below the band; above it, its share of one cell that spans the
+    // whole group, caption and all, so the band reads as one from the first column to the last.
     const int band = BandHeight();
     PaintCell(APainter, QRect(ARect.left(), ARect.top() + band, ARect.width(), ARect.height() - band), ALogicalIndex,
               Caption(ALogicalIndex));
-    const QRect upper(ARect.left(), ARect.top(), ARect.width(), band);
-    PaintCell(APainter, upper, ALogicalIndex, QString());
-    APainter->setClipRect(upper, Qt::IntersectClip);
+    APainter->setClipRect(QRect(ARect.left(), ARect.top(), ARect.width(), band), Qt::IntersectClip);
     QRect whole = GroupRect();
     whole.moveTop(ARect.top());
-    APainter->setPen(palette().color(QPalette::ButtonText));
-    APainter->drawText(whole, Qt::AlignCenter, FCaption);
+    PaintCell(APainter, whole, FLast, FCaption);
     APainter->restore();
 }
 

@@ -16,6 +16,8 @@ public:
 
     void SetGroup(int AFirst, int ALast, const QString& ACaption);
     const QString& GroupCaption() const { return FCaption; }
+    int GroupFirst() const { return FFirst; }
+    int GroupLast() const { return FLast; }
     // The band over the group, in the header's coordinates.
     QRect GroupRect() const;
 

@@ -182,7 +182,8 @@ TEST(MainWindowFit, UserListAndReadingsPageTextsAreWholeInEveryLanguage)
 
 // The statistics in the main window at its designed width and at the width it is narrowed to on
 // a 1024-pixel screen, in both layouts and every language: no horizontal scroll bar, every column
-// as wide as its numbers and its caption (which may take two lines or a smaller font).
+// as wide as its numbers and its caption (which may take two lines or a smaller font), and the
+// group's caption over one band from Hypo to Sum.
 TEST(MainWindowFit, StatisticsColumnsAreWholeAtBothWidthsInEveryLanguage)
 {
     const TextsFit::TProgramStyle style;
@@ -244,6 +245,29 @@ TEST(MainWindowFit, StatisticsColumnsAreWholeAtBothWidthsInEveryLanguage)
                     EXPECT_LE(needed.width(), room.width()) << "caption \"" << caption.toStdString() << "\" is cut";
                     EXPECT_LE(needed.height(), room.height()) << "caption \"" << caption.toStdString() << "\" is cut";
                 }
+                // One band over the counts, from Hypo's left edge to Sum's right edge, holding its
+                // caption.
+                const int hypo = TAnalyserColHelper::ToInteger(TAnalyserCol::acHypo);
+                const int sum = TAnalyserColHelper::ToInteger(TAnalyserCol::acCount);
+                const QRect band = header->GroupRect();
+                EXPECT_EQ(header->GroupFirst(), hypo);
+                EXPECT_EQ(header->GroupLast(), sum);
+                EXPECT_EQ(band.left(), header->sectionViewportPosition(hypo));
+                EXPECT_EQ(band.right(), header->sectionViewportPosition(sum) + header->sectionSize(sum) - 1);
+                EXPECT_LE(captions.horizontalAdvance(header->GroupCaption()) + 12, band.width()) << "the group's caption is cut";
+                // Drawn as one cell: no column line crosses the band between Hypo and Sum, while
+                // the columns before it have theirs at the same height.
+                const QImage shot = header->grab().toImage();
+                const int y = band.top() + 2;
+                const auto line = [&](int AFrom, int ATo) {
+                    for (int x = AFrom; x <= ATo; ++x)
+                        if (Near(shot.pixelColor(x, y), QColor(0xD0, 0xD7, 0xDF), 6))
+                            return true;
+                    return false;
+                };
+                EXPECT_FALSE(line(band.left() + 1, band.right() - 2)) << "the band is split into columns";
+                const int sd = TAnalyserColHelper::ToInteger(TAnalyserCol::acSD);
+                EXPECT_TRUE(line(header->sectionViewportPosition(sd) - 2, header->sectionViewportPosition(hypo) + 1)) << "no column lines at all";
             }
         }
     }
