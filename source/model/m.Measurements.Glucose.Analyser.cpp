@@ -55,7 +55,7 @@ void TDayInfos::Add(int AValue)
 void TDayInfos::Calc()
 {
     StdDev = StdDevOf(FValues);
-    Avg = Sum != 0 && Cnt() != 0 ? Sum / Cnt() : 0;
+    Avg = Sum != 0 && Cnt() != 0 ? static_cast<int>(Sum / Cnt()) : 0;
 }
 
 void TLogAnalysis::Clear(int AHypo, int AHyper)

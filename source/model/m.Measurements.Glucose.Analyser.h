@@ -59,7 +59,7 @@ public:
 
     float StdDev = 0;
     int Avg = 0;
-    int Sum = 0;
+    qint64 Sum = 0;   // 64 bits: the sum of values of any size never wraps around
     int Max = 0;
     int Other = 0;   // within the target range
     int Hypo = 0;
@@ -75,14 +75,18 @@ private:
 class TLogAnalysis
 {
 public:
-    // Sums and counts of one target class, split by meal class.
+    // Sums and counts of one target class, split by meal class. The sums are 64 bits wide, so
+    // that values of any size never wrap around.
     struct TItem
     {
-        int PreMeal = 0, PreMealCnt = 0;
-        int PostMeal = 0, PostMealCnt = 0;
-        int Other = 0, OtherCnt = 0;
+        qint64 PreMeal = 0;
+        int PreMealCnt = 0;
+        qint64 PostMeal = 0;
+        int PostMealCnt = 0;
+        qint64 Other = 0;
+        int OtherCnt = 0;
         void Clear() { *this = TItem(); }
-        int Total() const { return PreMeal + PostMeal + Other; }
+        qint64 Total() const { return PreMeal + PostMeal + Other; }
         int TotalCnt() const { return PreMealCnt + PostMealCnt + OtherCnt; }
     };
 
@@ -131,7 +135,8 @@ public:
 
 private:
     static int Sentinel(int value) { return value > 65534 ? 0 : value; }
-    static int Quotient(int sum, int count) { return sum > 0 && count > 0 ? sum / count : 0; }
+    // The average of values of the reading's type is of that type again.
+    static int Quotient(qint64 sum, int count) { return sum > 0 && count > 0 ? static_cast<int>(sum / count) : 0; }
     TDayInfos& DayOf(TDateTime ADate);
 
     int FHypo = 0, FHyper = 0;

@@ -1,5 +1,8 @@
 #include "platform/dorm.Object.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 void CopyInto(const TdormObject& AFrom, TdormObject& ATo)
@@ -24,4 +27,18 @@ std::unique_ptr<TdormObject> dormCopy(const TdormObject& AObject)
     std::unique_ptr<TdormObject> copy = AObject.ClassInfo().Create();
     CopyInto(AObject, *copy);
     return copy;
+}
+
+int dorm::IntOf(const QVariant& AValue)
+{
+    constexpr auto kMin = std::numeric_limits<int>::min();
+    constexpr auto kMax = std::numeric_limits<int>::max();
+    const int type = AValue.typeId();
+    if (type == QMetaType::Double || type == QMetaType::Float) {
+        const double d = std::round(AValue.toDouble());
+        return std::isfinite(d) && d >= kMin && d <= kMax ? static_cast<int>(d) : 0;
+    }
+    bool ok = false;
+    const qlonglong wide = AValue.toLongLong(&ok);
+    return ok && wide >= kMin && wide <= kMax ? static_cast<int>(wide) : 0;
 }

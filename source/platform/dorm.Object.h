@@ -108,12 +108,16 @@ template <class T> std::unique_ptr<T> dormCopy(const T& AObject)
 // Builders of property and relation entries from member functions of T.
 namespace dorm {
 
+// A stored value as an integer property takes it: 0, as for an unreadable value, when it is no
+// number or lies outside the integer's range, so that it never wraps around.
+int IntOf(const QVariant& AValue);
+
 template <class T>
 TdormPropertyInfo IntProperty(const char* name, int (T::*get)() const, void (T::*set)(int))
 {
     return {QString::fromLatin1(name), TdormFieldType::ftInteger,
             [get](const TdormObject& o) { return QVariant((static_cast<const T&>(o).*get)()); },
-            [set](TdormObject& o, const QVariant& v) { (static_cast<T&>(o).*set)(v.toInt()); },
+            [set](TdormObject& o, const QVariant& v) { (static_cast<T&>(o).*set)(IntOf(v)); },
             [set](TdormObject& o, int v) { (static_cast<T&>(o).*set)(v); },
             {}};
 }

@@ -4,15 +4,26 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
+namespace {
+// A section's padding and border, as the style sheet gives them (3 and 6 pixels, one line).
+constexpr int kPadX = 14;
+constexpr int kPadY = 8;
+// Centred, taking as many lines as the header's height gives.
+const Qt::Alignment kCaptionAlignment(QFlag(Qt::AlignCenter | Qt::TextWordWrap));
+} // namespace
+
 TGroupedHeaderView::TGroupedHeaderView(QWidget* AParent) : QHeaderView(Qt::Horizontal, AParent)
 {
-    setDefaultAlignment(Qt::AlignCenter);
+    setDefaultAlignment(kCaptionAlignment);
     setSectionsClickable(false);
     setSectionsMovable(false);
     setHighlightSections(false);
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
+    FCaptionFont = bold;
 }
 
 void TGroupedHeaderView::SetGroup(int AFirst, int ALast, const QString& ACaption)
@@ -20,15 +31,84 @@ void TGroupedHeaderView::SetGroup(int AFirst, int ALast, const QString& ACaption
     FFirst = AFirst;
     FLast = ALast;
     FCaption = ACaption;
+    updateGeometry();
+    // The view takes the header's new height from its size hint.
+    Q_EMIT geometriesChanged();
     viewport()->update();
+}
+
+void TGroupedHeaderView::SetCaptionLayout(const QFont& AFont, int ALines)
+{
+    if (AFont == FCaptionFont && ALines == FLines)
+        return;
+    FCaptionFont = AFont;
+    FLines = std::max(1, ALines);
+    // The sections draw their captions in the header's font.
+    setFont(AFont);
+    updateGeometry();
+    Q_EMIT geometriesChanged();
+    viewport()->update();
+}
+
+int TGroupedHeaderView::CaptionWidth(const QString& ACaption, int ALines) const
+{
+    return CaptionWidth(ACaption, ALines, FCaptionFont);
+}
+
+int TGroupedHeaderView::CaptionWidth(const QString& ACaption, int ALines, const QFont& AFont) const
+{
+    const QFontMetrics metrics(AFont);
+    const QString text = ACaption.trimmed();
+    int width = metrics.horizontalAdvance(text);
+    if (ALines >= 2) {
+        // The narrowest split into two lines at a space.
+        for (qsizetype i = text.indexOf(QLatin1Char(' ')); i > 0; i = text.indexOf(QLatin1Char(' '), i + 1))
+            width = std::min(width, std::max(metrics.horizontalAdvance(text.left(i).trimmed()),
+                                             metrics.horizontalAdvance(text.mid(i + 1).trimmed())));
+    }
+    return width + kPadX;
+}
+
+int TGroupedHeaderView::BandHeight() const
+{
+    if (FFirst < 0)
+        return 0;
+    // Measured on the text: a CJK face that fills in for the font is taller than the font.
+    const QFontMetrics metrics(FCaptionFont);
+    return std::max(metrics.height(), metrics.boundingRect(FCaption).height()) + kPadY;
 }
 
 QSize TGroupedHeaderView::sizeHint() const
 {
     QSize size = QHeaderView::sizeHint();
-    if (FFirst >= 0)
-        size.setHeight(2 * fontMetrics().height() + 12);
+    const QFontMetrics metrics(FCaptionFont);
+    int captions = FLines * metrics.lineSpacing();
+    for (int i = 0; i < count(); ++i)
+        if (!isSectionHidden(i) && sectionSize(i) > kPadX)
+            captions = std::max(captions, metrics.boundingRect(QRect(0, 0, sectionSize(i) - kPadX, 1000), kCaptionAlignment, Caption(i)).height());
+    size.setHeight(BandHeight() + captions + kPadY);
     return size;
+}
+
+void TGroupedHeaderView::HeightFollow()
+{
+    updateGeometry();
+    Q_EMIT geometriesChanged();
+}
+
+QSize TGroupedHeaderView::sectionSizeFromContents(int ALogicalIndex) const
+{
+    QSize size = QHeaderView::sectionSizeFromContents(ALogicalIndex);
+    const QString caption = Caption(ALogicalIndex);
+    if (!caption.trimmed().isEmpty())
+        size.setWidth(CaptionWidth(caption, FLines));
+    size.setHeight(sizeHint().height());
+    return size;
+}
+
+QString TGroupedHeaderView::Caption(int ALogicalIndex) const
+{
+    return model() ? model()->headerData(ALogicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
 }
 
 QRect TGroupedHeaderView::GroupRect() const
@@ -37,36 +117,45 @@ QRect TGroupedHeaderView::GroupRect() const
         return QRect();
     const int left = sectionViewportPosition(FFirst);
     const int right = sectionViewportPosition(FLast) + sectionSize(FLast);
-    return QRect(left, 0, right - left, height() / 2);
+    return QRect(left, 0, right - left, BandHeight());
+}
+
+QRect TGroupedHeaderView::CaptionRect(int ALogicalIndex) const
+{
+    const int top = InGroup(ALogicalIndex) ? BandHeight() : 0;
+    return QRect(sectionViewportPosition(ALogicalIndex), top, sectionSize(ALogicalIndex), height() - top);
+}
+
+void TGroupedHeaderView::PaintCell(QPainter* APainter, const QRect& ARect, int ALogicalIndex, const QString& AText) const
+{
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = ARect;
+    opt.section = ALogicalIndex;
+    opt.text = AText;
+    opt.textAlignment = kCaptionAlignment;
+    opt.position = QStyleOptionHeader::Middle;
+    APainter->setFont(FCaptionFont);
+    style()->drawControl(QStyle::CE_Header, &opt, APainter, this);
 }
 
 void TGroupedHeaderView::paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const
 {
+    APainter->save();
     if (!InGroup(ALogicalIndex)) {
-        QHeaderView::paintSection(APainter, ARect, ALogicalIndex);
+        PaintCell(APainter, ARect, ALogicalIndex, Caption(ALogicalIndex));
+        APainter->restore();
         return;
     }
-    // The section's own caption in the lower half; its share of the group band above, with the
-    // group's caption drawn across the whole band and clipped to this section.
-    const int half = ARect.height() / 2;
-    const QRect lower(ARect.left(), ARect.top() + half, ARect.width(), ARect.height() - half);
-    QHeaderView::paintSection(APainter, lower, ALogicalIndex);
-
-    const QRect upper(ARect.left(), ARect.top(), ARect.width(), half);
-    QStyleOptionHeader opt;
-    initStyleOption(&opt);
-    opt.rect = upper;
-    opt.section = ALogicalIndex;
-    opt.text.clear();
-    opt.position = QStyleOptionHeader::Middle;
-    APainter->save();
-    APainter->setClipRect(upper);
-    style()->drawControl(QStyle::CE_HeaderSection, &opt, APainter, this);
-    QRect band = GroupRect();
-    band.moveTop(ARect.top());
-    APainter->setFont(font());
-    APainter->setPen(palette().color(QPalette::ButtonText));
-    APainter->drawText(band, Qt::AlignCenter, FCaption);
+    // The section's own caption below the band; above it, its share of one cell that spans the
+    // whole group, caption and all, so the band reads as one from the first column to the last.
+    const int band = BandHeight();
+    PaintCell(APainter, QRect(ARect.left(), ARect.top() + band, ARect.width(), ARect.height() - band), ALogicalIndex,
+              Caption(ALogicalIndex));
+    APainter->setClipRect(QRect(ARect.left(), ARect.top(), ARect.width(), band), Qt::IntersectClip);
+    QRect whole = GroupRect();
+    whole.moveTop(ARect.top());
+    PaintCell(APainter, whole, FLast, FCaption);
     APainter->restore();
 }
 

@@ -7,6 +7,7 @@
 #include "view/mvw.vForm.Helpers.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,8 +17,12 @@
 #include <QScrollBar>
 #include <QTableView>
 
-#include <algorithm>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -37,6 +42,10 @@ struct TColumn
 // In the order of the fields.
 const TColumn kColumns[] = {{" ", 110}, {"Avg", 85}, {"Min", 75}, {"Max", 75}, {"SD", 50},
                             {"Hypo", 70}, {"Target", 70}, {"Hyper", 70}, {"Sum", 0}};
+// The last column takes the rest of the width; this is what it asks where room is short.
+constexpr int kLastColumnWidth = 70;
+// A cell's text margins and grid line.
+constexpr int kCellPadding = 10;
 constexpr int kGroupFirst = 5;
 constexpr int kGroupLast = 8;
 constexpr int kRowHeight = 25;
@@ -188,6 +197,8 @@ TvGlucoseAnalyser::TvGlucoseAnalyser(QWidget* AOwner) : Tv(AOwner, QString::from
             FHeader->resizeSection(c, kColumns[c].Width);
         }
     FHeader->setStretchLastSection(true);
+    // The columns' own needs decide; the style's minimum (a CJK font's widest glyph) would not.
+    FHeader->setMinimumSectionSize(20);
     FGridUtil = std::make_shared<TSimpleGridUtil>(FGrid);
 
     // The summary rows stay at the top while the weekdays scroll: a second view of the same
@@ -272,23 +283,78 @@ void TvGlucoseAnalyser::Retranslate()
 
 void TvGlucoseAnalyser::ColumnsFit()
 {
-    // Some languages' captions and row names are longer than the columns are wide: a column grows
-    // to hold them whole, measured as the header and the cells draw them.
+    // Every column whole in the width the grid has, in every language: a column takes what its
+    // numbers and caption ask, the designed width where there is room for it, and the last
+    // column the rest. Where the captions ask too much, they take two lines, then a smaller font;
+    // the numbers always keep their room.
+    if (FFitting)
+        return;
+    FFitting = true;
     ensurePolished();
-    QFont bold = FHeader->font();
-    bold.setBold(true);
-    const QFontMetrics captions(bold);
-    for (int c = 1; c < TvmGlucoseAnalyser::ColAnalyserCnt; ++c)
-        if (kColumns[c].Width > 0)
-            FHeader->resizeSection(c, std::max({kColumns[c].Width, captions.horizontalAdvance(vTr(kColumns[c].Caption)) + 12,
-                                                FHeader->sectionSizeHint(c)}));
-    QFont cellBold = FGrid->font();
-    cellBold.setBold(true);
-    const QFontMetrics names(cellBold);
-    int names0 = kColumns[0].Width;
-    for (int row = 0; row < FModel->rowCount(); ++row)
-        names0 = std::max(names0, names.horizontalAdvance(FModel->index(row, 0).data().toString()) + 16);
-    FHeader->resizeSection(0, names0);
+    constexpr int count = TvmGlucoseAnalyser::ColAnalyserCnt;
+    const int available = FGrid->viewport()->width();
+    QFont cellFont = FGrid->font();
+    QFont boldCell = cellFont;
+    boldCell.setBold(true);
+    std::array<int, count> content{}, designed{};
+    std::array<QString, count> captions;
+    for (int c = 0; c < count; ++c) {
+        designed[c] = kColumns[c].Width > 0 ? kColumns[c].Width : kLastColumnWidth;
+        captions[c] = c == 0 ? QString() : vTr(kColumns[c].Caption);
+        const QFontMetrics metrics(c == 0 ? boldCell : cellFont);
+        for (int row = 0; row < FModel->rowCount(); ++row)
+            content[c] = std::max(content[c], metrics.horizontalAdvance(FModel->index(row, c).data().toString()) + kCellPadding);
+    }
+    const QString group = vTr("Count of measurement");
+    QFont captionFont = cellFont;
+    captionFont.setBold(true);
+    const double basePx = QFontInfo(captionFont).pixelSize();
+
+    struct TTry { int Lines; double Scale; };
+    static const TTry tries[] = {{1, 1.0}, {2, 1.0}, {2, 0.92}, {2, 0.85}, {2, 0.78}, {2, 0.72}};
+    std::array<int, count> need{};
+    QFont font;
+    int lines = 1;
+    for (const TTry& t : tries) {
+        font = captionFont;
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(basePx * t.Scale))));
+        lines = t.Lines;
+        for (int c = 0; c < count; ++c)
+            need[c] = std::max(content[c], captions[c].trimmed().isEmpty() ? 0 : FHeader->CaptionWidth(captions[c], lines, font));
+        // The group's caption, on one line, over its columns.
+        int groupWidth = 0;
+        for (int c = kGroupFirst; c <= kGroupLast; ++c)
+            groupWidth += need[c];
+        const int short_ = FHeader->CaptionWidth(group, 1, font) - groupWidth;
+        for (int c = kGroupFirst; short_ > 0 && c <= kGroupLast; ++c)
+            need[c] += (short_ + kGroupLast - c) / (kGroupLast - kGroupFirst + 1);
+        if (std::accumulate(need.begin(), need.end(), 0) <= available)
+            break;
+    }
+    FHeader->SetCaptionLayout(font, lines);
+
+    // From what the columns need towards their designed widths, as far as the width reaches.
+    std::array<int, count> width = need;
+    int room = available - std::accumulate(need.begin(), need.end(), 0);
+    int slack = 0;
+    for (int c = 0; c < count; ++c)
+        slack += std::max(0, designed[c] - need[c]);
+    if (room > 0 && slack > 0) {
+        const double share = std::min(1.0, static_cast<double>(room) / slack);
+        for (int c = 0; c < count; ++c)
+            width[c] += static_cast<int>(std::floor(std::max(0, designed[c] - need[c]) * share));
+    }
+    for (int c = 0; c + 1 < count; ++c)
+        FHeader->resizeSection(c, width[c]);
+    // The last column stretches over the rest, which is never less than its own need.
+    FHeader->resizeSection(count - 1, width[count - 1]);
+    FHeader->HeightFollow();
+    FixedRowsPlace();
+    FFitting = false;
+    // A header of another height may have brought or taken the vertical scroll bar.
+    if (FGrid->viewport()->width() != available && ++FRefits < 3)
+        ColumnsFit();
+    FRefits = 0;
 }
 
 void TvGlucoseAnalyser::DataCntAssign(int ATotal, int ACSCnt)
@@ -357,8 +423,10 @@ void TvGlucoseAnalyser::ShowPeriodType()
 
 bool TvGlucoseAnalyser::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    if (AWatched == FGrid->viewport() && AEvent->type() == QEvent::Resize)
+    if (AWatched == FGrid->viewport() && AEvent->type() == QEvent::Resize) {
+        ColumnsFit();
         EmptyTextPlace();
+    }
     return Tv::eventFilter(AWatched, AEvent);
 }
 

@@ -38,7 +38,7 @@ private:
     void ShowPeriodType();
     void EmptyTextPlace();
     void FixedRowsPlace();
-    // Column widths from the captions and the row names shown.
+    // Column widths from the grid's width, the captions and the cells shown.
     void ColumnsFit();
 
     QLabel* FLabelAnalysisWay;
@@ -57,6 +57,8 @@ private:
     TGridDataModel* FModel;
     IRealGridPlusUtilPtr FGridUtil;
     bool FLoading = false;
+    bool FFitting = false;
+    int FRefits = 0;
 };
 
 // The counters' pictures: 0 all readings, 1 those analysed, 2 control solution.

@@ -135,11 +135,15 @@ QString TvmGlucose::CvrtValue(int AValue) const
 
 QString TvmGlucose::CvrtValue(float AValue) const
 {
+    // The program has no regional settings of its own: the global separator is the interface
+    // language's, as in every other figure of the row.
+    QString text;
     switch (GlucoseUnit()) {
-    case 0: return Format(QStringLiteral("%.1f"), {static_cast<double>(AValue)});
-    case 1: return Format(QStringLiteral("%.1f"), {static_cast<double>(AValue) / kMmolFactor});
+    case 0: text = Format(QStringLiteral("%.1f"), {static_cast<double>(AValue)}); break;
+    case 1: text = Format(QStringLiteral("%.1f"), {static_cast<double>(AValue) / kMmolFactor}); break;
     default: return QString();
     }
+    return text.replace(QLatin1Char('.'), DecimalSeparator());
 }
 
 QString TvmGlucose::CvrtValueStr(const QString& AValue) const { return CvrtValueStr(TmgdL::Value(AValue)); }

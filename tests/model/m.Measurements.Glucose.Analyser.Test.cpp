@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -134,6 +136,41 @@ TEST(LogAnalysis, FractionIsDroppedAndSampleDeviationUsed)
     EXPECT_NEAR(a.TotalStdDev, 0.70711f, 1e-5);
     EXPECT_EQ(StdDevOf({}), 0.0f);
     EXPECT_EQ(StdDevOf({42.0f}), 0.0f);
+}
+
+// Values at the edge of the reading's type add up beyond it: no sum, average or deviation wraps
+// around.
+TEST(LogAnalysis, SumsOfTheLargestValuesDoNotWrap)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case { std::vector<int> Values; int Avg; float StdDev; };
+    const std::vector<Case> cases = {
+        {{kMax, kMax}, kMax, 0.0f},
+        // Single-precision values: kMax - 1000 is held as 2^31 - 1024.
+        {{kMax, kMax, kMax - 1000}, kMax - 334, 591.21f},
+        {{kMax, 1}, kMax / 2 + 1, 1518500250.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Values.size());
+        TLogAnalysis a;
+        a.Clear(70, 180);
+        for (int v : c.Values) {
+            a.Add(v, 0x10, Day(1));
+            a.Add(v, 0x20, Day(2));
+            a.Add(v, 0x00, Day(3));
+        }
+        a.Calc();
+        EXPECT_EQ(a.PreMealTotalAvg(), c.Avg);
+        EXPECT_EQ(a.PostMealTotalAvg(), c.Avg);
+        EXPECT_EQ(a.OhterTotalAvg(), c.Avg);
+        EXPECT_EQ(a.TotalAvg(), c.Avg);
+        EXPECT_EQ(a.Mon().Avg, c.Avg);
+        EXPECT_EQ(a.Wed().Avg, c.Avg);
+        EXPECT_EQ(a.Max, kMax);
+        for (float sd : {a.PreMealStdDev, a.PostMealStdDev, a.OtherStdDev, a.Mon().StdDev})
+            EXPECT_NEAR(sd, c.StdDev, c.StdDev * 1e-5 + 0.01);
+        EXPECT_GE(a.TotalStdDev, 0.0f);
+    }
 }
 
 TEST(LogAnalysis, MisconfiguredRangeCountsNothingWithin)

@@ -336,8 +336,9 @@ TEST_F(dormTest, MappedColumnTheTableLacksRaises)
 }
 
 // A value stored with another type than its property's (a text in an integer column, a float, a
-// null, an integer beyond the property's range, a number in a text column) loads as it always has;
-// values of the property's own type load as they are.
+// null, a number in a text column) loads as it always has; values of the property's own type load
+// as they are. A number beyond an integer property's range, stored as an integer, a float or a
+// text, loads as an unreadable one does (0), never wrapped around.
 TEST_F(dormTest, StoredValuesOfAnyTypeLoadIntoTheirProperties)
 {
     struct Case { const char* noteID; const char* name; int expectedNoteID; QString expectedName; };
@@ -347,8 +348,14 @@ TEST_F(dormTest, StoredValuesOfAnyTypeLoadIntoTheirProperties)
         {"'12abc'", "2.5", 0, "2.5"},
         {"2.6", "NULL", 3, QString()},
         {"NULL", "''", 0, ""},
-        {"4294967297", "X'4142'", 1, "AB"},
+        {"4294967297", "X'4142'", 0, "AB"},
         {"-2147483648", "'ä'", -2147483648, "ä"},
+        {"2147483647", "'max'", 2147483647, "max"},
+        {"2147483648", "'max+1'", 0, "max+1"},
+        {"-2147483649", "'min-1'", 0, "min-1"},
+        {"2500000000", "'big'", 0, "big"},
+        {"2.5e9", "'big float'", 0, "big float"},
+        {"'2500000000'", "'big text'", 0, "big text"},
     };
     {
         TSQLiteDatabase db(file);

@@ -16,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include "view/_v.Glucose.Analyser.Grid.h"
+
 #include <QApplication>
+#include <QScrollBar>
+#include <QTableView>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QTabWidget>
@@ -169,6 +173,101 @@ TEST(MainWindowFit, UserListAndReadingsPageTextsAreWholeInEveryLanguage)
                 SCOPED_TRACE(tabs->tabText(t).toStdString());
                 TextsFit::ExpectFits(*w.Main);
                 SaveShot(w.Main->grab().toImage(), QStringLiteral("main-tab%1-%2").arg(t).arg(language));
+            }
+        }
+    }
+    TextsFit::SwitchLanguage(1);
+    PreferenceChart()->SetLayout(TChartLayout::clSingle);
+}
+
+// The statistics in the main window at its designed width and at the width it is narrowed to on
+// a 1024-pixel screen, in both layouts and every language: no horizontal scroll bar, every column
+// as wide as its numbers and its caption (which may take two lines or a smaller font), and the
+// group's caption over one band from Hypo to Sum.
+TEST(MainWindowFit, StatisticsColumnsAreWholeAtBothWidthsInEveryLanguage)
+{
+    const TextsFit::TProgramStyle style;
+    TWindows w;
+    // Readings of three digits in every count column, and the widest figures a day may show.
+    TUser user;
+    user.SetFirstName(QStringLiteral("Anna"));
+    user.SetLastName(QStringLiteral("Berg"));
+    user.SetHypo(70);
+    user.SetHyper(180);
+    for (int i = 0; i < 1950; ++i) {
+        auto g = std::make_unique<TGlucose>();
+        g->SetDate(DateTimeToText(EncodeDateTime(2024, 3, 1, 0, 0, 0, 0) + i / 24.0));
+        g->SetValue(i % 3 == 0 ? 40 : i % 3 == 1 ? 120 : 599);
+        g->SetEvent(i % 2 ? 0x10 : 0x20);
+        user.Glucoses().push_back(std::move(g));
+    }
+    DB->UserUpdate(user);
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(TextsFit::kLanguages[language]);
+        TextsFit::SwitchLanguage(language);
+        for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
+            SCOPED_TRACE(layout == TChartLayout::clTab ? "tabs" : "single");
+            PreferenceChart()->SetLayout(layout);
+            w.OpenReadings(user.ID());
+            if (auto* tabs = w.Page->findChild<QTabWidget*>(); tabs && layout == TChartLayout::clTab)
+                for (int t = 0; t < tabs->count(); ++t)
+                    if (tabs->widget(t)->findChild<TvGlucoseAnalyser*>())
+                        tabs->setCurrentIndex(t);
+            for (const int width : {kWindowWidth, 1014}) {
+                SCOPED_TRACE(width);
+                w.Main->resize(width, w.Main->height());
+                Settle();
+                auto* form = w.Page->findChild<TvGlucoseAnalyser*>();
+                ASSERT_TRUE(form);
+                QTableView* grid = form->Grid();
+                ASSERT_TRUE(grid->isVisible());
+                auto* header = qobject_cast<TGroupedHeaderView*>(grid->horizontalHeader());
+                ASSERT_TRUE(header);
+                SaveShot(form->grab().toImage(), QStringLiteral("statistics-%1-%2-%3").arg(language).arg(int(layout)).arg(width));
+                EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << "a horizontal scroll bar";
+                EXPECT_LE(header->length(), grid->viewport()->width()) << "columns beyond the grid";
+                const QFontMetrics captions(header->CaptionFont());
+                for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                    const int size = header->sectionSize(c);
+                    QFont font = grid->font();
+                    font.setBold(c == 0);
+                    const QFontMetrics cells(font);
+                    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                        const QString text = grid->model()->index(row, c).data().toString();
+                        EXPECT_GE(size, cells.horizontalAdvance(text) + 6) << "column " << c << " cuts \"" << text.toStdString() << "\"";
+                    }
+                    const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString().trimmed();
+                    if (caption.isEmpty())
+                        continue;
+                    // Inside the section's padding (3 and 6 pixels) and line.
+                    const QRect room = header->CaptionRect(c).adjusted(6, 3, -7, -4);
+                    const QRect needed = captions.boundingRect(QRect(0, 0, room.width(), 1000), Qt::AlignCenter | Qt::TextWordWrap, caption);
+                    EXPECT_LE(needed.width(), room.width()) << "caption \"" << caption.toStdString() << "\" is cut";
+                    EXPECT_LE(needed.height(), room.height()) << "caption \"" << caption.toStdString() << "\" is cut";
+                }
+                // One band over the counts, from Hypo's left edge to Sum's right edge, holding its
+                // caption.
+                const int hypo = TAnalyserColHelper::ToInteger(TAnalyserCol::acHypo);
+                const int sum = TAnalyserColHelper::ToInteger(TAnalyserCol::acCount);
+                const QRect band = header->GroupRect();
+                EXPECT_EQ(header->GroupFirst(), hypo);
+                EXPECT_EQ(header->GroupLast(), sum);
+                EXPECT_EQ(band.left(), header->sectionViewportPosition(hypo));
+                EXPECT_EQ(band.right(), header->sectionViewportPosition(sum) + header->sectionSize(sum) - 1);
+                EXPECT_LE(captions.horizontalAdvance(header->GroupCaption()) + 12, band.width()) << "the group's caption is cut";
+                // Drawn as one cell: no column line crosses the band between Hypo and Sum, while
+                // the columns before it have theirs at the same height.
+                const QImage shot = header->grab().toImage();
+                const int y = band.top() + 2;
+                const auto line = [&](int AFrom, int ATo) {
+                    for (int x = AFrom; x <= ATo; ++x)
+                        if (Near(shot.pixelColor(x, y), QColor(0xD0, 0xD7, 0xDF), 6))
+                            return true;
+                    return false;
+                };
+                EXPECT_FALSE(line(band.left() + 1, band.right() - 2)) << "the band is split into columns";
+                const int sd = TAnalyserColHelper::ToInteger(TAnalyserCol::acSD);
+                EXPECT_TRUE(line(header->sectionViewportPosition(sd) - 2, header->sectionViewportPosition(hypo) + 1)) << "no column lines at all";
             }
         }
     }

@@ -4,6 +4,7 @@
 
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
+#include "platform/SQLite.h"
 #include "viewmodel/GlucoseBench.h"
 
 #include <gtest/gtest.h>
@@ -74,15 +75,33 @@ TEST(GlucoseAnalyser, HandMadeWeekOnTheChartPage)
     EXPECT_EQ(TvmGlucoseAnalyser::GetColStrs(8), "Count");
 }
 
-TEST(GlucoseAnalyser, MmolLCellsUseTheLanguagesSeparatorAndDeviationsTheGlobalOne)
+// The program has no regional settings of its own, so the global separator the deviations are
+// written with is the interface language's, as in the averages and extremes beside them.
+TEST(GlucoseAnalyser, EveryDecimalOfARowUsesTheInterfaceLanguagesSeparator)
 {
-    TGlucoseBench b(3);   // Finnish
-    b.SetSettings(1, 70, 180, 7);
-    b.ShowDownload({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
-    const TvmGlucoseAnalyser& vm = b.Analyser();
-    EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acAvg), "6,1");   // 110 mg/dL
-    EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acSD), "0.8");    // 14.14 mg/dL
-    EXPECT_EQ(vm.GetCellDayStrs(TDay::Mon, TAnalyserCol::acKind), "ma");
+    struct Case { int Language; const char* Name; QChar Separator; const char* DayName; };
+    const Case cases[] = {{0, "Korean", '.', nullptr}, {1, "English", '.', "Mon"}, {2, "Chinese", '.', nullptr},
+                          {3, "Finnish", ',', "ma"},  {4, "Swedish", ',', nullptr}, {5, "Italian", ',', nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGlucoseBench b(c.Language);
+        const auto with = [&](const char* AText) { return QString::fromLatin1(AText).replace('.', c.Separator); };
+        const TvmGlucoseAnalyser& vm = b.Analyser();
+        b.SetSettings(0, 70, 180, 7);
+        b.ShowDownload({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
+        EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acSD), with("14.1"));
+        EXPECT_EQ(vm.GetCellDayStrs(TDay::Mon, TAnalyserCol::acSD), with("14.1"));
+
+        b.SetSettings(1, 70, 180, 7);
+        b.ShowDownload({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
+        EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acAvg), with("6.1"));   // 110 mg/dL
+        EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acMin), with("5.6"));
+        EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acSD), with("0.8"));   // 14.14 mg/dL
+        EXPECT_EQ(vm.GetCells(TAnalyserRow::arTotal, TAnalyserCol::acSD), with("0.8"));
+        EXPECT_EQ(vm.GetCellDayStrs(TDay::Mon, TAnalyserCol::acSD), with("0.8"));
+        if (c.DayName)
+            EXPECT_EQ(vm.GetCellDayStrs(TDay::Mon, TAnalyserCol::acKind), c.DayName);
+    }
 }
 
 TEST(GlucoseAnalyser, ReportAndExportForceGraphAndRestoreOnce)
@@ -132,6 +151,35 @@ TEST(GlucoseAnalyser, OnlyControlSolutionReadings)
     EXPECT_EQ(vm.LogAnalysis().TotalCnt(), 0);
     EXPECT_EQ(vm.GetCells(TAnalyserRow::arTotal, TAnalyserCol::acAvg), "0");
     EXPECT_EQ(vm.GetCells(TAnalyserRow::arTotal, TAnalyserCol::acMin), "0");
+}
+
+// Values written into the store by another program, at and beyond the limits of a reading's
+// type: one that fits is taken as it is and adds up without wrapping; one that does not fit reads
+// as an unreadable value does, in the statistics and in the logbook alike.
+TEST(GlucoseAnalyser, StoredValuesBeyondTheReadingsTypeNeverWrap)
+{
+    TGlucoseBench b;
+    b.SetSettings(0, 70, 180, 7);
+    const int id = b.StoreUser({{March(4, 8), 101, 0x10}, {March(4, 9), 102, 0x10}, {March(4, 10), 103, 0x10},
+                                {March(4, 11), 104, 0x10}, {March(4, 12), 105, 0x10}});
+    // A connection of its own, as another program would have.
+    TSQLiteDatabase("db.s3db").ExecSQL(
+        "UPDATE glucoses SET Value = 2147483647 WHERE Value IN (101, 102);"
+        "UPDATE glucoses SET Value = 2500000000 WHERE Value = 103;"
+        "UPDATE glucoses SET Value = -2147483649 WHERE Value = 104;"
+        "UPDATE glucoses SET Value = 'unreadable' WHERE Value = 105;");
+    b.ShowUser(id);
+    const TvmGlucoseAnalyser& vm = b.Analyser();
+    ASSERT_EQ(vm.Count(), 5);
+    const int values[] = {2147483647, 2147483647, 0, 0, 0};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(vm.GetValue(i), values[i]) << i;
+    EXPECT_EQ(b.Logbook().GetValueStr(2), b.Logbook().GetValueStr(4)) << "as the unreadable one";
+    // (2 x 2147483647) / 5 = 858993458.8
+    EXPECT_EQ(Row(vm, TAnalyserRow::arPreMeal),
+              QStringList({"Pre-meal", "858993458", "0", "2147483647", "1176225280.0", "3", "0", "2", "5"}));
+    EXPECT_EQ(Row(vm, TAnalyserRow::arTotal).mid(1, 3), QStringList({"858993458", "0", "2147483647"}));
+    EXPECT_EQ(Day(vm, TDay::Mon).mid(1, 3), QStringList({"858993458", "0", "2147483647"}));
 }
 
 TEST(GlucoseAnalyser, ValueAssignedRunsAfterTheRecalculation)

@@ -164,6 +164,31 @@ TEST(GlucoseReportDlg, StatisticsCellsSummaryRowsThenWeekdays)
     EXPECT_EQ(vm.AnalyserCells(0, 9), QString());
 }
 
+// The report's matrix writes every decimal of a row, the deviation too, with the interface
+// language's separator.
+TEST(GlucoseReportDlg, StatisticsDecimalsUseTheInterfaceLanguagesSeparator)
+{
+    TReportBench b;
+    b.Glucose.SetSettings(1, 70, 180, 7);
+    const int id = b.Glucose.StoreUser({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
+    const QChar separators[] = {'.', '.', '.', ',', ',', ','};   // Korean ... Italian
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(language);
+        DB->Option().SetLanguage(language);
+        MsgRouter->Notify(Key(enLanguageChanged));
+        b.Glucose.ShowUser(id);
+        MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
+        const TvmGlucoseReportDlg& vm = b.Vm();
+        const QString sep(separators[language]);
+        EXPECT_EQ(vm.AnalyserCells(0, 1), "6" + sep + "1");   // the pre-meal row's average
+        EXPECT_EQ(vm.AnalyserCells(0, 4), "0" + sep + "8");   // and its deviation
+        EXPECT_EQ(vm.AnalyserCells(4, 4), "0" + sep + "8");   // Monday's
+        MsgRouter->Notify(Key(enGlucoseReportDlgEnd));
+    }
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(Key(enLanguageChanged));
+}
+
 TEST(GlucoseReportDlg, PrinterChoice)
 {
     struct TCase { const char* Name; QString Stored; int ExpectedIdx; };
