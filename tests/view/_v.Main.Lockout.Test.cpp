@@ -6,6 +6,7 @@
 #include "Accessible.h"
 #include "model/_svc.DB.h"
 #include "support/ScriptedMeter.h"
+#include "support/TestWait.h"
 #include "support/UnitsBench.h"
 #include "support/UserFixture.h"
 #include "view/_v.User.Glucose.h"
@@ -159,13 +160,13 @@ TEST(MainWindowLockout, NoControlOfAnyWindowCanBeReachedUntilThePasswordIsAccept
         EXPECT_NE(start.Page->parentWidget(), start.Main->PanelClient()) << "a readings page was shown";
     }, QStringLiteral("Secret7"));
     start.Main->show();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return start.List->parentWidget() == start.Main->PanelClient(); }, 5000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return start.List->parentWidget() == start.Main->PanelClient(); }, kTestWaitMs));
     EXPECT_TRUE(prompted);
 
     // Logged in: everything works as it did.
     auto* setting = start.Main->findChild<QAbstractButton*>(QStringLiteral("ButtonSetting"));
     QAccessible::queryAccessibleInterface(setting)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.Opened().contains(QStringLiteral("vPreferencesDlg")); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.Opened().contains(QStringLiteral("vPreferencesDlg")); }, kTestWaitMs));
     EXPECT_TRUE(DoAccessibleAction(userInfo, QAccessibleActionInterface::toggleAction()));
     EXPECT_TRUE(start.Main->centralWidget()->isEnabled());
     EXPECT_TRUE(start.List->isEnabled());
