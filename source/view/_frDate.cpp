@@ -39,7 +39,7 @@ TCombobox* DateList(QWidget* AOwner, const char* AName, int AWidth)
 {
     auto* list = new TCombobox(AOwner);
     list->setObjectName(QString::fromLatin1(AName));
-    list->setFixedSize(AWidth, 21);
+    list->setFixedWidth(AWidth);
     list->setMaxVisibleItems(12);
     return list;
 }
@@ -49,7 +49,7 @@ TCombobox* DateList(QWidget* AOwner, const char* AName, int AWidth)
 TfrDate::TfrDate(QWidget* AOwner) : QWidget(AOwner), FFmtSettings(ProcessFormatSettings())
 {
     setObjectName(QStringLiteral("frDate"));
-    setFixedSize(234, 21);
+    setFixedWidth(234);
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -65,7 +65,25 @@ TfrDate::TfrDate(QWidget* AOwner) : QWidget(AOwner), FFmtSettings(ProcessFormatS
         connect(list, &QComboBox::currentIndexChanged, this, [this] { ComboBoxDChange(); });
     }
     ComboBoxYearMonthLoad(YearOf(::Date()));
+    FitHeight();
     FollowLanguage(this, [this] { Retranslate(); });
+}
+
+void TfrDate::FitHeight()
+{
+    // The designed 21 pixels, or what the font asks for where it is taller (Noto Sans CJK).
+    const int height = qMax(21, FComboBoxY->sizeHint().height());
+    for (TCombobox* list : {FComboBoxY, FComboBoxM, FComboBoxD})
+        list->setFixedHeight(height);
+    setFixedHeight(height);
+}
+
+void TfrDate::changeEvent(QEvent* AEvent)
+{
+    QWidget::changeEvent(AEvent);
+    // After the lists have taken the new font too.
+    if (AEvent->type() == QEvent::FontChange || AEvent->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(this, [this] { FitHeight(); }, Qt::QueuedConnection);
 }
 
 void TfrDate::Retranslate()

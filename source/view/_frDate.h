@@ -59,7 +59,11 @@ public:
     TCombobox* ComboBoxM() const { return FComboBoxM; }
     TCombobox* ComboBoxD() const { return FComboBoxD; }
 
+protected:
+    void changeEvent(QEvent* AEvent) override;
+
 private:
+    void FitHeight();
     void ComboBoxYearMonthLoad(int ALastYear);
     void ComboBoxDChange();
     void Retranslate();

@@ -1,25 +1,30 @@
 #include "view/_v.Glucose.ExportDlg.h"
 
 #include "platform/DateTime.h"
+#include "model/_svc.i18n.h"
 #include "platform/Exception.h"
 #include "view/_v.Main.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.Glucose.ExportDlg.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,12 +48,46 @@ QGroupBox* Group(QWidget* AParent, const char* AName)
     return group;
 }
 
+class TCalendarRows : public QObject
+{
+public:
+    explicit TCalendarRows(QTableView* AView) : QObject(AView), FView(AView) {}
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Show)
+            QMetaObject::invokeMethod(this, [this] { Grow(); }, Qt::QueuedConnection);
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    void Grow()
+    {
+        const int rows = FView->model()->rowCount();
+        const int lacking = rows * FView->verticalHeader()->minimumSectionSize() - FView->viewport()->height();
+        if (lacking > 0) {
+            QWidget* popup = FView->window();
+            popup->resize(popup->width(), popup->height() + lacking);
+        }
+    }
+
+    QTableView* FView;
+};
+
 QDateEdit* DatePicker(QWidget* AParent, const char* AName)
 {
     auto* picker = new QDateEdit(AParent);
     picker->setObjectName(QString::fromLatin1(AName));
     picker->setCalendarPopup(true);
     picker->setMinimumWidth(130);
+    // The calendar asks for less height than its rows take, which cut the sixth week: once it has
+    // dropped down, its window grows by what the rows lack.
+    QCalendarWidget* calendar = picker->calendarWidget();
+    if (auto* view = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
+        view->verticalHeader()->setMinimumSectionSize(view->fontMetrics().height());
+        calendar->installEventFilter(new TCalendarRows(view));
+    }
     return picker;
 }
 
@@ -238,6 +277,12 @@ void TvGlucoseExportDlg::Retranslate()
     FButtonCancel->setText(vTr("Cancel"));
     DataSelectionBtnCaptions = QStringList{vTr("Graph Period"), vTr("Complete Period"), vTr("Custome Period")};
     UpdateCaptions();
+    // The calendars name their months and weekdays in the interface language.
+    const QLocale locale = i18n ? QLocale(i18n->Localizer().Culture()) : QLocale();
+    for (QDateEdit* picker : {FDatePickerBegin, FDatePickerEnd}) {
+        picker->setLocale(locale);
+        picker->calendarWidget()->setLocale(locale);
+    }
     AccessibleNamesFromCaptions(this);
     // A longer translation widens the form rather than being cut; measured under the style.
     ensurePolished();

@@ -210,6 +210,12 @@ TvUserEdigDlg::TvUserEdigDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fromLatin
 
     FollowLanguage(this, [this] { Retranslate(); });
     LoadFromViewModel();
+    // Fields of the designed 21 pixels, or of the height their font asks for where it is taller
+    // (Noto Sans CJK would lose the bottoms of j, p and g); measured under the style sheet.
+    ensurePolished();
+    for (QWidget* field : findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(field) || (qobject_cast<QComboBox*>(field) && !qobject_cast<TfrDate*>(field->parentWidget())))
+            field->setFixedHeight(qMax(21, field->sizeHint().height()));
     // The designed size, taller where the fonts need it: the buttons must not cover the list.
     setFixedSize(size().expandedTo(form->minimumSize()));
     TabOrderArrange();

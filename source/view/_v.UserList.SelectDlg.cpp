@@ -16,7 +16,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(staticMetaObject.className()))
 {
@@ -50,9 +53,6 @@ TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner) : Tv(AOwner, QString::
     FGrid->setColumnHidden(ColumnOf(QStringLiteral("Idx")), true);
     FGrid->setColumnHidden(ColumnOf(QStringLiteral("ID")), true);
     header->setSectionResizeMode(ColumnOf(QStringLiteral("Name")), QHeaderView::Stretch);
-    header->resizeSection(ColumnOf(QStringLiteral("Birthdate")), 100);
-    header->resizeSection(ColumnOf(QStringLiteral("GlucoseCnt")), 80);
-    header->resizeSection(ColumnOf(QStringLiteral("LastUpdate")), 130);
     auto* delegate = new TvUserGridDelegate(FGrid);
     delegate->SetAlignment(ColumnOf(QStringLiteral("Birthdate")), Qt::AlignCenter);
     delegate->SetAlignment(ColumnOf(QStringLiteral("GlucoseCnt")), Qt::AlignRight | Qt::AlignVCenter);
@@ -122,6 +122,17 @@ void TvUserListSelectDlg::Retranslate()
     FButtonOk->setText(vTr("Ok"));
     FButton1->setText(vTr("Cancel"));
     FModel->Refresh();
+    // The designed widths, wider where a language's caption asks for more ("Data di nascita").
+    QHeaderView* header = FGrid->horizontalHeader();
+    int fixed = 0;
+    for (const auto& [field, width] : {std::pair{"Birthdate", 100}, std::pair{"GlucoseCnt", 80}, std::pair{"LastUpdate", 130}}) {
+        const int column = ColumnOf(QString::fromLatin1(field));
+        header->resizeSection(column, qMax(width, header->sectionSizeHint(column)));
+        fixed += header->sectionSize(column);
+    }
+    // The dialog widens rather than cut the name column that takes the rest.
+    FGrid->setMinimumWidth(fixed + header->sectionSizeHint(ColumnOf(QStringLiteral("Name"))) + 2 * FGrid->frameWidth()
+                           + FGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     AccessibleNamesFromCaptions(this);
 }
 

@@ -3,6 +3,7 @@
 #include "model/_svc.i18n.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
+#include "view/mvw.vForm.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -373,6 +374,13 @@ void FollowLanguage(QWidget* AForm, const std::function<void()>& ARetranslate)
 
 void CenterOn(QWidget* AWindow, const QWidget* AHost)
 {
+    if (auto* dialog = qobject_cast<TvFormDialog*>(AWindow)) {
+        // The dialog centres itself on the host's screen, on every show and after every relayout.
+        dialog->SetHost(AHost);
+        if (dialog->isVisible())
+            dialog->FitToScreen();
+        return;
+    }
     const QRect area = AHost ? AHost->frameGeometry()
                              : (AWindow->screen() ? AWindow->screen()->availableGeometry() : QRect());
     if (area.isValid())

@@ -74,5 +74,6 @@ void OnChecked(QAbstractButton* AButton, QObject* AContext, std::function<void()
 QString vTr(const char* AText);
 // Runs ARetranslate now and whenever the interface language changes, while AForm lives.
 void FollowLanguage(QWidget* AForm, const std::function<void()>& ARetranslate);
-// Centres a window on another (the main form), or on its screen when there is none.
+// Centres a window on another (the main form), or on its screen when there is none. A dialog form
+// is centred on the screen of that other window, and keeps itself whole there (FitToScreen).
 void CenterOn(QWidget* AWindow, const QWidget* AHost);

@@ -8,6 +8,9 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QWindow>
 #include <QShowEvent>
 #include <QStackedLayout>
 
@@ -175,8 +178,60 @@ void TvFormMainWindow::closeEvent(QCloseEvent* AEvent)
 
 TvFormDialog::TvFormDialog(QWidget* AOwner, const QString& AClassName) : QDialog(AOwner), TvForm(this, AClassName) {}
 
+void TvFormDialog::FitToScreen()
+{
+    // The screen it opens on: its host's (the main form, or the window that owns it), else its own.
+    const QWidget* host = FHost ? FHost->window() : (parentWidget() ? parentWidget()->window() : nullptr);
+    const QScreen* screen = host && host->isVisible() ? host->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The window manager's frame, as far as it is known yet.
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize fitted = size().boundedTo(area.size() - frame).expandedTo(minimumSize());
+    const QSize outer = fitted + frame;
+    QPoint topLeft = area.center() - QPoint((outer.width() - 1) / 2, (outer.height() - 1) / 2);
+    topLeft.setX(qBound(area.left(), topLeft.x(), qMax(area.left(), area.right() + 1 - outer.width())));
+    topLeft.setY(qBound(area.top(), topLeft.y(), qMax(area.top(), area.bottom() + 1 - outer.height())));
+    // The inner rectangle: a move before the frame is known would place the frame's corner there.
+    setGeometry(QRect(topLeft + QPoint(margins.left(), margins.top()), fitted));
+    FFittedSize = size();
+}
+
+bool TvFormDialog::event(QEvent* AEvent)
+{
+    const bool result = QDialog::event(AEvent);
+    // A new language or new data lays the dialog out anew, and its layout may have grown it.
+    if (AEvent->type() == QEvent::LayoutRequest && isVisible() && !FFitQueued) {
+        FFitQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            FFitQueued = false;
+            if (isVisible() && size() != FFittedSize)
+                FitToScreen();
+        }, Qt::QueuedConnection);
+    }
+    return result;
+}
+
+void TvFormDialog::resizeEvent(QResizeEvent* AEvent)
+{
+    QDialog::resizeEvent(AEvent);
+    // A size the person chose is kept until the layout asks for another.
+    if (AEvent->spontaneous())
+        FFittedSize = size();
+}
+
 void TvFormDialog::showEvent(QShowEvent* AEvent)
 {
+    if (!AEvent->spontaneous()) {
+        FitToScreen();
+        // Once more when the window manager's frame is known.
+        QMetaObject::invokeMethod(this, [this] {
+            if (isVisible())
+                FitToScreen();
+        }, Qt::QueuedConnection);
+    }
     QDialog::showEvent(AEvent);
     if (!AEvent->spontaneous()) {
         HandleShow();

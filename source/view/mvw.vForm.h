@@ -152,15 +152,28 @@ public:
     // Shows the dialog modally; the modal result it closed with.
     int ShowModal() { return exec(); }
 
+    // The window whose screen the dialog opens on (the main form); without one, its owner's.
+    void SetHost(const QWidget* AHost) { FHost = AHost; }
+    // Makes the dialog no larger than the screen it opens on and centres it there. Runs on every
+    // show and after every relayout (a new language, new data).
+    void FitToScreen();
+
 Q_SIGNALS:
     void FormShown();
     void FormClosed();
 
 protected:
+    bool event(QEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
     // Set by TvDlg: Esc closes the dialog as Cancel.
     bool FEscCloses = false;
+
+private:
+    QPointer<const QWidget> FHost;
+    QSize FFittedSize;
+    bool FFitQueued = false;
 };
 
 // The action list "_ActionList_" holding the Esc action of a TvDlg.

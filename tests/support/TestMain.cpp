@@ -1,4 +1,5 @@
 #include "support/TestMain.h"
+#include "support/TestScreens.h"
 
 #include "device/mWyvex.Dll.h"
 #include "framework/mLog.CodeSite.h"
@@ -11,7 +12,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFont>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStyle>
 #include <QTemporaryDir>
 
@@ -104,6 +109,21 @@ void ExportSanitizerOptions()
     qputenv("UBSAN_OPTIONS", VELTRANA_UBSAN_OPTIONS);
 }
 
+// The offscreen platform with the screens of TestScreens.h: the primary one as the platform's
+// own default, and beside it the two screen sizes every window must fit.
+bool UseTestScreens(const QString& AFile)
+{
+    QFile file(AFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QJsonArray screens;
+    for (const TTestScreen& s : kTestScreens)
+        screens.append(QJsonObject{{"name", QString::fromLatin1(s.Name)}, {"x", s.X}, {"y", 0}, {"width", s.Width}, {"height", s.Height}});
+    file.write(QJsonDocument(QJsonObject{{"screens", screens}}).toJson());
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + AFile).toLocal8Bit());
+    return true;
+}
+
 } // namespace
 
 // Read by the sanitizer runtimes of this process before main.
@@ -114,12 +134,13 @@ extern "C" const char* __ubsan_default_options() { return VELTRANA_UBSAN_OPTIONS
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     ExportSanitizerOptions();
     // The process's own folder, used outside the tests (start, end, static objects); each test
     // gets a folder of its own inside it.
     QTemporaryDir dir(QDir::tempPath() + "/veltrana-test-XXXXXX");
     if (!dir.isValid())
+        return 2;
+    if (!UseTestScreens(dir.filePath(QStringLiteral("screens.json"))))
         return 2;
     UseFolder(dir.path());
     TvApplication app(argc, argv);   // with the program's default error handler

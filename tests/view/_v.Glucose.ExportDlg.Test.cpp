@@ -12,6 +12,7 @@
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
 #include "viewmodel/vm.Glucose.ExportDlg.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -284,4 +287,49 @@ TEST_F(ExportDialog, EveryTextIsWholeInEachLanguage)
 {
     Run(TOutputFmt::ofExcel, [](TvGlucoseExportDlg&) {});   // takes the readings of the views
     TextsFit::ExpectFitsInEveryLanguage([] { return std::make_unique<TvGlucoseExportDlg>(); });
+}
+
+// The calendar that drops down from each date picker names its months and weekdays in the
+// interface language, and shows every one of its six week rows whole.
+TEST_F(ExportDialog, CalendarsSpeakTheInterfaceLanguageAndShowEveryWeekWhole)
+{
+    const TextsFit::TProgramStyle style;
+    Run(TOutputFmt::ofExcel, [](TvGlucoseExportDlg&) {});   // takes the readings of the views
+    struct TCase { int Language; const char* March; const char* Culture; };
+    for (const TCase& c : {TCase{0, "3월", "ko-KR"}, TCase{1, "March", "en-US"}, TCase{2, "三月", "zh-CN"},
+                           TCase{3, "maaliskuu", "fi-FI"}, TCase{4, "mars", "sv-SE"}, TCase{5, "marzo", "it-IT"}}) {
+        SCOPED_TRACE(TextsFit::kLanguages[c.Language]);
+        TextsFit::SwitchLanguage(c.Language);
+        TvGlucoseExportDlg dialog;
+        dialog.show();
+        QCoreApplication::processEvents();
+        for (const char* name : {"DatePickerBegin", "DatePickerEnd"}) {
+            SCOPED_TRACE(name);
+            auto* picker = dialog.findChild<QDateEdit*>(name);
+            ASSERT_TRUE(picker);
+            // A click on the drop-down button drops the calendar down.
+            QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 8, picker->height() / 2));
+            QCoreApplication::processEvents();
+            QCalendarWidget* calendar = picker->calendarWidget();
+            ASSERT_TRUE(calendar->isVisible()) << "the calendar did not drop down";
+            auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+            ASSERT_TRUE(month);
+            EXPECT_EQ(month->text().toLower(), QString::fromUtf8(c.March).toLower());
+            auto* view = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+            ASSERT_TRUE(view);
+            const QLocale locale(QString::fromLatin1(c.Culture));
+            const int firstColumn = view->model()->columnCount() - 7;
+            EXPECT_EQ(view->model()->index(0, firstColumn).data().toString(),
+                      locale.dayName(locale.firstDayOfWeek(), QLocale::ShortFormat)) << "the weekday names";
+            const int rows = view->model()->rowCount();
+            ASSERT_EQ(rows, 7) << "a header row and six weeks";
+            for (int r = 0; r < rows; ++r)
+                EXPECT_LE(view->visualRect(view->model()->index(r, firstColumn)).bottom(), view->viewport()->height() - 1)
+                    << "row " << r << " is cut";
+            if (const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR"); !folder.isEmpty())
+                calendar->window()->grab().save(QStringLiteral("%1/calendar-%2.png").arg(folder, QString::fromLatin1(TextsFit::kLanguages[c.Language])));
+            calendar->window()->hide();
+        }
+    }
+    TextsFit::SwitchLanguage(1);
 }

@@ -2,12 +2,14 @@
 
 #include "Accessible.h"
 #include "FormBench.h"
+#include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "support/OtherProgram.h"
 #include "platform/DateTime.h"
 #include "view/_frDate.h"
 #include "view/_frDeviceList.h"
 #include "view/gImgEnable.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.User.EditDlg.h"
 
@@ -379,4 +381,40 @@ TEST_F(UserEditDialog, AFailedSaveKeepsTheDialogOpenAndSaysWhy)
     EXPECT_EQ(told, "The user could not be saved.\n\nThe user \"Anna Berg\" no longer exists in the database.");
     EXPECT_EQ(user->FirstName(), "Anna") << "the caller's user is as it was";
     EXPECT_EQ(EditOf(dlg.get(), "EditFirstName")->text(), "Changed") << "what was typed is kept";
+}
+
+// Every field is as high as its font asks, so that no letter loses its bottom (j, p, g in the
+// Korean and Chinese fonts, which are taller than the designed 21 pixels allow), and the dialog
+// keeps the buttons below the device list.
+TEST_F(UserEditDialog, FieldsAreAsHighAsTheirFontInEveryLanguage)
+{
+    const TextsFit::TProgramStyle style;
+    const TvApplicationFont font;
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(TextsFit::kLanguages[language]);
+        TextsFit::SwitchLanguage(language);
+        auto user = ValidUser();
+        user->SetFirstName(QStringLiteral("Maija"));
+        user->SetEmail(QStringLiteral("example@example.org"));
+        auto dlg = Open(*user);
+        Settle();
+        QList<QWidget*> fields;
+        for (QLineEdit* e : dlg->findChildren<QLineEdit*>())
+            fields << e;
+        for (QComboBox* c : dlg->findChildren<QComboBox*>())
+            fields << c;
+        ASSERT_GE(fields.size(), 14);
+        for (const QWidget* w : fields) {
+            if (!w->isVisibleTo(dlg.get()) || qobject_cast<const QLineEdit*>(w->parentWidget()))
+                continue;
+            EXPECT_GE(w->height(), w->sizeHint().height()) << w->objectName().toStdString() << " is lower than its font";
+            EXPECT_GE(w->height(), 21) << w->objectName().toStdString();
+        }
+        const QWidget* list = dlg->findChild<QWidget*>(QStringLiteral("frDeviceList"));
+        const QWidget* ok = dlg->findChild<QPushButton*>(QStringLiteral("ButtonOk"));
+        EXPECT_LE(list->mapTo(dlg.get(), QPoint(0, list->height())).y(), ok->mapTo(dlg.get(), QPoint(0, 0)).y()) << "the buttons cover the list";
+        EXPECT_TRUE(dlg->rect().contains(QRect(ok->mapTo(dlg.get(), QPoint(0, 0)), ok->size())));
+        dlg.reset();
+    }
+    TextsFit::SwitchLanguage(1);
 }

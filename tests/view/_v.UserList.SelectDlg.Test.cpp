@@ -7,6 +7,8 @@
 #include "support/OtherProgram.h"
 #include "support/UnitsBench.h"
 #include "support/UserFixture.h"
+#include "TextsFit.h"
+#include "viewmodel/vm.UserList.SelectDlg.h"
 #include "view/_v.UserList.Grid.h"
 #include "view/mvw.Openers.h"
 
@@ -216,4 +218,14 @@ TEST(UserListSelectDlg, Screenshot)
         QCoreApplication::processEvents();
         d.grab().save(folder + "/userlist-select.png");
     });
+}
+
+// Every column caption is whole in every language ("Data di nascita" in Italian), with a person
+// in the list.
+TEST(UserListSelectDlg, EveryColumnCaptionIsWholeInEveryLanguage)
+{
+    TBench bench;
+    StorePerson({"Maija", "Virtanen", 12, {EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)}, "1980-07-14 00:00:00.000"});
+    VMList->Get<TvmUserListSelectDlg>()->LoadList();
+    TextsFit::ExpectFitsInEveryLanguage([] { return std::make_unique<TvUserListSelectDlg>(); });
 }
