@@ -23,6 +23,7 @@ auto Getter(std::function<Sig> (B::*AGet)() const) { return static_cast<std::fun
 template <class T, class Sig, class B>
 auto Setter(void (B::*ASet)(std::function<Sig>)) { return static_cast<void (T::*)(std::function<Sig>)>(ASet); }
 
+// The navigator's designed room; a language whose words need more gets more.
 constexpr int kNavigatorWidth = 369;
 // Hovering here would put the pointer under the callout's usual place, so the box moves right.
 const QRect kCalloutDodge(0, 0, 275, 45);
@@ -131,7 +132,8 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     FPanelNavigator->setFixedHeight(23);
     FNavigatorHost = new QWidget(FPanelNavigator);
     FNavigatorHost->setObjectName(QStringLiteral("NavigatorHost"));
-    FNavigatorHost->setFixedWidth(kNavigatorWidth);
+    // As wide as the frame asks, never squeezing it: its buttons and track bar would overlap.
+    FNavigatorHost->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     FDateNavigator = new TfrDateNavigator;
     FDateNavigator->SetNavigator(&Getvm()->Navigator());
     FDateNavigator->SetDayUnitCaption(QStringLiteral("Day "));
@@ -250,8 +252,11 @@ void TvGlucoseChart::PlaceNavigator(QWidget* AFrame)
         return;
     QLayout* host = FNavigatorHost->layout();
     if (!host) {
-        host = new QHBoxLayout(FNavigatorHost);
-        host->setContentsMargins(0, 0, 0, 0);
+        auto* column = new QVBoxLayout(FNavigatorHost);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addSpacerItem(new QSpacerItem(kNavigatorWidth, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+        host = column;
     }
     AFrame->setParent(FNavigatorHost);
     host->addWidget(AFrame);
