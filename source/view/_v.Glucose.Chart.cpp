@@ -3,6 +3,7 @@
 #include "view/_v.Glucose.Chart.Callout.h"
 #include "view/_v.Glucose.Chart.Plot.h"
 #include "view/_frDateNavigator.h"
+#include "view/mvw.ElidedLabel.h"
 #include "view/mvw.vForm.Helpers.h"
 
 #include <QFrame>
@@ -132,13 +133,15 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     FPanelNavigator->setFixedHeight(23);
     FNavigatorHost = new QWidget(FPanelNavigator);
     FNavigatorHost->setObjectName(QStringLiteral("NavigatorHost"));
-    // As wide as the frame asks, never squeezing it: its buttons and track bar would overlap.
-    FNavigatorHost->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // The designed room when the bar has it, down to what the frame needs when it has not; never
+    // less: the frame's buttons and track bar would overlap.
+    FNavigatorHost->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     FDateNavigator = new TfrDateNavigator;
     FDateNavigator->SetNavigator(&Getvm()->Navigator());
     FDateNavigator->SetDayUnitCaption(QStringLiteral("Day "));
     PlaceNavigator(FDateNavigator);
-    FLabelPeriod = new QLabel(FPanelNavigator);
+    // Gives way last, when a narrow window leaves the bar short; the whole period is its tooltip.
+    FLabelPeriod = new TElidedLabel(FPanelNavigator);
     FLabelPeriod->setObjectName(QStringLiteral("LabelPeriod"));
     FLabelPeriod->setEnabled(false);
 
@@ -174,7 +177,7 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
 
     auto* bar = new QHBoxLayout(FPanelNavigator);
     bar->setContentsMargins(0, 0, 2, 0);
-    bar->setSpacing(6);
+    bar->setSpacing(4);
     bar->addWidget(FNavigatorHost);
     bar->addWidget(FLabelPeriod, 1);
     bar->addWidget(FPanelTargetGlucose);
@@ -255,7 +258,7 @@ void TvGlucoseChart::PlaceNavigator(QWidget* AFrame)
         auto* column = new QVBoxLayout(FNavigatorHost);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        column->addSpacerItem(new QSpacerItem(kNavigatorWidth, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+        column->addSpacerItem(new QSpacerItem(kNavigatorWidth, 0, QSizePolicy::Preferred, QSizePolicy::Fixed));
         host = column;
     }
     AFrame->setParent(FNavigatorHost);
