@@ -103,7 +103,8 @@ TfrDateNavigator::TfrDateNavigator(QWidget* AOwner)
     FButtonLast = SpeedButton(this, "ButtonLast");
     FButtonLast->setIcon(GlyphIcon(TGlyph::Last));
     FLabelPagePos = Label(this, "LabelPagePos", QStringLiteral("1 / 10"), Qt::AlignHCenter);
-    FLabelPagePos->setMinimumWidth(48);
+    // Room for a position of two digits either side without the row moving; more grows it.
+    FLabelPagePos->setMinimumWidth(FLabelPagePos->fontMetrics().horizontalAdvance(QStringLiteral("88/88")) + 4);
     FLabel1 = Label(this, "Label1", QString(), Qt::AlignLeft);
     FButtonPageDec = SpeedButton(this, "ButtonPageDec");
     FButtonPageDec->setText(QStringLiteral("-"));
@@ -113,7 +114,8 @@ TfrDateNavigator::TfrDateNavigator(QWidget* AOwner)
     FTrackBar->setPageStep(1);
     FTrackBar->setSingleStep(1);
     FTrackBar->setTickPosition(QSlider::NoTicks);
-    FTrackBar->setFixedWidth(64);
+    // Four positions; narrow enough to leave the chart's bar room on a 1024-pixel screen.
+    FTrackBar->setFixedWidth(48);
     FTrackBar->setFocusPolicy(Qt::NoFocus);
     FTrackBar->setEnabled(false);
     FButtonPageInc = SpeedButton(this, "ButtonPageInc");

@@ -3,6 +3,7 @@
 #include "view/_v.Glucose.Chart.Callout.h"
 #include "view/_v.Glucose.Chart.Plot.h"
 #include "view/_frDateNavigator.h"
+#include "view/mvw.ElidedLabel.h"
 #include "view/mvw.vForm.Helpers.h"
 
 #include <QFrame>
@@ -23,6 +24,7 @@ auto Getter(std::function<Sig> (B::*AGet)() const) { return static_cast<std::fun
 template <class T, class Sig, class B>
 auto Setter(void (B::*ASet)(std::function<Sig>)) { return static_cast<void (T::*)(std::function<Sig>)>(ASet); }
 
+// The navigator's designed room; a language whose words need more gets more.
 constexpr int kNavigatorWidth = 369;
 // Hovering here would put the pointer under the callout's usual place, so the box moves right.
 const QRect kCalloutDodge(0, 0, 275, 45);
@@ -131,12 +133,15 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     FPanelNavigator->setFixedHeight(23);
     FNavigatorHost = new QWidget(FPanelNavigator);
     FNavigatorHost->setObjectName(QStringLiteral("NavigatorHost"));
-    FNavigatorHost->setFixedWidth(kNavigatorWidth);
+    // The designed room when the bar has it, down to what the frame needs when it has not; never
+    // less: the frame's buttons and track bar would overlap.
+    FNavigatorHost->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     FDateNavigator = new TfrDateNavigator;
     FDateNavigator->SetNavigator(&Getvm()->Navigator());
     FDateNavigator->SetDayUnitCaption(QStringLiteral("Day "));
     PlaceNavigator(FDateNavigator);
-    FLabelPeriod = new QLabel(FPanelNavigator);
+    // Gives way last, when a narrow window leaves the bar short; the whole period is its tooltip.
+    FLabelPeriod = new TElidedLabel(FPanelNavigator);
     FLabelPeriod->setObjectName(QStringLiteral("LabelPeriod"));
     FLabelPeriod->setEnabled(false);
 
@@ -172,7 +177,7 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
 
     auto* bar = new QHBoxLayout(FPanelNavigator);
     bar->setContentsMargins(0, 0, 2, 0);
-    bar->setSpacing(6);
+    bar->setSpacing(4);
     bar->addWidget(FNavigatorHost);
     bar->addWidget(FLabelPeriod, 1);
     bar->addWidget(FPanelTargetGlucose);
@@ -250,8 +255,11 @@ void TvGlucoseChart::PlaceNavigator(QWidget* AFrame)
         return;
     QLayout* host = FNavigatorHost->layout();
     if (!host) {
-        host = new QHBoxLayout(FNavigatorHost);
-        host->setContentsMargins(0, 0, 0, 0);
+        auto* column = new QVBoxLayout(FNavigatorHost);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addSpacerItem(new QSpacerItem(kNavigatorWidth, 0, QSizePolicy::Preferred, QSizePolicy::Fixed));
+        host = column;
     }
     AFrame->setParent(FNavigatorHost);
     host->addWidget(AFrame);

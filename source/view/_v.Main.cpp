@@ -4,6 +4,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.i18n.h"
 #include "view/_v.Main.Pictures.h"
+#include "view/mvw.ScreenFit.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.Main.h"
 
@@ -15,7 +16,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScreen>
+#include <QResizeEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,6 +29,8 @@ namespace {
 
 const QColor kPanelColor(0xE1, 0xE1, 0xE1);
 const QColor kNoticeColor(0xF5, 0xF5, 0xF5);
+// On a narrow screen the window leaves at least 10 pixels of its width for its frame.
+const QSize kFrameAtLeast(10, 0);
 
 bool ViewModelExists() { return VMList && VMList->Contains(TGenericClassList::KeyOf<TvmMain>()); }
 
@@ -206,8 +210,8 @@ TvMain::TvMain(QWidget* parent) : Tv(parent, QString::fromLatin1(staticMetaObjec
     form->addWidget(FPanel1);
 
     resize(1106, 684);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    // Narrowed first, then centred: centred at the designed width, it would start off the screen.
+    FitToScreen();
     if (!vMain)
         vMain = this;
 
@@ -301,13 +305,21 @@ bool TvMain::PasswordDlgOpen()
     return Getvm()->Login(dialog.textValue());
 }
 
-void TvMain::FitToScreen()
+void TvMain::FitToScreen() { FitAndCentreOnScreen(this, kFrameAtLeast); }
+
+void TvMain::resizeEvent(QResizeEvent* AEvent)
 {
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen == QGuiApplication::primaryScreen() && screen->geometry().width() < width()) {
-            resize(screen->geometry().width() - 10, height());
-            break;
-        }
+    Tv::resizeEvent(AEvent);
+    const bool grew = AEvent->size().width() > AEvent->oldSize().width() || AEvent->size().height() > AEvent->oldSize().height();
+    if (!grew || !isVisible() || FRefitQueued || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    // After the layout has settled: the frame is where the window system put it then.
+    FRefitQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        FRefitQueued = false;
+        if (!LiesOnScreen(this))
+            FitToScreen();
+    });
 }
 
 void TvMain::FormShow()
@@ -321,9 +333,10 @@ void TvMain::FormFirstShow()
     if (!ViewModelExists())
         return;
     // One try: Cancel or a wrong password ends the program, and nothing else is shown.
+    // Shown now, the window's frame is known: fitted again before the prompt opens over it.
+    FitToScreen();
     const bool accepted = PasswordDlgOpen();
     FLoginAsked = true;
-    FitToScreen();
     if (!accepted) {
         if (Log)
             Log->Msg(QStringLiteral("Login refused"));

@@ -34,7 +34,8 @@ public:
     void YoutubuButtonVisibleCheck();
     // Asks for the password when password use is on; True when the program may go on.
     bool PasswordDlgOpen();
-    // A primary screen narrower than the window makes the window its width less 10 pixels.
+    // A screen narrower than the window makes the window its width less 10 pixels (less its frame,
+    // when that is wider); the window is then centred in the room the screen leaves.
     void FitToScreen();
 
     // What a refused login does: ends the event loop (a test puts something harmless in).
@@ -54,6 +55,8 @@ protected:
     void FormFirstShow() override;
     // Closing the main window ends the program, even while a window without owner is open.
     void FormClose() override;
+    // A page or a language that makes the window grow past the screen fits it again.
+    void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
     void Retranslate();
@@ -74,6 +77,7 @@ private:
     std::function<void()> FTerminate;
     TvMainLockout FLockout;
     bool FLoginAsked = false;
+    bool FRefitQueued = false;
 };
 
 // The global of the unit, set while the main window exists.

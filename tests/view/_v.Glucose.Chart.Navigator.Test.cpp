@@ -4,6 +4,7 @@
 #include "view/_v.Glucose.Chart.h"
 
 #include "GlucoseFormBench.h"
+#include "TextsFit.h"
 #include "framework/mGrid.Model.h"
 #include "model/m.Preference.h"
 #include "view/_frDateNavigator.h"
@@ -222,5 +223,47 @@ TEST(ChartNavigator, ValueAxisLabelsStayWholeAtEveryHeight)
             const auto* axis = qobject_cast<QValueAxis*>(plot.chart()->axes(Qt::Vertical).value(0));
             EXPECT_FALSE(axis->labelsTruncated()) << "unit " << unit << " bitmap " << size.width() << "x" << size.height();
         }
+    }
+}
+
+// In every language and layout no control of the navigator overlaps another (the track bar included, which has no
+// caption) or leaves the frame, or runs past an end of the chart's bar.
+TEST(ChartNavigator, NoTwoControlsOverlapInAnyLanguage)
+{
+    const TextsFit::TProgramStyle style;
+    for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
+        SCOPED_TRACE(layout == TChartLayout::clTab ? "tabs" : "single");
+        TProgramForms f;
+        SetLayout(layout);
+        f.Open();
+        f.Bench.ShowUser(f.Bench.StoreUser({{MarchAt(1), 100}, {MarchAt(9), 110}, {MarchAt(17), 120}}));
+        for (int language = 0; language < 6; ++language) {
+            SCOPED_TRACE(TextsFit::kLanguages[language]);
+            TextsFit::SwitchLanguage(language);
+            for (const int width : {1106}) {
+                SCOPED_TRACE(width);
+                f.Page->resize(width, 700);
+                for (int i = 0; i < 3; ++i)
+                    QApplication::processEvents();
+                const TfrDateNavigator* frame = f.Frame();
+                ASSERT_TRUE(frame->isVisible());
+                std::vector<const QWidget*> shown;
+                for (const QWidget* w : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                    if (w->isVisibleTo(frame))
+                        shown.push_back(w);
+                QWidget* bar = f.Chart->findChild<QWidget*>(QStringLiteral("PanelNavigator"));
+                for (size_t i = 0; i < shown.size(); ++i) {
+                    EXPECT_TRUE(frame->rect().contains(shown[i]->geometry())) << shown[i]->objectName().toStdString() << " leaves the frame";
+                    const int left = shown[i]->mapTo(bar, QPoint(0, 0)).x();
+                    EXPECT_TRUE(left >= 0 && left + shown[i]->width() <= bar->width())
+                        << shown[i]->objectName().toStdString() << " is cut by the chart's bar";
+                    for (size_t j = i + 1; j < shown.size(); ++j)
+                        EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                            << shown[i]->objectName().toStdString() << " overlaps " << shown[j]->objectName().toStdString();
+                }
+                SaveShot(bar->grab().toImage(), QStringLiteral("navigator-%1-%2-%3").arg(QString::fromLatin1(TextsFit::kLanguages[language])).arg(width).arg(layout == TChartLayout::clTab ? "tab" : "single"));
+            }
+        }
+        TextsFit::SwitchLanguage(1);
     }
 }

@@ -1,0 +1,232 @@
+// The main window on the screens people have, in every interface language: its frame lies in the
+// room the screen leaves and is centred there, on the user list and on a readings page in both
+// layouts, after each change of language or page, and while the password is asked for; what a
+// person must see and click lies whole in the window.
+#include "view/_v.Main.h"
+
+#include "GlucoseFormBench.h"
+#include "ProgramWindows.h"
+#include "TextsFit.h"
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "model/m.Preference.h"
+#include "model/svc.h"
+#include "support/ScreenSize.h"
+#include "support/UserFixture.h"
+#include "viewmodel/vm.UserList.Provider.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+std::string Text(const QRect& R)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height()).toStdString();
+}
+
+// A desktop panel takes the bottom of the screen.
+constexpr int kPanel = 40;
+
+// The window's frame lies in the room and is centred in it; on a screen narrower than the window's
+// designed width the window is that width less 10 pixels.
+void ExpectFittedAndCentred(const QWidget* AMain, const QRect& ARoom)
+{
+    const QRect frame = AMain->frameGeometry();
+    EXPECT_TRUE(ARoom.contains(frame)) << "frame " << Text(frame) << " leaves the room " << Text(ARoom);
+    EXPECT_LE(std::abs((frame.left() - ARoom.left()) - (ARoom.right() - frame.right())), 1) << "not centred: " << Text(frame);
+    EXPECT_LE(std::abs((frame.top() - ARoom.top()) - (ARoom.bottom() - frame.bottom())), 1) << "not centred: " << Text(frame);
+    EXPECT_EQ(AMain->width(), ARoom.width() < 1106 + 10 ? ARoom.width() - 10 : 1106);
+}
+
+// Whether AWidget is shown and lies whole inside the window.
+::testing::AssertionResult Inside(const QWidget* AMain, const QWidget* AWidget, const char* AName)
+{
+    if (!AWidget || !AWidget->isVisibleTo(AMain))
+        return ::testing::AssertionFailure() << AName << " is not shown";
+    const QRect at(AWidget->mapTo(AMain, QPoint(0, 0)), AWidget->size());
+    if (!AMain->rect().contains(at))
+        return ::testing::AssertionFailure() << AName << " at " << Text(at) << " is cut by the window's " << Text(AMain->rect());
+    return ::testing::AssertionSuccess();
+}
+
+void ExpectInside(const QWidget* AMain, const QWidget* AForm, std::initializer_list<const char*> ANames)
+{
+    for (const char* name : ANames)
+        EXPECT_TRUE(Inside(AMain, AForm->findChild<QWidget*>(QString::fromLatin1(name)), name));
+}
+
+// The header, the footer and the buttons in them.
+void ExpectFrameWhole(const TvMain* AMain)
+{
+    ExpectInside(AMain, AMain, {"ImageLogo", "ButtonSetting", "ButtonAbout", "Panel1", "ButtonKVBHome"});
+    ExpectInside(AMain, AMain->findChild<QWidget*>(QStringLiteral("Panel1")), {"Label1"});
+    if (const auto* video = AMain->findChild<QWidget*>(QStringLiteral("ButtonKVBYoutube")); video && video->isVisibleTo(AMain))
+        EXPECT_TRUE(Inside(AMain, video, "ButtonKVBYoutube"));
+}
+
+// The user list's logbook and print icons and its date column lie whole in the list.
+void ExpectUserListWhole(const TvMain* AMain, const QWidget* AList)
+{
+    ExpectInside(AMain, AList, {"Grid", "EditSearch", "PanelSortBy", "ButtonUserInfo"});
+    const auto* grid = AList->findChild<QTableView*>(QStringLiteral("Grid"));
+    ASSERT_TRUE(grid);
+    const QAbstractItemModel* model = grid->model();
+    const QStringList fields = TUserListProvider::PageFields();
+    for (const char* field : {"Logbook", "Export", "LastUpdate"}) {
+        const int column = static_cast<int>(fields.indexOf(QString::fromLatin1(field)));
+        ASSERT_GE(column, 0);
+        ASSERT_LT(column, model->columnCount());
+        const int left = grid->horizontalHeader()->sectionViewportPosition(column);
+        const int right = left + grid->horizontalHeader()->sectionSize(column);
+        EXPECT_GE(left, 0) << field;
+        EXPECT_LE(right, grid->viewport()->width()) << field << " column is cut";
+    }
+}
+
+// The readings page's tools, its chart bar and its statistics.
+void ExpectReadingsPageWhole(const TvMain* AMain, const QWidget* APage)
+{
+    ExpectInside(AMain, APage, {"ButtonPrevious", "ButtonExportReport", "ButtonExportExcel", "ButtonExportCSV", "LabelUserName"});
+    // The chart's bar and the statistics' counters, on the tab that shows them.
+    for (const char* name : {"ButtonTabView", "ButtonXAxisAutoRange", "PanelTargetGlucose", "frDateNavigator", "LabelTotalCnt",
+                             "ComboBoxPeriodType", "ButtonDeleteData"})
+        for (const QWidget* w : APage->findChildren<QWidget*>(QString::fromLatin1(name)))
+            if (w->isVisibleTo(AMain))
+                EXPECT_TRUE(Inside(AMain, w, name));
+}
+
+// The screen as a person would see it: the window where it stands, the rest dark.
+void ScreenShot(QWidget* AMain, const QRect& AScreen, const QString& AName)
+{
+    if (qEnvironmentVariable("VELTRANA_SHOT_DIR").isEmpty())
+        return;
+    QImage screen(AScreen.size(), QImage::Format_RGB32);
+    screen.fill(QColor(0x30, 0x30, 0x30));
+    QPainter painter(&screen);
+    painter.drawPixmap(AMain->geometry().topLeft(), AMain->grab());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != AMain && w->isVisible())
+            painter.drawPixmap(w->geometry().topLeft(), w->grab());
+    painter.end();
+    SaveShot(screen, AName);
+}
+
+QString ShotName(const QSize& AScreen, int ALanguage, const char* AWhat)
+{
+    return QStringLiteral("main-%1x%2-%3-%4").arg(AScreen.width()).arg(AScreen.height()).arg(QString::fromLatin1(TextsFit::kLanguages[ALanguage]), QString::fromLatin1(AWhat));
+}
+
+int StoreReadings()
+{
+    return StorePerson({QStringLiteral("Maija"), QStringLiteral("Virtanen"), 400, {EncodeDateTime(2024, 3, 1, 8, 0, 0, 0)},
+                        QStringLiteral("1980-05-17 00:00:00.000")});
+}
+
+} // namespace
+
+// On each screen, from the start and through every change of language and page, the window is
+// fitted and centred and nothing a person needs lies outside it.
+TEST(MainWindowScreen, FitsAndIsCentredOnEachScreenInEveryLanguageAndPage)
+{
+    const TextsFit::TProgramStyle style;
+    for (const QSize& size : kSmallScreens) {
+        SCOPED_TRACE(Text(QRect(QPoint(), size)));
+        const TScreenSize screen(size, kPanel);
+        TProgramWindows w;
+        Settle();
+        const int id = StoreReadings();
+        for (int language = 0; language < 6; ++language) {
+            SCOPED_TRACE(TextsFit::kLanguages[language]);
+            TextsFit::SwitchLanguage(language);
+            MsgRouter->Notify(Key(enUserListFormOpen));
+            Settle();
+            {
+                SCOPED_TRACE("user list");
+                ExpectFittedAndCentred(w.Main, screen.Room());
+                ExpectFrameWhole(w.Main);
+                ExpectUserListWhole(w.Main, w.List);
+                ScreenShot(w.Main, QRect(QPoint(), size), ShotName(size, language, "list"));
+            }
+            for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
+                SCOPED_TRACE(layout == TChartLayout::clTab ? "tabs" : "single");
+                PreferenceChart()->SetLayout(layout);
+                MsgRouter->Notify<int>(Key(enUserSelect), id);
+                Settle();
+                ASSERT_EQ(w.Shown(), w.Page);
+                auto* tabs = w.Page->findChild<QTabWidget*>();
+                const int pages = layout == TChartLayout::clTab && tabs ? tabs->count() : 1;
+                for (int t = 0; t < pages; ++t) {
+                    if (layout == TChartLayout::clTab && tabs) {
+                        tabs->setCurrentIndex(t);
+                        Settle();
+                    }
+                    ExpectFittedAndCentred(w.Main, screen.Room());
+                    ExpectFrameWhole(w.Main);
+                    ExpectReadingsPageWhole(w.Main, w.Page);
+                    ScreenShot(w.Main, QRect(QPoint(), size),
+                               ShotName(size, language, layout == TChartLayout::clTab ? (t == 0 ? "tab0" : t == 1 ? "tab1" : "tab2") : "single"));
+                }
+            }
+        }
+        TextsFit::SwitchLanguage(1);
+        PreferenceChart()->SetLayout(TChartLayout::clSingle);
+    }
+}
+
+// While the password is asked for, the window already is fitted and centred, and the prompt lies
+// on the screen.
+TEST(MainWindowScreen, IsFittedWhileThePasswordIsAsked)
+{
+    const TextsFit::TProgramStyle style;
+    for (const QSize& size : kSmallScreens) {
+        SCOPED_TRACE(Text(QRect(QPoint(), size)));
+        const TScreenSize screen(size, kPanel);
+        TUnitsBench units;
+        DB->Option().SetPassword(QStringLiteral("Secret7"));
+        DB->Option().SetPasswordUse(1);
+        TvFormOwner forms;
+        const TStartupViews views = AddStartupViews(forms);
+        bool asked = false;
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* prompt = qobject_cast<QInputDialog*>(top); prompt && prompt->isVisible()) {
+                    timer->stop();
+                    timer->deleteLater();
+                    asked = true;
+                    ExpectFittedAndCentred(views.Main, screen.Room());
+                    EXPECT_TRUE(screen.Room().contains(prompt->frameGeometry())) << Text(prompt->frameGeometry());
+                    ScreenShot(views.Main, QRect(QPoint(), size), ShotName(size, 1, "login"));
+                    prompt->setTextValue(QStringLiteral("Secret7"));
+                    prompt->accept();
+                }
+        });
+        timer->start();
+        views.Main->show();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return views.List->parentWidget() == views.Main->PanelClient(); }, 5000));
+        EXPECT_TRUE(asked);
+        Settle();
+        ExpectFittedAndCentred(views.Main, screen.Room());
+        forms.Clear();
+    }
+}
