@@ -47,7 +47,7 @@ std::vector<TUnit> ProgramUnits()
         {"mvw.vForm", vFormInitialize, vFormFinalize},          // 7: the form registry
         {"vm.Main", vmMainInitialize, vmMainFinalize},          // 8: TvmMain, the first view model
         // 9: trace unit
-        // 10 onward, in this order; the units still to come are named where they go.
+        // 10 onward, in this order.
         ViewModelUnit<TvmGlucose>("vm.Glucose"),
         ViewModelUnit<TvmGlucoseLogbook>("vm.Glucose.Logbook"),
         ViewModelUnit<TvmGlucoseChart>("vm.Glucose.Chart"),

@@ -1,5 +1,7 @@
 #include "device/mComport.Buffer.h"
 
+#include "device/mPacket.CP210xProtocol.h"
+
 #include <QList>
 
 TSimpleBuffer::TSimpleBuffer(const QByteArray& ASupportModels) : FSupportModels(ASupportModels)
@@ -23,11 +25,11 @@ void TSimpleBuffer::Add(const void* Buffer, int64_t Size)
             ++pos;
             continue;
         }
-        if (held < 3)
+        if (held < CP210x::kLengthNotCounted)
             break;
         // The length byte is held: it alone says where the frame ends. A 0x6A that happens to sit
         // at byte 7 (the first ID byte of an identity split there) is no end.
-        const qsizetype need = qsizetype(p[pos + 2]) + 3;
+        const qsizetype need = qsizetype(p[pos + CP210x::kLengthAt]) + CP210x::kLengthNotCounted;
         if (held < need)
             break;
         frames.append(FBuffer.mid(pos, need));

@@ -1,37 +1,33 @@
 #include "device/mComport.CP210xParser.h"
 
+#include "device/mPacket.CP210xProtocol.h"
 #include "device/mSocket.Records.h"
+#include "framework/mHandlers.h"
 #include "framework/mLog.CodeSite.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 
-namespace {
-
-template <class F, class... A> void Fire(const F& handler, A&&... args)
-{
-    if (handler) {
-        const F copy = handler;   // a handler may replace itself
-        copy(std::forward<A>(args)...);
-    }
-}
-
-} // namespace
+#include <algorithm>
+#include <iterator>
 
 bool CP210xFrameIntact(const QByteArray& AFrame)
 {
+    using namespace CP210x;
     const qsizetype size = AFrame.size();
-    if (size < 6 || qsizetype(uint8_t(AFrame[2])) + 3 != size || uint8_t(AFrame[size - 1]) != 0xAA)
+    if (size < kShortestFrame || qsizetype(uint8_t(AFrame[kLengthAt])) + kLengthNotCounted != size
+        || uint8_t(AFrame[size - 1]) != kEnd)
         return false;
     uint8_t sum = 0;
-    for (qsizetype i = 3; i < size - 2; ++i)
+    for (qsizetype i = kMessageAt; i < size - 2; ++i)
         sum ^= uint8_t(AFrame[i]);
     return sum == uint8_t(AFrame[size - 2]);
 }
 
 void TCP210xParser::Parse(const QByteArray& AFrame)
 {
+    using namespace CP210x;
     const TPacketHeader header = TPacketHeader::Load(AFrame);
-    if (header.Header == 0x7C || header.Header == 0x8C || header.Header == 0xAC) {
+    if (std::find(std::begin(kBadHeaders), std::end(kBadHeaders), header.Header) != std::end(kBadHeaders)) {
         if (Log)
             Log->Error(Format("not LHeader.Header: %d", {int(header.Header)}));
         Fire(FOnError, this, 0, QString());
@@ -40,34 +36,25 @@ void TCP210xParser::Parse(const QByteArray& AFrame)
     if (!ModelIn(ModelFromByte(header.Model), AllModels))
         throw Exception(Format("This model(%.2x) is not supported", {int(header.Model)}));
 
-    const bool hasSub = AFrame.size() > 4;
-    const uint8_t sub = hasSub ? uint8_t(AFrame[4]) : 0;
+    const bool hasSub = AFrame.size() > kSubAt;
+    const uint8_t sub = hasSub ? uint8_t(AFrame[kSubAt]) : 0;
     if (FOnStepLog)
         Fire(FOnStepLog, Format("%-13s", {SerialStepToStr(SerialStepOf(header.Message, sub))}), uint8_t(0), AFrame);
 
-    switch (header.Message) {
-    case 0x10:
-        if (!hasSub)
-            break;
-        if (sub == 0x30)
+    if (header.Message == kControl && hasSub) {
+        if (sub == kSearch)
             Fire(FOnSearched, this, AFrame);
-        else if (sub == 0x10)
+        else if (sub == kUpdated)
             Fire(FOnUpdated, this);
-        else if (sub == 0x70)
+        else if (sub == kEndComm)
             Fire(FOnEndComm, this);
-        break;
-    case 0x01:
-        if (hasSub && sub == 0x70 && header.Header == 0x73 && header.Model == 0x50)
+    } else if (header.Message == kLipidControl) {
+        if (hasSub && sub == kEndComm && header.Header == kLipidHeader && header.Model == kLipidModel)
             Fire(FOnEndComm, this);
-        break;
-    case 0x20: case 0x21: case 0x22: case 0x23: case 0x24:
+    } else if (header.Message >= kReadingFirst && header.Message <= kReadingLast) {
         Fire(FOnMeasureData, this, AFrame);
-        break;
-    case 0x30:
+    } else if (header.Message == kIdentity) {
         Fire(FOnSendingID, this, AFrame);
-        break;
-    default:
-        break;
     }
     Fire(FOnData, this, AFrame);
 }

@@ -5,10 +5,11 @@
 #include <QByteArray>
 
 // True when the frame is as long as its length byte says, its checksum (XOR of the message byte and
-// every data byte) matches and it ends in 0xAA.
+// every data byte) matches and it ends in 0xAA. The frame layout is in mPacket.CP210xProtocol.h.
 bool CP210xFrameIntact(const QByteArray& AFrame);
 
-// Checks one received cable frame and hands it to the event of its message.
+// Hands one received cable frame to the event of its message. It checks only the header and the
+// model; a reading's caller checks the frame with CP210xFrameIntact before trusting its bytes.
 class TCP210xParser
 {
 public:

@@ -4,6 +4,7 @@
 #include "device/mPacket.Converter.h"
 #include "device/mSocket.Common.h"
 #include "device/mSocket.ISocket.h"
+#include "framework/mHandlers.h"
 #include "platform/Object.h"
 #include "platform/StringList.h"
 
@@ -61,7 +62,6 @@ public:
     const TStringList& DeviceList() const { return FDeviceList; }
     // Connect options of the two links ("Comport"; "Beep", "RejectSameDvcID").
     TStringList& ComportInfos() { return FComportInfos; }
-    TStringList& WyvexInfos() { return FWyvexInfos; }
 
     TProc OnDeviceChange() const { return FOnDeviceChange; }
     void SetOnDeviceChange(TProc value) { FOnDeviceChange = std::move(value); }
@@ -84,14 +84,14 @@ public:
     void SetOnLog(TNotifyString value) { FOnLog = std::move(value); }
     // Handed to the link at the next connect (each only when set then); a later change, or
     // clearing, takes effect at once. A handler being changed waits for a running call to end.
-    TProcProgress OnMeasureProgress() const;
-    void SetOnMeasureProgress(TProcProgress value);
-    TProcDeviceIDReq OnDeviceIDReq() const;
-    void SetOnDeviceIDReq(TProcDeviceIDReq value);
-    TProcDateTimeReq OnDateTimeReq() const;
-    void SetOnDateTimeReq(TProcDateTimeReq value);
-    TNotifyBytes OnSndData() const;
-    void SetOnSndData(TNotifyBytes value);
+    TProcProgress OnMeasureProgress() const { return LockedGet(FHandlerLock, FOnMeasureProgress); }
+    void SetOnMeasureProgress(TProcProgress value) { LockedSet(FHandlerLock, FOnMeasureProgress, std::move(value)); }
+    TProcDeviceIDReq OnDeviceIDReq() const { return LockedGet(FHandlerLock, FOnDeviceIDReq); }
+    void SetOnDeviceIDReq(TProcDeviceIDReq value) { LockedSet(FHandlerLock, FOnDeviceIDReq, std::move(value)); }
+    TProcDateTimeReq OnDateTimeReq() const { return LockedGet(FHandlerLock, FOnDateTimeReq); }
+    void SetOnDateTimeReq(TProcDateTimeReq value) { LockedSet(FHandlerLock, FOnDateTimeReq, std::move(value)); }
+    TNotifyBytes OnSndData() const { return LockedGet(FHandlerLock, FOnSndData); }
+    void SetOnSndData(TNotifyBytes value) { LockedSet(FHandlerLock, FOnSndData, std::move(value)); }
 
 private:
     // The first present device of the class whose description contains the word.

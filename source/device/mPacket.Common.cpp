@@ -1,5 +1,7 @@
 #include "device/mPacket.Common.h"
 
+#include "device/mPacket.CP210xProtocol.h"
+
 #include <iterator>
 
 QString CP210xPacketKindToStr(int kind)
@@ -11,14 +13,25 @@ QString CP210xPacketKindToStr(int kind)
     return QString::fromLatin1(names[kind]);
 }
 
+namespace {
+
+// A host control frame: the meter's header, the host model, one sub-code.
+QByteArray HostControlFrame(uint8_t header, uint8_t sub)
+{
+    using namespace CP210x;
+    const char frame[] = {char(header), char(kHostModel), char(LengthFor(1)), char(kControl), char(sub),
+                          char(kControl ^ sub), char(kEnd)};
+    return QByteArray(frame, sizeof frame);
+}
+
+} // namespace
+
 QByteArray TPacketValue::CP210xSearched(uint8_t header)
 {
-    const char frame[] = {char(header), 0x10, 0x04, 0x10, 0x40, 0x50, char(0xAA)};
-    return QByteArray(frame, sizeof frame);
+    return HostControlFrame(header, CP210x::kSearched);
 }
 
 QByteArray TPacketValue::CP210xReceived(uint8_t header)
 {
-    const char frame[] = {char(header), 0x10, 0x04, 0x10, 0x60, 0x70, char(0xAA)};
-    return QByteArray(frame, sizeof frame);
+    return HostControlFrame(header, CP210x::kReceived);
 }

@@ -1,5 +1,7 @@
 #include "device/mPacket.Factory.h"
 
+#include "device/mPacket.CP210xProtocol.h"
+
 #include "framework/mUtils.h"
 #include "platform/Exception.h"
 
@@ -9,6 +11,16 @@ QString HexByte(uint8_t value)
 {
     return Format("%.2x", {int(value)});
 }
+
+// Header, host model and length of a host frame of so many data bytes, as hex.
+QString HostFrameStart(uint8_t header, int dataBytes)
+{
+    return HexByte(header) + HexByte(CP210x::kHostModel) + HexByte(CP210x::LengthFor(dataBytes));
+}
+
+constexpr int kDateBytes = 16;        // "DATE" and YYYYMMDDHHNN
+constexpr int kIDBytes = 3;
+constexpr int kIDCodeBytes = 16;
 
 const QVariant& ValueAt(const QVariantList& values, int index)
 {
@@ -64,16 +76,17 @@ QString TCP210xPacketFactory::WriteDate(uint8_t AHeader, TDateTime ADateTime) co
 {
     const TDateTimeParts d = DecodeDateTime(ADateTime);
     const QString data = "DATE" + Format("%.4d%.2d%.2d%.2d%.2d", {d.Year, d.Month, d.Day, d.Hour, d.Minute});
-    return HexByte(AHeader) + "1013" + CalcMsgDataChkSum(0x41, data) + "AA";
+    return HostFrameStart(AHeader, kDateBytes) + CalcMsgDataChkSum(CP210x::kWriteDate, data) + HexByte(CP210x::kEnd);
 }
 
 QString TCP210xPacketFactory::WriteDeviceID(uint8_t AHeader, const QString& AID, const QString& AIDCode) const
 {
     const QByteArray id = HexToBytes(AID);
     const QByteArray code = HexToBytes(AIDCode);
-    if (id.size() != 3 || code.size() != 16)
+    if (id.size() != kIDBytes || code.size() != kIDCodeBytes)
         throw EArgumentException(Format("Device ID %s/%s is not 3 and 16 bytes", {AID, AIDCode}));
-    return HexByte(AHeader) + "1016" + CalcIDDataChkSum(0x40, id + code) + "AA";
+    return HostFrameStart(AHeader, kIDBytes + kIDCodeBytes) + CalcIDDataChkSum(CP210x::kWriteID, id + code)
+           + HexByte(CP210x::kEnd);
 }
 
 QString TCP210xPacketFactory::CalcMsgDataChkSum(uint8_t AMsg, const QString& AData)

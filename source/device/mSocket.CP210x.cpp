@@ -1,6 +1,7 @@
 #include "device/mSocket.CP210x.h"
 
 #include "device/mSocket.Records.h"
+#include "framework/mHandlers.h"
 #include "framework/mLog.CodeSite.h"
 #include "framework/mUtils.h"
 #include "platform/Format.h"
@@ -8,12 +9,6 @@
 #include <QSerialPort>
 
 namespace {
-
-template <class F, class... A> void Fire(const F& handler, A&&... args)
-{
-    if (handler)
-        handler(std::forward<A>(args)...);
-}
 
 void LogError(const QString& text, const QByteArray& bytes = {})
 {

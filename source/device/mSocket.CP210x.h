@@ -41,7 +41,6 @@ public:
     // A frame whose rest has not come within this time is given up when more bytes arrive, so a
     // meter that fell silent mid-frame does not garble the next transaction.
     void SetFrameGapMs(int ms) { FFrameGapMs = ms; }
-    int FrameGapMs() const { return FFrameGapMs; }
 
 protected:
     const TCP210xPacketFactory& Factory() const { return *FFactory; }

@@ -1,5 +1,6 @@
 #include "device/mSocket.Common.h"
 
+#include "device/mPacket.CP210xProtocol.h"
 #include "framework/mUtils.h"
 
 #include <QUuid>
@@ -118,22 +119,21 @@ bool ChipsetIn(TDvcChipset chipset, std::initializer_list<TDvcChipset> values)
 
 TSerialStepName SerialStepOf(uint8_t message, uint8_t subByte)
 {
-    switch (message) {
-    case 0x10:
+    using namespace CP210x;
+    if (message == kControl) {
         switch (subByte) {
-        case 0x10: return ssnUpdated;
-        case 0x30: return ssnSearchingHOST;
-        case 0x70: return ssnEnd_Comm;
+        case kUpdated: return ssnUpdated;
+        case kSearch: return ssnSearchingHOST;
+        case kEndComm: return ssnEnd_Comm;
         default: return ssnNone;
         }
-    case 0x20:
-    case 0x21:
-        return ssnSendData;
-    case 0x30:
-        return ssnSendingID;
-    default:
-        return ssnNone;
     }
+    // The log names only the glucose and multi readings; the analysers' single kinds log no step.
+    if (message == kReadingFirst || message == kReadingFirst + 1)
+        return ssnSendData;
+    if (message == kIdentity)
+        return ssnSendingID;
+    return ssnNone;
 }
 
 QString SerialStepToStr(TSerialStepName step) { return NameOf(SerialStepNames, step).mid(3); }

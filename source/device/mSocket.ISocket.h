@@ -2,6 +2,7 @@
 
 #include "device/mSocket.Common.h"
 #include "device/mTypes.h"
+#include "framework/mHandlers.h"
 #include "platform/StringList.h"
 
 #include <QString>
@@ -124,20 +125,8 @@ protected:
     TBytesList& BytesBuffer() { return FBytesBuffer; }
 
 private:
-    template <class F> F Get(const F& field) const
-    {
-        std::lock_guard lock(FHandlerLock);
-        return field;
-    }
-    template <class F> void Set(F& field, F value)
-    {
-        F old;
-        {
-            std::lock_guard lock(FHandlerLock);
-            old = std::exchange(field, std::move(value));
-        }
-        // the old handler (and what it captured) is released outside the lock
-    }
+    template <class F> F Get(const F& field) const { return LockedGet(FHandlerLock, field); }
+    template <class F> void Set(F& field, F value) { LockedSet(FHandlerLock, field, std::move(value)); }
 
     TBytesList FBytesBuffer;
     std::atomic<bool> FListen{false};

@@ -174,7 +174,6 @@ public:
     int GroupColumn() const { return FGroupColumn; }
     // The column whose cell shows the group caption ("${groupValue}: ${rowCount}").
     void SetCaptionColumn(int AColumn) { FCaptionColumn = AColumn; }
-    void SetGroupFormat(const QString& AFormat) { FGroupFormat = AFormat; }
 
     QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& AChild) const override;
@@ -188,12 +187,9 @@ public:
     QModelIndex mapToSource(const QModelIndex& AIndex) const;
     QModelIndex mapFromSource(const QModelIndex& ASource) const;
     bool IsGroup(const QModelIndex& AIndex) const { return AIndex.isValid() && Grouped() && AIndex.internalId() == 0; }
-    int GroupCount() const { return Grouped() ? static_cast<int>(FGroups.size()) : 0; }
     int CaptionColumn() const { return FCaptionColumn; }
     // How often the groups were built from the source rows.
     int RebuildCount() const { return FRebuilds; }
-    int SortColumn() const { return FSortColumn; }
-    Qt::SortOrder SortOrder() const { return FSortOrder; }
     // Changes between BeginUpdate and the matching EndUpdate build the rows once, as one reset.
     void BeginUpdate() { ++FHold; }
     void EndUpdate();

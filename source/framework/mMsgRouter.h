@@ -119,13 +119,10 @@ public:
             throw EInvalidCast(InvalidCastMessage());
         return *held;
     }
-    bool HasValue() const { return FValue.has_value(); }
 
     // Counts for checks and diagnostics.
     int SubscriberCount(const T& id) const { return Count(FNotifyList, id); }
-    int PreSubscriberCount(const T& id) const { return Count(FNotifyBeforeList, id); }
     bool HasExecutor(const T& id) const { return FExcuteList.count(id) != 0; }
-    bool HasPreExecutor(const T& id) const { return FExcuteBeforeList.count(id) != 0; }
 
 private:
     using TProcList = std::map<T, std::vector<TMsgProc>>;

@@ -18,6 +18,13 @@ void ServicesInitialize();
 // Frees MsgRouter, VMList and ServiceList in that order (freeing what the registries still hold).
 void ServicesFinalize();
 
+// The registered view model of the class, or null when its unit is not set up (or already gone).
+template <class T>
+T* Registered()
+{
+    return VMList && VMList->Contains(TGenericClassList::KeyOf<T>()) ? VMList->Get<T>() : nullptr;
+}
+
 // The unit slot of a view-model unit: creates its one view model and registers it, and removes
 // (frees) it at finalisation.
 template <class T>

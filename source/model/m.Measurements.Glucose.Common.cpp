@@ -21,6 +21,85 @@ TGlucoseUnit TGlucoseUnitHelper::CreateFromI18nCode(TI18nCode code)
     }
 }
 
+double MgdLInUnit(double AmgdL, TGlucoseUnit AUnit)
+{
+    return AUnit == TGlucoseUnit::guMmolL ? AmgdL / MgdLPerMmolL : AmgdL;
+}
+
+double MmolLToMgdL(double AmmolL)
+{
+    const double sum = AmmolL + 0.05;   // held as a double before the product
+    return std::trunc(sum * MgdLPerMmolL + 0.0000001);
+}
+
+namespace {
+
+bool IsDigits(const QString& AText)
+{
+    if (AText.isEmpty())
+        return false;
+    for (QChar c : AText)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+bool ReadsAsDecimal(const QString& AText, QChar ASeparator, double& AValue)
+{
+    TFormatSettings settings = TFormatSettings::Create(1033);
+    settings.DecimalSeparator = ASeparator;
+    return TryStrToFloat(AText, AValue, settings);
+}
+
+} // namespace
+
+bool TargetGlucoseTextValid(const QString& AText, TGlucoseUnit AUnit, QChar ASeparator)
+{
+    if (AText.isEmpty())
+        return false;
+    if (AUnit != TGlucoseUnit::guMmolL)
+        return AText.size() >= 2 && !AText.contains(ASeparator) && IsDigits(AText);
+    QString text = AText;
+    if (!text.contains(ASeparator))
+        text += ASeparator + QStringLiteral("0");
+    const qsizetype last = text.lastIndexOf(ASeparator);
+    if (text.size() < 2 || last < 0 || last + 1 >= text.size())
+        return false;
+    // The shape alone would let "4.2" through where "," is the separator; it must read as a number.
+    double value = 0;
+    return ReadsAsDecimal(text, ASeparator, value);
+}
+
+QString ConvertTargetOnUnitChange(const QString& AText, TGlucoseUnit ANewUnit, QChar ACultureSeparator,
+                                  QChar AProgramSeparator)
+{
+    QString text = AText;
+    text.replace(ACultureSeparator, AProgramSeparator);
+    text = text.trimmed();
+    double value = 0;
+    if (ANewUnit != TGlucoseUnit::guMmolL) {
+        if (!ReadsAsDecimal(text, AProgramSeparator, value))
+            return QString();
+        const double mgdl = MmolLToMgdL(value);
+        if (!(mgdl >= 0 && mgdl <= 9999))
+            return QString();
+        return QString::number(static_cast<int>(mgdl));
+    }
+    if (IsDigits(text)) {
+        bool ok = false;
+        const int mgdl = text.toInt(&ok);
+        return ok ? TmgdL::ToMmolL(mgdl, ACultureSeparator) : QString();
+    }
+    return ReadsAsDecimal(text, AProgramSeparator, value) ? AText.trimmed() : QString();
+}
+
+bool CultureForcesMmolL(int ALCID)
+{
+    const TI18nCode code = TI18nCodeHelper::CreateFromLCID(ALCID);
+    return TI18nCodeHelper::ToLCID(code) == ALCID
+           && TGlucoseUnitHelper::CreateFromI18nCode(code) == TGlucoseUnit::guMmolL;
+}
+
 TGlucoseEvents TGlucoseEventsHelper::Create(std::uint8_t AFlags)
 {
     TGlucoseEvents events;
@@ -98,8 +177,7 @@ int TmmolL::ToMgdLInt(const QString& AmmolL)
         if (!TryStrToFloat(AmmolL, x, settings))
             throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(AmmolL));
     }
-    const double sum = x + 0.05;   // held as a double before the product
-    const double mgdl = std::trunc(sum * 18.01 + 0.0000001);
+    const double mgdl = MmolLToMgdL(x);
     // A number no integer can hold is refused like a text that is not one.
     if (!(mgdl >= std::numeric_limits<int>::min() && mgdl <= std::numeric_limits<int>::max()))
         throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(AmmolL));

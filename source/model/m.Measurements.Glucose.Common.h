@@ -10,14 +10,35 @@
 // Display unit of glucose values, stored as its ordinal in GlucoseUnit.
 enum class TGlucoseUnit : int { guMgdL = 0, guMmolL = 1 };
 
+// mg/dL per mmol/L: the one factor between the two units.
+inline constexpr double MgdLPerMmolL = 18.01;
+
 struct TGlucoseUnitHelper
 {
     static TGlucoseUnit Create(int value) { return static_cast<TGlucoseUnit>(value); }
     static int ToInteger(TGlucoseUnit unit) { return static_cast<int>(unit); }
     static QString ToString(TGlucoseUnit unit);
-    // The unit a first start in that language gets; never fails.
+    // The unit a first start in that language gets; never fails. Finnish and Swedish use mmol/L.
     static TGlucoseUnit CreateFromI18nCode(TI18nCode code);
+    // True for a stored unit ordinal that is mmol/L.
+    static bool IsMmolL(int value) { return value == ToInteger(TGlucoseUnit::guMmolL); }
 };
+
+// Glucose in a unit as a number, from mg/dL: the chart's scale and the averages.
+double MgdLInUnit(double AmgdL, TGlucoseUnit AUnit);
+// mmol/L to whole mg/dL: Trunc((x + 0.05) * 18.01 + 0.0000001), the rule of every mmol/L text.
+double MmolLToMgdL(double AmmolL);
+
+// The editing rules of a target text. ASeparator: the decimal separator of the culture chosen.
+// A target text has the shape the unit asks for (mg/dL: two digits or more; mmol/L: a decimal) and
+// reads as a number written that way.
+bool TargetGlucoseTextValid(const QString& AText, TGlucoseUnit AUnit, QChar ASeparator);
+// The text of a target after the unit has changed to ANewUnit; empty when it cannot be read.
+QString ConvertTargetOnUnitChange(const QString& AText, TGlucoseUnit ANewUnit, QChar ACultureSeparator,
+                                  QChar AProgramSeparator);
+// A culture (Windows locale identifier) that shows glucose in mmol/L only: the languages whose
+// first unit is mmol/L.
+bool CultureForcesMmolL(int ALCID);
 
 // A user's stored diabetes type: 0 insulin-dependent, 1 other.
 enum class TDiabetesType : int { dtInsulinDependent = 0, dtOther = 1 };

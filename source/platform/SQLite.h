@@ -104,7 +104,6 @@ class TSQLiteTable
 public:
     TSQLiteTable(TSQLiteDatabase& db, const QString& sql, const QVariantList& params = {});
     int Count() const { return static_cast<int>(FRows.size()); }
-    QStringList ColumnNames() const { return FColumns; }
     // The value of a named column of a row; an unknown column gives an empty text.
     QString FieldAsString(int row, const QString& column) const;
     QVariant Field(int row, const QString& column) const;

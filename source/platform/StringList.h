@@ -24,7 +24,6 @@ public:
     int Count() const { return static_cast<int>(FLines.size()); }
     bool IsEmpty() const { return FLines.isEmpty(); }
     const QString& operator[](int index) const;
-    const QString& Strings(int index) const { return (*this)[index]; }
     void SetStrings(int index, const QString& value);
     void* Objects(int index) const;
     void SetObjects(int index, void* object);

@@ -39,7 +39,6 @@ private:
     void DateChanged();
     void OutputClick();
     void OkClick();
-    QString FilterText() const;
     static int CheckedTag(QGroupBox* AGroup);
 
     QStringList DataSelectionBtnCaptions;

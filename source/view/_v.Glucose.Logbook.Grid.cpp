@@ -1,6 +1,7 @@
 #include "view/_v.Glucose.Logbook.Grid.h"
 
 #include "framework/mGrid.Model.h"
+#include "view/mGrid.Util.h"
 #include "view/mvw.ElidedLabel.h"
 
 #include <QApplication>
@@ -332,11 +333,8 @@ void TGridTreeView::drawRow(QPainter* APainter, const QStyleOptionViewItem& AOpt
 void TGridTreeView::paintEvent(QPaintEvent* AEvent)
 {
     QTreeView::paintEvent(AEvent);
-    if (!model() || model()->rowCount() > 0 || FEmptyText.isEmpty())
-        return;
-    QPainter p(viewport());
-    p.setPen(QColor(0x80, 0x80, 0x80));
-    p.drawText(viewport()->rect().adjusted(8, 16, -8, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FEmptyText);
+    if (model())
+        PaintEmptyGridText(this, FEmptyText, QColor(0x80, 0x80, 0x80), QMargins(8, 16, 8, 8));
 }
 
 // --- grouping panel ----------------------------------------------------------------------------

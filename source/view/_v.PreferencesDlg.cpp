@@ -29,23 +29,6 @@ namespace {
 
 const char* const kDateFormats[] = {"yyyy/mm/dd", "mm/dd/yyyy", "dd/mm/yyyy"};
 
-bool IsDigits(const QString& AText)
-{
-    if (AText.isEmpty())
-        return false;
-    for (QChar c : AText)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
-bool ReadsAsDecimal(const QString& AText, QChar ASeparator, double& AValue)
-{
-    TFormatSettings settings = TFormatSettings::Create(1033);
-    settings.DecimalSeparator = ASeparator;
-    return TryStrToFloat(AText, AValue, settings);
-}
-
 QPixmap FlagPicture(int ALCID)
 {
     QPixmap flag(24, 16);
@@ -180,47 +163,6 @@ private:
 
 } // namespace
 
-bool TargetGlucoseTextValid(const QString& AText, int AUnit, QChar ASeparator)
-{
-    if (AText.isEmpty())
-        return false;
-    if (AUnit == 0)
-        return AText.size() >= 2 && !AText.contains(ASeparator) && IsDigits(AText);
-    QString text = AText;
-    if (!text.contains(ASeparator))
-        text += ASeparator + QStringLiteral("0");
-    const qsizetype last = text.lastIndexOf(ASeparator);
-    if (text.size() < 2 || last < 0 || last + 1 >= text.size())
-        return false;
-    // The shape alone would let "4.2" through where "," is the separator; it must read as a number.
-    double value = 0;
-    return ReadsAsDecimal(text, ASeparator, value);
-}
-
-QString ConvertTargetOnUnitChange(const QString& AText, int ANewUnit, QChar ACultureSeparator, QChar AProgramSeparator)
-{
-    QString text = AText;
-    text.replace(ACultureSeparator, AProgramSeparator);
-    text = text.trimmed();
-    double value = 0;
-    if (ANewUnit == 0) {
-        if (!ReadsAsDecimal(text, AProgramSeparator, value))
-            return QString();
-        const double mgdl = std::trunc((value + 0.05) * 18.01 + 0.0000001);
-        if (!(mgdl >= 0 && mgdl <= 9999))
-            return QString();
-        return QString::number(static_cast<int>(mgdl));
-    }
-    if (IsDigits(text)) {
-        bool ok = false;
-        const int mgdl = text.toInt(&ok);
-        return ok ? TmgdL::ToMmolL(mgdl, ACultureSeparator) : QString();
-    }
-    return ReadsAsDecimal(text, AProgramSeparator, value) ? AText.trimmed() : QString();
-}
-
-bool CultureForcesMmolL(int ALCID) { return ALCID == 1035 || ALCID == 1053; }
-
 std::function<void(QWidget*, const QString&)> TvPreferencesDlg::ShowError = [](QWidget* AParent, const QString& AText) {
     QMessageBox::critical(AParent, vTr("Preferences"), AText);
 };
@@ -258,7 +200,7 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
         e->setMaxLength(4);
         e->setFixedWidth(80);
         // Digits, and with mmol/L one separator of the culture chosen here, which the texts are read with.
-        InstallKeyFilter(e, [this] { return FShownUnit == 0; }, [this] { return CultureSeparator(); });
+        InstallKeyFilter(e, [this] { return FShownUnit == TGlucoseUnit::guMgdL; }, [this] { return CultureSeparator(); });
     }
     FLabelGlucoseUnit = Label(FTabGlucose, "LabelGlucoseUnit");
     FComboBoxGlucoseUnit = new QComboBox(FTabGlucose);
@@ -375,8 +317,8 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     // Opening, in the dialog's order.
     FCanCloseQuery = false;
     FPageControl->setCurrentWidget(FTabGlucose);
-    FShownUnit = vm->GlucoseUnit() == 1 ? 1 : 0;
-    FComboBoxGlucoseUnit->setCurrentIndex(FShownUnit);
+    FShownUnit = TGlucoseUnitHelper::IsMmolL(vm->GlucoseUnit()) ? TGlucoseUnit::guMmolL : TGlucoseUnit::guMgdL;
+    FComboBoxGlucoseUnit->setCurrentIndex(TGlucoseUnitHelper::ToInteger(FShownUnit));
     FEditHypo->setText(vm->HypoStr());
     FEditHyper->setText(vm->HyperStr());
     FHypoMgdL = vm->Option().Hypo();
@@ -451,7 +393,8 @@ QChar TvPreferencesDlg::CultureSeparator() const { return TFormatSettings::Creat
 
 void TvPreferencesDlg::GlucoseUnitChange()
 {
-    const int unit = FComboBoxGlucoseUnit->currentIndex() == 1 ? 1 : 0;
+    const bool mmol = TGlucoseUnitHelper::IsMmolL(FComboBoxGlucoseUnit->currentIndex());
+    const TGlucoseUnit unit = mmol ? TGlucoseUnit::guMmolL : TGlucoseUnit::guMgdL;
     // Only a real change converts: texts already in the unit would be read as the other one.
     if (unit == FShownUnit)
         return;
@@ -485,7 +428,7 @@ void TvPreferencesDlg::StoredCultureRestore()
 
 QString TvPreferencesDlg::TargetText(int AMgdL) const
 {
-    return FShownUnit == 1 ? TmgdL::ToMmolL(AMgdL, CultureSeparator()) : TmgdL::Value(AMgdL);
+    return FShownUnit == TGlucoseUnit::guMmolL ? TmgdL::ToMmolL(AMgdL, CultureSeparator()) : TmgdL::Value(AMgdL);
 }
 
 std::optional<int> TvPreferencesDlg::Untouched(const QLineEdit* AEdit, const std::optional<int>& AMgdL) const
@@ -504,7 +447,7 @@ void TvPreferencesDlg::TargetUnitChange(QLineEdit* AEdit, std::optional<int>& AM
     AEdit->setText(ConvertTargetOnUnitChange(AEdit->text(), FShownUnit, CultureSeparator(),
                                              Getvm()->FmtSettings().DecimalSeparator));
     bool ok = false;
-    const int mgdl = (FShownUnit == 0 ? AEdit->text() : typed).toInt(&ok);
+    const int mgdl = (FShownUnit == TGlucoseUnit::guMgdL ? AEdit->text() : typed).toInt(&ok);
     if (ok && AEdit->text() == TargetText(mgdl))
         AMgdL = mgdl;
 }
@@ -536,7 +479,7 @@ void TvPreferencesDlg::LocaleUIUpdate()
     const bool forced = CultureForcesMmolL(lcid);
     FComboBoxGlucoseUnit->setEnabled(!forced);
     if (forced) {
-        FComboBoxGlucoseUnit->setCurrentIndex(1);
+        FComboBoxGlucoseUnit->setCurrentIndex(TGlucoseUnitHelper::ToInteger(TGlucoseUnit::guMmolL));
         GlucoseUnitChange();
     }
     for (QLineEdit* e : {FEditHypo, FEditHyper}) {
@@ -597,7 +540,7 @@ void TvPreferencesDlg::ButtonOkClick()
     TPreferencesInput input;
     input.Lcid = CultureLCID();
     input.DateFmt = FComboBoxDateFmt->currentIndex();
-    input.GlucoseUnit = FShownUnit;
+    input.GlucoseUnit = TGlucoseUnitHelper::ToInteger(FShownUnit);
     // What the person did not type is stored as the value it shows, not re-read from its text.
     if (const std::optional<int> hypo = Untouched(FEditHypo, FHypoMgdL))
         input.HypoMgdL = *hypo;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/m.Measurements.Glucose.Common.h"
 #include "platform/FormatSettings.h"
 #include "view/mvw.vForm.h"
 
@@ -16,15 +17,6 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class TvmPreferencesDlg;
-
-// The editing rules of the target edits. AUnit: 0 mg/dL, 1 mmol/L; ASeparator: the decimal
-// separator of the culture chosen in the dialog.
-// A target text has the shape the unit asks for and reads as a number written that way.
-bool TargetGlucoseTextValid(const QString& AText, int AUnit, QChar ASeparator);
-// The text of a target edit after the unit has changed to ANewUnit; empty when it cannot be read.
-QString ConvertTargetOnUnitChange(const QString& AText, int ANewUnit, QChar ACultureSeparator, QChar AProgramSeparator);
-// Finnish and Swedish show glucose in mmol/L only.
-bool CultureForcesMmolL(int ALCID);
 
 // The modal preferences dialog: glucose unit and targets, date format and language, the lockout
 // password, and the chart layout. A new dialog is made for each opening and freed after it.
@@ -69,7 +61,7 @@ private:
 
     TFormatSettings FOldFmt;
     bool FCanCloseQuery = false;
-    int FShownUnit = 0;            // the unit the target texts are written in
+    TGlucoseUnit FShownUnit = TGlucoseUnit::guMgdL;   // the unit the target texts are written in
     // What each target edit shows, in mg/dL: a unit change writes it again rather than converting
     // its rounded text, so mg/dL -> mmol/L -> mg/dL gives back what was there.
     std::optional<int> FHypoMgdL;

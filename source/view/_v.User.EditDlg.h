@@ -37,7 +37,6 @@ public:
     // What the fields hold, as the view model takes it.
     TUserEditValues Values() const;
 
-    QWidget* FocusControl() const { return FFocusControl; }
     void SetFocusControl(QWidget* AValue) { FFocusControl = AValue; }
 
 protected:

@@ -1,6 +1,7 @@
 #include "view/_v.UserList.Grid.h"
 
 #include "framework/mGrid.Model.h"
+#include "view/mGrid.Util.h"
 #include "view/mvw.Application.h"
 
 #include <QAbstractItemView>
@@ -192,11 +193,7 @@ void TvUserGrid::SetEmptyText(const QString& AText)
 void TvUserGrid::paintEvent(QPaintEvent* AEvent)
 {
     QTableView::paintEvent(AEvent);
-    if ((model() && model()->rowCount() > 0) || FEmptyText.isEmpty())
-        return;
-    QPainter p(viewport());
-    p.setPen(QColor(0x70, 0x78, 0x82));
-    p.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FEmptyText);
+    PaintEmptyGridText(this, FEmptyText, QColor(0x70, 0x78, 0x82), QMargins(12, 12, 12, 12));
 }
 
 // ---------------------------------------------------------------------------------------------

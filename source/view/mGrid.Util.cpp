@@ -3,10 +3,20 @@
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
 #include <QTableView>
 #include <QTreeView>
 
 #include <cmath>
+
+void PaintEmptyGridText(QAbstractItemView* AGrid, const QString& AText, const QColor& AColor, const QMargins& AMargins)
+{
+    if ((AGrid->model() && AGrid->model()->rowCount() > 0) || AText.isEmpty())
+        return;
+    QPainter p(AGrid->viewport());
+    p.setPen(AColor);
+    p.drawText(AGrid->viewport()->rect().marginsRemoved(AMargins), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, AText);
+}
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include "platform/DateTime.h"
 
 #include <QAbstractItemView>
+#include <QColor>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,10 @@
 #include <memory>
 
 class TGridDataModel;
+
+// Paints the grid's text for "no rows" over its viewport, when it has no rows and the text is set.
+// Call after the view's own paintEvent.
+void PaintEmptyGridText(QAbstractItemView* AGrid, const QString& AText, const QColor& AColor, const QMargins& AMargins);
 
 // One cell of a grid view: the item (the view's top-level row, -1 for none) and the column.
 struct TWTGridCellIndex

@@ -26,14 +26,6 @@
 
 #include <QApplication>
 
-namespace {
-template <class T>
-T* Registered()
-{
-    return VMList && VMList->Contains(TGenericClassList::KeyOf<T>()) ? VMList->Get<T>() : nullptr;
-}
-} // namespace
-
 void InstallDialogOpeners()
 {
     if (auto* vm = Registered<TvmDeviceDownloadMgrDlg>())

@@ -57,7 +57,6 @@ public:
     TvForm& operator=(const TvForm&) = delete;
 
     QWidget* Widget() const { return FWidget; }
-    const QString& FormClassName() const { return FClassName; }
 
     // Called each time the form has been docked by PlaceOn.
     std::function<void()> OnPlaceOn() const { return FOnPlaceOn; }

@@ -11,12 +11,6 @@
 
 namespace {
 
-template <class T>
-T* Registered()
-{
-    return VMList && VMList->Contains(TGenericClassList::KeyOf<T>()) ? VMList->Get<T>() : nullptr;
-}
-
 // One pie, rendered by the hidden chart form at ARect's size; none while no form renders them.
 QImage Pie(TvmGlucoseReportDlgChart* APies, std::function<QImage()> (TvmGlucoseReportDlgChart::*AGetter)() const, const QRect& ARect)
 {

@@ -45,7 +45,6 @@ public:
     const TPage& CurrentItem() const { return Items(FIndex); }
     double MaxValue() const { return FIndex >= 0 && FIndex < Count() ? FMaxValues[static_cast<size_t>(FIndex)] : 0; }
     int Capacity() const { return static_cast<int>(FBuffer.capacity()); }
-    int BufferCount() const { return static_cast<int>(FBuffer.size()); }
 
     std::function<void()> OnChange;
 

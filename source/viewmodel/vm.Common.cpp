@@ -54,23 +54,23 @@ void TvmHasOption::SetGlucoseUnit(int value) { Option().SetGlucoseUnit(value); }
 
 QString TvmHasOption::GlucoseUnitStr() const
 {
-    return TGlucoseUnitHelper::ToString(TGlucoseUnitHelper::Create(GlucoseUnit()));
+    return TGlucoseUnitHelper::ToString(GlucoseUnitType());
 }
 
 QString TvmHasOption::TargetStr(int mgdl) const
 {
-    if (GlucoseUnit() == 1)
+    if (GlucoseUnitType() == TGlucoseUnit::guMmolL)
         return TmgdL::ToMmolL(mgdl, DecimalSeparator());
     return TmgdL::Value(mgdl);
 }
 
 int TvmHasOption::TargetFromStr(const QString& text, int fallback) const
 {
-    switch (GlucoseUnit()) {
-    case 0: return TmgdL::Value(text);
-    case 1: return TmmolL::ToMgdLInt(text);
-    default: return fallback;
+    switch (GlucoseUnitType()) {
+    case TGlucoseUnit::guMgdL: return TmgdL::Value(text);
+    case TGlucoseUnit::guMmolL: return TmmolL::ToMgdLInt(text);
     }
+    return fallback;
 }
 
 QString TvmHasOption::HypoStr() const { return TargetStr(Option().Hypo()); }

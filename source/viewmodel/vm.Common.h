@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/m.Measurements.Glucose.Common.h"
 #include "framework/mMsgRouter.h"
 #include "model/m.Preference.h"
 #include "platform/FormatSettings.h"
@@ -44,6 +45,8 @@ public:
 
     int GlucoseUnit() const;
     void SetGlucoseUnit(int value);
+    // The stored unit as its type; a stored value outside the two matches neither.
+    TGlucoseUnit GlucoseUnitType() const { return TGlucoseUnitHelper::Create(GlucoseUnit()); }
     QString GlucoseUnitStr() const;
     QString HypoStr() const;
     void SetHypoStr(const QString& value);

@@ -4,9 +4,9 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
+#include "model/m.Measurements.Glucose.Common.h"
 
 namespace {
-constexpr double kMmolFactor = 18.01;
 QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 } // namespace
 
@@ -55,13 +55,13 @@ QString TvmGlucoseChart::PeriodMaxStr() const
 }
 
 namespace {
+// A stored unit outside the two puts nothing on the scale.
 float InUnit(int AUnit, int AMgdL)
 {
-    switch (AUnit) {
-    case 0: return static_cast<float>(AMgdL);
-    case 1: return static_cast<float>(AMgdL / kMmolFactor);
-    default: return 0.0f;
-    }
+    const TGlucoseUnit unit = TGlucoseUnitHelper::Create(AUnit);
+    if (unit != TGlucoseUnit::guMgdL && unit != TGlucoseUnit::guMmolL)
+        return 0.0f;
+    return static_cast<float>(MgdLInUnit(AMgdL, unit));
 }
 } // namespace
 

@@ -35,12 +35,6 @@ QString FormatOrFull(const QString& AFormat, TDateTime AValue, const TFormatSett
     return AFormat.isEmpty() ? DateTimeToStr(AValue, ASettings) : FormatDateTime(AFormat, AValue, ASettings);
 }
 
-TvmGlucoseAnalyser* Analyser()
-{
-    return VMList && VMList->Contains(TGenericClassList::KeyOf<TvmGlucoseAnalyser>()) ? VMList->Get<TvmGlucoseAnalyser>()
-                                                                                      : nullptr;
-}
-
 bool Cleared(const TPeriod& APeriod) { return APeriod.Min == 0 && APeriod.Max == 0; }
 } // namespace
 
@@ -79,7 +73,7 @@ TvmGlucoseExportDlg::~TvmGlucoseExportDlg()
 
 void TvmGlucoseExportDlg::TakeReadings()
 {
-    const TvmGlucoseAnalyser* analyser = Analyser();
+    const TvmGlucoseAnalyser* analyser = Registered<TvmGlucoseAnalyser>();
     FGlucose = analyser ? analyser->Glucoses() : nullptr;
     FGraphPeriod = analyser ? analyser->Period() : TPeriod();
     FGraphCnt = analyser ? analyser->LogAnalysis().TotalCnt() : 0;
@@ -154,7 +148,7 @@ TExportRows TvmGlucoseExportDlg::Rows(TExportPeriod APeriod) const
     // An empty format is the full date-time text, as FormatOrFull has it.
     const TDateTimeFormatter dateFmt(i18n ? i18n->DateFmt() : QString(), settings);
     const TDateTimeFormatter timeFmt(i18n ? i18n->TimeFmt() : QString(), settings);
-    const TvmGlucoseAnalyser* analyser = Analyser();
+    const TvmGlucoseAnalyser* analyser = Registered<TvmGlucoseAnalyser>();
     // Events and values repeat: each text is made once.
     QHash<int, QString> events;
     QHash<int, QString> values;

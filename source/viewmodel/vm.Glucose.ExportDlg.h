@@ -48,9 +48,6 @@ public:
     // The unique name "VeltranaDMS" with the format's extension in the documents folder.
     static QString ProposedFileName(TOutputFmt AFmt);
     bool OutlookExists() const;
-    TExportKind LastExportKind() const { return FExportKind; }
-    // True once the last Export has written (or handed over) its file.
-    bool Exported() const { return FExported; }
 
     // "caption (count, first ~ last)"; a period without readings shows no dates.
     QString PeriodCaption(const QString& ACaption, int ACount, const TPeriod& APeriod) const;

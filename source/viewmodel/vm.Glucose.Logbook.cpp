@@ -171,12 +171,12 @@ QChar Separator(const TvmGlucoseLogbook& vm) { return vm.FmtSettings().DecimalSe
 
 QString TvmGlucoseLogbook::HypoRegExp() const
 {
-    return GlucoseUnit() == 1 ? HypoRegExpMmolL(HypoStr(), Separator(*this)) : HypoRegExpMgdL(HypoStr());
+    return GlucoseUnitType() == TGlucoseUnit::guMmolL ? HypoRegExpMmolL(HypoStr(), Separator(*this)) : HypoRegExpMgdL(HypoStr());
 }
 
 QString TvmGlucoseLogbook::HyperRegExp() const
 {
-    return GlucoseUnit() == 1 ? HyperRegExpMmolL(HyperStr(), Separator(*this)) : HyperRegExpMgdL(HyperStr());
+    return GlucoseUnitType() == TGlucoseUnit::guMmolL ? HyperRegExpMmolL(HyperStr(), Separator(*this)) : HyperRegExpMgdL(HyperStr());
 }
 
 QString TvmGlucoseLogbook::HypoFilterFmt() const { return i18n ? i18n->HypoFilterFmt() : QStringLiteral("%s"); }

@@ -24,12 +24,6 @@ namespace {
 QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 QString WithoutAmpersand(QString AText) { return AText.remove(QLatin1Char('&')); }
 
-template <class T>
-T* Registered()
-{
-    return VMList && VMList->Contains(TGenericClassList::KeyOf<T>()) ? VMList->Get<T>() : nullptr;
-}
-
 TReportMailResult HandOver(const QString& AFileName)
 {
     switch (OutlookMailChecked(QStringLiteral("Veltrana DMS Report"), QStringLiteral("Sent from Veltrana DMS"), AFileName)) {

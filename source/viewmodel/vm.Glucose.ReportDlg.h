@@ -110,7 +110,6 @@ public:
 
     TvmGlucoseAnalyser* Analyser() const { return FGlucoseAnalyser; }
     TvmGlucoseChart* Chart() const { return FGlucoseChart; }
-    TvmGlucoseReportDlgChart* ChartExport() const { return FGlucoseChartExport; }
     TvmBgImgDlg* vmBgImgDlg() const;
 
 private:

@@ -12,7 +12,6 @@
 
 namespace {
 QChar DecimalSeparator() { return i18n ? i18n->DecimalSeparator() : QChar('.'); }
-constexpr double kMmolFactor = 18.01;
 } // namespace
 
 TvmGlucose::TvmGlucose() : TvmHasOption(TOptionHook::PreferencesChanged)
@@ -95,11 +94,11 @@ QString TvmGlucose::HyperStr() const
 
 float TvmGlucose::GlucoseMax() const
 {
-    switch (GlucoseUnit()) {
-    case 0: return 600.0f;
-    case 1: return static_cast<float>(600 / kMmolFactor);
-    default: return 0.0f;
+    switch (GlucoseUnitType()) {
+    case TGlucoseUnit::guMgdL:
+    case TGlucoseUnit::guMmolL: return static_cast<float>(MgdLInUnit(TGlucoseValue::MaxValue, GlucoseUnitType()));
     }
+    return 0.0f;
 }
 
 int TvmGlucose::GetValue(int i) const { return FGlucose->GetValue(i); }
@@ -117,33 +116,33 @@ QString TvmGlucose::GetValueStr(int i) const { return CvrtValueStr(GetValue(i));
 
 QString TvmGlucose::CvrtValueStr(int AValue) const
 {
-    switch (GlucoseUnit()) {
-    case 0: return TmgdL::ValueStr(AValue);
-    case 1: return TmgdL::ToMmolLStr(AValue, DecimalSeparator());
-    default: return QString();
+    switch (GlucoseUnitType()) {
+    case TGlucoseUnit::guMgdL: return TmgdL::ValueStr(AValue);
+    case TGlucoseUnit::guMmolL: return TmgdL::ToMmolLStr(AValue, DecimalSeparator());
     }
+    return QString();
 }
 
 QString TvmGlucose::CvrtValue(int AValue) const
 {
-    switch (GlucoseUnit()) {
-    case 0: return TmgdL::Value(AValue);
-    case 1: return TmgdL::ToMmolL(AValue, DecimalSeparator());
-    default: return QString();
+    switch (GlucoseUnitType()) {
+    case TGlucoseUnit::guMgdL: return TmgdL::Value(AValue);
+    case TGlucoseUnit::guMmolL: return TmgdL::ToMmolL(AValue, DecimalSeparator());
     }
+    return QString();
 }
 
 QString TvmGlucose::CvrtValue(float AValue) const
 {
     // The program has no regional settings of its own: the global separator is the interface
     // language's, as in every other figure of the row.
-    QString text;
-    switch (GlucoseUnit()) {
-    case 0: text = Format(QStringLiteral("%.1f"), {static_cast<double>(AValue)}); break;
-    case 1: text = Format(QStringLiteral("%.1f"), {static_cast<double>(AValue) / kMmolFactor}); break;
-    default: return QString();
+    switch (GlucoseUnitType()) {
+    case TGlucoseUnit::guMgdL:
+    case TGlucoseUnit::guMmolL:
+        return Format(QStringLiteral("%.1f"), {MgdLInUnit(AValue, GlucoseUnitType())})
+            .replace(QLatin1Char('.'), DecimalSeparator());
     }
-    return text.replace(QLatin1Char('.'), DecimalSeparator());
+    return QString();
 }
 
 QString TvmGlucose::CvrtValueStr(const QString& AValue) const { return CvrtValueStr(TmgdL::Value(AValue)); }

@@ -60,7 +60,6 @@ TvmPreferencesDlg::~TvmPreferencesDlg()
 void TvmPreferencesDlg::OldValueBackup()
 {
     FLangIdxBak = Option().Language();
-    FGlucoseUnitBak = Option().GlucoseUnit();
     FDateFmtBak = Option().DateFormat();
 }
 

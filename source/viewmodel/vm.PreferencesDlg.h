@@ -38,11 +38,8 @@ public:
     // Stores the values in the dialog's order, then Update.
     void Store(const TPreferencesInput& AInput);
     void Update();
-    bool GlucoseUnitIsInteger() const { return GlucoseUnit() == 0; }
+    bool GlucoseUnitIsInteger() const { return GlucoseUnitType() == TGlucoseUnit::guMgdL; }
 
-    int LangIdxBak() const { return FLangIdxBak; }
-    int GlucoseUnitBak() const { return FGlucoseUnitBak; }
-    int DateFmtBak() const { return FDateFmtBak; }
 
     std::function<bool()> OnOpen() const { return FOnOpen; }
     void SetOnOpen(std::function<bool()> AValue) { FOnOpen = std::move(AValue); }
@@ -51,7 +48,6 @@ public:
 
 private:
     int FLangIdxBak = 0;
-    int FGlucoseUnitBak = 0;
     int FDateFmtBak = 0;
     std::function<bool()> FOnOpen;
     std::function<bool()> FOnOpenForTargetGlucose;

@@ -24,7 +24,6 @@ public:
     // Whether an unassigned download is kept that "Create New User" / "Add to existing user" can
     // store; without one both do nothing.
     bool CanAssign() const;
-    const TStringList& KeptDeviceInfo() const { return FDeviceInfo; }
 
     void CreateNewUser();
     void AddToExistsUser();

@@ -116,12 +116,12 @@ void TvmUser::SetDiabetesType(int AValue) { Checked().SetDiabetesType(AValue); }
 
 QString TvmUser::TargetToStr(int AmgdL) const
 {
-    return GlucoseUnit() == 1 ? TmgdL::ToMmolL(AmgdL, DecimalSeparator()) : TmgdL::Value(AmgdL);
+    return GlucoseUnitType() == TGlucoseUnit::guMmolL ? TmgdL::ToMmolL(AmgdL, DecimalSeparator()) : TmgdL::Value(AmgdL);
 }
 
 int TvmUser::TargetFromStr(const QString& AText) const
 {
-    return TmgdL::Value(GlucoseUnit() == 1 ? TmmolL::ToMgdL(AText) : AText);
+    return TmgdL::Value(GlucoseUnitType() == TGlucoseUnit::guMmolL ? TmmolL::ToMgdL(AText) : AText);
 }
 
 QString TvmUser::Hypo() const { return TargetToStr(Checked().Hypo()); }

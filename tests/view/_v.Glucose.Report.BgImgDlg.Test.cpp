@@ -25,7 +25,7 @@ namespace {
 
 void Shot(QWidget* AWidget, const char* AName)
 {
-    const QString folder = qEnvironmentVariable("VELTRANA_SHOTS");
+    const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
     if (!folder.isEmpty())
         AWidget->grab().save(folder + '/' + QLatin1String(AName));
 }

@@ -50,7 +50,7 @@ TEST(PreferencesRules, TargetTextValidity)
         {"4,2", 1, '.', false},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(TargetGlucoseTextValid(c.Text, c.Unit, QChar(c.Sep)), c.Valid) << c.Text << " unit " << c.Unit << " " << c.Sep;
+        EXPECT_EQ(TargetGlucoseTextValid(c.Text, TGlucoseUnitHelper::Create(c.Unit), QChar(c.Sep)), c.Valid) << c.Text << " unit " << c.Unit << " " << c.Sep;
 }
 
 TEST(PreferencesRules, ConversionOnUnitChange)
@@ -64,7 +64,7 @@ TEST(PreferencesRules, ConversionOnUnitChange)
     };
     for (const TCase& c : cases) {
         const QString expected = QString::fromLatin1(c.Result);
-        EXPECT_EQ(ConvertTargetOnUnitChange(c.Text, c.NewUnit, QChar(c.Culture), QChar(c.Program)), expected) << c.Text;
+        EXPECT_EQ(ConvertTargetOnUnitChange(c.Text, TGlucoseUnitHelper::Create(c.NewUnit), QChar(c.Culture), QChar(c.Program)), expected) << c.Text;
     }
 }
 
