@@ -191,7 +191,7 @@ TEST(GlucoseViewModel, ValueEventAndDateTexts)
     EXPECT_EQ(vm.GetDateTimeStr(3), "2024-03-01 23:59:00.000");
 }
 
-TEST(GlucoseViewModel, MmolLTextsUseTheLanguagesSeparatorExceptDeviations)
+TEST(GlucoseViewModel, MmolLTextsAndDeviationsUseTheLanguagesSeparator)
 {
     TGlucoseBench b(3);   // Finnish
     b.SetSettings(1, 70, 180);
@@ -200,9 +200,9 @@ TEST(GlucoseViewModel, MmolLTextsUseTheLanguagesSeparatorExceptDeviations)
     EXPECT_EQ(vm.GetValueStr(0), "5,6");
     EXPECT_EQ(vm.GetValueStr(1), "Lo");
     EXPECT_EQ(vm.CvrtValue(100), "5,6");
-    EXPECT_EQ(vm.CvrtValue(100.0f), "5.6") << "the deviation text keeps the global settings";
+    EXPECT_EQ(vm.CvrtValue(100.0f), "5,6") << "the deviation text takes the language's separator too";
     b.SetSettings(0, 70, 180);
-    EXPECT_EQ(vm.CvrtValue(70.0f), "70.0");
+    EXPECT_EQ(vm.CvrtValue(70.0f), "70,0");
     b.SetSettings(2, 70, 180);
     EXPECT_EQ(vm.CvrtValueStr(100), "");
     EXPECT_FLOAT_EQ(vm.GlucoseMax(), 0.0f);
