@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The router keys, spelled as the view models have always sent them.
 
 inline constexpr const char enUserAssigned[] = "enUserAssigned";
@@ -37,3 +39,6 @@ inline constexpr const char enDeviceWriteDate[] = "enDeviceWriteDate";
 inline constexpr const char enDeviceWriteDateDlgOpen[] = "enDeviceWriteDateDlgOpen";
 inline constexpr const char enDeviceWriteIDDlgClose[] = "enDeviceWriteIDDlgClose";
 inline constexpr const char id_open_about_dlg[] = "id_open_about_dlg";
+
+// A key as the router takes it.
+inline QString RouterKey(const char* AKey) { return QString::fromLatin1(AKey); }

@@ -52,7 +52,7 @@ void TPreferenceChart::SetLayout(TChartLayout AValue)
     FList.SetValues(kChartLayout, name);
     AssignToDB();
     if (MsgRouter)
-        MsgRouter->Notify(QString::fromLatin1(enChartLayoutChanged));
+        MsgRouter->Notify(RouterKey(enChartLayoutChanged));
 }
 
 namespace {

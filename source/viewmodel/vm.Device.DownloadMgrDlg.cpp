@@ -12,20 +12,20 @@ TvmDeviceDownloadMgrDlg::TvmDeviceDownloadMgrDlg()
         if (FOnDeviceDownloadMeasure)
             FOnDeviceDownloadMeasure();
     });
-    MsgRouter->On(QString::fromLatin1(enDeviceDownloadMeasure), FMeasureHandler);
+    MsgRouter->On(RouterKey(enDeviceDownloadMeasure), FMeasureHandler);
     FConvertHandler = MakeProc([this] {
         FInfo = MsgRouter->Value<TProgressInfo>();
         if (FOnDeviceDataConvert)
             FOnDeviceDataConvert();
     });
-    MsgRouter->On(QString::fromLatin1(enDeviceDataConvert), FConvertHandler);
+    MsgRouter->On(RouterKey(enDeviceDataConvert), FConvertHandler);
 }
 
 TvmDeviceDownloadMgrDlg::~TvmDeviceDownloadMgrDlg()
 {
     // The closures hold this instance; the router may outlive it.
     if (MsgRouter) {
-        MsgRouter->RemoveHandler(QString::fromLatin1(enDeviceDownloadMeasure), FMeasureHandler);
-        MsgRouter->RemoveHandler(QString::fromLatin1(enDeviceDataConvert), FConvertHandler);
+        MsgRouter->RemoveHandler(RouterKey(enDeviceDownloadMeasure), FMeasureHandler);
+        MsgRouter->RemoveHandler(RouterKey(enDeviceDataConvert), FConvertHandler);
     }
 }

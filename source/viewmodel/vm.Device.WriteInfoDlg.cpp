@@ -3,9 +3,6 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 
-namespace {
-QString Key(const char* key) { return QString::fromLatin1(key); }
-} // namespace
 
 TvmDeviceWriteInfoDlg::TvmDeviceWriteInfoDlg()
 {
@@ -13,26 +10,26 @@ TvmDeviceWriteInfoDlg::TvmDeviceWriteInfoDlg()
         if (FOnOpen)
             FOnOpen();
     });
-    MsgRouter->On(Key(enDeviceWriteIDDlgOpen), FOpenHandler);
+    MsgRouter->On(RouterKey(enDeviceWriteIDDlgOpen), FOpenHandler);
     FIDHandler = MakeProc([this] {
         if (FOnIDWrited)
             FOnIDWrited();
     });
-    MsgRouter->On(Key(enDeviceWriteID), FIDHandler);
+    MsgRouter->On(RouterKey(enDeviceWriteID), FIDHandler);
     FDateHandler = MakeProc([this] {
         if (FOnDateWrited)
             FOnDateWrited();
     });
-    MsgRouter->On(Key(enDeviceWriteDate), FDateHandler);
+    MsgRouter->On(RouterKey(enDeviceWriteDate), FDateHandler);
 }
 
 TvmDeviceWriteInfoDlg::~TvmDeviceWriteInfoDlg()
 {
     if (MsgRouter) {
-        MsgRouter->RemoveHandler(Key(enDeviceWriteIDDlgOpen), FOpenHandler);
-        MsgRouter->RemoveHandler(Key(enDeviceWriteID), FIDHandler);
-        MsgRouter->RemoveHandler(Key(enDeviceWriteDate), FDateHandler);
+        MsgRouter->RemoveHandler(RouterKey(enDeviceWriteIDDlgOpen), FOpenHandler);
+        MsgRouter->RemoveHandler(RouterKey(enDeviceWriteID), FIDHandler);
+        MsgRouter->RemoveHandler(RouterKey(enDeviceWriteDate), FDateHandler);
     }
 }
 
-void TvmDeviceWriteInfoDlg::Close() { MsgRouter->Notify(Key(enDeviceWriteIDDlgClose)); }
+void TvmDeviceWriteInfoDlg::Close() { MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgClose)); }

@@ -4,9 +4,6 @@
 #include "framework/mvw.Services.h"
 #include "platform/mUtils.Desktop.h"
 
-namespace {
-QString Key(const char* key) { return QString::fromLatin1(key); }
-} // namespace
 
 TvmFileWorkCompleteDlg::TvmFileWorkCompleteDlg()
     : OnShellOpen([](const QString& AFile) { ShellOpen(AFile); }),
@@ -17,13 +14,13 @@ TvmFileWorkCompleteDlg::TvmFileWorkCompleteDlg()
         if (FOnOpen)
             FOnOpen();
     });
-    MsgRouter->On(Key(enFileWorkCompleteDlgOpen), FOpenHandler);
+    MsgRouter->On(RouterKey(enFileWorkCompleteDlgOpen), FOpenHandler);
 }
 
 TvmFileWorkCompleteDlg::~TvmFileWorkCompleteDlg()
 {
     if (MsgRouter)
-        MsgRouter->RemoveHandler(Key(enFileWorkCompleteDlgOpen), FOpenHandler);
+        MsgRouter->RemoveHandler(RouterKey(enFileWorkCompleteDlgOpen), FOpenHandler);
 }
 
 void TvmFileWorkCompleteDlg::Open()

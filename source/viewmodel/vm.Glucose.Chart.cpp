@@ -6,9 +6,6 @@
 #include "model/_svc.i18n.h"
 #include "model/m.Measurements.Glucose.Common.h"
 
-namespace {
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
-} // namespace
 
 TvmGlucoseChart::TvmGlucoseChart()
 {
@@ -41,7 +38,7 @@ void TvmGlucoseChart::SetPeriod(const TPeriod& AValue)
     if (FPeriod.Equal(AValue))
         return;
     FPeriod = AValue;
-    MsgRouter->Notify<TPeriod>(Key(enGlucoseChartPeriodChange), FPeriod);
+    MsgRouter->Notify<TPeriod>(RouterKey(enGlucoseChartPeriodChange), FPeriod);
 }
 
 QString TvmGlucoseChart::PeriodMinStr() const
@@ -125,7 +122,7 @@ void TvmGlucoseChart::PageAssign()
 void TvmGlucoseChart::FindInLogbook()
 {
     if (GlucosesAssigned() && FAnnotationIdx >= 0 && FAnnotationIdx <= Count() - 1)
-        MsgRouter->Notify<int>(Key(enGlucoseChartIdxChange), FAnnotationIdx);
+        MsgRouter->Notify<int>(RouterKey(enGlucoseChartIdxChange), FAnnotationIdx);
 }
 
 void TvmGlucoseChart::OpenTargetGlucoseDlg()
@@ -139,12 +136,12 @@ void TvmGlucoseChart::OpenTargetGlucoseDlg()
         std::unique_ptr<TUser> copy = TDB::Get<TUser>(id, true);
         if (!copy)
             return;
-        if (MsgRouter->Excute<TUser*>(Key(enUserEditHypoHyperDlgOpen), copy.get()))
-            MsgRouter->Notify<int>(Key(enUserUpdated), id);
+        if (MsgRouter->Excute<TUser*>(RouterKey(enUserEditHypoHyperDlgOpen), copy.get()))
+            MsgRouter->Notify<int>(RouterKey(enUserUpdated), id);
         return;
     }
-    if (MsgRouter->Excute(Key(enPreferencesTargetGlucoseDlg)))
-        MsgRouter->Notify(Key(enPreferencesTargetGlucoseChanged));
+    if (MsgRouter->Excute(RouterKey(enPreferencesTargetGlucoseDlg)))
+        MsgRouter->Notify(RouterKey(enPreferencesTargetGlucoseChanged));
 }
 
 void vmGlucoseChartInitialize() { VMList->Add(std::make_unique<TvmGlucoseChart>()); }

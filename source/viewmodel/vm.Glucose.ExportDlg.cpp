@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 
 namespace {
-QString Key(const char* key) { return QString::fromLatin1(key); }
 
 QString Tr(const char* AText)
 {
@@ -56,19 +55,19 @@ TvmGlucoseExportDlg::TvmGlucoseExportDlg()
         FFileName.clear();
         FExported = false;
         const bool ok = FOnOpen ? FOnOpen() : false;
-        MsgRouter->Notify(Key(enGlucoseReportDlgEnd));
+        MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd));
         // Only a file that was written is offered; a failed write has been reported already.
         if (ok && FExported && FExportKind == TExportKind::ekFile)
-            MsgRouter->Notify<QString>(Key(enFileWorkCompleteDlgOpen), FFileName);
+            MsgRouter->Notify<QString>(RouterKey(enFileWorkCompleteDlgOpen), FFileName);
         return ok && FExported;
     });
-    MsgRouter->On(Key(enGlucoseExportDlgOpen), FOpenExecutor);
+    MsgRouter->On(RouterKey(enGlucoseExportDlgOpen), FOpenExecutor);
 }
 
 TvmGlucoseExportDlg::~TvmGlucoseExportDlg()
 {
-    if (MsgRouter && MsgRouter->HasExecutor(Key(enGlucoseExportDlgOpen)))
-        MsgRouter->RemoveHandler(Key(enGlucoseExportDlgOpen));
+    if (MsgRouter && MsgRouter->HasExecutor(RouterKey(enGlucoseExportDlgOpen)))
+        MsgRouter->RemoveHandler(RouterKey(enGlucoseExportDlgOpen));
 }
 
 void TvmGlucoseExportDlg::TakeReadings()

@@ -185,7 +185,7 @@ QString TvmGlucoseLogbook::EventPreMealStr() const { return i18n ? i18n->EventPr
 QString TvmGlucoseLogbook::EventPostMealStr() const { return i18n ? i18n->EventPostMealStr() : QStringLiteral("Post-meal"); }
 QString TvmGlucoseLogbook::EventCsStr() const { return QStringLiteral("CS"); }
 
-void TvmGlucoseLogbook::FindInChart(int AIdx) { MsgRouter->Notify<int>(QString::fromLatin1(enGlucoseLogbookIdxChange), AIdx); }
+void TvmGlucoseLogbook::FindInChart(int AIdx) { MsgRouter->Notify<int>(RouterKey(enGlucoseLogbookIdxChange), AIdx); }
 
 void vmGlucoseLogbookInitialize() { VMList->Add(std::make_unique<TvmGlucoseLogbook>()); }
 

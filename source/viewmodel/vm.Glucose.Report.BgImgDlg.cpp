@@ -59,13 +59,13 @@ TvmBgImgDlg::TvmBgImgDlg()
             restore.dismiss();
         return ok;
     });
-    MsgRouter->On(QString::fromLatin1(enHeadFootSettingDlgOpen), FOpenExecutor);
+    MsgRouter->On(RouterKey(enHeadFootSettingDlgOpen), FOpenExecutor);
 }
 
 TvmBgImgDlg::~TvmBgImgDlg()
 {
     if (MsgRouter)
-        MsgRouter->RemoveHandler(QString::fromLatin1(enHeadFootSettingDlgOpen));
+        MsgRouter->RemoveHandler(RouterKey(enHeadFootSettingDlgOpen));
 }
 
 void TvmBgImgDlg::HeadFootDataAssign(const QString& ADefaultFooterSentence)

@@ -26,13 +26,13 @@ TvmGlucoseReportDlgChart::TvmGlucoseReportDlgChart() : Tvm(THook::None)
         if (FOnExportBeing)
             FOnExportBeing();
     });
-    MsgRouter->On(QString::fromLatin1(enGlucoseReportDlgBegin), FBeginHandler);
+    MsgRouter->On(RouterKey(enGlucoseReportDlgBegin), FBeginHandler);
 }
 
 TvmGlucoseReportDlgChart::~TvmGlucoseReportDlgChart()
 {
     if (MsgRouter)
-        MsgRouter->RemoveHandler(QString::fromLatin1(enGlucoseReportDlgBegin), FBeginHandler);
+        MsgRouter->RemoveHandler(RouterKey(enGlucoseReportDlgBegin), FBeginHandler);
 }
 
 QString TvmGlucoseReportDlgChart::FmtPreMeal() const { return LabelFmt(Word(&Ti18n::EventPreMealStr, "Pre-meal")); }

@@ -21,7 +21,6 @@
 
 namespace {
 
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 QString WithoutAmpersand(QString AText) { return AText.remove(QLatin1Char('&')); }
 
 TReportMailResult HandOver(const QString& AFileName)
@@ -69,7 +68,7 @@ void TvmGlucoseReportDlg::Open()
 {
     // The statistics view waits for the end to give the person's period choice back: it is sent
     // whether or not the dialog could be shown.
-    const auto end = [] { MsgRouter->Notify(Key(enGlucoseReportDlgEnd)); };
+    const auto end = [] { MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd)); };
     try {
         BandsLoad(Labels(QStringLiteral("Addr")));
         if (FOnOpen)
@@ -297,7 +296,7 @@ QString TvmGlucoseReportDlg::UniqueFileName(const QString& APath, const QString&
 
 bool TvmGlucoseReportDlg::HeadFootSettingDlgOpen()
 {
-    if (!MsgRouter->Excute(Key(enHeadFootSettingDlgOpen)))
+    if (!MsgRouter->Excute(RouterKey(enHeadFootSettingDlgOpen)))
         return false;
     BandsSave();
     return true;

@@ -10,13 +10,13 @@ TvmGlucoseSingleView::TvmGlucoseSingleView()
         if (ServiceList->Get<TPreferenceChart>()->Layout() == TChartLayout::clSingle && FOnChange)
             FOnChange();
     });
-    MsgRouter->On(QString::fromLatin1(enChartLayoutChanged), FHandler);
+    MsgRouter->On(RouterKey(enChartLayoutChanged), FHandler);
 }
 
 TvmGlucoseSingleView::~TvmGlucoseSingleView()
 {
     if (MsgRouter)
-        MsgRouter->RemoveHandler(QString::fromLatin1(enChartLayoutChanged), FHandler);
+        MsgRouter->RemoveHandler(RouterKey(enChartLayoutChanged), FHandler);
 }
 
 void vmGlucoseSingleViewInitialize() { VMList->Add(std::make_unique<TvmGlucoseSingleView>()); }

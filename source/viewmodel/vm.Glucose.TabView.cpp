@@ -10,13 +10,13 @@ TvmGlucoseTabView::TvmGlucoseTabView()
         if (ServiceList->Get<TPreferenceChart>()->Layout() == TChartLayout::clTab && FOnChange)
             FOnChange();
     });
-    MsgRouter->On(QString::fromLatin1(enChartLayoutChanged), FHandler);
+    MsgRouter->On(RouterKey(enChartLayoutChanged), FHandler);
 }
 
 TvmGlucoseTabView::~TvmGlucoseTabView()
 {
     if (MsgRouter)
-        MsgRouter->RemoveHandler(QString::fromLatin1(enChartLayoutChanged), FHandler);
+        MsgRouter->RemoveHandler(RouterKey(enChartLayoutChanged), FHandler);
 }
 
 void vmGlucoseTabViewInitialize() { VMList->Add(std::make_unique<TvmGlucoseTabView>()); }

@@ -11,7 +11,6 @@
 #include <QTimer>
 
 namespace {
-QString Key(const char* key) { return QString::fromLatin1(key); }
 // How often kept downloads look whether the modal dialog has closed.
 constexpr int kPendingPollMs = 100;
 } // namespace
@@ -47,16 +46,16 @@ TvmMain::TvmMain() : Tvm(THook::LangChange)
         if (FOnGlucoseLoaed)
             FOnGlucoseLoaed();
     });
-    MsgRouter->On({Key(enGlucoseFromDevice), Key(enGlucoseFromUser)}, FGlucoseLoadedHandler);
+    MsgRouter->On({RouterKey(enGlucoseFromDevice), RouterKey(enGlucoseFromUser)}, FGlucoseLoadedHandler);
     FUserSelectHandler = MakeProc([this] { GlucoseFromUser(MsgRouter->Value<int>()); });
-    MsgRouter->On(Key(enUserSelect), FUserSelectHandler);
+    MsgRouter->On(RouterKey(enUserSelect), FUserSelectHandler);
     FUserListFormOpenHandler = MakeProc([this] {
         if (FOnPlaceUserList)
             FOnPlaceUserList();
     });
-    MsgRouter->On(Key(enUserListFormOpen), FUserListFormOpenHandler);
+    MsgRouter->On(RouterKey(enUserListFormOpen), FUserListFormOpenHandler);
     FWriteIDDlgCloseHandler = MakeProc([this] { SequenceInit(); });
-    MsgRouter->On(Key(enDeviceWriteIDDlgClose), FWriteIDDlgCloseHandler);
+    MsgRouter->On(RouterKey(enDeviceWriteIDDlgClose), FWriteIDDlgCloseHandler);
 
     FPendingTimer = std::make_unique<QTimer>();
     FPendingTimer->setInterval(kPendingPollMs);
@@ -83,11 +82,11 @@ TvmMain::~TvmMain()
     }
     // The closures hold this instance; the router may outlive it.
     if (MsgRouter) {
-        MsgRouter->RemoveHandler(Key(enGlucoseFromDevice), FGlucoseLoadedHandler);
-        MsgRouter->RemoveHandler(Key(enGlucoseFromUser), FGlucoseLoadedHandler);
-        MsgRouter->RemoveHandler(Key(enUserSelect), FUserSelectHandler);
-        MsgRouter->RemoveHandler(Key(enUserListFormOpen), FUserListFormOpenHandler);
-        MsgRouter->RemoveHandler(Key(enDeviceWriteIDDlgClose), FWriteIDDlgCloseHandler);
+        MsgRouter->RemoveHandler(RouterKey(enGlucoseFromDevice), FGlucoseLoadedHandler);
+        MsgRouter->RemoveHandler(RouterKey(enGlucoseFromUser), FGlucoseLoadedHandler);
+        MsgRouter->RemoveHandler(RouterKey(enUserSelect), FUserSelectHandler);
+        MsgRouter->RemoveHandler(RouterKey(enUserListFormOpen), FUserListFormOpenHandler);
+        MsgRouter->RemoveHandler(RouterKey(enDeviceWriteIDDlgClose), FWriteIDDlgCloseHandler);
     }
 }
 
@@ -107,14 +106,14 @@ void TvmMain::DeviceFind()
     DeviceConnect();
 }
 
-void TvmMain::OpenPreferencesDlg() { MsgRouter->Notify(Key(enPreferencesDlgOpen)); }
+void TvmMain::OpenPreferencesDlg() { MsgRouter->Notify(RouterKey(enPreferencesDlgOpen)); }
 
-void TvmMain::OpenAboutDlg() { MsgRouter->Notify(Key(id_open_about_dlg)); }
+void TvmMain::OpenAboutDlg() { MsgRouter->Notify(RouterKey(id_open_about_dlg)); }
 
 void TvmMain::OpenDateSyncDlg()
 {
     FSequence.SetPosBy(THcpSequence::hsWriteDate);
-    MsgRouter->Excute(Key(enDeviceWriteDateDlgOpen));
+    MsgRouter->Excute(RouterKey(enDeviceWriteDateDlgOpen));
 }
 
 QString TvmMain::HomepageAddress()
@@ -175,13 +174,13 @@ void TvmMain::DeviceConnect()
             FSequence.Init(THcpSequenceHelper::DefaultSequence());
             FCP210xConnected = false;
             OnDeviceChangeExcute();
-            MsgRouter->Notify<bool>(Key(enDeviceChange), false);
+            MsgRouter->Notify<bool>(RouterKey(enDeviceChange), false);
             throw;
         }
     }
     FCP210xConnected = drv == dcCP210x;
     OnDeviceChangeExcute();
-    MsgRouter->Notify<bool>(Key(enDeviceChange), drv == dcCP210x);
+    MsgRouter->Notify<bool>(RouterKey(enDeviceChange), drv == dcCP210x);
     if (link)
         SequenceInit();
 }
@@ -286,14 +285,14 @@ void TvmMain::OnSocketMeasureProgress(bool ATotal, qint64 AValue)
 {
     FProgress.Total = ATotal;
     FProgress.Value = AValue;
-    MsgRouter->Notify<TProgressInfo>(Key(enDeviceDownloadMeasure), FProgress);
+    MsgRouter->Notify<TProgressInfo>(RouterKey(enDeviceDownloadMeasure), FProgress);
 }
 
 void TvmMain::OnSocketConvertProgress(TSender, bool ATotal, qint64 AValue)
 {
     FProgress.Total = ATotal;
     FProgress.Value = AValue;
-    MsgRouter->Notify<TProgressInfo>(Key(enDeviceDataConvert), FProgress);
+    MsgRouter->Notify<TProgressInfo>(RouterKey(enDeviceDataConvert), FProgress);
 }
 
 void TvmMain::OnSocketError(TSender, int AErCode, const QString& AErMsg)
@@ -360,14 +359,14 @@ void TvmMain::EndTransProcess(TPacketScenario AScenario, bool AOk, const QByteAr
         else
             FSequence.SetPosBy(THcpSequence::hsNone);
         if (Socket().Drv() == dcCP210x) {
-            MsgRouter->Notify(Key(enDeviceWriteID));
+            MsgRouter->Notify(RouterKey(enDeviceWriteID));
             // The readings of the last download, under the ID just written.
             Deliver([this, packets = Socket().Packets(), info = DeviceInfoSnapshot()] { LoadGlucosesAndNotify(packets, info); });
         }
         break;
     case psWriteDate:
         FSequence.SetPosBy(THcpSequence::hsNone);
-        MsgRouter->Notify(Key(enDeviceWriteDate));
+        MsgRouter->Notify(RouterKey(enDeviceWriteDate));
         break;
     case psReadDvcPreference:
     case psWriteDvcPreference:
@@ -381,7 +380,7 @@ void TvmMain::MeasurementsProcess()
     if (!socket.IDAssigned()) {
         // Stay on the read step for a meter without an ID: its next transaction writes the new one.
         if (socket.Drv() == dcCP210x && !ModelIn(socket.Model(), NfcModels))
-            MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen));
+            MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgOpen));
         else
             FSequence.SetPosBy(THcpSequence::hsNone);
         return;
@@ -465,17 +464,17 @@ void TvmMain::DeliverPending()
 
 void TvmMain::GlucoseFromUser(int AUserID)
 {
-    MsgRouter->Notify<int>(Key(enUserAssigned), AUserID);
+    MsgRouter->Notify<int>(RouterKey(enUserAssigned), AUserID);
     FGlucoses = std::make_shared<TGlucoseDbAdater>(AUserID);
-    MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromUser), FGlucoses);
-    MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
+    MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromUser), FGlucoses);
+    MsgRouter->Notify(RouterKey(enGlucoseTimeLineDraw));
 }
 
 void TvmMain::LoadGlucosesAndNotify(IMeasurementListPtr APackets, const TStringList& ADeviceInfo)
 {
     FGlucoses = std::make_shared<TGlucoseDownloadAdater>(std::move(APackets), ADeviceInfo);
-    MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromDevice), FGlucoses);
-    MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
+    MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromDevice), FGlucoses);
+    MsgRouter->Notify(RouterKey(enGlucoseTimeLineDraw));
 }
 
 void vmMainInitialize() { VMList->Add(std::make_unique<TvmMain>()); }

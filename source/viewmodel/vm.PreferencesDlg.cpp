@@ -9,7 +9,6 @@
 #include "platform/FormatSettings.h"
 
 namespace {
-QString Key(const char* key) { return QString::fromLatin1(key); }
 
 QString Tr(const char* AText)
 {
@@ -37,7 +36,7 @@ TvmPreferencesDlg::TvmPreferencesDlg() : TvmHasOption(TOptionHook::PreferencesCh
         if (FOnOpen && FOnOpen())
             DB->OptionUpdate();
     });
-    MsgRouter->On(Key(enPreferencesDlgOpen), FOpenHandler);
+    MsgRouter->On(RouterKey(enPreferencesDlgOpen), FOpenHandler);
     FTargetExecutor = MakeFunc([this] {
         OldValueBackup();
         const bool ok = FOnOpenForTargetGlucose && FOnOpenForTargetGlucose();
@@ -45,16 +44,16 @@ TvmPreferencesDlg::TvmPreferencesDlg() : TvmHasOption(TOptionHook::PreferencesCh
             DB->OptionUpdate();
         return ok;
     });
-    MsgRouter->On(Key(enPreferencesTargetGlucoseDlg), FTargetExecutor);
+    MsgRouter->On(RouterKey(enPreferencesTargetGlucoseDlg), FTargetExecutor);
 }
 
 TvmPreferencesDlg::~TvmPreferencesDlg()
 {
     if (!MsgRouter)
         return;
-    MsgRouter->RemoveHandler(Key(enPreferencesDlgOpen), FOpenHandler);
-    if (MsgRouter->HasExecutor(Key(enPreferencesTargetGlucoseDlg)))
-        MsgRouter->RemoveHandler(Key(enPreferencesTargetGlucoseDlg));
+    MsgRouter->RemoveHandler(RouterKey(enPreferencesDlgOpen), FOpenHandler);
+    if (MsgRouter->HasExecutor(RouterKey(enPreferencesTargetGlucoseDlg)))
+        MsgRouter->RemoveHandler(RouterKey(enPreferencesTargetGlucoseDlg));
 }
 
 void TvmPreferencesDlg::OldValueBackup()
@@ -95,6 +94,6 @@ void TvmPreferencesDlg::Update()
         i18n->SetDateFmt(TDateFormatHelper::ToString(TDateFormatHelper::Create(Option().DateFormat()),
                                                      i18n->FmtSettings().DateSeparator));
     if (Option().Language() != FLangIdxBak)
-        MsgRouter->Notify(Key(enLanguageChanged));
-    MsgRouter->Notify(Key(enPreferencesChanged));
+        MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(RouterKey(enPreferencesChanged));
 }

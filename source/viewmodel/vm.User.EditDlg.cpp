@@ -11,7 +11,6 @@
 
 namespace {
 
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
 void CopyProperties(const TdormObject& ASource, TdormObject& ATarget)
 {
@@ -45,15 +44,15 @@ TvmUserEditDlg::TvmUserEditDlg() : TvmUser(TNoHook{})
     };
     FOpenExecutor = MakeFunc([open] { return open(false); });
     FHypoHyperExecutor = MakeFunc([open] { return open(true); });
-    MsgRouter->On(Key(enUserEditDlgOpen), FOpenExecutor);
-    MsgRouter->On(Key(enUserEditHypoHyperDlgOpen), FHypoHyperExecutor);
+    MsgRouter->On(RouterKey(enUserEditDlgOpen), FOpenExecutor);
+    MsgRouter->On(RouterKey(enUserEditHypoHyperDlgOpen), FHypoHyperExecutor);
 }
 
 TvmUserEditDlg::~TvmUserEditDlg()
 {
     if (MsgRouter) {
-        MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
-        MsgRouter->RemoveHandler(Key(enUserEditHypoHyperDlgOpen));
+        MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
+        MsgRouter->RemoveHandler(RouterKey(enUserEditHypoHyperDlgOpen));
     }
 }
 
@@ -166,7 +165,7 @@ void TvmUserEditDlg::Update(const TUserEditValues& AValues)
     FHypoShown = Hypo();
     FHyperShown = Hyper();
     CopyBack();
-    MsgRouter->Notify<int>(Key(enUserUpdated), FUser->ID());
+    MsgRouter->Notify<int>(RouterKey(enUserUpdated), FUser->ID());
 }
 
 void TvmUserEditDlg::CopyBack()

@@ -11,9 +11,6 @@
 
 #include <memory>
 
-namespace {
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
-} // namespace
 
 TvmUserGlucose::TvmUserGlucose() : TvmUser(TNoHook{})
 {
@@ -76,7 +73,7 @@ bool TvmUserGlucose::DeviceAssignUserDlgOpen(TUser& AUser)
     device.SetDownload(packets);
     bool confirmed = false;
     try {
-        confirmed = MsgRouter->Excute<TUser*>(Key(enUserEditDlgOpen), &AUser);
+        confirmed = MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), &AUser);
     } catch (...) {
         MsgRouter->SetValue<TUser*>(nullptr);
         device.SetDownload(nullptr);
@@ -99,14 +96,14 @@ void TvmUserGlucose::CreateNewUser()
         return;
     DownloadForget();
     // Shown as a stored user, so every view judges by this person's targets.
-    MsgRouter->Notify<int>(Key(enUserSelect), user->ID());
+    MsgRouter->Notify<int>(RouterKey(enUserSelect), user->ID());
 }
 
 void TvmUserGlucose::AddToExistsUser()
 {
     if (!CanAssign())
         return;
-    if (!MsgRouter->Excute(Key(enUserListSelectDlgOpen)))
+    if (!MsgRouter->Excute(RouterKey(enUserListSelectDlgOpen)))
         return;
     const int id = MsgRouter->Value<int>();
     const std::unique_ptr<TUser> user = TDB::Get<TUser>(id, false);
@@ -115,7 +112,7 @@ void TvmUserGlucose::AddToExistsUser()
     if (!DeviceAssignUserDlgOpen(*user))
         return;
     DownloadForget();
-    MsgRouter->Notify<int>(Key(enUserSelect), user->ID());
+    MsgRouter->Notify<int>(RouterKey(enUserSelect), user->ID());
 }
 
 void TvmUserGlucose::EditUser()
@@ -129,22 +126,22 @@ void TvmUserGlucose::EditUser()
         throw EUserNotStored(*FUser);
     bool confirmed = false;
     try {
-        confirmed = MsgRouter->Excute<TUser*>(Key(enUserEditDlgOpen), stored.get());
+        confirmed = MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), stored.get());
     } catch (...) {
         MsgRouter->SetValue<TUser*>(nullptr);
         throw;
     }
     MsgRouter->SetValue<TUser*>(nullptr);
     if (confirmed)
-        MsgRouter->Notify<int>(Key(enUserAssigned), stored->ID());
+        MsgRouter->Notify<int>(RouterKey(enUserAssigned), stored->ID());
 }
 
-void TvmUserGlucose::LoadUserListForm() { MsgRouter->Notify(Key(enUserListFormOpen)); }
+void TvmUserGlucose::LoadUserListForm() { MsgRouter->Notify(RouterKey(enUserListFormOpen)); }
 
 void TvmUserGlucose::LoadReportDlgForm()
 {
-    MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
-    MsgRouter->Notify(Key(enGlucoseReportDlgOpen));
+    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
+    MsgRouter->Notify(RouterKey(enGlucoseReportDlgOpen));
 }
 
 bool TvmUserGlucose::LoadExportDlgForm(int AOutputFmt)
@@ -153,14 +150,14 @@ bool TvmUserGlucose::LoadExportDlgForm(int AOutputFmt)
     info.OutputFmt = TOutputFmtHelper::Create(AOutputFmt);
     if (VMList->Contains(TGenericClassList::KeyOf<TvmGlucoseAnalyser>()))
         info.PeriodType = VMList->Get<TvmGlucoseAnalyser>()->PeriodType();
-    MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
+    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
     bool result = false;
     try {
-        result = MsgRouter->Excute<TGlucoseExportInfo>(Key(enGlucoseExportDlgOpen), info);
+        result = MsgRouter->Excute<TGlucoseExportInfo>(RouterKey(enGlucoseExportDlgOpen), info);
     } catch (...) {
-        MsgRouter->Notify(Key(enGlucoseReportDlgEnd));
+        MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd));
         throw;
     }
-    MsgRouter->Notify(Key(enGlucoseReportDlgEnd));
+    MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd));
     return result;
 }

@@ -7,31 +7,28 @@
 
 #include <memory>
 
-namespace {
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
-} // namespace
 
-void TvmUserListForm::UserSelect(int AIndex) { MsgRouter->Notify<int>(Key(enUserAssigned), StoredID(AIndex)); }
+void TvmUserListForm::UserSelect(int AIndex) { MsgRouter->Notify<int>(RouterKey(enUserAssigned), StoredID(AIndex)); }
 
 void TvmUserListForm::OpenUserLogbook(int AIndex)
 {
     const int id = StoredID(AIndex);
-    MsgRouter->Notify<int>(Key(enUserAssigned), id);
-    MsgRouter->Notify<int>(Key(enUserSelect), id);
+    MsgRouter->Notify<int>(RouterKey(enUserAssigned), id);
+    MsgRouter->Notify<int>(RouterKey(enUserSelect), id);
 }
 
 void TvmUserListForm::UserSelectAndExport(int AIndex)
 {
     OpenUserLogbook(AIndex);
-    MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
-    MsgRouter->Notify(Key(enGlucoseReportDlgOpen));
+    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
+    MsgRouter->Notify(RouterKey(enGlucoseReportDlgOpen));
 }
 
 void TvmUserListForm::UserDelete(int AIndex)
 {
     const int id = GetID(AIndex);
     DB->UserDelete(id);
-    MsgRouter->Notify<int>(Key(enUserDelted), id);
+    MsgRouter->Notify<int>(RouterKey(enUserDelted), id);
 }
 
 bool TvmUserListForm::UserEdit(int AIndex)
@@ -42,7 +39,7 @@ bool TvmUserListForm::UserEdit(int AIndex)
         return false;
     bool confirmed = false;
     try {
-        confirmed = MsgRouter->Excute<TUser*>(Key(enUserEditDlgOpen), user.get());
+        confirmed = MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), user.get());
     } catch (...) {
         // The slot must not keep pointing at the copy freed on the way out.
         MsgRouter->SetValue<TUser*>(nullptr);
@@ -55,6 +52,6 @@ bool TvmUserListForm::UserEdit(int AIndex)
         return false;
     }
     LoadList();
-    MsgRouter->Notify<int>(Key(enUserUpdated), id);
+    MsgRouter->Notify<int>(RouterKey(enUserUpdated), id);
     return true;
 }

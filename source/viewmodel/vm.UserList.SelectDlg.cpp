@@ -13,7 +13,7 @@ TvmUserListSelectDlg::TvmUserListSelectDlg() : TvmUserList(false)
             MsgRouter->SetValue<int>(FUserID);
         return confirmed;
     });
-    MsgRouter->On(QString::fromLatin1(enUserListSelectDlgOpen), FOpenExecutor);
+    MsgRouter->On(RouterKey(enUserListSelectDlgOpen), FOpenExecutor);
 }
 
 void TvmUserListSelectDlg::UserSelect(int AIndex) { FUserID = StoredID(AIndex); }
@@ -21,6 +21,6 @@ void TvmUserListSelectDlg::UserSelect(int AIndex) { FUserID = StoredID(AIndex); 
 TvmUserListSelectDlg::~TvmUserListSelectDlg()
 {
     // The executor's closure holds this instance.
-    if (MsgRouter && MsgRouter->HasExecutor(QString::fromLatin1(enUserListSelectDlgOpen)))
-        MsgRouter->RemoveHandler(QString::fromLatin1(enUserListSelectDlgOpen));
+    if (MsgRouter && MsgRouter->HasExecutor(RouterKey(enUserListSelectDlgOpen)))
+        MsgRouter->RemoveHandler(RouterKey(enUserListSelectDlgOpen));
 }

@@ -15,13 +15,13 @@ TvmUserList::TvmUserList(bool APreferencesHook) : Tvm(THook::None)
         if (FOnPreferencesChanged)
             FOnPreferencesChanged();
     });
-    MsgRouter->On(QString::fromLatin1(enPreferencesChanged), FPreferencesHandler);
+    MsgRouter->On(RouterKey(enPreferencesChanged), FPreferencesHandler);
 }
 
 TvmUserList::~TvmUserList()
 {
     if (FPreferencesHandler && MsgRouter)
-        MsgRouter->RemoveHandler(QString::fromLatin1(enPreferencesChanged), FPreferencesHandler);
+        MsgRouter->RemoveHandler(RouterKey(enPreferencesChanged), FPreferencesHandler);
 }
 
 void TvmUserList::LoadList()

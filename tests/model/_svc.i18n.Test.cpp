@@ -38,7 +38,7 @@ struct TI18nTest : ::testing::Test
     {
         DB->Option().SetLanguage(TI18nCodeHelper::ToInteger(ALanguage));
         DB->Option().SetDateFormat(TDateFormatHelper::ToInteger(AFormat));
-        MsgRouter->Notify(QString::fromLatin1(enLanguageChanged));
+        MsgRouter->Notify(RouterKey(enLanguageChanged));
     }
 };
 
@@ -144,7 +144,7 @@ TEST_F(TI18nTest, EnglishTextsAndOddValues)
 TEST_F(TI18nTest, ModuleLeavesTheRouterWhenFreed)
 {
     Start(TI18nCode::icEnglish);
-    const QString key = QString::fromLatin1(enLanguageChanged);
+    const QString key = RouterKey(enLanguageChanged);
     const int subscribed = MsgRouter->SubscriberCount(key);
     module.reset();
     EXPECT_EQ(i18n, nullptr);

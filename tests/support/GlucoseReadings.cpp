@@ -7,7 +7,6 @@
 
 namespace {
 
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
 // A download's decoded rows, as the decoders leave them.
 class TRows : public IMeasurementList
@@ -69,16 +68,16 @@ int StoreUser(const std::vector<TBenchReading>& AReadings, int AHypo, int AHyper
 
 void ShowUser(int AUserID)
 {
-    MsgRouter->Notify<int>(Key(enUserAssigned), AUserID);
-    MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromUser), std::make_shared<TGlucoseDbAdater>(AUserID));
-    MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
+    MsgRouter->Notify<int>(RouterKey(enUserAssigned), AUserID);
+    MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromUser), std::make_shared<TGlucoseDbAdater>(AUserID));
+    MsgRouter->Notify(RouterKey(enGlucoseTimeLineDraw));
 }
 
 void ShowDownload(const std::vector<TBenchReading>& AReadings)
 {
     auto list = std::make_shared<TGlucosePacketAdater>(DownloadRows(AReadings));
-    MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromDevice), list);
-    MsgRouter->Notify(Key(enGlucoseTimeLineDraw));
+    MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromDevice), list);
+    MsgRouter->Notify(RouterKey(enGlucoseTimeLineDraw));
 }
 
 IMeasurementListPtr DownloadRows(const std::vector<TBenchReading>& AReadings)

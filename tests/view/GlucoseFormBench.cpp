@@ -1,4 +1,5 @@
 #include "GlucoseFormBench.h"
+#include "framework/mMsgRouter.Keys.h"
 
 #include "model/m.db.h"
 
@@ -7,20 +8,19 @@
 namespace {
 
 
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
 } // namespace
 
 TGlucoseFormBench::TGlucoseFormBench()
 {
     FRecorder = MakeProc([this] { ChartIdx.push_back(MsgRouter->Value<int>()); });
-    MsgRouter->On(Key(enGlucoseChartIdxChange), FRecorder);
+    MsgRouter->On(RouterKey(enGlucoseChartIdxChange), FRecorder);
 }
 
 TGlucoseFormBench::~TGlucoseFormBench()
 {
     if (MsgRouter)
-        MsgRouter->RemoveHandler(Key(enGlucoseChartIdxChange), FRecorder);
+        MsgRouter->RemoveHandler(RouterKey(enGlucoseChartIdxChange), FRecorder);
 }
 
 void TGlucoseFormBench::SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)

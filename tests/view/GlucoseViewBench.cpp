@@ -12,7 +12,6 @@
 namespace {
 
 
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
 } // namespace
 
@@ -40,14 +39,14 @@ TGlucoseViewBench::TGlucoseViewBench()
         FRecorders.push_back(MakeProc([list] { list->push_back(MsgRouter->Value<int>()); }));
         // Before the view models: their handlers send messages of their own, which take the
         // shared payload slot over.
-        MsgRouter->OnBefore(Key(key), FRecorders.back());
+        MsgRouter->OnBefore(RouterKey(key), FRecorders.back());
     }
 }
 
 TGlucoseViewBench::~TGlucoseViewBench()
 {
-    MsgRouter->RemoveHandler(Key(enGlucoseLogbookIdxChange), FRecorders[0]);
-    MsgRouter->RemoveHandler(Key(enGlucoseChartIdxChange), FRecorders[1]);
+    MsgRouter->RemoveHandler(RouterKey(enGlucoseLogbookIdxChange), FRecorders[0]);
+    MsgRouter->RemoveHandler(RouterKey(enGlucoseChartIdxChange), FRecorders[1]);
 }
 
 void TGlucoseViewBench::SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)

@@ -21,9 +21,9 @@ public:
     // Shows the readings on the glucose views as a fresh download does.
     static void Show(std::vector<TItem> AItems)
     {
-        MsgRouter->Notify<IGlucoseAdaterPtr>(QString::fromLatin1(enGlucoseFromDevice),
+        MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromDevice),
                                              std::make_shared<TViewReadings>(std::move(AItems)));
-        MsgRouter->Notify(QString::fromLatin1(enGlucoseTimeLineDraw));
+        MsgRouter->Notify(RouterKey(enGlucoseTimeLineDraw));
     }
     // 1 to 10 March 2024 at noon, 100 to 109 mg/dL.
     static std::vector<TItem> TenDays()

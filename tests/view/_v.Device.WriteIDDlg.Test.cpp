@@ -15,7 +15,6 @@
 
 namespace {
 
-QString Key(const char* key) { return QString::fromLatin1(key); }
 
 QList<TvDeviceWriteIDDlg*> WriteIDWindows()
 {
@@ -35,7 +34,7 @@ protected:
     WriteDialogs()
     {
         FCloseCounter = MakeProc([this] { ++Closes; });
-        MsgRouter->On(Key(enDeviceWriteIDDlgClose), FCloseCounter);
+        MsgRouter->On(RouterKey(enDeviceWriteIDDlgClose), FCloseCounter);
     }
     TFormBench Bench;
     int Closes = 0;
@@ -46,7 +45,7 @@ private:
 
 TEST_F(WriteDialogs, TheWriteIDWindowTicksAsTheMeterConfirmsAndFreesItselfOnClose)
 {
-    MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen));
+    MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgOpen));
     ASSERT_EQ(WriteIDWindows().size(), 1);
     QPointer<TvDeviceWriteIDDlg> window = WriteIDWindows().first();
     EXPECT_FALSE(window->isModal());
@@ -57,14 +56,14 @@ TEST_F(WriteDialogs, TheWriteIDWindowTicksAsTheMeterConfirmsAndFreesItselfOnClos
     EXPECT_FALSE(window->findChild<QLabel*>("LabelWritedDateTime")->isEnabled());
     EXPECT_EQ(ButtonOf(window, "ButtonOk")->accessibleName(), "Ok");
 
-    MsgRouter->Notify(Key(enDeviceWriteID));
+    MsgRouter->Notify(RouterKey(enDeviceWriteID));
     EXPECT_TRUE(Tick(window, "EnableWriteDeviceID"));
     EXPECT_FALSE(Tick(window, "EnableWriteDateTime"));
     EXPECT_TRUE(ButtonOf(window, "ButtonOk")->isEnabled());
     EXPECT_FALSE(ButtonOf(window, "ButtonCancel")->isEnabled());
     EXPECT_TRUE(window->findChild<QLabel*>("LabelWritedDateTime")->isEnabled());
 
-    MsgRouter->Notify(Key(enDeviceWriteDate));
+    MsgRouter->Notify(RouterKey(enDeviceWriteDate));
     EXPECT_TRUE(Tick(window, "EnableWriteDateTime"));
     EXPECT_TRUE(window->isVisible()) << "the date tick does not close the window";
     EXPECT_EQ(Closes, 0);
@@ -76,7 +75,7 @@ TEST_F(WriteDialogs, TheWriteIDWindowTicksAsTheMeterConfirmsAndFreesItselfOnClos
     auto* vm = VMList->Get<TvmDeviceWriteInfoDlg>();
     EXPECT_FALSE(vm->OnIDWrited());
     EXPECT_FALSE(vm->OnDateWrited());
-    MsgRouter->Notify(Key(enDeviceWriteDate));   // nobody is called
+    MsgRouter->Notify(RouterKey(enDeviceWriteDate));   // nobody is called
 }
 
 TEST_F(WriteDialogs, ClosingTheWriteIDWindowBeforeTheIDStillResetsTheSteps)
@@ -84,7 +83,7 @@ TEST_F(WriteDialogs, ClosingTheWriteIDWindowBeforeTheIDStillResetsTheSteps)
     for (const char* how : {"cancel", "close box", "esc"}) {
         SCOPED_TRACE(how);
         Closes = 0;
-        MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen));
+        MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgOpen));
         QPointer<TvDeviceWriteIDDlg> window = WriteIDWindows().first();
         if (QByteArray(how) == "cancel")
             QTest::mouseClick(ButtonOf(window, "ButtonCancel"), Qt::LeftButton);
@@ -105,15 +104,15 @@ TEST_F(WriteDialogs, ClosingTheWriteIDWindowBeforeTheIDStillResetsTheSteps)
 
 TEST_F(WriteDialogs, ASecondWriteIDWindowKeepsTickingWhenTheOlderOneCloses)
 {
-    MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen));
+    MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgOpen));
     QPointer<TvDeviceWriteIDDlg> older = WriteIDWindows().first();
-    MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen));
+    MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgOpen));
     ASSERT_EQ(WriteIDWindows().size(), 2);
     QPointer<TvDeviceWriteIDDlg> newer = WriteIDWindows().first() == older ? WriteIDWindows().last() : WriteIDWindows().first();
     older->close();
     TFormBench::Flush();
     ASSERT_TRUE(older.isNull());
-    MsgRouter->Notify(Key(enDeviceWriteID));
+    MsgRouter->Notify(RouterKey(enDeviceWriteID));
     EXPECT_TRUE(Tick(newer, "EnableWriteDeviceID")) << "the older window took the newer one's callbacks along";
     newer->close();
     TFormBench::Flush();
@@ -130,14 +129,14 @@ TEST_F(WriteDialogs, TheDateDialogTicksAndClosesWithOkAfter1500ms)
         EXPECT_FALSE(ButtonOf(dialog, "ButtonOk")->isEnabled());
         QTest::keyClick(dialog, Qt::Key_Escape);   // no Esc action: stays
         EXPECT_TRUE(dialog->isVisible());
-        MsgRouter->Notify(Key(enDeviceWriteDate));
+        MsgRouter->Notify(RouterKey(enDeviceWriteDate));
         ticked = Tick(dialog, "EnableWriteDate");
         EXPECT_TRUE(ButtonOf(dialog, "ButtonOk")->isEnabled());
         EXPECT_FALSE(ButtonOf(dialog, "ButtonCancel")->isEnabled());
         clock.start();
         QObject::connect(dialog, &QObject::destroyed, [&] { closedAfter = clock.elapsed(); });
     });
-    EXPECT_TRUE(MsgRouter->Excute(Key(enDeviceWriteDateDlgOpen)));
+    EXPECT_TRUE(MsgRouter->Excute(RouterKey(enDeviceWriteDateDlgOpen)));
     EXPECT_TRUE(ticked);
     EXPECT_GE(closedAfter, 1400);
     EXPECT_EQ(Closes, 1);
@@ -157,19 +156,19 @@ TEST_F(WriteDialogs, TheDateDialogCancelledAnswersFalse)
             else
                 dialog->close();
         });
-        EXPECT_FALSE(MsgRouter->Excute(Key(enDeviceWriteDateDlgOpen)));
+        EXPECT_FALSE(MsgRouter->Excute(RouterKey(enDeviceWriteDateDlgOpen)));
         EXPECT_EQ(Closes, 1);
     }
 }
 
 TEST_F(WriteDialogs, BothWindowsTickOnTheDateAndNothingHappensWithoutThem)
 {
-    MsgRouter->Notify(Key(enDeviceWriteDate));   // no window: nothing set, nothing called
-    MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen));
+    MsgRouter->Notify(RouterKey(enDeviceWriteDate));   // no window: nothing set, nothing called
+    MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgOpen));
     QPointer<TvDeviceWriteIDDlg> window = WriteIDWindows().first();
     bool dateTicked = false;
     QTimer::singleShot(0, [&] {
-        MsgRouter->Notify(Key(enDeviceWriteDate));
+        MsgRouter->Notify(RouterKey(enDeviceWriteDate));
         dateTicked = Tick(QApplication::activeModalWidget(), "EnableWriteDate");
     });
     EXPECT_TRUE(TvDeviceWriteDateDlg::Open());

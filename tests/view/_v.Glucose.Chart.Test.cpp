@@ -1,6 +1,7 @@
 // The chart page as a person sees it: pictures sampled at the points and in the band, the callout,
 // clicks that name a reading, the value range and the report's bitmap.
 #include "view/_v.Glucose.Chart.h"
+#include "framework/mMsgRouter.Keys.h"
 
 #include "Accessible.h"
 #include "GlucoseFormBench.h"
@@ -135,7 +136,7 @@ TEST_F(ChartForm, OuterDateLabelsStayWholeOnTheScreenAndInTheBitmap)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         DB->Option().SetLanguage(c.Language);
-        MsgRouter->Notify(QString::fromLatin1(enLanguageChanged));
+        MsgRouter->Notify(RouterKey(enLanguageChanged));
         Bench.SetSettings(0, 70, 180, 14);
         Show();
         Bench.ShowDownload({{c.From, 100}, {(c.From + c.To) / 2, 150}, {c.To, 200}});
@@ -153,7 +154,7 @@ TEST_F(ChartForm, OuterDateLabelsStayWholeOnTheScreenAndInTheBitmap)
         }
     }
     DB->Option().SetLanguage(1);
-    MsgRouter->Notify(QString::fromLatin1(enLanguageChanged));
+    MsgRouter->Notify(RouterKey(enLanguageChanged));
 }
 
 // Readings less than a day apart: the time axis runs from the oldest to the newest, not over the
@@ -287,7 +288,7 @@ TEST_F(ChartForm, ALogbookIndexShowsItsPageAndPointsTheCalloutAtIt)
     Show();
     Bench.ShowUser(Bench.StoreUser({{MarchAt(1, 9), 100}, {MarchAt(2, 18), 260}, {MarchAt(12), 130}, {MarchAt(13), 140}}));
     ASSERT_FALSE(Form->Chart()->OnPage(1));
-    MsgRouter->Notify<int>(QString::fromLatin1(enGlucoseLogbookIdxChange), 1);
+    MsgRouter->Notify<int>(RouterKey(enGlucoseLogbookIdxChange), 1);
     EXPECT_TRUE(Form->Chart()->OnPage(1));
     EXPECT_EQ(Vm().Period().Min, MarchAt(1, 9));
     ASSERT_TRUE(Form->CalloutActive());

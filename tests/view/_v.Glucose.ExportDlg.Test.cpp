@@ -1,6 +1,7 @@
 // The export dialog over the real units: validation on every change, the proposed name across a
 // format change, the question before replacing a file, a failed write, the date swap.
 #include "view/_v.Glucose.ExportDlg.h"
+#include "framework/mMsgRouter.Keys.h"
 
 #include "Accessible.h"
 #include "FormBench.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-QString Key(const char* k) { return QString::fromLatin1(k); }
 
 class ExportDialog : public ::testing::Test
 {
@@ -39,7 +39,7 @@ protected:
         InstallDialogOpeners();
         TViewReadings::Show(TViewReadings::TenDays());
         FRecorder = MakeProc([this] { Completed << MsgRouter->Value<QString>(); });
-        MsgRouter->On(Key(enFileWorkCompleteDlgOpen), FRecorder);
+        MsgRouter->On(RouterKey(enFileWorkCompleteDlgOpen), FRecorder);
         // The file-complete dialog is not part of these tests.
         VMList->Get<TvmFileWorkCompleteDlg>()->SetOnOpen(nullptr);
         FAsk = TvGlucoseExportDlg::AskReplace;
@@ -54,7 +54,7 @@ protected:
     {
         TvGlucoseExportDlg::AskReplace = FAsk;
         TvGlucoseExportDlg::ShowError = FError;
-        MsgRouter->RemoveHandler(Key(enFileWorkCompleteDlgOpen), FRecorder);
+        MsgRouter->RemoveHandler(RouterKey(enFileWorkCompleteDlgOpen), FRecorder);
         RemoveDialogOpeners();
         TFormBench::FreeTopLevels();
     }
@@ -69,7 +69,7 @@ protected:
             ABody(dialog);
             return dialog.result() == mrOk;
         });
-        return MsgRouter->Excute<TGlucoseExportInfo>(Key(enGlucoseExportDlgOpen), TGlucoseExportInfo{AFmt, 0});
+        return MsgRouter->Excute<TGlucoseExportInfo>(RouterKey(enGlucoseExportDlgOpen), TGlucoseExportInfo{AFmt, 0});
     }
 
     static QLineEdit* Edit(QWidget& d) { return d.findChild<QLineEdit*>("EditOutput"); }

@@ -30,7 +30,6 @@
 
 namespace {
 
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
 void Settle()
 {
@@ -44,12 +43,12 @@ struct TWindows : TProgramWindows
 
     void OpenReadings(int AUserID)
     {
-        MsgRouter->Notify<int>(Key(enUserSelect), AUserID);
+        MsgRouter->Notify<int>(RouterKey(enUserSelect), AUserID);
         Settle();
     }
     void BackToList()
     {
-        MsgRouter->Notify(Key(enUserListFormOpen));
+        MsgRouter->Notify(RouterKey(enUserListFormOpen));
         Settle();
     }
     // Whether the widget lies whole inside the main window.

@@ -30,7 +30,6 @@
 
 namespace {
 
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
 void Settle()
 {
@@ -157,7 +156,7 @@ TEST(MainWindowScreen, FitsAndIsCentredOnEachScreenInEveryLanguageAndPage)
         for (int language = 0; language < 6; ++language) {
             SCOPED_TRACE(TextsFit::kLanguages[language]);
             TextsFit::SwitchLanguage(language);
-            MsgRouter->Notify(Key(enUserListFormOpen));
+            MsgRouter->Notify(RouterKey(enUserListFormOpen));
             Settle();
             {
                 SCOPED_TRACE("user list");
@@ -169,7 +168,7 @@ TEST(MainWindowScreen, FitsAndIsCentredOnEachScreenInEveryLanguageAndPage)
             for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
                 SCOPED_TRACE(layout == TChartLayout::clTab ? "tabs" : "single");
                 PreferenceChart()->SetLayout(layout);
-                MsgRouter->Notify<int>(Key(enUserSelect), id);
+                MsgRouter->Notify<int>(RouterKey(enUserSelect), id);
                 Settle();
                 ASSERT_EQ(w.Shown(), w.Page);
                 auto* tabs = w.Page->findChild<QTabWidget*>();

@@ -70,7 +70,6 @@ TEST(PreferencesRules, ConversionOnUnitChange)
 
 namespace {
 
-QString Key(const char* k) { return QString::fromLatin1(k); }
 
 class PreferencesDialog : public ::testing::Test
 {
@@ -98,7 +97,7 @@ protected:
             ABody(dialog);
             return dialog.result() == mrOk;
         });
-        MsgRouter->Notify(Key(enPreferencesDlgOpen));
+        MsgRouter->Notify(RouterKey(enPreferencesDlgOpen));
         InstallDialogOpeners();
     }
 
@@ -409,7 +408,7 @@ TEST_F(PreferencesDialog, FinnishShowsMmolLWithACommaInTheNextExport)
         return true;
     });
     VMList->Get<TvmFileWorkCompleteDlg>()->SetOnOpen(nullptr);
-    MsgRouter->Excute<TGlucoseExportInfo>(Key(enGlucoseExportDlgOpen), TGlucoseExportInfo{TOutputFmt::ofCsv, 0});
+    MsgRouter->Excute<TGlucoseExportInfo>(RouterKey(enGlucoseExportDlgOpen), TGlucoseExportInfo{TOutputFmt::ofCsv, 0});
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     // The date format kept its index (month first); the separator is the Finnish one.
@@ -453,7 +452,7 @@ TEST(PreferencesNextStart, PasswordSetThenClearedInTheDialogIsAskedForOrNot)
                 QTest::mouseClick(dialog.findChild<QPushButton*>("ButtonOk"), Qt::LeftButton);
                 return dialog.result() == mrOk;
             });
-            MsgRouter->Notify(Key(enPreferencesDlgOpen));
+            MsgRouter->Notify(RouterKey(enPreferencesDlgOpen));
             vm->SetOnOpen(nullptr);
         }
         TUnitsBench next;   // the next start, in the same data folder

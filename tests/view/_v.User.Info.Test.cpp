@@ -18,7 +18,6 @@
 
 namespace {
 
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
 QString Text(QWidget* AForm, const char* AName) { return AForm->findChild<QLabel*>(AName)->text(); }
 
@@ -70,7 +69,7 @@ TEST_F(UserCard, ShowsTheUserMadeCurrentAndClearsOnAMetersReadings)
     TvUserInfo card;
     card.show();
     EXPECT_EQ(Text(&card, "LabelUserName"), "");
-    MsgRouter->Notify<int>(Key(enUserAssigned), user.ID());
+    MsgRouter->Notify<int>(RouterKey(enUserAssigned), user.ID());
     EXPECT_EQ(Text(&card, "LabelUserName"), "Anna Berg");
     EXPECT_EQ(Text(&card, "LabelHeight"), "170 cm");
     EXPECT_EQ(Text(&card, "LabelTargetGlucose"), "3.9 ~ 11.1 mmol/L");
@@ -83,7 +82,7 @@ TEST_F(UserCard, ShowsTheUserMadeCurrentAndClearsOnAMetersReadings)
     QCoreApplication::processEvents();
     Shot(&card, "user-card.png");
 
-    MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromDevice), nullptr);
+    MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromDevice), nullptr);
     EXPECT_EQ(Text(&card, "LabelUserName"), "");
     EXPECT_EQ(list->count(), 0);
 }
@@ -98,7 +97,7 @@ TEST_F(UserCard, LongNameAndEmailAreCutToTheCard)
         user.SetLastName(QStringLiteral("Berg"));
         user.SetEmail(AEmail);
         DB->UserUpdate(user);
-        MsgRouter->Notify<int>(Key(enUserAssigned), user.ID());
+        MsgRouter->Notify<int>(RouterKey(enUserAssigned), user.ID());
         QCoreApplication::processEvents();
         return ACard.minimumSizeHint().width();
     };

@@ -35,7 +35,6 @@
 
 namespace {
 
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
 // Keys sent while it lives, with the Integer payload of the user messages. It listens before the
 // subscribers, so it sees the sender's payload.
@@ -45,7 +44,7 @@ struct TSent
     {
         for (const char* key : {enUserAssigned, enUserSelect, enUserDelted, enUserUpdated, enGlucoseReportDlgBegin,
                                 enGlucoseReportDlgOpen, enGlucoseExportDlgOpen}) {
-            const QString k = Key(key);
+            const QString k = RouterKey(key);
             const bool withId = k.startsWith(QStringLiteral("enUser"));
             MsgRouter->OnBefore(k, MakeProc([keys = FKeys, live = FLive, k, withId] {
                 if (*live)
@@ -309,13 +308,13 @@ TEST(UserListForm, EditRefreshesThatRowOnOk)
     TPage page;
     bool confirm = true;
     // A stand-in for the edit dialog's view model, which answers the key in the program.
-    MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
-    MsgRouter->On(Key(enUserEditDlgOpen), MakeFunc([&] {
+    MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
+    MsgRouter->On(RouterKey(enUserEditDlgOpen), MakeFunc([&] {
                       TUser* user = MsgRouter->Value<TUser*>();
                       user->SetFirstName(QStringLiteral("Berta"));
                       if (confirm) {
                           DB->UserUpdate(*user);
-                          MsgRouter->Notify<int>(Key(enUserUpdated), user->ID());
+                          MsgRouter->Notify<int>(RouterKey(enUserUpdated), user->ID());
                       }
                       return confirm;
                   }));
@@ -331,7 +330,7 @@ TEST(UserListForm, EditRefreshesThatRowOnOk)
     Q_EMIT page.Grid()->clicked(page.Cell("Anna", "Edit"));
     EXPECT_TRUE(sent.Keys().isEmpty());
     EXPECT_EQ(page.Shown(), (QStringList{"Berta", "Anna", "Hanna"}));
-    MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
+    MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
 }
 
 // The messages the default handler put up, closed: their texts.
@@ -405,8 +404,8 @@ TEST(UserListForm, APersonDeletedByAnotherProgramIsNamedAndTheListLoadsAgain)
     TPage page;
     TOtherProgram other;
     int edits = 0;
-    MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
-    MsgRouter->On(Key(enUserEditDlgOpen), MakeFunc([&] {
+    MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
+    MsgRouter->On(RouterKey(enUserEditDlgOpen), MakeFunc([&] {
                       ++edits;
                       TUser* user = MsgRouter->Value<TUser*>();
                       user->SetLastName(QStringLiteral("Edited"));
@@ -455,7 +454,7 @@ TEST(UserListForm, APersonDeletedByAnotherProgramIsNamedAndTheListLoadsAgain)
     for (int r = 0; r < page.Grid()->model()->rowCount(); ++r)
         EXPECT_FALSE(page.Grid()->model()->index(r, page.Col("Name")).data().toString().isEmpty());
     EXPECT_TRUE(TakeShownErrors().isEmpty());
-    MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
+    MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
 }
 
 TEST(UserListForm, EmptyListShowsItsText)
@@ -551,7 +550,7 @@ TEST(UserListForm, PreferencesChangeReloadsTheList)
     TPage page;
     StorePerson({"Cleo", "Dahl", 0, {}, ""});
     EXPECT_EQ(page.Shown().size(), 3);
-    MsgRouter->Notify(Key(enPreferencesChanged));
+    MsgRouter->Notify(RouterKey(enPreferencesChanged));
     EXPECT_EQ(page.Shown().size(), 4);
 }
 

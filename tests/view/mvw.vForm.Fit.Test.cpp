@@ -30,7 +30,6 @@
 
 namespace {
 
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
 void Settle()
 {
@@ -125,7 +124,7 @@ protected:
 
     void ShowPerson()
     {
-        MsgRouter->Notify<int>(Key(enUserSelect), PersonID);
+        MsgRouter->Notify<int>(RouterKey(enUserSelect), PersonID);
         Settle();
     }
 
@@ -134,22 +133,22 @@ protected:
     std::vector<TDialogCase> Cases()
     {
         return {
-            {"About", [] { MsgRouter->Notify(Key(id_open_about_dlg)); }},
-            {"Preferences", [] { MsgRouter->Notify(Key(enPreferencesDlgOpen)); }},
-            {"PreferencesTarget", [] { MsgRouter->Excute(Key(enPreferencesTargetGlucoseDlg)); }},
+            {"About", [] { MsgRouter->Notify(RouterKey(id_open_about_dlg)); }},
+            {"Preferences", [] { MsgRouter->Notify(RouterKey(enPreferencesDlgOpen)); }},
+            {"PreferencesTarget", [] { MsgRouter->Excute(RouterKey(enPreferencesTargetGlucoseDlg)); }},
             {"UserEdit", [this] {
                  auto user = DB->Get<TUser>(PersonID, false);
-                 MsgRouter->Excute<TUser*>(Key(enUserEditDlgOpen), user.get());
+                 MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), user.get());
              }},
-            {"UserSelect", [] { MsgRouter->Excute(Key(enUserListSelectDlgOpen)); }},
+            {"UserSelect", [] { MsgRouter->Excute(RouterKey(enUserListSelectDlgOpen)); }},
             {"Print", [this] { PageButton("ButtonExportReport")->click(); }, true},
             {"Export", [this] { PageButton("ButtonExportExcel")->click(); }, true},
             {"Note", [this] { QString note = QStringLiteral("Note"); TvGlucoseReportNoteDlg::Open(note, W.Main); }},
-            {"HeaderFooter", [] { MsgRouter->Excute(Key(enHeadFootSettingDlgOpen)); }},
-            {"FileComplete", [] { MsgRouter->Notify<QString>(Key(enFileWorkCompleteDlgOpen), QDir::current().filePath(QStringLiteral("VeltranaDMS.xls"))); }},
-            {"WriteDate", [] { MsgRouter->Excute(Key(enDeviceWriteDateDlgOpen)); }},
-            {"WriteID", [] { MsgRouter->Notify(Key(enDeviceWriteIDDlgOpen)); }},
-            {"Download", [] { MsgRouter->Notify<TProgressInfo>(Key(enDeviceDownloadMeasure), TProgressInfo(true, 100)); }},
+            {"HeaderFooter", [] { MsgRouter->Excute(RouterKey(enHeadFootSettingDlgOpen)); }},
+            {"FileComplete", [] { MsgRouter->Notify<QString>(RouterKey(enFileWorkCompleteDlgOpen), QDir::current().filePath(QStringLiteral("VeltranaDMS.xls"))); }},
+            {"WriteDate", [] { MsgRouter->Excute(RouterKey(enDeviceWriteDateDlgOpen)); }},
+            {"WriteID", [] { MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgOpen)); }},
+            {"Download", [] { MsgRouter->Notify<TProgressInfo>(RouterKey(enDeviceDownloadMeasure), TProgressInfo(true, 100)); }},
         };
     }
 
@@ -212,7 +211,7 @@ TEST_F(DialogsOnTheScreen, EveryDialogIsWholeAndCentredOnTheScreenItOpensOnInEve
                 if (dialog)
                     dialog->close();
                 Settle();
-                MsgRouter->Notify(Key(enUserListFormOpen));
+                MsgRouter->Notify(RouterKey(enUserListFormOpen));
                 Settle();
             }
         }
@@ -253,7 +252,7 @@ TEST_F(DialogsOnTheScreen, PrintDialogShowsItsHeadingsAndZoomChoicesOnTheScreen)
         PageButton("ButtonExportReport")->click();
         Settle();
         EXPECT_TRUE(seen);
-        MsgRouter->Notify(Key(enUserListFormOpen));
+        MsgRouter->Notify(RouterKey(enUserListFormOpen));
         Settle();
     }
 }

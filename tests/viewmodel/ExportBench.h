@@ -20,7 +20,7 @@ public:
             const QString k = QString::fromLatin1(key);
             FRecorders.push_back(MakeProc([this, k] {
                 Keys << k;
-                if (k == QString::fromLatin1(enFileWorkCompleteDlgOpen))
+                if (k == RouterKey(enFileWorkCompleteDlgOpen))
                     Completed << MsgRouter->Value<QString>();
             }));
             MsgRouter->On(k, FRecorders.back());
@@ -39,7 +39,7 @@ public:
     bool Open(TOutputFmt AFmt, int APeriodType, std::function<bool(TvmGlucoseExportDlg&)> ADialog)
     {
         Export().SetOnOpen([this, ADialog] { return ADialog(Export()); });
-        return MsgRouter->Excute<TGlucoseExportInfo>(QString::fromLatin1(enGlucoseExportDlgOpen),
+        return MsgRouter->Excute<TGlucoseExportInfo>(RouterKey(enGlucoseExportDlgOpen),
                                                      TGlucoseExportInfo{AFmt, APeriodType});
     }
 

@@ -12,7 +12,6 @@
 namespace {
 
 
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
 } // namespace
 
@@ -31,10 +30,10 @@ TGlucoseBench::TGlucoseBench(int ALanguage) : FPrevious(QDir::currentPath()), FD
     vmGlucoseAnalyserInitialize();
     for (const char* key : {enGlucoseChartPeriodChange, enGlucoseChartIdxChange, enGlucoseLogbookIdxChange, enUserUpdated,
                             enPreferencesTargetGlucoseChanged}) {
-        const QString k = Key(key);
+        const QString k = RouterKey(key);
         FRecorders.push_back(MakeProc([this, k] {
             Sent << k;
-            if (k == Key(enGlucoseChartPeriodChange))
+            if (k == RouterKey(enGlucoseChartPeriodChange))
                 Periods.push_back(MsgRouter->Value<TPeriod>());
         }));
         MsgRouter->On(k, FRecorders.back());

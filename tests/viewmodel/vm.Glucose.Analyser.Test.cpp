@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString Key(const char* k) { return QString::fromLatin1(k); }
 
 // Monday 4 to Sunday 10 March 2024, targets 70 to 180, and one older reading a page away.
 std::vector<TReading> Week()
@@ -116,12 +115,12 @@ TEST(GlucoseAnalyser, ReportAndExportForceGraphAndRestoreOnce)
     int readDuringBegin = -1;
     // A later subscriber (the report) reads the statistics on the same message.
     const TMsgProc report = MakeProc([&] { readDuringBegin = vm.LogAnalysis().TotalCnt(); });
-    MsgRouter->On(Key(enGlucoseReportDlgBegin), report);
+    MsgRouter->On(RouterKey(enGlucoseReportDlgBegin), report);
 
     struct Step { const char* key; int periodType; };
     // Export: begin, the dialog's end, the opener's end.
     for (const Step& s : {Step{enGlucoseReportDlgBegin, 1}, Step{enGlucoseReportDlgEnd, 0}, Step{enGlucoseReportDlgEnd, 0}}) {
-        MsgRouter->Notify(Key(s.key));
+        MsgRouter->Notify(RouterKey(s.key));
         EXPECT_EQ(vm.PeriodType(), s.periodType) << s.key;
     }
     EXPECT_EQ(readDuringBegin, 7) << "the report reads the chart page's statistics";
@@ -130,15 +129,15 @@ TEST(GlucoseAnalyser, ReportAndExportForceGraphAndRestoreOnce)
     EXPECT_EQ(vm.LogAnalysis().TotalCnt(), 8);
 
     // A second begin before the end does not make "Graph" the choice to come back to.
-    MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
-    MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
-    MsgRouter->Notify(Key(enGlucoseReportDlgEnd));
+    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
+    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
+    MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd));
     EXPECT_EQ(vm.PeriodType(), 0);
 
     vm.SetPeriodType(1);
-    MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
-    MsgRouter->Notify(Key(enGlucoseReportDlgEnd));
-    MsgRouter->Notify(Key(enGlucoseReportDlgEnd));
+    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
+    MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd));
+    MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd));
     EXPECT_EQ(vm.PeriodType(), 1);
 }
 

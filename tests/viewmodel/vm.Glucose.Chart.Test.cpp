@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString Key(const char* k) { return QString::fromLatin1(k); }
 
 std::vector<TReading> Days(std::initializer_list<int> days)
 {
@@ -151,15 +150,15 @@ TEST(GlucoseChart, TargetDialogGetsACopyAndTheKeyIsReadFirst)
         edited->SetHypo(90);
         DB->UserUpdate(*edited);
         // The dialog's own save announces the change, which reloads every view model's copy.
-        MsgRouter->Notify<int>(Key(enUserUpdated), edited->ID());
+        MsgRouter->Notify<int>(RouterKey(enUserUpdated), edited->ID());
         return true;
     });
-    MsgRouter->On(Key(enUserEditHypoHyperDlgOpen), dialog);
+    MsgRouter->On(RouterKey(enUserEditHypoHyperDlgOpen), dialog);
     b.Sent.clear();
     b.Chart().OpenTargetGlucoseDlg();
     ASSERT_NE(edited, nullptr);
     EXPECT_NE(edited, b.Chart().User()) << "the dialog edits a copy of its own";
-    EXPECT_EQ(b.Sent.count(Key(enUserUpdated)), 2);
+    EXPECT_EQ(b.Sent.count(RouterKey(enUserUpdated)), 2);
     EXPECT_EQ(MsgRouter->Value<int>(), id);
     EXPECT_EQ(b.Chart().HypoMgdL(), 90);
 }
@@ -174,11 +173,11 @@ TEST(GlucoseChart, WithoutAStoredUserTheSettingsDialogEditsTheTargets)
         DB->Option().SetHypo(60);
         return confirm;
     });
-    MsgRouter->On(Key(enPreferencesTargetGlucoseDlg), dialog);
+    MsgRouter->On(RouterKey(enPreferencesTargetGlucoseDlg), dialog);
     b.Chart().OpenTargetGlucoseDlg();
-    EXPECT_EQ(b.Sent.count(Key(enPreferencesTargetGlucoseChanged)), 0);
+    EXPECT_EQ(b.Sent.count(RouterKey(enPreferencesTargetGlucoseChanged)), 0);
     confirm = true;
     b.Chart().OpenTargetGlucoseDlg();
-    EXPECT_EQ(b.Sent.count(Key(enPreferencesTargetGlucoseChanged)), 1);
+    EXPECT_EQ(b.Sent.count(RouterKey(enPreferencesTargetGlucoseChanged)), 1);
     EXPECT_EQ(b.Chart().HypoMgdL(), 60);
 }

@@ -1,6 +1,7 @@
 // The export view model through the router: preselection, the custom-period count, the periods
 // written, escaping, a failed write, and the mail path.
 #include "viewmodel/ExportBench.h"
+#include "framework/mMsgRouter.Keys.h"
 #include "viewmodel/vm.Glucose.ExportDlg.Csv.h"
 #include "viewmodel/vm.Glucose.ExportDlg.Excel.h"
 
@@ -19,7 +20,6 @@
 #include <cstring>
 
 namespace {
-QString Key(const char* k) { return QString::fromLatin1(k); }
 
 // 1 to 10 March at noon, a control-solution reading on the 5th, and a first reading at midnight
 // and a last one at 23:59:59.999 of the 10th.
@@ -78,7 +78,7 @@ TEST(GlucoseExport, OpeningResetsTheCustomPeriodAndTheName)
         return false;
     });
     // Cancelled: the end is announced, nothing is offered.
-    EXPECT_EQ(b.Keys, QStringList({Key(enGlucoseReportDlgEnd), Key(enGlucoseReportDlgEnd)}));
+    EXPECT_EQ(b.Keys, QStringList({RouterKey(enGlucoseReportDlgEnd), RouterKey(enGlucoseReportDlgEnd)}));
 }
 
 TEST(GlucoseExport, CustomPeriodOfOneDayTakesTheWholeDay)
@@ -105,7 +105,7 @@ TEST(GlucoseExport, GraphCountLeavesOutControlSolutionButTheExportWritesIt)
     TExportBench b;
     b.SetSettings(0, 70, 180, 14);
     b.ShowDownload(Month());
-    MsgRouter->Notify(Key(enGlucoseReportDlgBegin));   // the opener switches the statistics to the chart period
+    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));   // the opener switches the statistics to the chart period
     const QString file = QDir::currentPath() + "/graph.csv";
     int graphCnt = -1;
     b.Open(TOutputFmt::ofCsv, 1, [&](TvmGlucoseExportDlg& vm) {
@@ -163,7 +163,7 @@ TEST(GlucoseExport, FailedWriteIsRaisedAndNothingIsOffered)
     EXPECT_FALSE(ok);
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_TRUE(b.Completed.isEmpty());
-    EXPECT_EQ(b.Keys, QStringList({Key(enGlucoseReportDlgEnd)}));
+    EXPECT_EQ(b.Keys, QStringList({RouterKey(enGlucoseReportDlgEnd)}));
 }
 
 // A disk that fills up while the export is written (the child may write only so much per file):

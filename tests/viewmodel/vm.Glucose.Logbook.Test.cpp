@@ -121,7 +121,7 @@ TEST(Logbook, IndexesTravelBetweenLogbookAndChart)
     b.Logbook().SetOnFindIdx([&](int idx) { found = idx; });
     b.Logbook().FindInChart(3);
     EXPECT_EQ(b.Sent, QStringList{enGlucoseLogbookIdxChange});
-    MsgRouter->Notify<int>(QString::fromLatin1(enGlucoseChartIdxChange), 5);
+    MsgRouter->Notify<int>(RouterKey(enGlucoseChartIdxChange), 5);
     EXPECT_EQ(found, 5);
 }
 
@@ -130,9 +130,9 @@ TEST(Logbook, UnitChangeHookRunsOnlyWithReadings)
     TGlucoseBench b;
     int changes = 0;
     b.Logbook().SetOnGlucoseUnitChanged([&] { ++changes; });
-    MsgRouter->Notify(QString::fromLatin1(enPreferencesChanged));
+    MsgRouter->Notify(RouterKey(enPreferencesChanged));
     EXPECT_EQ(changes, 0);
     b.ShowDownload({{March(1), 100}});
-    MsgRouter->Notify(QString::fromLatin1(enPreferencesChanged));
+    MsgRouter->Notify(RouterKey(enPreferencesChanged));
     EXPECT_EQ(changes, 1);
 }

@@ -18,7 +18,7 @@ struct TChartBench
     }
     ~TChartBench() { VMList->Remove<TvmGlucoseReportDlgChart>(); }
     TvmGlucoseReportDlgChart& Vm() { return *VMList->Get<TvmGlucoseReportDlgChart>(); }
-    void Begin() { MsgRouter->Notify(QString::fromLatin1(enGlucoseReportDlgBegin)); }
+    void Begin() { MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin)); }
     TGlucoseBench Glucose;
 };
 

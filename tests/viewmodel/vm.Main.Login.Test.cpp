@@ -20,9 +20,9 @@ TEST(MainLogin, DeviceChangesBeforeTheLoginAreIgnoredThenTheMeterIsFound)
     vm.SetOnDeviceChange([&] { ++barCalls; });
     QStringList sent;
     const TMsgProc recorder = MakeProc([&] { sent << QStringLiteral("change"); });
-    MsgRouter->On(QString::fromLatin1(enDeviceChange), recorder);
+    MsgRouter->On(RouterKey(enDeviceChange), recorder);
     const TMsgProc shown = MakeProc([&] { sent << QStringLiteral("shown"); });
-    MsgRouter->On(QString::fromLatin1(enGlucoseFromDevice), shown);
+    MsgRouter->On(RouterKey(enGlucoseFromDevice), shown);
 
     bench.Devices->AddCable(meter.SlavePath());
     EXPECT_EQ(barCalls, 0);
@@ -40,6 +40,6 @@ TEST(MainLogin, DeviceChangesBeforeTheLoginAreIgnoredThenTheMeterIsFound)
     meter.StartTransaction();
     EXPECT_TRUE(ProcessEventsUntil([&] { return sent.contains("shown"); }, kTestWaitMs));
 
-    MsgRouter->RemoveHandler(QString::fromLatin1(enDeviceChange), recorder);
-    MsgRouter->RemoveHandler(QString::fromLatin1(enGlucoseFromDevice), shown);
+    MsgRouter->RemoveHandler(RouterKey(enDeviceChange), recorder);
+    MsgRouter->RemoveHandler(RouterKey(enGlucoseFromDevice), shown);
 }

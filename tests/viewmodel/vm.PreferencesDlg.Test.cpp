@@ -13,7 +13,6 @@
 
 namespace {
 
-QString Key(const char* k) { return QString::fromLatin1(k); }
 
 // Records each change message with the settings row as it stands at that moment.
 class PreferencesStore : public ::testing::Test
@@ -22,7 +21,7 @@ protected:
     PreferencesStore()
     {
         for (const char* key : {enLanguageChanged, enPreferencesChanged, enChartLayoutChanged}) {
-            const QString k = Key(key);
+            const QString k = RouterKey(key);
             FRecorders.emplace_back(k, MakeProc([this, k] {
                 const TOption& o = DB->Option();
                 Log << QStringLiteral("%1 lang=%2 fmt=%3 unit=%4 i18nfmt=%5")
@@ -57,7 +56,7 @@ protected:
     bool Open(const std::function<bool()>& ADialog)
     {
         Vm().SetOnOpen(ADialog);
-        MsgRouter->Notify(Key(enPreferencesDlgOpen));
+        MsgRouter->Notify(RouterKey(enPreferencesDlgOpen));
         Vm().SetOnOpen(nullptr);
         return true;
     }
@@ -147,17 +146,17 @@ TEST_F(PreferencesStore, TargetExecutorAnswersTheDialog)
         DB->Option().SetHypo(99);   // what a cancelled dialog would not keep either way
         return false;
     });
-    EXPECT_FALSE(MsgRouter->Excute(Key(enPreferencesTargetGlucoseDlg)));
+    EXPECT_FALSE(MsgRouter->Excute(RouterKey(enPreferencesTargetGlucoseDlg)));
     Vm().SetOnOpenForTargetGlucose([this] {
         TPreferencesInput in = Current();
         in.HyperStr = "190";
         Vm().Store(in);
         return true;
     });
-    EXPECT_TRUE(MsgRouter->Excute(Key(enPreferencesTargetGlucoseDlg)));
+    EXPECT_TRUE(MsgRouter->Excute(RouterKey(enPreferencesTargetGlucoseDlg)));
     EXPECT_EQ(DB->Option().Hyper(), 190);
     Vm().SetOnOpenForTargetGlucose(nullptr);
-    EXPECT_FALSE(MsgRouter->Excute(Key(enPreferencesTargetGlucoseDlg)));
+    EXPECT_FALSE(MsgRouter->Excute(RouterKey(enPreferencesTargetGlucoseDlg)));
 }
 
 TEST(PreferencesPassword, SetThenClearedIsWhatTheNextStartFinds)
@@ -178,7 +177,7 @@ TEST(PreferencesPassword, SetThenClearedIsWhatTheNextStartFinds)
                 vm->Store(in);
                 return true;
             });
-            MsgRouter->Notify(Key(enPreferencesDlgOpen));
+            MsgRouter->Notify(RouterKey(enPreferencesDlgOpen));
             vm->SetOnOpen(nullptr);
         }
         TUnitsBench next;   // the next start, in the same data folder

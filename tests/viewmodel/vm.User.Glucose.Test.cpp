@@ -17,13 +17,12 @@
 
 namespace {
 
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
 // Puts a stand-in in place of the executor the program registered for AKey.
 void Replace(const char* AKey, std::function<bool()> AFunc)
 {
-    MsgRouter->RemoveHandler(Key(AKey));
-    MsgRouter->On(Key(AKey), MakeFunc(std::move(AFunc)));
+    MsgRouter->RemoveHandler(RouterKey(AKey));
+    MsgRouter->On(RouterKey(AKey), MakeFunc(std::move(AFunc)));
 }
 
 void AddReadings(TScriptedMeter& AMeter, int ACount)
@@ -192,7 +191,7 @@ TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
     EXPECT_EQ(dialog.Opened, 0) << "no download: no dialog";
 
     // Readings that are not a download (a stored person's) carry no meter.
-    MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromDevice), std::make_shared<TGlucoseDbAdater>(0));
+    MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromDevice), std::make_shared<TGlucoseDbAdater>(0));
     EXPECT_FALSE(Page().CanAssign());
 
     AddReadings(b.Meter, 2);
@@ -218,7 +217,7 @@ TEST(UserGlucose, EditUserOpensOnThePersonAsStoredNow)
 {
     TMainBench b;
     const int id = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
-    MsgRouter->Notify<int>(Key(enUserSelect), id);
+    MsgRouter->Notify<int>(RouterKey(enUserSelect), id);
     ASSERT_TRUE(Page().UserAssgiend());
     TOtherProgram other;
     other.Exec(QStringLiteral("UPDATE users SET FirstName = 'Cilla', LastName = 'Lund', Email = 'c@lund.fi', Hypo = 65,"
@@ -288,7 +287,7 @@ TEST(UserGlucose, APersonLoadUnderALockLeavesEveryViewInStep)
     const int anna = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
     const int bert = b.AddUserWithDevice(QStringLiteral("OTHER0002"));
     TOtherProgram::SetBusyTimeout(50);
-    MsgRouter->Notify<int>(Key(enUserSelect), anna);
+    MsgRouter->Notify<int>(RouterKey(enUserSelect), anna);
     auto& card = *VMList->Get<TvmUserInfo>();
     auto& report = *VMList->Get<TvmGlucoseChart>();
     ASSERT_TRUE(Page().UserAssgiend());
@@ -303,7 +302,7 @@ TEST(UserGlucose, APersonLoadUnderALockLeavesEveryViewInStep)
     other.Hold();
     for (const char* key : {enUserSelect, enUserAssigned, enUserUpdated}) {
         SCOPED_TRACE(key);
-        EXPECT_THROW(MsgRouter->Notify<int>(Key(key), bert), ESQLiteException);
+        EXPECT_THROW(MsgRouter->Notify<int>(RouterKey(key), bert), ESQLiteException);
         ASSERT_TRUE(Page().UserAssgiend());
         EXPECT_EQ(Page().User()->ID(), anna);
         EXPECT_EQ(Page().FullName(), "Anna Virtanen");
@@ -315,7 +314,7 @@ TEST(UserGlucose, APersonLoadUnderALockLeavesEveryViewInStep)
     }
     other.Release();
 
-    MsgRouter->Notify<int>(Key(enUserSelect), anna);
+    MsgRouter->Notify<int>(RouterKey(enUserSelect), anna);
     EXPECT_EQ(Page().FullName(), "Cilla Virtanen");
     EXPECT_EQ(card.User()->FirstName(), "Cilla");
     ASSERT_NE(report.ShownUser(), nullptr);
@@ -336,7 +335,7 @@ TEST(UserGlucose, ExportPassesTheButtonsFormatAndEndsTheReport)
     std::vector<TMsgProc> recorders;
     for (const char* key : {enGlucoseReportDlgBegin, enGlucoseReportDlgEnd}) {
         recorders.push_back(MakeProc([&seen, key] { seen << QString::fromLatin1(key); }));
-        MsgRouter->On(Key(key), recorders.back());
+        MsgRouter->On(RouterKey(key), recorders.back());
     }
     EXPECT_TRUE(Page().LoadExportDlgForm(1));
     EXPECT_TRUE(Page().LoadExportDlgForm(0));
@@ -344,5 +343,5 @@ TEST(UserGlucose, ExportPassesTheButtonsFormatAndEndsTheReport)
     EXPECT_EQ(seen.mid(0, 2), (QStringList{"enGlucoseReportDlgBegin", "enGlucoseReportDlgEnd"}));
     for (const char* key : {enGlucoseReportDlgBegin, enGlucoseReportDlgEnd})
         for (const auto& r : recorders)
-            MsgRouter->RemoveHandler(Key(key), r);
+            MsgRouter->RemoveHandler(RouterKey(key), r);
 }

@@ -19,7 +19,6 @@
 
 namespace {
 
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
 // An NFC ID code carrying the serial number "SN1234567890".
 const QString kNfcIDCode = QStringLiteral("0B0C0E534E31323334353637383930");
@@ -74,7 +73,7 @@ void SetLanguage(TI18nCode ACode, TDateFormat AFormat)
 {
     DB->Option().SetLanguage(TI18nCodeHelper::ToInteger(ACode));
     DB->Option().SetDateFormat(static_cast<int>(AFormat));
-    MsgRouter->Notify(Key(enLanguageChanged));
+    MsgRouter->Notify(RouterKey(enLanguageChanged));
 }
 
 } // namespace
@@ -199,7 +198,7 @@ TEST(UserViewModel, ThePlainInstanceIsRegisteredWithThePreferencesHook)
     TvmUserInfo* info = VMList->Get<TvmUserInfo>();
     int infoPreferences = 0;
     info->SetOnPreferencesChanged([&] { ++infoPreferences; });
-    MsgRouter->Notify(Key(enPreferencesChanged));
+    MsgRouter->Notify(RouterKey(enPreferencesChanged));
     EXPECT_EQ(preferences, 1);
     EXPECT_EQ(infoPreferences, 0) << "the card's view model has its own handler instead";
 }
@@ -218,13 +217,13 @@ TEST(UserInfoViewModel, FollowsTheMessagesOfTheRouter)
     struct TStep { const char* name; std::function<void()> send; bool assigned; int calls; };
     const TStep steps[] = {
         {"start", [] {}, false, 0},
-        {"assigned", [&] { MsgRouter->Notify<int>(Key(enUserAssigned), id); }, true, 1},
-        {"preferences rebuild the texts", [] { MsgRouter->Notify(Key(enPreferencesChanged)); }, true, 2},
-        {"meter readings drop the user", [] { MsgRouter->Notify<IGlucoseAdaterPtr>(Key(enGlucoseFromDevice), nullptr); }, false, 3},
-        {"preferences without a user", [] { MsgRouter->Notify(Key(enPreferencesChanged)); }, false, 3},
-        {"updated", [&] { MsgRouter->Notify<int>(Key(enUserUpdated), id); }, true, 4},
-        {"deleted", [&] { MsgRouter->Notify<int>(Key(enUserDelted), id); }, false, 5},
-        {"an ID no user has", [&] { MsgRouter->Notify<int>(Key(enUserAssigned), id + 100); }, false, 6},
+        {"assigned", [&] { MsgRouter->Notify<int>(RouterKey(enUserAssigned), id); }, true, 1},
+        {"preferences rebuild the texts", [] { MsgRouter->Notify(RouterKey(enPreferencesChanged)); }, true, 2},
+        {"meter readings drop the user", [] { MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromDevice), nullptr); }, false, 3},
+        {"preferences without a user", [] { MsgRouter->Notify(RouterKey(enPreferencesChanged)); }, false, 3},
+        {"updated", [&] { MsgRouter->Notify<int>(RouterKey(enUserUpdated), id); }, true, 4},
+        {"deleted", [&] { MsgRouter->Notify<int>(RouterKey(enUserDelted), id); }, false, 5},
+        {"an ID no user has", [&] { MsgRouter->Notify<int>(RouterKey(enUserAssigned), id + 100); }, false, 6},
     };
     for (const TStep& s : steps) {
         s.send();
@@ -232,7 +231,7 @@ TEST(UserInfoViewModel, FollowsTheMessagesOfTheRouter)
         EXPECT_EQ(calls, s.calls) << s.name;
     }
 
-    MsgRouter->Notify<int>(Key(enUserAssigned), id);
+    MsgRouter->Notify<int>(RouterKey(enUserAssigned), id);
     ASSERT_TRUE(vm.UserAssgiend());
     EXPECT_EQ(vm.FullName(), "Anna Berg");
     EXPECT_EQ(vm.DevicesCount(), 1) << "the plain load brings the devices the card lists";
@@ -244,10 +243,10 @@ TEST(UserInfoViewModel, ASavedUserIsLoadedAfresh)
     auto stored = SampleUser();
     const int id = Store(*stored);
     TvmUserInfo& vm = *VMList->Get<TvmUserInfo>();
-    MsgRouter->Notify<int>(Key(enUserAssigned), id);
+    MsgRouter->Notify<int>(RouterKey(enUserAssigned), id);
     stored->SetFirstName(QStringLiteral("Britta"));
     DB->UserUpdate(*stored);
-    MsgRouter->Notify<int>(Key(enUserUpdated), id);
+    MsgRouter->Notify<int>(RouterKey(enUserUpdated), id);
     ASSERT_TRUE(vm.UserAssgiend());
     EXPECT_EQ(vm.FirstName(), "Britta");
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
 // Records the keys sent (with their Integer payload where they carry one). It listens before the
 // subscribers, so it sees the sender's payload; what it leaves on the router only records while it lives.
@@ -25,9 +24,9 @@ struct TSent
     explicit TSent(std::initializer_list<const char*> AKeys)
     {
         for (const char* key : AKeys) {
-            const QString k = Key(key);
-            const bool withId = k == Key(enUserAssigned) || k == Key(enUserSelect) || k == Key(enUserUpdated) ||
-                                k == Key(enUserDelted);
+            const QString k = RouterKey(key);
+            const bool withId = k == RouterKey(enUserAssigned) || k == RouterKey(enUserSelect) || k == RouterKey(enUserUpdated) ||
+                                k == RouterKey(enUserDelted);
             MsgRouter->OnBefore(k, MakeProc([keys = FKeys, live = FLive, k, withId] {
                 if (*live)
                     *keys << (withId ? QStringLiteral("%1 %2").arg(k).arg(MsgRouter->Value<int>()) : k);
@@ -97,7 +96,7 @@ TEST(UserList, PreferencesReachThePageOnly)
     int page = 0, dialog = 0;
     Page().SetOnPreferencesChanged([&] { ++page; });
     Dialog().SetOnPreferencesChanged([&] { ++dialog; });
-    MsgRouter->Notify(Key(enPreferencesChanged));
+    MsgRouter->Notify(RouterKey(enPreferencesChanged));
     EXPECT_EQ(page, 1);
     EXPECT_EQ(dialog, 0);
     Page().SetOnPreferencesChanged(nullptr);
@@ -158,12 +157,12 @@ TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
     const int a = IndexOf(Page(), anna);
 
     // A stand-in for the edit dialog's view model, which answers the key in the program.
-    MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
+    MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
     for (const bool confirm : {false, true}) {
         TUser* handed = nullptr;
         int relations = -1;
-        ASSERT_FALSE(MsgRouter->HasExecutor(Key(enUserEditDlgOpen)));
-        MsgRouter->On(Key(enUserEditDlgOpen), MakeFunc([&] {
+        ASSERT_FALSE(MsgRouter->HasExecutor(RouterKey(enUserEditDlgOpen)));
+        MsgRouter->On(RouterKey(enUserEditDlgOpen), MakeFunc([&] {
                           handed = MsgRouter->Value<TUser*>();
                           relations = static_cast<int>(handed->Glucoses().size());
                           handed->SetFirstName(QStringLiteral("Anne"));
@@ -173,7 +172,7 @@ TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
                       }));
         TSent sent{enUserUpdated};
         EXPECT_EQ(Page().UserEdit(a), confirm);
-        MsgRouter->RemoveHandler(Key(enUserEditDlgOpen));
+        MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
         ASSERT_NE(handed, nullptr);
         EXPECT_EQ(relations, 0) << "loaded without its readings";
         if (confirm) {
@@ -196,7 +195,7 @@ TEST(UserList, SelectionDialogAnswersOnlyWhenConfirmed)
     // Cancelled: False, the slot untouched.
     Dialog().SetOnOpen([] { return false; });
     MsgRouter->SetValue<int>(77);
-    EXPECT_FALSE(MsgRouter->Excute(Key(enUserListSelectDlgOpen)));
+    EXPECT_FALSE(MsgRouter->Excute(RouterKey(enUserListSelectDlgOpen)));
     EXPECT_EQ(MsgRouter->Value<int>(), 77);
     EXPECT_EQ(Dialog().UserID(), -1);
 
@@ -206,10 +205,10 @@ TEST(UserList, SelectionDialogAnswersOnlyWhenConfirmed)
         Dialog().UserSelect(IndexOf(Dialog(), bert));
         return true;
     });
-    EXPECT_TRUE(MsgRouter->Excute(Key(enUserListSelectDlgOpen)));
+    EXPECT_TRUE(MsgRouter->Excute(RouterKey(enUserListSelectDlgOpen)));
     EXPECT_EQ(MsgRouter->Value<int>(), bert);
 
     // No view layer: nobody confirmed.
     Dialog().SetOnOpen(nullptr);
-    EXPECT_FALSE(MsgRouter->Excute(Key(enUserListSelectDlgOpen)));
+    EXPECT_FALSE(MsgRouter->Excute(RouterKey(enUserListSelectDlgOpen)));
 }

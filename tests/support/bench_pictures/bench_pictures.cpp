@@ -25,7 +25,6 @@
 
 namespace {
 
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 
 // A white square with a few lines: many pixels, few bytes.
 void WriteBigHeader(const QString& AFileName)
@@ -71,11 +70,11 @@ int Run(int argc, char** argv, const QString& AHeader)
         report.show();
         report.grab();
         QApplication::processEvents();
-        MsgRouter->Excute(Key(enHeadFootSettingDlgOpen));
+        MsgRouter->Excute(RouterKey(enHeadFootSettingDlgOpen));
         return false;
     });
-    MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
-    MsgRouter->Notify(Key(enGlucoseReportDlgOpen));
+    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
+    MsgRouter->Notify(RouterKey(enGlucoseReportDlgOpen));
     std::printf("header band: %dx%d\n", bands.HeadImg().width(), bands.HeadImg().height());
     std::fflush(stdout);
     return 0;

@@ -23,7 +23,6 @@
 
 namespace {
 
-QString Key(const char* AKey) { return QString::fromLatin1(AKey); }
 double Ms(const QElapsedTimer& ATimer) { return ATimer.nsecsElapsed() / 1e6; }
 
 void Report(const char* AWhat, std::vector<double> ATimes)
@@ -78,8 +77,8 @@ int main(int argc, char** argv)
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
-        MsgRouter->Notify(Key(enGlucoseReportDlgBegin));
-        MsgRouter->Notify(Key(enGlucoseReportDlgOpen));
+        MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
+        MsgRouter->Notify(RouterKey(enGlucoseReportDlgOpen));
         total.push_back(Ms(t));
     }
     std::printf("report of %d readings, PDF of %lld bytes\n", static_cast<int>(readings.size()), static_cast<long long>(size));
