@@ -78,9 +78,12 @@ QString Format(const QString& fmt, const QVariantList& args)
         bool left = false;
         int width = -1, prec = -1;
         // index ":" or width
+        // A number read here that turns out to be the width, not an index, is read again below,
+        // with the argument a "*" took put back.
         const int save = i;
+        const int saveArg = argIndex;
         if (readNumber(number) && i < n && fmt[i] == ':') { argIndex = number; ++i; }
-        else i = save;
+        else { i = save; argIndex = saveArg; }
         if (i < n && fmt[i] == '-') { left = true; ++i; }
         if (readNumber(number)) width = number;
         if (i < n && fmt[i] == '.') { ++i; readNumber(number); prec = number; }

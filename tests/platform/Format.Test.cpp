@@ -24,6 +24,8 @@ TEST(FormatTest, RunTimeLibraryRules)
         {"%.3s", {QString("abcdef")}, "abc"},
         {"%1:s %0:s", {QString("a"), QString("b")}, "b a"},
         {"%s: %s", {QString("EConvertError"), QString("bad")}, "EConvertError: bad"},
+        {"%*d|%-*d|", {4, 7, 3, 7}, "   7|7  |"},
+        {"%.*f", {1, 2.25}, "2.3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fmt);
