@@ -33,8 +33,22 @@ void PaintMemo(QPainter& APainter, const TReportObject& AObject)
     ReportMemoTextDraw(APainter, AObject);
 }
 
+void PaintDrawing(QPainter& APainter, const TReportObject& AObject)
+{
+    if (AObject.DrawingSize.isEmpty())
+        return;
+    const QSizeF size = AObject.DrawingSize.scaled(AObject.Rect.size(), Qt::KeepAspectRatio);
+    APainter.save();
+    AObject.Drawing(APainter, QRectF(AObject.Rect.topLeft(), size));
+    APainter.restore();
+}
+
 void PaintPicture(QPainter& APainter, const TReportObject& AObject)
 {
+    if (AObject.Drawing) {
+        PaintDrawing(APainter, AObject);
+        return;
+    }
     if (AObject.Picture.isNull() || AObject.Picture.width() <= 0 || AObject.Picture.height() <= 0)
         return;
     // Stretched into the frame keeping its proportions, from the frame's top-left corner.
