@@ -1,5 +1,6 @@
 #include "view/_v.Glucose.ReportDlg.Page.h"
 
+#include "view/_v.Glucose.ReportDlg.Arrange.h"
 #include "view/_v.Glucose.ReportDlg.TextFit.h"
 
 #include <QPainter>
@@ -121,6 +122,12 @@ void TReportPage::Prepare()
         if (OnBeforePrint)
             OnBeforePrint(o);
     }
+    // The language's texts are in: long headings get their room, and the pictures that gave it
+    // up are rendered again at their new size.
+    for (const QString& name : ReportHeadingsArrange(page))
+        for (TReportObject& o : page)
+            if (o.Name == name && OnBeforePrint)
+                OnBeforePrint(o);
     FPage = std::move(page);
     FPrepared = true;
 }

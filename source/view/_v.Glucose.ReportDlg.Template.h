@@ -31,6 +31,8 @@ struct TReportObject
     double InsetX = 2;
     double InsetY = 1;
     double CharSpacing = 0;
+    // The largest share of FontPx the text is drawn at: a row of titles keeps one size.
+    double MaxScale = 1;
     QColor Fill;                  // none when invalid
     QColor FrameColor;            // no frame when invalid (a shape's outline)
     double FrameWidth = 1;

@@ -366,6 +366,71 @@ TEST_F(ReportDialog, EveryTextIsWholeInItsBoxInEveryLanguage)
     MsgRouter->Notify(RouterKey(enLanguageChanged));
 }
 
+// The report's headings in every language: one that does not fit on a line takes a second line
+// before it is drawn smaller; only a word longer than its column may make it smaller. The pie
+// titles keep one size, and no heading overlaps the pictures or the matrix or leaves the page.
+TEST_F(ReportDialog, LongHeadingsTakeTwoLinesBeforeGettingSmaller)
+{
+    const char* const headings[] = {"Memo22", "Memo21", "Memo23", "Memo24", "Memo26", "Memo17", "Memo18", "Memo19",
+                                    "Memo20", "Memo10", "Memo11", "Memo12", "Memo125", "Memo14", "Memo15"};
+    const char* const titles[] = {"Memo10", "Memo11", "Memo12", "Memo125"};
+    const char* const pictures[] = {"ImageChart", "ImageMeal", "ImageTotal", "ImageHypo", "ImageHyper"};
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(TextsFit::kLanguages[language]);
+        TextsFit::SwitchLanguage(language);
+        ShowPerson(QStringLiteral("Anna"), QStringLiteral("Berg"));
+        TvGlucosePrintDlg dialog;
+        const TReportPage& page = dialog.Page();
+        for (const char* name : headings) {
+            const TReportObject* o = page.PreparedObject(QString::fromLatin1(name));
+            ASSERT_TRUE(o) << name;
+            SCOPED_TRACE(std::string(name) + " " + o->Text.toStdString());
+            const TReportMemoText fit = ReportMemoTextFit(*o);
+            EXPECT_TRUE(fit.Fits);
+            bool wordsFit = true;
+            for (const QString& word : o->Text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                TReportObject probe = *o;
+                probe.Text = word;
+                probe.MaxScale = 1;
+                probe.Rect.setHeight(1000);
+                wordsFit = wordsFit && ReportMemoTextFit(probe).Scale >= 0.999;
+            }
+            if (wordsFit)
+                EXPECT_GE(fit.Scale, 0.999) << "made smaller while a second line would hold it";
+            else
+                EXPECT_GE(fit.Scale, 0.75) << "a long word, still readable";
+            EXPECT_TRUE(QRectF(0, 0, ReportPageWidth, ReportPageHeight).contains(o->Rect)) << "on the page";
+            for (const char* picture : pictures)
+                EXPECT_FALSE(o->Rect.intersects(page.PreparedObject(QString::fromLatin1(picture))->Rect)) << "over " << picture;
+        }
+        const double scale = ReportMemoTextFit(*page.PreparedObject(QStringLiteral("Memo10"))).Scale;
+        for (const char* name : titles)
+            EXPECT_DOUBLE_EQ(ReportMemoTextFit(*page.PreparedObject(QString::fromLatin1(name))).Scale, scale)
+                << name << " has a size of its own";
+        // The pies are drawn whole in their frames, however much room the titles took.
+        for (const char* name : {"ImageMeal", "ImageTotal", "ImageHypo", "ImageHyper"}) {
+            const TReportObject* pie = page.PreparedObject(QString::fromLatin1(name));
+            EXPECT_LE(pie->Picture.height(), std::lround(pie->Rect.height())) << name;
+        }
+        // The matrix's header and cells keep to their columns: none overlaps another, and the
+        // matrix ends no further right than the note's box.
+        std::vector<const TReportObject*> matrix;
+        for (const TReportObject& o : page.PreparedObjects())
+            if (o.Kind == TReportObjectKind::Memo && o.Rect.top() >= 438 && o.Rect.bottom() <= 688)
+                matrix.push_back(&o);
+        const double noteRight = page.PreparedObject(QStringLiteral("Shape3"))->Rect.right();
+        for (size_t i = 0; i < matrix.size(); ++i) {
+            EXPECT_LE(matrix[i]->Rect.right(), noteRight + 0.01) << matrix[i]->Name.toStdString();
+            for (size_t j = i + 1; j < matrix.size(); ++j)
+                EXPECT_FALSE(matrix[i]->Rect.adjusted(0.5, 0.5, -0.5, -0.5).intersects(matrix[j]->Rect.adjusted(0.5, 0.5, -0.5, -0.5)))
+                    << matrix[i]->Name.toStdString() << " overlaps " << matrix[j]->Name.toStdString();
+        }
+        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR"); !folder.isEmpty())
+            page.Render(150).save(folder + QStringLiteral("/headings-%1.png").arg(QString::fromLatin1(TextsFit::kLanguages[language])));
+    }
+    TextsFit::SwitchLanguage(1);
+}
+
 // The chart's outer date labels are whole in the saved PDF, whatever the language's date format:
 // no ink at the ends of the chart's picture. The newest reading comes just after a midnight, so
 // the last label stands near the end.
