@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -387,21 +389,53 @@ void TGlucoseChartPlot::Lay()
         FChart->layout()->activate();
 }
 
+namespace {
+
+// A chart of its own, laid out at ASize and never shown.
+std::unique_ptr<TGlucoseChartPlot> LaidOut(const TChartPage& APage, const QSize& ASize)
+{
+    auto plot = std::make_unique<TGlucoseChartPlot>();
+    plot->setAttribute(Qt::WA_DontShowOnScreen);
+    plot->resize(ASize);
+    plot->Assign(APage);
+    plot->grab();   // delivers the pending resize, which sizes the chart
+    plot->Lay();
+    return plot;
+}
+
+} // namespace
+
 QImage TGlucoseChartPlot::Render(const TChartPage& APage, const QSize& ASize)
 {
     if (ASize.width() <= 0 || ASize.height() <= 0)
         return QImage();
-    TGlucoseChartPlot plot;
-    plot.setAttribute(Qt::WA_DontShowOnScreen);
-    plot.resize(ASize);
-    plot.Assign(APage);
-    plot.grab();   // delivers the pending resize, which sizes the chart
-    plot.Lay();
+    const std::unique_ptr<TGlucoseChartPlot> plot = LaidOut(APage, ASize);
     QImage image(ASize, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    plot.render(&painter);
+    plot->PaintOn(painter, QRectF(QPointF(0, 0), QSizeF(ASize)));
     return image;
+}
+
+TChartDrawing TGlucoseChartPlot::Drawing(const TChartPage& APage, const QSize& ASize)
+{
+    if (ASize.width() <= 0 || ASize.height() <= 0)
+        return TChartDrawing();
+    // Kept laid out for as long as the drawing is: a preview paints it again at every repaint.
+    std::shared_ptr<TGlucoseChartPlot> plot = LaidOut(APage, ASize);
+    plot->FChart->setBackgroundVisible(false);
+    return TChartDrawing{ASize, [plot](QPainter& APainter, const QRectF& ATarget) { plot->PaintOn(APainter, ATarget); }};
+}
+
+void TGlucoseChartPlot::PaintOn(QPainter& APainter, const QRectF& ATarget)
+{
+    // The scene, not the widget: a widget rendered onto a painter of another resolution came out
+    // cut, while the scene's items draw themselves at whatever resolution the painter has.
+    APainter.save();
+    APainter.setRenderHint(QPainter::Antialiasing);
+    APainter.setRenderHint(QPainter::TextAntialiasing);
+    scene()->render(&APainter, ATarget, sceneRect(), Qt::IgnoreAspectRatio);
+    APainter.restore();
 }
 
 void TGlucoseChartPlot::mouseMoveEvent(QMouseEvent* AEvent)

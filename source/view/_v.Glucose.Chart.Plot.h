@@ -19,6 +19,7 @@ class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
 class TvmGlucoseChart;
+struct TChartDrawing;
 
 struct TChartPoint
 {
@@ -80,6 +81,13 @@ public:
 
     // The page drawn into a new picture of that size, white behind, without anything but the chart.
     static QImage Render(const TChartPage& APage, const QSize& ASize);
+    // The same page laid out at that size once, then drawn on any painter into a rectangle: its
+    // lines and texts at the painter's resolution, nothing behind them.
+    static TChartDrawing Drawing(const TChartPage& APage, const QSize& ASize);
+    // The chart as laid out at its size, on APainter into ATarget (painter units).
+    void PaintOn(QPainter& APainter, const QRectF& ATarget);
+    // Lays the chart out now at the size it has (it would on a posted request).
+    void Lay();
 
 Q_SIGNALS:
     void Clicked();
@@ -101,7 +109,6 @@ private:
     void ApplyDateLabels();
     // Sets the side margins the outer date labels need; true when they changed.
     bool FitDateLabels();
-    void Lay();
 
     QChart* FChart;
     QAreaSeries* FBand;

@@ -233,6 +233,8 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     Bind(Getter<TvmC>(&TvmC::OnPereferencesTargetGlucoseChagned), Setter<TvmC>(&TvmC::SetOnPereferencesTargetGlucoseChagned), targets);
     Bind(Getter<TvmC>(&TvmC::OnFindIdx), Setter<TvmC>(&TvmC::SetOnFindIdx), std::function<void(int)>([this](int idx) { SetCallout(idx); }));
     Bind(Getter<TvmC>(&TvmC::OnChartBmp), Setter<TvmC>(&TvmC::SetOnChartBmp), std::function<QImage()>([this] { return ChartBitmap(); }));
+    Bind(Getter<TvmC>(&TvmC::OnChartDrawing), Setter<TvmC>(&TvmC::SetOnChartDrawing),
+         std::function<TChartDrawing()>([this] { return ChartDrawing(); }));
     Bind(Getter<TvmC>(&TvmC::OnPreferencesChanged), Setter<TvmC>(&TvmC::SetOnPreferencesChanged), std::function<void()>([this] { GlucosePreferenceAssign(); }));
 }
 
@@ -373,4 +375,9 @@ QImage TvGlucoseChart::ChartBitmap()
     // stays as it is.
     const QRect rect = Getvm()->ExportRect;
     return TGlucoseChartPlot::Render(TChartPage::From(*Getvm()), rect.size());
+}
+
+TChartDrawing TvGlucoseChart::ChartDrawing()
+{
+    return TGlucoseChartPlot::Drawing(TChartPage::From(*Getvm()), Getvm()->ExportRect.size());
 }

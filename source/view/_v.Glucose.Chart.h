@@ -32,6 +32,8 @@ public:
 
     // The chart, without the callout, in a new picture of the view model's ExportRect size.
     QImage ChartBitmap();
+    // The same chart as a drawing for the report's painter.
+    TChartDrawing ChartDrawing();
     void ChartMouseMove(int X, int Y);
     void ChartClick();
     void SetCallout(int AIndex);

@@ -1,5 +1,6 @@
 #include "view/_v.Glucose.ReportDlg.Page.h"
 
+#include "view/_v.Glucose.ReportDlg.Arrange.h"
 #include "view/_v.Glucose.ReportDlg.TextFit.h"
 
 #include <QPainter>
@@ -33,8 +34,22 @@ void PaintMemo(QPainter& APainter, const TReportObject& AObject)
     ReportMemoTextDraw(APainter, AObject);
 }
 
+void PaintDrawing(QPainter& APainter, const TReportObject& AObject)
+{
+    if (AObject.DrawingSize.isEmpty())
+        return;
+    const QSizeF size = AObject.DrawingSize.scaled(AObject.Rect.size(), Qt::KeepAspectRatio);
+    APainter.save();
+    AObject.Drawing(APainter, QRectF(AObject.Rect.topLeft(), size));
+    APainter.restore();
+}
+
 void PaintPicture(QPainter& APainter, const TReportObject& AObject)
 {
+    if (AObject.Drawing) {
+        PaintDrawing(APainter, AObject);
+        return;
+    }
     if (AObject.Picture.isNull() || AObject.Picture.width() <= 0 || AObject.Picture.height() <= 0)
         return;
     // Stretched into the frame keeping its proportions, from the frame's top-left corner.
@@ -107,6 +122,12 @@ void TReportPage::Prepare()
         if (OnBeforePrint)
             OnBeforePrint(o);
     }
+    // The language's texts are in: long headings get their room, and the pictures that gave it
+    // up are rendered again at their new size.
+    for (const QString& name : ReportHeadingsArrange(page))
+        for (TReportObject& o : page)
+            if (o.Name == name && OnBeforePrint)
+                OnBeforePrint(o);
     FPage = std::move(page);
     FPrepared = true;
 }

@@ -7,7 +7,10 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <vector>
+
+class QPainter;
 
 enum class TReportObjectKind { Memo, Picture, Line, Shape };
 
@@ -28,6 +31,8 @@ struct TReportObject
     double InsetX = 2;
     double InsetY = 1;
     double CharSpacing = 0;
+    // The largest share of FontPx the text is drawn at: a row of titles keeps one size.
+    double MaxScale = 1;
     QColor Fill;                  // none when invalid
     QColor FrameColor;            // no frame when invalid (a shape's outline)
     double FrameWidth = 1;
@@ -36,6 +41,10 @@ struct TReportObject
     // Pictures: white pixels left unprinted; the picture set when the page is prepared.
     bool TransparentWhite = false;
     QImage Picture;
+    // A picture that draws itself on the output's painter instead (the chart), so no bitmap
+    // stands between it and the paper; drawn into the frame in DrawingSize's proportions.
+    std::function<void(QPainter&, const QRectF&)> Drawing;
+    QSizeF DrawingSize;
 };
 
 // Page size: A4 portrait.

@@ -118,7 +118,7 @@ TLaidOut Fitted(const TReportObject& AObject)
 {
     const QFont font = MemoFont(AObject);
     const QString text = LayoutText(AObject);
-    for (double scale = 1.0; scale > kMinScale; scale -= kScaleStep) {
+    for (double scale = std::min(1.0, AObject.MaxScale); scale > kMinScale; scale -= kScaleStep) {
         TLaidOut r = LayOut(AObject, text, font, scale);
         if (r.Fits)
             return r;

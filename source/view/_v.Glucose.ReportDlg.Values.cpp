@@ -1,6 +1,7 @@
 #include "view/_v.Glucose.ReportDlg.Values.h"
 
 #include "view/_v.Glucose.ReportDlg.Template.h"
+#include "viewmodel/vm.Glucose.Chart.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 
 #include <QImage>
@@ -52,9 +53,11 @@ void ReportPageBeforePrint(const TvmGlucoseReportDlg& AVm, TReportObject& AObjec
         return;
     const QRect rect(0, 0, static_cast<int>(std::lround(AObject.Rect.width())), static_cast<int>(std::lround(AObject.Rect.height())));
     const QString& n = AObject.Name;
-    if (n == QLatin1String("ImageChart"))
-        AObject.Picture = AVm.ChartBmp(rect);
-    else if (n == QLatin1String("ImageHypo"))
+    if (n == QLatin1String("ImageChart")) {
+        const TChartDrawing chart = AVm.ChartBmp(rect);
+        AObject.Drawing = chart.Paint;
+        AObject.DrawingSize = chart.Size;
+    } else if (n == QLatin1String("ImageHypo"))
         AObject.Picture = AVm.HypoBmp(rect);
     else if (n == QLatin1String("ImageHyper"))
         AObject.Picture = AVm.HyperBmp(rect);

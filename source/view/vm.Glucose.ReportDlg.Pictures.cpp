@@ -22,13 +22,13 @@ QImage Pie(TvmGlucoseReportDlgChart* APies, std::function<QImage()> (TvmGlucoseR
 
 } // namespace
 
-QImage TvmGlucoseReportDlg::ChartBmp(const QRect& ARect) const
+TChartDrawing TvmGlucoseReportDlg::ChartBmp(const QRect& ARect) const
 {
     TvmGlucoseChart* chart = FGlucoseChart ? FGlucoseChart : Registered<TvmGlucoseChart>();
-    if (!chart || !chart->OnChartBmp())
-        return QImage();
+    if (!chart || !chart->OnChartDrawing())
+        return TChartDrawing();
     chart->ExportRect = ARect;
-    return chart->OnChartBmp()();
+    return chart->OnChartDrawing()();
 }
 
 namespace {

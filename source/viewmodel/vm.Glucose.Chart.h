@@ -6,10 +6,22 @@
 #include "viewmodel/vm.Glucose.h"
 
 class QImage;   // drawn by the view; the view model only hands it on
+class QPainter;
 #include <QRect>
+#include <QRectF>
+#include <QSize>
 #include <QString>
 
 #include <functional>
+
+// A picture that draws itself on any painter into a rectangle of its proportions, at the
+// painter's resolution: vectors in a PDF, the printer's dots on paper.
+struct TChartDrawing
+{
+    QSize Size;   // the size it was laid out at
+    std::function<void(QPainter&, const QRectF&)> Paint;
+    explicit operator bool() const { return static_cast<bool>(Paint); }
+};
 
 // The chart: one page of days of the readings, the target band, the period of the page shown
 // (which the statistics, the report and the export take over) and the bitmap of the chart.
@@ -58,6 +70,10 @@ public:
     // Set by the form: renders the chart, without the callout, into a new picture of ExportRect's size.
     std::function<QImage()> OnChartBmp() const { return FOnChartBmp; }
     void SetOnChartBmp(std::function<QImage()> value) { FOnChartBmp = std::move(value); }
+    // Set by the form: the same chart laid out at ExportRect's size, drawn by whichever painter
+    // it is handed to.
+    std::function<TChartDrawing()> OnChartDrawing() const { return FOnChartDrawing; }
+    void SetOnChartDrawing(std::function<TChartDrawing()> value) { FOnChartDrawing = std::move(value); }
     std::function<void()> OnExport() const { return FOnExport; }
     void SetOnExport(std::function<void()> value) { FOnExport = std::move(value); }
     QRect ExportRect;
@@ -77,6 +93,7 @@ private:
     std::function<void(int)> FOnFindIdx;
     std::function<void()> FOnPageChanged;
     std::function<QImage()> FOnChartBmp;
+    std::function<TChartDrawing()> FOnChartDrawing;
     std::function<void()> FOnExport;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/mMsgRouter.h"
+#include "viewmodel/vm.Glucose.Chart.h"
 #include "viewmodel/vm.Glucose.h"
 
 #include <QRect>
@@ -11,7 +12,6 @@
 
 class QImage;   // rendered by the views; the view layer defines the picture requests
 class TvmGlucoseAnalyser;
-class TvmGlucoseChart;
 class TvmGlucoseReportDlgChart;
 class TvmBgImgDlg;
 
@@ -78,8 +78,9 @@ public:
     QString ChartLabel(const QString& AName) const;
     bool OutlookExists() const { return FOutlookExists; }
 
-    // New pictures of ARect's size (defined by the view layer, which renders them).
-    QImage ChartBmp(const QRect& ARect) const;
+    // New pictures of ARect's size (defined by the view layer, which renders them). The chart
+    // is laid out at that size and drawn by the output's own painter.
+    TChartDrawing ChartBmp(const QRect& ARect) const;
     QImage HypoBmp(const QRect& ARect) const;
     QImage HyperBmp(const QRect& ARect) const;
     QImage MealBmp(const QRect& ARect) const;

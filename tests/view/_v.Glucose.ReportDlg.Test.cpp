@@ -13,6 +13,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/UnitsBench.h"
 #include "view/_v.Glucose.Chart.h"
+#include "viewmodel/vm.Glucose.Chart.h"
 #include "view/_v.Glucose.ReportDlg.Chart.h"
 #include "view/_v.Glucose.ReportDlg.Fonts.h"
 #include "view/_v.Glucose.ReportDlg.Preview.h"
@@ -52,6 +53,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -364,6 +366,71 @@ TEST_F(ReportDialog, EveryTextIsWholeInItsBoxInEveryLanguage)
     MsgRouter->Notify(RouterKey(enLanguageChanged));
 }
 
+// The report's headings in every language: one that does not fit on a line takes a second line
+// before it is drawn smaller; only a word longer than its column may make it smaller. The pie
+// titles keep one size, and no heading overlaps the pictures or the matrix or leaves the page.
+TEST_F(ReportDialog, LongHeadingsTakeTwoLinesBeforeGettingSmaller)
+{
+    const char* const headings[] = {"Memo22", "Memo21", "Memo23", "Memo24", "Memo26", "Memo17", "Memo18", "Memo19",
+                                    "Memo20", "Memo10", "Memo11", "Memo12", "Memo125", "Memo14", "Memo15"};
+    const char* const titles[] = {"Memo10", "Memo11", "Memo12", "Memo125"};
+    const char* const pictures[] = {"ImageChart", "ImageMeal", "ImageTotal", "ImageHypo", "ImageHyper"};
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(TextsFit::kLanguages[language]);
+        TextsFit::SwitchLanguage(language);
+        ShowPerson(QStringLiteral("Anna"), QStringLiteral("Berg"));
+        TvGlucosePrintDlg dialog;
+        const TReportPage& page = dialog.Page();
+        for (const char* name : headings) {
+            const TReportObject* o = page.PreparedObject(QString::fromLatin1(name));
+            ASSERT_TRUE(o) << name;
+            SCOPED_TRACE(std::string(name) + " " + o->Text.toStdString());
+            const TReportMemoText fit = ReportMemoTextFit(*o);
+            EXPECT_TRUE(fit.Fits);
+            bool wordsFit = true;
+            for (const QString& word : o->Text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                TReportObject probe = *o;
+                probe.Text = word;
+                probe.MaxScale = 1;
+                probe.Rect.setHeight(1000);
+                wordsFit = wordsFit && ReportMemoTextFit(probe).Scale >= 0.999;
+            }
+            if (wordsFit)
+                EXPECT_GE(fit.Scale, 0.999) << "made smaller while a second line would hold it";
+            else
+                EXPECT_GE(fit.Scale, 0.75) << "a long word, still readable";
+            EXPECT_TRUE(QRectF(0, 0, ReportPageWidth, ReportPageHeight).contains(o->Rect)) << "on the page";
+            for (const char* picture : pictures)
+                EXPECT_FALSE(o->Rect.intersects(page.PreparedObject(QString::fromLatin1(picture))->Rect)) << "over " << picture;
+        }
+        const double scale = ReportMemoTextFit(*page.PreparedObject(QStringLiteral("Memo10"))).Scale;
+        for (const char* name : titles)
+            EXPECT_DOUBLE_EQ(ReportMemoTextFit(*page.PreparedObject(QString::fromLatin1(name))).Scale, scale)
+                << name << " has a size of its own";
+        // The pies are drawn whole in their frames, however much room the titles took.
+        for (const char* name : {"ImageMeal", "ImageTotal", "ImageHypo", "ImageHyper"}) {
+            const TReportObject* pie = page.PreparedObject(QString::fromLatin1(name));
+            EXPECT_LE(pie->Picture.height(), std::lround(pie->Rect.height())) << name;
+        }
+        // The matrix's header and cells keep to their columns: none overlaps another, and the
+        // matrix ends no further right than the note's box.
+        std::vector<const TReportObject*> matrix;
+        for (const TReportObject& o : page.PreparedObjects())
+            if (o.Kind == TReportObjectKind::Memo && o.Rect.top() >= 438 && o.Rect.bottom() <= 688)
+                matrix.push_back(&o);
+        const double noteRight = page.PreparedObject(QStringLiteral("Shape3"))->Rect.right();
+        for (size_t i = 0; i < matrix.size(); ++i) {
+            EXPECT_LE(matrix[i]->Rect.right(), noteRight + 0.01) << matrix[i]->Name.toStdString();
+            for (size_t j = i + 1; j < matrix.size(); ++j)
+                EXPECT_FALSE(matrix[i]->Rect.adjusted(0.5, 0.5, -0.5, -0.5).intersects(matrix[j]->Rect.adjusted(0.5, 0.5, -0.5, -0.5)))
+                    << matrix[i]->Name.toStdString() << " overlaps " << matrix[j]->Name.toStdString();
+        }
+        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR"); !folder.isEmpty())
+            page.Render(150).save(folder + QStringLiteral("/headings-%1.png").arg(QString::fromLatin1(TextsFit::kLanguages[language])));
+    }
+    TextsFit::SwitchLanguage(1);
+}
+
 // The chart's outer date labels are whole in the saved PDF, whatever the language's date format:
 // no ink at the ends of the chart's picture. The newest reading comes just after a midnight, so
 // the last label stands near the end.
@@ -392,6 +459,134 @@ TEST_F(ReportDialog, ChartDatesAreWholeInThePdf)
         };
         EXPECT_FALSE(inkAt(0, 1)) << "the first date is cut";
         EXPECT_FALSE(inkAt(picture.width() - 2, picture.width() - 1)) << "the last date is cut";
+    }
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(RouterKey(enLanguageChanged));
+}
+
+// A part of the PDF's page, given in page units, as a picture at ADpi.
+QImage PdfArea(const QString& AFile, const QRectF& APageRect, int ADpi)
+{
+    const double s = ADpi / 96.0;
+    const QRect area = QRectF(APageRect.topLeft() * s, APageRect.size() * s).toRect();
+    const QString prefix = QDir::current().absoluteFilePath(QStringLiteral("area-%1").arg(ADpi));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(ADpi), QStringLiteral("-x"), QString::number(area.x()),
+                                         QStringLiteral("-y"), QString::number(area.y()), QStringLiteral("-W"), QString::number(area.width()),
+                                         QStringLiteral("-H"), QString::number(area.height()), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), AFile, prefix});
+    p.waitForFinished(kTestRunWaitMs);
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+// The sizes of the pictures a PDF holds, as pdfimages lists them.
+QList<QSize> PdfImageSizes(const QString& AFile)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), AFile});
+    p.waitForFinished(kTestRunWaitMs);
+    QList<QSize> sizes;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(2)) {
+        const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (f.size() > 4)
+            sizes << QSize(f[3].toInt(), f[4].toInt());
+    }
+    return sizes;
+}
+
+// The top edge of the chart's target band in a picture of the chart: where, going down a column,
+// the band's colour begins, and over how many pixels the colour changes from what is above it to
+// the band's. Both are the medians over columns across the chart, so a reading's point or line
+// across the edge does not count.
+struct TBandEdge
+{
+    double Top = -1;
+    int Width = 1000;
+};
+TBandEdge BandEdge(const QImage& AChart)
+{
+    const QColor band(0xBF, 0xFF, 0xDF);
+    const QImage image = AChart.convertToFormat(QImage::Format_RGB32);
+    std::vector<int> tops, widths;
+    for (int i = 1; i < 40; ++i) {
+        const int x = image.width() * (10 + 2 * i) / 100;
+        int y = 0;
+        while (y < image.height() && !Near(image.pixelColor(x, y), band, 6))
+            ++y;
+        if (y >= image.height() || y < 8)
+            continue;
+        // Above the edge: the plot's background, a few pixels higher still.
+        const int step = std::max(3, image.height() / 40);
+        const QColor above = image.pixelColor(x, std::max(0, y - step));
+        int width = 0;
+        for (int up = y - 1; up > 0 && !Near(image.pixelColor(x, up), above, 6) && !Near(image.pixelColor(x, up), band, 6); --up)
+            ++width;
+        tops.push_back(y);
+        widths.push_back(width);
+    }
+    TBandEdge edge;
+    if (tops.size() < 10)
+        return edge;
+    std::nth_element(tops.begin(), tops.begin() + static_cast<long>(tops.size() / 2), tops.end());
+    std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
+    edge.Top = tops[tops.size() / 2];
+    edge.Width = widths[widths.size() / 2];
+    return edge;
+}
+
+// The chart is drawn at the resolution of the output it goes to, not blown up from a picture of
+// its frame's size in screen pixels: in the PDF it is drawing, no picture; printed at 600 dots per
+// inch (the printer's and the JPEG's way), at 300, and in the PDF seen at 600, its band's edge
+// changes colour within a pixel or two rather than over the six a blown-up picture is blurred
+// across. It is the whole chart in the same place as that picture: band where it was, the same
+// axes, labels and points.
+TEST_F(ReportDialog, TheChartIsSharpAtTheOutputsResolution)
+{
+    for (const int language : {0, 3, 5}) {
+        SCOPED_TRACE(language);
+        DB->Option().SetLanguage(language);
+        MsgRouter->Notify(RouterKey(enLanguageChanged));
+        ShowPerson(QStringLiteral("Anna"), QStringLiteral("Berg"));
+        TvGlucosePrintDlg dialog;
+        const TReportObject* chart = dialog.Page().PreparedObject(QStringLiteral("ImageChart"));
+        ASSERT_TRUE(chart);
+        // What the report had: the chart form's picture at the frame's size in pixels.
+        TvmGlucoseChart* chartVm = VMList->Get<TvmGlucoseChart>();
+        chartVm->ExportRect = QRect(0, 0, 521, 164);
+        const QImage screenSized = chartVm->OnChartBmp()();
+        const TBandEdge designed = BandEdge(screenSized);
+        ASSERT_GE(designed.Top, 0) << "the band is drawn in its colour";
+
+        Chosen = QDir(Docs()).filePath(QStringLiteral("sharp-%1.pdf").arg(language));
+        QString file;
+        ASSERT_TRUE(dialog.ExportPDF(file, true));
+        EXPECT_FALSE(PdfImageSizes(file).contains(QSize(521, 164))) << "the chart is in the PDF as a picture";
+        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR"); !folder.isEmpty())
+            QFile::copy(file, folder + QStringLiteral("/report-%1.pdf").arg(language));
+        struct TOutput
+        {
+            const char* Name;
+            QImage Chart;
+            double Dpi;
+        };
+        const TOutput outputs[] = {{"600 dpi", Crop(dialog.Page().Render(600), chart->Rect), 600},
+                                   {"300 dpi", Crop(dialog.Page().Render(300), chart->Rect), 300},
+                                   {"PDF", PdfArea(file, chart->Rect, 600), 600}};
+        for (const TOutput& o : outputs) {
+            SCOPED_TRACE(o.Name);
+            ASSERT_FALSE(o.Chart.isNull());
+            const TBandEdge edge = BandEdge(o.Chart);
+            ASSERT_GE(edge.Top, 0) << "the band keeps its colour";
+            EXPECT_LE(edge.Width, 2) << "the edge is blurred over " << edge.Width << " pixels";
+            EXPECT_NEAR(edge.Top * 96.0 / o.Dpi, designed.Top, 1.5) << "the band stays where it was";
+            // Brought back to the picture's size it is that picture: nothing cut, moved or missing.
+            const QImage back =
+                o.Chart.convertToFormat(QImage::Format_RGB32).scaled(screenSized.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_LT(MeanDifference(back, screenSized), 4.0);
+            if (const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR"); !folder.isEmpty())
+                o.Chart.save(folder + QStringLiteral("/chart-%1-%2.png").arg(language).arg(QString::fromLatin1(o.Name).remove(QLatin1Char(' '))));
+        }
     }
     DB->Option().SetLanguage(1);
     MsgRouter->Notify(RouterKey(enLanguageChanged));
