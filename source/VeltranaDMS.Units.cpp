@@ -4,7 +4,7 @@
 #include "framework/mLog.CodeSite.h"
 #include "framework/mvw.Services.h"
 #include "model/svc.h"
-#include "view/m.BgImgSentence.Bitmap.h"
+#include "view/mvw.BgImgSentence.Bitmap.h"
 #include "view/mUtils.Printer.h"
 #include "view/mvw.vForm.h"
 #include "viewmodel/vm.About.h"

@@ -193,125 +193,155 @@ void AddText(std::vector<TToken>& out, QChar c) { AddText(out, QStringView(&c, 1
 
 // Reads the format the way the library does; nested formats (c, ddddd, dddddd, t, tt) are read in
 // place, and the time part of "c" is kept for date-times that have a time.
+void Compile(std::vector<TToken>& out, QStringView fmt, const TFormatSettings& s, int depth);
+
+// One pass over one format; each letter group is read by a step of its own.
+class TFormatReader
+{
+public:
+    TFormatReader(std::vector<TToken>& AOut, QStringView AFmt, const TFormatSettings& ASettings, int ADepth)
+        : FOut(AOut), FFmt(AFmt), FSettings(ASettings), FDepth(ADepth), FTwelveHour(Uses12HourClock(AFmt))
+    {
+    }
+
+    void Read()
+    {
+        QChar last;
+        while (FPos < FFmt.size()) {
+            QChar token = FFmt[FPos].toUpper();
+            if (token >= u'A' && token <= u'Z') {
+                if (token == u'M' && last == u'H')
+                    token = u'N';
+                last = token;
+            }
+            ReadToken(token);
+        }
+    }
+
+private:
+    void ReadToken(QChar token)
+    {
+        const QChar c = FFmt[FPos];
+        switch (token.unicode()) {
+        case u'\'':
+        case u'"': Quoted(c); break;
+        case u'C':
+            ++FPos;
+            Nested(FSettings.ShortDateFormat);
+            Add(TPiece::IfTime);
+            AddText(FOut, u" ");
+            Nested(FSettings.LongTimeFormat);
+            Add(TPiece::EndIfTime);
+            break;
+        case u'D': Days(); break;
+        case u'M': Months(); break;
+        case u'N': Add(Run(FFmt[FPos].toUpper()) == 1 ? TPiece::Minute : TPiece::Minute2); break;   // "n" or an "m" after the hour
+        case u'Y': Add(Run(u'Y') <= 2 ? TPiece::Year2 : TPiece::Year4); break;
+        case u'H': Hours(); break;
+        case u'S': Add(Run(u'S') == 1 ? TPiece::Second : TPiece::Second2); break;
+        case u'Z': Add(Run(u'Z') < 3 ? TPiece::MSec : TPiece::MSec3); break;
+        case u'T': Nested(Run(u'T') == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat); break;
+        case u'A': AmPm(c); break;
+        case u'/': Separator(FSettings.DateSeparator); break;
+        case u':': Separator(FSettings.TimeSeparator); break;
+        default:
+            AddText(FOut, c);
+            ++FPos;
+            break;
+        }
+    }
+
+    // The length of the run of AUpper (either case) at FPos, which it passes.
+    qsizetype Run(QChar AUpper)
+    {
+        qsizetype n = 0;
+        while (FPos < FFmt.size() && FFmt[FPos].toUpper() == AUpper) {
+            ++n;
+            ++FPos;
+        }
+        return n;
+    }
+
+    void Add(TPiece APiece) { FOut.push_back({APiece, QString(), QString()}); }
+    void Nested(QStringView AFmt) { Compile(FOut, AFmt, FSettings, FDepth + 1); }
+
+    void Quoted(QChar AQuote)
+    {
+        ++FPos;
+        const qsizetype from = FPos;
+        while (FPos < FFmt.size() && FFmt[FPos] != AQuote)
+            ++FPos;
+        AddText(FOut, FFmt.mid(from, FPos - from));
+        if (FPos < FFmt.size())
+            ++FPos;
+    }
+
+    void Days()
+    {
+        switch (Run(u'D')) {
+        case 1: Add(TPiece::Day); break;
+        case 2: Add(TPiece::Day2); break;
+        case 3: Add(TPiece::ShortDayName); break;
+        case 4: Add(TPiece::LongDayName); break;
+        case 5: Nested(FSettings.ShortDateFormat); break;
+        default: Nested(FSettings.LongDateFormat); break;
+        }
+    }
+
+    void Months()
+    {
+        switch (Run(u'M')) {
+        case 1: Add(TPiece::Month); break;
+        case 2: Add(TPiece::Month2); break;
+        case 3: Add(TPiece::ShortMonthName); break;
+        default: Add(TPiece::LongMonthName); break;
+        }
+    }
+
+    void Hours()
+    {
+        const bool one = Run(u'H') == 1;
+        Add(FTwelveHour ? (one ? TPiece::Hour12 : TPiece::Hour12_2) : (one ? TPiece::Hour : TPiece::Hour2));
+    }
+
+    void AmPm(QChar c)
+    {
+        const auto cased = [&](const QString& t) { return FFmt[FPos].isUpper() ? t.toUpper() : t; };
+        if (StartsWithCI(FFmt, FPos, u"am/pm")) {
+            FOut.push_back({TPiece::AmPm, cased(QStringLiteral("am")), cased(QStringLiteral("pm"))});
+            FPos += 5;
+        } else if (StartsWithCI(FFmt, FPos, u"a/p")) {
+            FOut.push_back({TPiece::AmPm, cased(QStringLiteral("a")), cased(QStringLiteral("p"))});
+            FPos += 3;
+        } else if (StartsWithCI(FFmt, FPos, u"ampm")) {
+            FOut.push_back({TPiece::AmPm, FSettings.TimeAMString, FSettings.TimePMString});
+            FPos += 4;
+        } else {
+            AddText(FOut, c);
+            ++FPos;
+        }
+    }
+
+    void Separator(QChar ASeparator)
+    {
+        if (!ASeparator.isNull())
+            AddText(FOut, ASeparator);
+        ++FPos;
+    }
+
+    std::vector<TToken>& FOut;
+    const QStringView FFmt;
+    const TFormatSettings& FSettings;
+    const int FDepth;
+    const bool FTwelveHour;
+    qsizetype FPos = 0;
+};
+
 void Compile(std::vector<TToken>& out, QStringView fmt, const TFormatSettings& s, int depth)
 {
     if (depth > 2)
         return;
-    const bool twelveHour = Uses12HourClock(fmt);
-    QChar last;
-    qsizetype i = 0;
-    auto run = [&](QChar upper) {
-        qsizetype n = 0;
-        while (i < fmt.size() && fmt[i].toUpper() == upper) {
-            ++n;
-            ++i;
-        }
-        return n;
-    };
-    auto add = [&](TPiece piece) { out.push_back({piece, QString(), QString()}); };
-    while (i < fmt.size()) {
-        const QChar c = fmt[i];
-        QChar token = c.toUpper();
-        if (token >= u'A' && token <= u'Z') {
-            if (token == u'M' && last == u'H')
-                token = u'N';
-            last = token;
-        }
-        switch (token.unicode()) {
-        case u'\'':
-        case u'"': {
-            ++i;
-            const qsizetype from = i;
-            while (i < fmt.size() && fmt[i] != c)
-                ++i;
-            AddText(out, fmt.mid(from, i - from));
-            if (i < fmt.size())
-                ++i;
-            break;
-        }
-        case u'C':
-            ++i;
-            Compile(out, s.ShortDateFormat, s, depth + 1);
-            add(TPiece::IfTime);
-            AddText(out, u" ");
-            Compile(out, s.LongTimeFormat, s, depth + 1);
-            add(TPiece::EndIfTime);
-            break;
-        case u'D': {
-            switch (run(u'D')) {
-            case 1: add(TPiece::Day); break;
-            case 2: add(TPiece::Day2); break;
-            case 3: add(TPiece::ShortDayName); break;
-            case 4: add(TPiece::LongDayName); break;
-            case 5: Compile(out, s.ShortDateFormat, s, depth + 1); break;
-            default: Compile(out, s.LongDateFormat, s, depth + 1); break;
-            }
-            break;
-        }
-        case u'M': {
-            switch (run(u'M')) {
-            case 1: add(TPiece::Month); break;
-            case 2: add(TPiece::Month2); break;
-            case 3: add(TPiece::ShortMonthName); break;
-            default: add(TPiece::LongMonthName); break;
-            }
-            break;
-        }
-        case u'N': {
-            const QChar upper = fmt[i].toUpper();   // "n" or an "m" that follows the hour
-            add(run(upper) == 1 ? TPiece::Minute : TPiece::Minute2);
-            break;
-        }
-        case u'Y':
-            add(run(u'Y') <= 2 ? TPiece::Year2 : TPiece::Year4);
-            break;
-        case u'H': {
-            const bool one = run(u'H') == 1;
-            add(twelveHour ? (one ? TPiece::Hour12 : TPiece::Hour12_2) : (one ? TPiece::Hour : TPiece::Hour2));
-            break;
-        }
-        case u'S':
-            add(run(u'S') == 1 ? TPiece::Second : TPiece::Second2);
-            break;
-        case u'Z':
-            add(run(u'Z') < 3 ? TPiece::MSec : TPiece::MSec3);
-            break;
-        case u'T':
-            Compile(out, run(u'T') == 1 ? s.ShortTimeFormat : s.LongTimeFormat, s, depth + 1);
-            break;
-        case u'A': {
-            const auto cased = [&](const QString& t) { return fmt[i].isUpper() ? t.toUpper() : t; };
-            if (StartsWithCI(fmt, i, u"am/pm")) {
-                out.push_back({TPiece::AmPm, cased(QStringLiteral("am")), cased(QStringLiteral("pm"))});
-                i += 5;
-            } else if (StartsWithCI(fmt, i, u"a/p")) {
-                out.push_back({TPiece::AmPm, cased(QStringLiteral("a")), cased(QStringLiteral("p"))});
-                i += 3;
-            } else if (StartsWithCI(fmt, i, u"ampm")) {
-                out.push_back({TPiece::AmPm, s.TimeAMString, s.TimePMString});
-                i += 4;
-            } else {
-                AddText(out, c);
-                ++i;
-            }
-            break;
-        }
-        case u'/':
-            if (!s.DateSeparator.isNull())
-                AddText(out, s.DateSeparator);
-            ++i;
-            break;
-        case u':':
-            if (!s.TimeSeparator.isNull())
-                AddText(out, s.TimeSeparator);
-            ++i;
-            break;
-        default:
-            AddText(out, c);
-            ++i;
-            break;
-        }
-    }
+    TFormatReader(out, fmt, s, depth).Read();
 }
 
 // A non-negative number with at least AWidth digits, without a text of its own.

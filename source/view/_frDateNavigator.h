@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewmodel/_frDateNavigator.PageList.h"
+#include "viewmodel/vm.DateNavigator.PageList.h"
 
 #include <QFrame>
 

@@ -307,6 +307,17 @@ bool TvMain::PasswordDlgOpen()
 
 void TvMain::FitToScreen() { FitAndCentreOnScreen(this, kFrameAtLeast); }
 
+bool TvMain::event(QEvent* AEvent)
+{
+    // Sent while the dialog is still being hidden, so the kept downloads wait for the next turn.
+    if (AEvent->type() == QEvent::WindowUnblocked)
+        QTimer::singleShot(0, this, [this] {
+            if (ViewModelExists())
+                Getvm()->DeliverPending();
+        });
+    return Tv::event(AEvent);
+}
+
 void TvMain::resizeEvent(QResizeEvent* AEvent)
 {
     Tv::resizeEvent(AEvent);

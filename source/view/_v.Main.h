@@ -57,6 +57,8 @@ protected:
     void FormClose() override;
     // A page or a language that makes the window grow past the screen fits it again.
     void resizeEvent(QResizeEvent* AEvent) override;
+    // The last modal dialog over the window has closed: downloads kept meanwhile go on.
+    bool event(QEvent* AEvent) override;
 
 private:
     void Retranslate();

@@ -2,7 +2,7 @@
 
 #include "device/mTypes.h"
 #include "model/m.Preference.h"
-#include "viewmodel/_frDateNavigator.PageList.h"
+#include "viewmodel/vm.DateNavigator.PageList.h"
 #include "viewmodel/vm.Glucose.h"
 
 class QImage;   // drawn by the view; the view model only hands it on

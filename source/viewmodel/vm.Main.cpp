@@ -8,12 +8,6 @@
 #include "platform/mUtils.Desktop.h"
 
 #include <QSettings>
-#include <QTimer>
-
-namespace {
-// How often kept downloads look whether the modal dialog has closed.
-constexpr int kPendingPollMs = 100;
-} // namespace
 
 TGlucoseDownloadAdater::TGlucoseDownloadAdater(IMeasurementListPtr APackets, const TStringList& ADeviceInfo)
     : TGlucosePacketAdater(APackets), FPackets(std::move(APackets)), FDeviceInfo(ADeviceInfo)
@@ -56,15 +50,10 @@ TvmMain::TvmMain() : Tvm(THook::LangChange)
     MsgRouter->On(RouterKey(enUserListFormOpen), FUserListFormOpenHandler);
     FWriteIDDlgCloseHandler = MakeProc([this] { SequenceInit(); });
     MsgRouter->On(RouterKey(enDeviceWriteIDDlgClose), FWriteIDDlgCloseHandler);
-
-    FPendingTimer = std::make_unique<QTimer>();
-    FPendingTimer->setInterval(kPendingPollMs);
-    QObject::connect(FPendingTimer.get(), &QTimer::timeout, [this] { DeliverPending(); });
 }
 
 TvmMain::~TvmMain()
 {
-    FPendingTimer.reset();
     FPending.clear();
     if (ServiceList && ServiceList->Contains(TGenericClassList::KeyOf<TDeviceSocket>())) {
         TDeviceSocket& socket = Socket();
@@ -443,8 +432,6 @@ void TvmMain::Deliver(std::function<void()> AWork)
     }
     FPending.push_back(std::move(AWork));
     Log->Msg(QStringLiteral("Download kept until the modal dialog has closed (%d)"), {static_cast<int>(FPending.size())});
-    if (FPendingTimer && !FPendingTimer->isActive())
-        FPendingTimer->start();
 }
 
 void TvmMain::DeliverPending()
@@ -458,8 +445,6 @@ void TvmMain::DeliverPending()
             Failure(TransactionNotFinishedText(), e);
         }
     }
-    if (FPending.empty() && FPendingTimer)
-        FPendingTimer->stop();
 }
 
 void TvmMain::GlucoseFromUser(int AUserID)

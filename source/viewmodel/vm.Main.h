@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 
-class QTimer;
 class TDeviceSocket;
 
 // The readings of one download together with the meter they came from ("Type", "Model", "ID",
@@ -76,7 +75,8 @@ public:
     void SetOnModalActive(std::function<bool()> value) { FOnModalActive = std::move(value); }
     // Downloads kept for later; handed on in the order they ended.
     int PendingDownloads() const { return static_cast<int>(FPending.size()); }
-    // Hands on the kept downloads when no modal dialog is open any more (also run by a timer).
+    // Hands on the kept downloads unless a modal dialog is still open. The main window calls it
+    // each time it is no longer blocked by one.
     void DeliverPending();
 
     // The sentences handed to OnFailure.
@@ -134,7 +134,6 @@ private:
     TFailureProc FOnFailure;
     std::function<bool()> FOnModalActive;
     std::deque<std::function<void()>> FPending;
-    std::unique_ptr<QTimer> FPendingTimer;
     bool FLoginAccepted = false;
     // Failed reads of the readings since the tag came into the field.
     int FMeasureFailures = 0;

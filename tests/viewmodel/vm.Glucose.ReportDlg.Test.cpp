@@ -6,7 +6,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "model/m.BgImgSentence.Common.h"
-#include "view/m.BgImgSentence.Bitmap.h"
+#include "view/mvw.BgImgSentence.Bitmap.h"
 #include "viewmodel/GlucoseBench.h"
 #include "viewmodel/vm.Glucose.Report.BgImgDlg.h"
 #include "viewmodel/vm.Glucose.ReportDlg.Chart.h"

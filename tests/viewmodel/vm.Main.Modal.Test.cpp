@@ -35,6 +35,7 @@ TEST(MainModal, KnownMetersDownloadWaitsForTheModalDialog)
     EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone) << "the meter is served on meanwhile";
 
     modal = false;
+    b.Main().DeliverPending();   // as the main window does once the dialog has closed
     ASSERT_TRUE(ProcessEventsUntil([&] { return !b.Sent.isEmpty(); }, kTestWaitMs));
     EXPECT_EQ(b.Sent, (QStringList{"enUserAssigned", "enGlucoseFromUser", "enGlucoseTimeLineDraw"}));
     EXPECT_EQ(b.StoredReadings(userID), 4);
@@ -66,6 +67,7 @@ TEST(MainModal, KeptDownloadsKeepTheirOwnMeterAndReadings)
     EXPECT_EQ(b.Main().PendingDownloads(), 2);
 
     modal = false;
+    b.Main().DeliverPending();
     ASSERT_TRUE(ProcessEventsUntil([&] { return shown.size() == 2; }, kTestWaitMs));
     ASSERT_TRUE(shown[0] && shown[1]) << "the readings travel with their meter";
     EXPECT_EQ(shown[0]->DeviceInfo().GetS("ID"), firstID);

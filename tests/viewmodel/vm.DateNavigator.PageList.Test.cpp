@@ -1,5 +1,5 @@
 // Paging of the readings into pages of calendar days, and the navigator's buttons and labels.
-#include "viewmodel/_frDateNavigator.PageList.h"
+#include "viewmodel/vm.DateNavigator.PageList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 #pragma once
+// The paging list of the date navigator frame (view/_frDateNavigator): no widgets, so the chart's
+// view model can use it too.
 
 #include "platform/DateTime.h"
 

@@ -1,4 +1,4 @@
-#include "view/m.BgImgSentence.Bitmap.h"
+#include "view/mvw.BgImgSentence.Bitmap.h"
 
 #include "view/_v.Glucose.ReportDlg.Fonts.h"
 #include "view/m.BgImgSentence.Picture.h"

@@ -1,4 +1,4 @@
-#include "viewmodel/_frDateNavigator.PageList.h"
+#include "viewmodel/vm.DateNavigator.PageList.h"
 
 #include <algorithm>
 #include <cstdlib>
