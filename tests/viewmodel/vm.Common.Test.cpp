@@ -76,10 +76,11 @@ TEST(ViewModelBase, LanguageIsSavedAndAnnouncedOnlyWhenItChanges)
         {9999, 1, 1033, 3},   // an unknown identifier stores English
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.lcid);
         vm.SetLanguage(c.lcid);
-        EXPECT_EQ(vm.Option().Language(), c.storedCode) << c.lcid;
-        EXPECT_EQ(vm.Language(), c.readBack) << c.lcid;
-        EXPECT_EQ(b.LanguageChanges, c.changes) << c.lcid;
+        EXPECT_EQ(vm.Option().Language(), c.storedCode);
+        EXPECT_EQ(vm.Language(), c.readBack);
+        EXPECT_EQ(b.LanguageChanges, c.changes);
     }
     // Saved, not only held in memory.
     TDB again(1);

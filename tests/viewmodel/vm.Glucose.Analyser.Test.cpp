@@ -120,8 +120,9 @@ TEST(GlucoseAnalyser, ReportAndExportForceGraphAndRestoreOnce)
     struct Step { const char* key; int periodType; };
     // Export: begin, the dialog's end, the opener's end.
     for (const Step& s : {Step{enGlucoseReportDlgBegin, 1}, Step{enGlucoseReportDlgEnd, 0}, Step{enGlucoseReportDlgEnd, 0}}) {
+        SCOPED_TRACE(s.key);
         MsgRouter->Notify(RouterKey(s.key));
-        EXPECT_EQ(vm.PeriodType(), s.periodType) << s.key;
+        EXPECT_EQ(vm.PeriodType(), s.periodType);
     }
     EXPECT_EQ(readDuringBegin, 7) << "the report reads the chart page's statistics";
     EXPECT_EQ(begins, 1);
@@ -235,6 +236,7 @@ TEST(GlucoseAnalyser, GraphTakesThePagesWholeDays)
          {{at(2, 0, 0), 80}, {at(1, 23, 59), 100}, {at(2, 23, 59), 90}, {at(1, 0, 1), 60}}, 2, 90, 2, 100},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
         TGlucoseBench b;
         b.SetSettings(0, 70, 180, c.PageDays);
         b.ShowDownload(c.Readings);

@@ -19,6 +19,7 @@ TEST(GlucoseExportBench, FiftyThousandReadingsToEachFormat)
         readings.push_back({IncSecond(start, static_cast<qint64>(i) * 3000), 60 + i % 300, i % 3 == 0 ? 0x10 : 0x20});
     b.ShowDownload(readings);
     for (const auto fmt : {TOutputFmt::ofCsv, TOutputFmt::ofExcel}) {
+        SCOPED_TRACE(fmt == TOutputFmt::ofCsv ? "CSV" : "XML");
         const QString file = QDir::currentPath() + (fmt == TOutputFmt::ofCsv ? "/bench.csv" : "/bench.xls");
         QElapsedTimer timer;
         qint64 ms = 0;

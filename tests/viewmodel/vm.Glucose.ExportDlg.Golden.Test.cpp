@@ -114,6 +114,7 @@ TEST_P(ExportGolden, CsvAndSpreadsheetMatchTheFormats)
     const QString xls = QDir::currentPath() + "/out/readings.xls";
 
     for (const auto& [fmt, name] : {std::pair{TOutputFmt::ofCsv, csv}, std::pair{TOutputFmt::ofExcel, xls}}) {
+        SCOPED_TRACE(name.toStdString());
         const bool ok = b.Open(fmt, 0, [fmt, name](TvmGlucoseExportDlg& vm) {
             vm.SetExportFileName(name);
             vm.Export(TExportKind::ekFile, TExportPeriod::epComplete, fmt);

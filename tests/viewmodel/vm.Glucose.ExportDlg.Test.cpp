@@ -50,6 +50,7 @@ TEST(GlucoseExport, PayloadPreselectsFormatAndPeriod)
     // 1 Graph, 0 Complete; any other value keeps the previous choice.
     for (const TCase c : {TCase{1, TExportPeriod::epGraph}, TCase{0, TExportPeriod::epComplete}, TCase{7, TExportPeriod::epComplete},
                           TCase{1, TExportPeriod::epGraph}, TCase{-1, TExportPeriod::epGraph}}) {
+        SCOPED_TRACE(c.PeriodType);
         TExportPeriod seen{};
         TOutputFmt fmt{};
         b.Open(TOutputFmt::ofCsv, c.PeriodType, [&](TvmGlucoseExportDlg& vm) {

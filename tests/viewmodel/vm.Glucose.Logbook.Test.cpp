@@ -56,6 +56,7 @@ TEST(LogbookPatterns, MgdLTargetsMatchExactlyTheTextsBelowOrAbove)
     const auto texts = MgdLTexts();
     // Every target from 1 to 700: below means "Lo" and numbers under it; above "Hi" and numbers over it.
     for (int target = 1; target <= 700; ++target) {
+        SCOPED_TRACE(target);
         const QString t = QString::number(target);
         EXPECT_EQ(Mismatches(HypoRegExpMgdL(t), texts, [&](const TText& x) { return x.Number < target; }), QStringList())
             << "hypo " << target << ": " << HypoRegExpMgdL(t).toStdString();
@@ -67,8 +68,10 @@ TEST(LogbookPatterns, MgdLTargetsMatchExactlyTheTextsBelowOrAbove)
 TEST(LogbookPatterns, MmolLTargetsCompareTheShownOneDecimalNumbers)
 {
     for (const QChar sep : {QChar(u'.'), QChar(u',')}) {
+        SCOPED_TRACE(testing::Message() << "separator " << char(sep.unicode()));
         const auto texts = MmolLTexts(sep);
         for (const TText& target : texts) {
+            SCOPED_TRACE(target.Text.toStdString());
             if (target.Text == "Lo" || target.Text == "Hi")
                 continue;
             const double n = target.Number;
@@ -89,6 +92,7 @@ TEST(LogbookPatterns, MmolLTargetsCompareTheShownOneDecimalNumbers)
 TEST(LogbookPatterns, UnreadableTargetsMatchOnlyLoOrHi)
 {
     for (const QString& t : {QString(), QStringLiteral("abc"), QStringLiteral("3.9")}) {
+        SCOPED_TRACE(testing::Message() << '"' << t.toStdString() << '"');
         EXPECT_EQ(Mismatches(HypoRegExpMgdL(t), MgdLTexts(), [](const TText& x) { return x.Text == "Lo"; }), QStringList());
         EXPECT_EQ(Mismatches(HyperRegExpMgdL(t), MgdLTexts(), [](const TText& x) { return x.Text == "Hi"; }), QStringList());
     }

@@ -217,9 +217,10 @@ TEST_F(BgImgDlg, PicturesLaidInTheDataFolderArePrivate)
     Vm().HeadFootDataSave();
     const struct { QString file; mode_t mode; } cases[] = {{UserHeader(), 0600}, {UserFooter(), 0640}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
         struct stat st {};
-        ASSERT_EQ(stat(c.file.toLocal8Bit().constData(), &st), 0) << c.file.toStdString();
-        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.file.toStdString();
+        ASSERT_EQ(stat(c.file.toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
     }
     EXPECT_EQ(ReadFile(UserFooter()), Png(80, 8, Qt::darkGreen));
 }
@@ -242,6 +243,7 @@ TEST_F(BgImgDlg, WhatIsStoredButCannotBeUsedGivesWayToTheBandsDefaultAndIsToldOn
          "The stored footer settings are incomplete. The default footer settings are used instead."},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QFile::remove(UserHeader());
         QFile::remove(UserFooter());
         if (!c.header.isEmpty())
@@ -320,6 +322,7 @@ TEST_F(BgImgDlg, ASaveThatFailsChangesNothing)
          [this] { QFile::remove(Bench.DataFolder() + "/db.conf"); }, "db.conf"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         WriteFile(UserHeader(), header);
         QFile::remove(UserFooter());
         StoreSettings(QString(), QString());
@@ -356,6 +359,7 @@ TEST_F(BgImgDlg, AFullDiskNeverReplacesThePictures)
     const QByteArray footer = Png(30, 10, Qt::green);
     const QString database = Bench.DataFolder() + "/db.s3db";
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         WriteFile(UserHeader(), header);
         WriteFile(UserFooter(), footer);
         const QByteArray picture = Noise(c.side, c.side);

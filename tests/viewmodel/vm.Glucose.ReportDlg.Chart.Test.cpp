@@ -38,6 +38,7 @@ TEST(ReportDlgChart, BeginCopiesTheStatisticsAndLabelsCarryTheLanguagesSeparator
         {3, "(37,5%)"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
         TChartBench bench(c.language);
         bench.Glucose.ShowDownload(Readings());
         int refills = 0;
@@ -62,10 +63,12 @@ TEST(ReportDlgChart, WithoutReadingsEveryLabelShowsZero)
 {
     TChartBench bench(1);
     bench.Begin();
-    for (TReportPie pie : {TReportPie::rpMeal, TReportPie::rpTotal, TReportPie::rpHyper, TReportPie::rpHypo})
+    for (TReportPie pie : {TReportPie::rpMeal, TReportPie::rpTotal, TReportPie::rpHyper, TReportPie::rpHypo}) {
+        SCOPED_TRACE(static_cast<int>(pie));
         for (const TPieSlice& slice : bench.Vm().PieSlices(pie)) {
             EXPECT_EQ(slice.Value, 0);
             EXPECT_TRUE(slice.Label.startsWith("(0.0%)")) << slice.Label.toStdString();
         }
+    }
     EXPECT_EQ(bench.Vm().FmtTarget(), "(%s%%)Target");
 }

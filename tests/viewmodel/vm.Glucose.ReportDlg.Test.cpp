@@ -221,6 +221,7 @@ TEST(GlucoseReportDlg, AStoredMailKindWithoutMailProgramSavesForTheRun)
     TvmGlucoseReportDlg& vm = b.Vm();
     ASSERT_FALSE(vm.OutlookExists());
     for (const auto& [stored, shown] : {std::pair{2, 0}, std::pair{3, 1}, std::pair{1, 1}, std::pair{0, 0}}) {
+        SCOPED_TRACE(stored);
         DB->Option().SetExportKind(stored);
         EXPECT_EQ(vm.ExportKind(), shown) << stored;
         EXPECT_EQ(DB->Option().ExportKind(), stored);
@@ -298,6 +299,7 @@ TEST(GlucoseReportDlg, CancellingTheBandEditorWritesNothing)
 TEST(GlucoseReportDlg, TheMailedFileGoesOnlyWhenAMailProgramTookIt)
 {
     for (const auto result : {TReportMailResult::Sent, TReportMailResult::NoMailProgram, TReportMailResult::Failed}) {
+        SCOPED_TRACE(static_cast<int>(result));
         TReportBench b;
         const QString file = QDir::current().absoluteFilePath(QStringLiteral("VeltranaDMS.pdf"));
         QFile f(file);

@@ -91,6 +91,7 @@ TEST(GlucoseViewModel, OnlyTheShownPersonsUpdateRetargetsTheShownReadings)
     };
     const auto expectTargets = [&](int AHypo, int AHyper, int ABelow, const char* AWhen) {
         for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&b.Logbook(), &b.Chart(), &b.Analyser()}) {
+            SCOPED_TRACE(vm == &b.Logbook() ? "logbook" : vm == &b.Chart() ? "chart" : "analyser");
             EXPECT_EQ(vm->HypoMgdL(), AHypo) << AWhen;
             EXPECT_EQ(vm->HyperMgdL(), AHyper) << AWhen;
             EXPECT_EQ(vm->HypoStr(), QString::number(AHypo)) << AWhen;
@@ -129,6 +130,7 @@ TEST(GlucoseViewModel, APreferencesTargetsChangeReachesEveryViewAtOnce)
         {"stored person", true, 80, 160, 0, TvmGlucoseChart::ColorInRange},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TGlucoseBench b;
         b.SetSettings(0, 70, 180);
         const std::vector<TReading> readings{{March(1), 90}, {March(2), 150}};
@@ -141,6 +143,7 @@ TEST(GlucoseViewModel, APreferencesTargetsChangeReachesEveryViewAtOnce)
         DB->OptionUpdate();
         MsgRouter->Notify(RouterKey(enPreferencesChanged));
         for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&b.Logbook(), &b.Chart(), &b.Analyser()}) {
+            SCOPED_TRACE(vm == &b.Logbook() ? "logbook" : vm == &b.Chart() ? "chart" : "analyser");
             EXPECT_EQ(vm->HypoMgdL(), c.hypo) << c.name;
             EXPECT_EQ(vm->HyperMgdL(), c.hyper) << c.name;
             EXPECT_EQ(vm->HypoStr(), QString::number(c.hypo)) << c.name;
@@ -225,6 +228,7 @@ TEST(GlucoseViewModel, ShownPersonCopyHoldsKeyTargetsAndMetersButNoReadings)
     }
     b.ShowUser(id);
     for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&b.Logbook(), &b.Chart(), &b.Analyser()}) {
+        SCOPED_TRACE(vm == &b.Logbook() ? "logbook" : vm == &b.Chart() ? "chart" : "analyser");
         ASSERT_NE(vm->User(), nullptr);
         EXPECT_EQ(vm->User()->ID(), id);
         EXPECT_EQ(vm->User()->FirstName(), "Anna");

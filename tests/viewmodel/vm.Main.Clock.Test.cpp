@@ -28,6 +28,7 @@ TEST(MainReaderClock, MoreThan61SecondsOffWritesTheDateFirst)
     struct TCase { int secondsOff; TPacketScenario next; };
     for (const TCase c : {TCase{61, psReadMeasurements}, TCase{-61, psReadMeasurements}, TCase{62, psWriteDate},
                           TCase{-3600, psWriteDate}}) {
+        SCOPED_TRACE(testing::Message() << c.secondsOff << " s off");
         auto link = std::make_shared<TFakeReaderLink>();
         TMainBench b([link](TDvcChipset) { return link; });
         b.Devices->AddReader(false);

@@ -163,6 +163,7 @@ TEST(PreferencesPassword, SetThenClearedIsWhatTheNextStartFinds)
 {
     struct TStep { bool Use; const char* Password; };
     for (const TStep step : {TStep{true, "s3cret Ä"}, TStep{false, ""}}) {
+        SCOPED_TRACE(step.Use ? "password in use" : "no password");
         {
             TUnitsBench bench;
             auto* vm = VMList->Get<TvmPreferencesDlg>();

@@ -159,6 +159,8 @@ TEST(UserEditViewModel, UntouchedTargetsKeepTheirStoredValue)
         {TI18nCode::icEnglish, 0, "80", {}, 80, 180},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.language) << ", unit " << c.unit << ", " << c.hypo.toStdString()
+                                        << " / " << c.hyper.toStdString());
         TBench b;
         SetLanguage(c.language);
         DB->Option().SetGlucoseUnit(c.unit);
@@ -175,8 +177,8 @@ TEST(UserEditViewModel, UntouchedTargetsKeepTheirStoredValue)
             vm.Update(v);
         }
         const auto stored = TDB::Get<TUser>(user->ID(), false);
-        EXPECT_EQ(stored->Hypo(), c.storedHypo) << c.unit << " " << c.hypo.toStdString();
-        EXPECT_EQ(stored->Hyper(), c.storedHyper) << c.unit << " " << c.hyper.toStdString();
+        EXPECT_EQ(stored->Hypo(), c.storedHypo);
+        EXPECT_EQ(stored->Hyper(), c.storedHyper);
     }
 }
 
@@ -190,6 +192,7 @@ TEST(UserEditViewModel, AValueThatDoesNotConvertChangesNothing)
         {"empty weight", [](TUserEditValues& v) { v.Weight.clear(); }},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
         TBench b;
         DB->Option().SetGlucoseUnit(1);
         auto user = NewUser();
@@ -199,11 +202,11 @@ TEST(UserEditViewModel, AValueThatDoesNotConvertChangesNothing)
         TUserEditValues v = Unchanged(vm);
         v.FirstName = QStringLiteral("Changed");
         c.change(v);
-        EXPECT_THROW(vm.Update(v), EConvertError) << c.name;
-        EXPECT_EQ(vm.FirstName(), "Anna") << c.name;
-        EXPECT_EQ(user->FirstName(), "Anna") << c.name;
-        EXPECT_EQ(TDB::Get<TUser>(user->ID(), false)->FirstName(), "Anna") << c.name;
-        EXPECT_TRUE(b.Updated.empty()) << c.name;
+        EXPECT_THROW(vm.Update(v), EConvertError);
+        EXPECT_EQ(vm.FirstName(), "Anna");
+        EXPECT_EQ(user->FirstName(), "Anna");
+        EXPECT_EQ(TDB::Get<TUser>(user->ID(), false)->FirstName(), "Anna");
+        EXPECT_TRUE(b.Updated.empty());
     }
 }
 
@@ -248,6 +251,7 @@ TEST(UserEditViewModel, NumberChecksFollowTheUnitAndTheSeparatorShown)
         {TI18nCode::icFinnish, 1, "3.9", false, false, false},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.language) << " " << c.text.toStdString() << " unit " << c.glucoseUnit);
         SetLanguage(c.language);
         DB->Option().SetGlucoseUnit(c.glucoseUnit);
         const std::string name = c.text.toStdString();

@@ -111,10 +111,11 @@ TEST(UserViewModel, TextsOfTheFields)
         {"summary line", {}, [&] { return vm.UserInfoStr(); }, "Female | 1980/02/29 | Other | Last update - "},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
         vm.Hold(SampleUser());
         if (c.change)
             c.change(vm.Held());
-        EXPECT_EQ(c.read(), c.expected) << c.name;
+        EXPECT_EQ(c.read(), c.expected);
     }
 }
 
@@ -130,6 +131,7 @@ TEST(UserViewModel, TargetsFollowTheDisplayUnitAndLanguage)
         {TI18nCode::icFinnish, 1, "3,9 ~ 11,1 mmol/L"},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.language) << " unit " << c.unit);
         SetLanguage(c.language, TDateFormat::dfDMY);
         SetUnit(c.unit);
         EXPECT_EQ(vm.TargetGlucose(), c.target);
@@ -152,13 +154,14 @@ TEST(UserViewModel, TargetWritesConvertToMgdLAndRefuseWhatIsNoNumber)
         {1, "abc", true, 70},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.unit << " " << c.text.toStdString());
         vm.Hold(SampleUser());
         SetUnit(c.unit);
         if (c.raises)
-            EXPECT_THROW(vm.SetHypo(c.text), EConvertError) << c.text.toStdString();
+            EXPECT_THROW(vm.SetHypo(c.text), EConvertError);
         else
-            EXPECT_NO_THROW(vm.SetHypo(c.text)) << c.text.toStdString();
-        EXPECT_EQ(vm.Held().Hypo(), c.stored) << c.unit << " " << c.text.toStdString();
+            EXPECT_NO_THROW(vm.SetHypo(c.text));
+        EXPECT_EQ(vm.Held().Hypo(), c.stored);
     }
 }
 
@@ -226,9 +229,10 @@ TEST(UserInfoViewModel, FollowsTheMessagesOfTheRouter)
         {"an ID no user has", [&] { MsgRouter->Notify<int>(RouterKey(enUserAssigned), id + 100); }, false, 6},
     };
     for (const TStep& s : steps) {
+        SCOPED_TRACE(s.name);
         s.send();
-        EXPECT_EQ(vm.UserAssgiend(), s.assigned) << s.name;
-        EXPECT_EQ(calls, s.calls) << s.name;
+        EXPECT_EQ(vm.UserAssgiend(), s.assigned);
+        EXPECT_EQ(calls, s.calls);
     }
 
     MsgRouter->Notify<int>(RouterKey(enUserAssigned), id);

@@ -62,6 +62,7 @@ TEST(UserListProvider, LastUpdateSortsByTheDateInEveryDateFormat)
         QString CarlShows;
     } formats[] = {{TDateFormat::dfMDY, "12/01/2023"}, {TDateFormat::dfDMY, "01/12/2023"}, {TDateFormat::dfYMD, "2023/12/01"}};
     for (const auto& f : formats) {
+        SCOPED_TRACE(testing::Message() << "format " << TDateFormatHelper::ToInteger(f.Format));
         // A data folder of its own for each format.
         const QString folder = QStringLiteral("format%1").arg(TDateFormatHelper::ToInteger(f.Format));
         QDir().mkdir(folder);

@@ -124,12 +124,13 @@ TEST(UserList, OperationsSendTheirMessagesWithTheUsersID)
          {"enUserAssigned " + id, "enUserSelect " + id, "enGlucoseReportDlgBegin", "enGlucoseReportDlgOpen"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         TSent sent{enUserAssigned, enUserSelect, enGlucoseReportDlgBegin, enGlucoseReportDlgOpen, enGlucoseExportDlgOpen};
         c.Run();
         // The controller answers "enUserSelect" with an "enUserAssigned" of its own.
         QStringList seen = sent.Keys();
         seen.removeDuplicates();
-        EXPECT_EQ(seen, c.Expected) << c.Name;
+        EXPECT_EQ(seen, c.Expected);
     }
 }
 
@@ -159,6 +160,7 @@ TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
     // A stand-in for the edit dialog's view model, which answers the key in the program.
     MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
     for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
         TUser* handed = nullptr;
         int relations = -1;
         ASSERT_FALSE(MsgRouter->HasExecutor(RouterKey(enUserEditDlgOpen)));
