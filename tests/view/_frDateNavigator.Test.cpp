@@ -67,8 +67,11 @@ void ClickLabel(QLabel* ALabel) { QTest::mouseClick(ALabel, Qt::LeftButton, {}, 
 TEST(DateNavigatorFrame, StartsDisabledAndShowsTheNewestPageAfterALoad)
 {
     TBar b;
-    for (const char* name : {"ButtonFirst", "ButtonPrior", "ButtonNext", "ButtonLast", "ButtonPageDec", "ButtonPageInc"})
-        EXPECT_FALSE(b.Button(name)->isEnabled()) << name;
+    for (const char* name :
+        {"ButtonFirst", "ButtonPrior", "ButtonNext", "ButtonLast", "ButtonPageDec", "ButtonPageInc"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(b.Button(name)->isEnabled());
+    }
     EXPECT_FALSE(b.Track()->isEnabled());
     EXPECT_EQ(b.Frame.height(), 25);
 
@@ -123,6 +126,7 @@ TEST(DateNavigatorFrame, TrackBarAndPlusMinusChooseTheFixedPeriods)
         {"ButtonPageDec", 0, 7, "5/5"},
     };
     for (const auto& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.Button << " to " << s.Period);
         QTest::mouseClick(b.Button(s.Button), Qt::LeftButton);
         EXPECT_EQ(b.Track()->value(), s.Position) << s.Button << " to " << s.Period;
         EXPECT_EQ(b.Label("LabelPagePeriod")->text(), QString::number(s.Period));

@@ -18,6 +18,7 @@ TEST(AboutBox, OpenedTwiceShowsTheSameVersionAndLeavesNothingBehind)
     InstallDialogOpeners();
     QStringList versions;
     for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(testing::Message() << "opening " << i + 1);
         QTimer::singleShot(0, [&] {
             QWidget* d = QApplication::activeModalWidget();
             ASSERT_NE(d, nullptr);

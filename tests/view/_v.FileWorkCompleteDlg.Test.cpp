@@ -59,6 +59,7 @@ TEST_F(FileWorkComplete, EachButtonClosesAndOnlyOpenAndFolderAct)
     struct TCase { const char* Button; QStringList Calls; };
     for (const TCase& c : {TCase{"ButtonOpen", {"open " + file}}, TCase{"ButtonOpenFolder", {"folder " + file}},
                            TCase{"ButtonClose", {}}}) {
+        SCOPED_TRACE(c.Button);
         Calls.clear();
         bool closed = false;
         Show(file, [&](QDialog& d) {

@@ -94,6 +94,7 @@ TEST_F(AnalyserForm, MatrixOfAHandMadeWeekShowsWhatTheViewModelComputes)
         {10, "Sun", "50", "50", "50", "1", "0", "0", "1"},
     };
     for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << r.Row << " " << r.Kind);
         EXPECT_EQ(Cell(r.Row, "Kind"), r.Kind);
         if (r.Avg)
             EXPECT_EQ(Cell(r.Row, "Avg"), r.Avg) << r.Kind;
@@ -109,8 +110,11 @@ TEST_F(AnalyserForm, MatrixOfAHandMadeWeekShowsWhatTheViewModelComputes)
     EXPECT_EQ(Label("LabelTotalCnt")->text(), "8");
     EXPECT_EQ(Label("LabelAvailableCnt")->text(), "7");
     EXPECT_EQ(Label("LabelCSCnt")->text(), "1");
-    for (const char* name : {"ImageTotalCnt", "LabelTotalCnt", "ImageAvailableCnt", "LabelAvailableCnt", "ImageCSCnt", "LabelCSCnt"})
-        EXPECT_TRUE(Label(name)->isVisible()) << name;
+    for (const char* name :
+        {"ImageTotalCnt", "LabelTotalCnt", "ImageAvailableCnt", "LabelAvailableCnt", "ImageCSCnt", "LabelCSCnt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Label(name)->isVisible());
+    }
     SaveShot(Form->grab().toImage(), QStringLiteral("analyser-week"));
 }
 
@@ -123,6 +127,7 @@ TEST_F(AnalyserForm, CountColumnsAreWrittenInTheirTargetColours)
     const QImage shot = Form->grab().toImage();
     struct Case { const char* Field; int Column; QColor Color; };
     for (const Case& c : {Case{"Hypo", 5, QColor(0x1A, 0x6C, 0xD2)}, Case{"Hyper", 7, QColor(0xFA, 0x55, 0x35)}}) {
+        SCOPED_TRACE(c.Field);
         const QModelIndex cell = Form->Grid()->model()->index(3, c.Column);
         EXPECT_EQ(cell.data(TGridRole::Foreground).value<quint32>(), c.Color.rgba()) << c.Field;
         const QRect rect = Form->Grid()->visualRect(cell).translated(Form->Grid()->viewport()->mapTo(Form.get(), QPoint(0, 0)));
@@ -146,8 +151,10 @@ TEST_F(AnalyserForm, WithoutControlSolutionOnlyTheTotalCounterShows)
     Bench.ShowDownload({{MarchAt(4), 100}, {MarchAt(5), 60}});
     EXPECT_EQ(Label("LabelTotalCnt")->text(), "2");
     EXPECT_TRUE(Label("LabelTotalCnt")->isVisible());
-    for (const char* name : {"ImageAvailableCnt", "LabelAvailableCnt", "ImageCSCnt", "LabelCSCnt"})
-        EXPECT_FALSE(Label(name)->isVisible()) << name;
+    for (const char* name : {"ImageAvailableCnt", "LabelAvailableCnt", "ImageCSCnt", "LabelCSCnt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Label(name)->isVisible());
+    }
 }
 
 TEST_F(AnalyserForm, AReportShowsGraphAndGivesThePersonsChoiceBack)

@@ -96,6 +96,7 @@ void SetLayout(TChartLayout ALayout) { ServiceList->Get<TPreferenceChart>()->Set
 TEST(ChartNavigator, DockedInTheChartsBarInBothLayoutsAndPagesTheChartAndTheGraphPeriod)
 {
     for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
+        SCOPED_TRACE(layout == TChartLayout::clSingle ? "single" : "tab");
         TProgramForms f;
         f.Bench.SetSettings(0, 70, 180, 7);
         SetLayout(layout);
@@ -117,6 +118,7 @@ TEST(ChartNavigator, DockedInTheChartsBarInBothLayoutsAndPagesTheChartAndTheGrap
         EXPECT_EQ(f.GraphItem(), "Graph: 03/17/2024 ~03/18/2024");
         for (const Step& s : {Step{"ButtonPrior", "2/3", 9}, Step{"ButtonFirst", "1/3", 1}, Step{"ButtonNext", "2/3", 9},
                               Step{"ButtonLast", "3/3", 17}}) {
+            SCOPED_TRACE(s.Button);
             f.Press(s.Button);
             EXPECT_EQ(f.Pos(), s.Pos) << s.Button;
             EXPECT_EQ(f.Oldest(), MarchAt(s.OldestDay)) << s.Button;
@@ -193,9 +195,11 @@ TEST(ChartNavigator, ValueAxisLabelsStayWholeAtEveryHeight)
 {
     TGlucoseFormBench bench;
     for (const int unit : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "unit " << unit);
         bench.SetSettings(unit, 70, 180, 14);
         bench.ShowUser(bench.StoreUser({{MarchAt(1), 90}, {MarchAt(2), 243}, {MarchAt(3), 120}}));
         for (const int height : {90, 120, 150, 200, 260, 400, 700}) {
+            SCOPED_TRACE(testing::Message() << "height " << height);
             TvGlucoseChart form;
             form.resize(700, height + 23);
             form.show();
@@ -212,6 +216,7 @@ TEST(ChartNavigator, ValueAxisLabelsStayWholeAtEveryHeight)
         }
         // The report's bitmaps are drawn by a chart of their own.
         for (const QSize size : {QSize(480, 100), QSize(700, 160), QSize(1000, 300)}) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
             TChartPage page;
             page.ValueMax = unit == 0 ? 600 : 33.314827;
             TGlucoseChartPlot plot;

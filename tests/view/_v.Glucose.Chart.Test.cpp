@@ -80,6 +80,7 @@ TEST_F(ChartForm, PointsTakeTheColourOfTheirTargetClassAndTheBandLiesBetweenTheT
     const QImage shot = Picture();
     SaveShot(shot, QStringLiteral("chart-classes"));
     for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].What);
         const int idx = static_cast<int>(i) + 1;   // March 1st comes first
         const QColor got = Pixel(shot, At(idx));
         EXPECT_TRUE(Near(got, cases[i].Expected)) << cases[i].What << ": " << ColorText(got).toStdString();
@@ -166,6 +167,7 @@ TEST_F(ChartForm, ShortSpanRunsFromTheOldestToTheNewestReading)
     struct TCase { TDateTime From, To; };
     for (const TCase& c : {TCase{MarchAt(9, 8, 0), MarchAt(9, 20, 0)}, TCase{MarchAt(9, 22, 0), MarchAt(10, 1, 0)},
                            TCase{MarchAt(9, 8, 0), MarchAt(9, 8, 20)}}) {
+        SCOPED_TRACE(DateTimeToText(c.From).toStdString() + " to " + DateTimeToText(c.To).toStdString());
         Bench.ShowDownload({{c.From, 100}, {c.To, 200}});
         TGlucoseChartPlot* chart = Form->Chart();
         const double pad = (c.To - c.From) * 6 / chart->width();
@@ -304,6 +306,7 @@ TEST_F(ChartForm, ValueAxisEndsAtTheUnitsMaximumOrThePagesHighest)
     struct Case { int Unit; bool Auto; double Top; const char* Target; const char* UnitText; };
     for (const Case& c : {Case{0, false, 600, "70 ~ 180", "mg/dL"}, Case{1, false, 33.314827, "3.9 ~ 10.0", "mmol/L"},
                           Case{0, true, 243, "70 ~ 180", "mg/dL"}, Case{1, true, 243 / 18.01, "3.9 ~ 10.0", "mmol/L"}}) {
+        SCOPED_TRACE(testing::Message() << "unit " << c.Unit << (c.Auto ? ", auto range" : ", fixed range"));
         Bench.SetSettings(c.Unit, 70, 180, 14);
         Show();
         auto* button = Form->findChild<QToolButton*>("ButtonXAxisAutoRange");
@@ -327,6 +330,7 @@ TEST_F(ChartForm, BitmapOfAnySizeLeavesTheCalloutOut)
     Hover(0);
     ASSERT_TRUE(Form->CalloutActive());
     for (const QSize size : {QSize(1000, 300), QSize(240, 120)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         Vm().ExportRect = QRect(QPoint(0, 0), size);
         const QImage bmp = Vm().OnChartBmp()();
         ASSERT_EQ(bmp.size(), size);

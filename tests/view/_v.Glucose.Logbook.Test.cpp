@@ -123,10 +123,11 @@ TEST(GlucoseLogbookForm, RowsGroupedByDayColouredAndWithEventIcons)
         {3, 1, 0, "Lo"},          {4, 0, 1, "181 above 180"}, {5, 0, 0, "180 at the target"},
     };
     for (const auto& c : colours) {
+        SCOPED_TRACE(c.Why);
         const QRect value = cell(c.Row, F::fValue);
-        ASSERT_TRUE(value.isValid()) << c.Why;
-        EXPECT_EQ(PixelsNear(grid, value, kBlue, 30) > 3, c.Blue == 1) << c.Why;
-        EXPECT_EQ(PixelsNear(grid, value, kRed, 30) > 3, c.Red == 1) << c.Why;
+        ASSERT_TRUE(value.isValid());
+        EXPECT_EQ(PixelsNear(grid, value, kBlue, 30) > 3, c.Blue == 1);
+        EXPECT_EQ(PixelsNear(grid, value, kRed, 30) > 3, c.Red == 1);
     }
     // The whole row takes the colour: the date and time texts too.
     EXPECT_GT(PixelsNear(grid, cell(0, F::fTime), kBlue, 30), 3);
@@ -134,8 +135,10 @@ TEST(GlucoseLogbookForm, RowsGroupedByDayColouredAndWithEventIcons)
 
     // Icons for exactly 16, 32 and 2; none for 0, 48 or 4, and never the event's number.
     struct { int Row; bool Icon; } icons[] = {{0, true}, {1, true}, {2, true}, {3, false}, {4, false}, {5, false}};
-    for (const auto& i : icons)
-        EXPECT_EQ(InkPixels(grid, cell(i.Row, F::fEvent).adjusted(2, 2, -2, -2)) > 40, i.Icon) << "row " << i.Row;
+    for (const auto& i : icons) {
+        SCOPED_TRACE(testing::Message() << "row " << i.Row);
+        EXPECT_EQ(InkPixels(grid, cell(i.Row, F::fEvent).adjusted(2, 2, -2, -2)) > 40, i.Icon);
+    }
     EXPECT_GT(PixelsNear(grid, cell(0, F::fEvent), QColor(0xE5, 0x48, 0x3E), 20), 20) << "the pre-meal apple";
 }
 
@@ -217,8 +220,9 @@ TEST(GlucoseLogbookForm, FiltersNarrowTheRows)
         {"Value", 0, {2, 3}, "above only, pre-meal or CS"},
     };
     for (const auto& s : steps) {
+        SCOPED_TRACE(s.Why);
         toggle(s.Field, s.Filter);
-        EXPECT_EQ(ShownRows(f.Form), s.Rows) << s.Why;
+        EXPECT_EQ(ShownRows(f.Form), s.Rows);
     }
     f.Form.FilterMenu("Event")->findChild<QAction*>("FilterAll")->trigger();
     EXPECT_EQ(ShownRows(f.Form), std::vector<int>({2, 3})) << "the value filter stays";
@@ -366,8 +370,10 @@ TEST(GlucoseLogbookForm, TimesReadAsTheLanguageWritesThemInEveryWindowAndTheExpo
         QFile written(file);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         const QString xml = QString::fromUtf8(written.readAll());
-        for (const QString& time : {morning, night})
-            EXPECT_TRUE(xml.contains(QStringLiteral("<Data ss:Type=\"String\">%1</Data>").arg(time))) << time.toStdString();
+        for (const QString& time : {morning, night}) {
+            SCOPED_TRACE(time.toStdString());
+            EXPECT_TRUE(xml.contains(QStringLiteral("<Data ss:Type=\"String\">%1</Data>").arg(time)));
+        }
     }
 }
 

@@ -205,6 +205,7 @@ TEST_F(BgImgEditDlg, APickedPictureIsTakenOnlyWhenItCanBeShown)
     };
     TfrBgImg* header = Frame("frBgImgHeader");
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const QString name = Bench.DataFolder() + '/' + c.name;
         QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

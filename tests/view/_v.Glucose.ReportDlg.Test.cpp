@@ -603,6 +603,7 @@ TEST_F(ReportDialog, AnotherUsersLinkInThePublicFolderIsNeverWrittenThrough)
 TEST_F(ReportDialog, PrintingGivesAPagePerCopyAndZeroPrintsOne)
 {
     for (const auto& [copies, pages] : {std::pair{2, 2}, std::pair{0, 1}}) {
+        SCOPED_TRACE(testing::Message() << copies << " copies");
         const QString out = QDir::current().absoluteFilePath(QStringLiteral("printed-%1.pdf").arg(copies));
         TvGlucosePrintDlg::Hooks().Printers = [out] { return std::make_shared<TFilePrinters>(out); };
         Vm().SetPrinters(TvGlucosePrintDlg::Hooks().Printers());
@@ -716,6 +717,7 @@ TEST_F(ReportDialog, ZoomTrackBar)
     auto* bar = dialog.findChild<QSlider*>(QStringLiteral("TrackBar"));
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("LabelPageZoom"));
     for (const auto& [position, zoom, text] : {std::tuple{0, 0.25, "x 0.25"}, std::tuple{1, 0.25, "x 0.25"}, std::tuple{8, 1.6, "x 1.60"}}) {
+        SCOPED_TRACE(testing::Message() << "position " << position);
         bar->setValue(position == bar->value() ? position + 1 : position);
         bar->setValue(position);
         EXPECT_DOUBLE_EQ(dialog.Preview()->Zoom(), zoom) << position;
@@ -796,6 +798,7 @@ TEST_F(ReportDialog, ExportKindMenuShowsThePanelOfItsKind)
     struct TCase { const char* Item; int Kind; bool Jpeg; const char* Caption; };
     for (const TCase& c : {TCase{"MenuItemSendToEmailJPG", 3, true, "Send e-mail (JPG)"}, TCase{"MenuItemSendToEmailPDF", 2, false, "Send e-mail (PDF)"},
                            TCase{"MenuItemSaveAsJPG", 1, true, "Save as JPG"}, TCase{"MenuItemSaveAsPDF", 0, false, "Save as PDF"}}) {
+        SCOPED_TRACE(c.Item);
         dialog.MenuItemSaveAsClick(item(c.Item)->data().toInt());
         EXPECT_EQ(DB->Option().ExportKind(), c.Kind);
         if (c.Kind >= 2 && !Vm().OutlookExists())
@@ -874,8 +877,10 @@ TEST(ReportDialogMail, TheMailKindsAreOfferedOnlyWithAMailProgram)
             DB->Option().SetExportKind(3);
             TvGlucosePrintDlg dialog;
             auto* menu = dialog.findChild<QMenu*>(QStringLiteral("PopupMenuExportKind"));
-            for (const char* item : {"MenuItemSendToEmailPDF", "MenuItemSendToEmailJPG"})
-                EXPECT_EQ(menu->findChild<QAction*>(QString::fromLatin1(item))->isEnabled(), found) << item;
+            for (const char* item : {"MenuItemSendToEmailPDF", "MenuItemSendToEmailJPG"}) {
+                SCOPED_TRACE(item);
+                EXPECT_EQ(menu->findChild<QAction*>(QString::fromLatin1(item))->isEnabled(), found);
+            }
             EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("ButtonExport"))->text(),
                       found ? QStringLiteral("Send e-mail (JPG)") : QStringLiteral("Save as JPG"));
         }

@@ -91,6 +91,7 @@ void ExpectUserListWhole(const TvMain* AMain, const QWidget* AList)
     const QAbstractItemModel* model = grid->model();
     const QStringList fields = TUserListProvider::PageFields();
     for (const char* field : {"Logbook", "Export", "LastUpdate"}) {
+        SCOPED_TRACE(field);
         const int column = static_cast<int>(fields.indexOf(QString::fromLatin1(field)));
         ASSERT_GE(column, 0);
         ASSERT_LT(column, model->columnCount());

@@ -272,6 +272,7 @@ TEST(MainWindowTest, FailureMessageScreenshots)
     TvMain main;
     main.show();
     for (const auto& [language, name] : {std::pair{0, "ko"}, std::pair{3, "fi"}, std::pair{5, "it"}}) {
+        SCOPED_TRACE(name);
         DB->Option().SetLanguage(language);
         MsgRouter->Notify(RouterKey(enLanguageChanged));
         vm.OnFailure()(TvmMain::ReadingsNotReadText(), QString());

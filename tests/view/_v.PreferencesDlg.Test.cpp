@@ -49,8 +49,10 @@ TEST(PreferencesRules, TargetTextValidity)
         {"4.2", 1, ',', false},   // the shape alone passed it; it does not read with ","
         {"4,2", 1, '.', false},
     };
-    for (const TCase& c : cases)
-        EXPECT_EQ(TargetGlucoseTextValid(c.Text, TGlucoseUnitHelper::Create(c.Unit), QChar(c.Sep)), c.Valid) << c.Text << " unit " << c.Unit << " " << c.Sep;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Text << " unit " << c.Unit << " " << c.Sep);
+        EXPECT_EQ(TargetGlucoseTextValid(c.Text, TGlucoseUnitHelper::Create(c.Unit), QChar(c.Sep)), c.Valid);
+    }
 }
 
 TEST(PreferencesRules, ConversionOnUnitChange)
@@ -63,8 +65,11 @@ TEST(PreferencesRules, ConversionOnUnitChange)
         {" 10.0 ", 0, '.', '.', "181"}, {"abc", 0, '.', '.', ""}, {"abc", 1, '.', '.', ""}, {"", 1, '.', '.', ""},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
         const QString expected = QString::fromLatin1(c.Result);
-        EXPECT_EQ(ConvertTargetOnUnitChange(c.Text, TGlucoseUnitHelper::Create(c.NewUnit), QChar(c.Culture), QChar(c.Program)), expected) << c.Text;
+        EXPECT_EQ(ConvertTargetOnUnitChange(
+                      c.Text, TGlucoseUnitHelper::Create(c.NewUnit), QChar(c.Culture), QChar(c.Program)),
+            expected);
     }
 }
 
@@ -177,6 +182,7 @@ TEST_F(PreferencesDialog, UnitRoundTripsKeepTheTargetsAndOkStoresWhatIsShown)
         {"typed 100, confirmed in mmol/L", 1, "100", "5.6", 100},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         DB->Option().SetGlucoseUnit(0);
         DB->Option().SetHypo(70);
         DB->Option().SetHyper(200);
@@ -189,16 +195,16 @@ TEST_F(PreferencesDialog, UnitRoundTripsKeepTheTargetsAndOkStoresWhatIsShown)
             }
             for (int unit : {1, 0, 1, 0})
                 SelectUnit(d, unit);
-            EXPECT_EQ(hypo->text(), c.typed ? c.typed : "70") << c.name;
-            EXPECT_EQ(Edit(d, "EditHyper")->text(), "200") << c.name;
+            EXPECT_EQ(hypo->text(), c.typed ? c.typed : "70");
+            EXPECT_EQ(Edit(d, "EditHyper")->text(), "200");
             if (c.finalUnit == 1)
                 SelectUnit(d, 1);
-            EXPECT_EQ(hypo->text(), c.hypoShown) << c.name;
+            EXPECT_EQ(hypo->text(), c.hypoShown);
             Ok(d);
         });
-        EXPECT_EQ(DB->Option().GlucoseUnit(), c.finalUnit) << c.name;
-        EXPECT_EQ(DB->Option().Hypo(), c.hypoStored) << c.name;
-        EXPECT_EQ(DB->Option().Hyper(), 200) << c.name;
+        EXPECT_EQ(DB->Option().GlucoseUnit(), c.finalUnit);
+        EXPECT_EQ(DB->Option().Hypo(), c.hypoStored);
+        EXPECT_EQ(DB->Option().Hyper(), 200);
     }
 }
 

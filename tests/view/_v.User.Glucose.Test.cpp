@@ -155,6 +155,7 @@ TEST(UserGlucoseForm, LeavingUnassignedReadingsAsksFirst)
     MsgRouter->On(RouterKey(enUserListFormOpen), counter);
 
     for (const auto& [answer, expected] : {std::pair{QMessageBox::No, 0}, std::pair{QMessageBox::Yes, 1}}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
         QString text;
         AnswerQuestion(answer, &text);
         b.Find<QToolButton>("ButtonDeleteData")->click();
@@ -176,6 +177,7 @@ TEST(UserGlucoseForm, AssignButtonsShowTheirCaptionsWholeInEveryLanguage)
         QApplication::processEvents();
         auto* group = bench.Find<QWidget>("ButtonGroupNewDevice");
         for (const char* name : {"ButtonCreateNewUser", "ButtonAddExistsUser"}) {
+            SCOPED_TRACE(name);
             auto* button = bench.Find<QToolButton>(name);
             EXPECT_GE(button->width(), button->sizeHint().width()) << name << " " << button->text().toStdString();
             EXPECT_TRUE(group->rect().contains(button->geometry())) << name << " leaves its group";

@@ -110,10 +110,11 @@ TEST_F(UserCard, LongNameAndEmailAreCutToTheCard)
     EXPECT_EQ(show(card, first, email), asked);
     EXPECT_EQ(card.width(), 300);
     for (const char* name : {"LabelUserName", "LabelEmail"}) {
+        SCOPED_TRACE(name);
         auto* label = card.findChild<TElidedLabel*>(QString::fromLatin1(name));
-        ASSERT_TRUE(label) << name;
-        EXPECT_TRUE(label->Elided()) << name;
-        EXPECT_TRUE(card.rect().contains(QRect(label->mapTo(&card, QPoint(0, 0)), label->size()))) << name;
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->Elided());
+        EXPECT_TRUE(card.rect().contains(QRect(label->mapTo(&card, QPoint(0, 0)), label->size())));
     }
     EXPECT_TRUE(Text(&card, "LabelUserName").contains(first));
     EXPECT_EQ(Text(&card, "LabelEmail"), email);

@@ -141,6 +141,7 @@ TEST(UserListForm, SavedSortOrderIsAppliedAtLoadAndTheMenuChangesIt)
         {"MenuItemLastUpdate", TvmUserList::usbLastUpdate, {"Bert", "Anna", "Hanna"}},
     };
     for (const auto& i : items) {
+        SCOPED_TRACE(i.Item);
         page.Child<QAction>(i.Item)->trigger();
         EXPECT_EQ(page.Shown(), i.Order) << i.Item;
         EXPECT_EQ(DB->Option().UsersSortBy(), i.Tag) << "saved at once";
@@ -239,10 +240,11 @@ TEST(UserListForm, ExportIconOpensTheReportOfTheClickedPerson)
 
     // Another person current, and no current row at all.
     for (const bool anotherCurrent : {true, false}) {
+        SCOPED_TRACE(anotherCurrent ? "another row current" : "no current row");
         page.Grid()->setCurrentIndex(anotherCurrent ? page.Cell("Hanna", "Name") : QModelIndex());
         TSent sent;
         Q_EMIT page.Grid()->clicked(page.Cell("Bert", "Export"));
-        EXPECT_EQ(sent.Distinct(), expected) << (anotherCurrent ? "another row current" : "no current row");
+        EXPECT_EQ(sent.Distinct(), expected);
     }
     // And by the mouse.
     TSent sent;

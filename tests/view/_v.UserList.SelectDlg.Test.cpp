@@ -100,15 +100,16 @@ TEST(UserListSelectDlg, OkLeavesTheChosenUsersID)
          }},
     };
     for (const auto& w : ways) {
+        SCOPED_TRACE(w.Name);
         MsgRouter->SetValue<int>(-5);
         bool disabledFirst = false;
         const bool answer = OpenWith([&](TvUserListSelectDlg& d) {
             disabledFirst = !d.findChild<QPushButton*>("ButtonOk")->isEnabled();
             w.Confirm(d, RowOf(d, "Bert"));
         });
-        EXPECT_TRUE(answer) << w.Name;
-        EXPECT_TRUE(disabledFirst) << w.Name;
-        EXPECT_EQ(MsgRouter->Value<int>(), bert) << w.Name;
+        EXPECT_TRUE(answer);
+        EXPECT_TRUE(disabledFirst);
+        EXPECT_EQ(MsgRouter->Value<int>(), bert);
     }
 }
 
