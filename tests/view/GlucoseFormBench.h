@@ -1,5 +1,5 @@
 #pragma once
-// The glucose forms' bench: the program's units (TUnitsBench), stored persons and meter downloads
+// The glucose forms' bench: the program's units (TUnitsFixture), stored persons and meter downloads
 // sent as the main view model sends them, and pixel helpers for the pictures of the forms.
 #include "support/GlucoseReadings.h"
 #include "framework/mMsgRouter.Keys.h"
@@ -7,7 +7,7 @@
 #include "model/_svc.DB.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "platform/DateTime.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 
 #include <QColor>
 #include <QImage>
@@ -38,7 +38,7 @@ public:
     std::vector<int> ChartIdx;
 
 private:
-    TUnitsBench FUnits;
+    TUnitsFixture FUnits;
     TMsgProc FRecorder;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
-// The glucose windows' bench: the program's units (TUnitsBench), a person or a download to show,
+// The glucose windows' bench: the program's units (TUnitsFixture), a person or a download to show,
 // and a look at what a widget painted.
 #include "support/GlucoseReadings.h"
 #include "platform/DateTime.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 
 #include <QColor>
 #include <QImage>
@@ -16,7 +16,7 @@ class QWidget;
 
 using TViewReading = TBenchReading;
 
-class TGlucoseViewBench : public TUnitsBench
+class TGlucoseViewBench : public TUnitsFixture
 {
 public:
     TGlucoseViewBench();

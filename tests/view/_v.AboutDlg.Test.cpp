@@ -3,7 +3,7 @@
 
 #include "FormBench.h"
 #include "TextsFit.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/mvw.Openers.h"
 
 #include <QApplication>
@@ -14,7 +14,7 @@
 
 TEST(AboutBox, OpenedTwiceShowsTheSameVersionAndLeavesNothingBehind)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     InstallDialogOpeners();
     QStringList versions;
     for (int i = 0; i < 2; ++i) {
@@ -38,6 +38,6 @@ TEST(AboutBox, OpenedTwiceShowsTheSameVersionAndLeavesNothingBehind)
 
 TEST(AboutBox, EveryTextIsWholeInEachLanguage)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     TextsFit::ExpectFitsInEveryLanguage([] { return std::make_unique<TvAboutDlg>(); });
 }

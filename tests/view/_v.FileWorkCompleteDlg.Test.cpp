@@ -4,7 +4,7 @@
 #include "FormBench.h"
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/mvw.Openers.h"
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
 
@@ -47,7 +47,7 @@ protected:
         MsgRouter->Notify<QString>(RouterKey(enFileWorkCompleteDlgOpen), AFile);
     }
 
-    TUnitsBench Bench;
+    TUnitsFixture Bench;
     QStringList Calls;
 };
 

@@ -8,7 +8,7 @@
 #include "TextsFit.h"
 #include "ViewReadings.h"
 #include "platform/mUtils.Desktop.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/mvw.Openers.h"
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
 #include "viewmodel/vm.Glucose.ExportDlg.h"
@@ -76,7 +76,7 @@ protected:
     static QPushButton* Ok(QWidget& d) { return d.findChild<QPushButton*>("ButtonOk"); }
     static QRadioButton* Radio(QWidget& d, const char* AName) { return d.findChild<QRadioButton*>(AName); }
 
-    TUnitsBench Bench;
+    TUnitsFixture Bench;
     QStringList Completed, Asked, Errors;
     bool Replace = false;
 

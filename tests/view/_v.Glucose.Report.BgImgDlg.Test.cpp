@@ -2,7 +2,7 @@
 
 #include "Accessible.h"
 #include "framework/mvw.Services.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/_frBgImg.h"
 #include "view/m.BgImgSentence.Picture.h"
 #include "model/m.BgImgSentence.h"
@@ -42,7 +42,7 @@ protected:
     }
     TvmBgImgDlg& Vm() { return *VMList->Get<TvmBgImgDlg>(); }
     TfrBgImg* Frame(const char* AName) { return FDialog->findChild<TfrBgImg*>(AName); }
-    TUnitsBench Bench;
+    TUnitsFixture Bench;
     std::unique_ptr<TvBgImgEditDlg> FDialog;
 };
 

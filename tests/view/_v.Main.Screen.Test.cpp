@@ -200,7 +200,7 @@ TEST(MainWindowScreen, IsFittedWhileThePasswordIsAsked)
     for (const QSize& size : kSmallScreens) {
         SCOPED_TRACE(Text(QRect(QPoint(), size)));
         const TScreenSize screen(size, kPanel);
-        TUnitsBench units;
+        TUnitsFixture units;
         DB->Option().SetPassword(QStringLiteral("Secret7"));
         DB->Option().SetPasswordUse(1);
         TvFormOwner forms;

@@ -4,7 +4,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "support/ScriptedMeter.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/mvw.Openers.h"
 #include "viewmodel/vm.Main.h"
 #include "support/TestWait.h"
@@ -92,7 +92,7 @@ TEST(MainWindowTest, MainWindowIsATopLevelWindowWithTheProgramsCaption)
 // that is gone is no longer called.
 TEST(MainWindowTest, ControllerFailureIsShownInAMessageBox)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     TvmMain& vm = *VMList->Get<TvmMain>();
     {
         TvMain main;
@@ -111,7 +111,7 @@ TEST(MainWindowTest, ControllerFailureIsShownInAMessageBox)
 
 TEST(MainWindowTest, HeaderFooterAndCableBarAreLaidOutAsDesigned)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     TvMain main;
     main.show();
     QCoreApplication::processEvents();
@@ -137,7 +137,7 @@ TEST(MainWindowTest, HeaderFooterAndCableBarAreLaidOutAsDesigned)
 // The About and Preferences buttons send their keys.
 TEST(MainWindowTest, HeaderButtonsSendTheirKeys)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     TvMain main;
     QStringList sent;
     const TMsgProc about = MakeProc([&] { sent << "about"; });
@@ -153,7 +153,7 @@ TEST(MainWindowTest, HeaderButtonsSendTheirKeys)
 
 TEST(MainWindowTest, WithoutPasswordUseTheUserListIsShownAtOnce)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     TvMain main;
     TStubPage list("TvUserListForm");   // after the window: it goes first, out of its host
     ShowAndLogin(main);
@@ -176,7 +176,7 @@ TEST(MainWindowTest, LoginHasOneCaseSensitiveTry)
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.ok ? " OK" : " Cancel"));
         TScriptedMeter meter;
-        TUnitsBench bench;
+        TUnitsFixture bench;
         UsePassword(QStringLiteral("Secret7"));
         TvMain main;
         TStubPage list("TvUserListForm");
@@ -199,7 +199,7 @@ TEST(MainWindowTest, LoginHasOneCaseSensitiveTry)
 TEST(MainWindowTest, CableNoticeBarFollowsTheCable)
 {
     TScriptedMeter meter;
-    TUnitsBench bench;
+    TUnitsFixture bench;
     TvMain main;
     ShowAndLogin(main);
     auto* bar = main.findChild<QWidget*>("PanelCP210x");
@@ -215,7 +215,7 @@ TEST(MainWindowTest, CableNoticeBarFollowsTheCable)
 
 TEST(MainWindowTest, VideoButtonIsHiddenForChinese)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     TvMain main;
     main.show();
     QCoreApplication::processEvents();
@@ -231,7 +231,7 @@ TEST(MainWindowTest, VideoButtonIsHiddenForChinese)
 
 TEST(MainWindowTest, NarrowPrimaryScreenMakesTheWindowNarrower)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     TvMain main;
     const int screen = QGuiApplication::primaryScreen()->geometry().width();
     main.resize(screen + 200, 684);
@@ -245,7 +245,7 @@ TEST(MainWindowTest, NarrowPrimaryScreenMakesTheWindowNarrower)
 // The window tells its view model whether a modal dialog is open, so a download waits for it.
 TEST(MainWindowTest, ModalDialogIsReportedToTheController)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     TvMain main;
     TvmMain& vm = *VMList->Get<TvmMain>();
     ASSERT_TRUE(vm.OnModalActive());
@@ -267,7 +267,7 @@ TEST(MainWindowTest, FailureMessageScreenshots)
     const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
     if (folder.isEmpty())
         GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
-    TUnitsBench bench;
+    TUnitsFixture bench;
     TvmMain& vm = *VMList->Get<TvmMain>();
     TvMain main;
     main.show();

@@ -9,7 +9,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/_v.Glucose.Logbook.Grid.h"
 #include "view/_v.Glucose.Logbook.h"
 #include "view/_v.Main.h"
@@ -132,7 +132,7 @@ protected:
     }
     static void Ok(QWidget& d) { QTest::mouseClick(d.findChild<QPushButton*>("ButtonOk"), Qt::LeftButton); }
 
-    TUnitsBench Bench;
+    TUnitsFixture Bench;
     QStringList Errors;
 
 private:
@@ -444,7 +444,7 @@ TEST(PreferencesNextStart, PasswordSetThenClearedInTheDialogIsAskedForOrNot)
     for (const TStep step : {TStep{true, true}, TStep{false, false}}) {
         SCOPED_TRACE(step.Lockout ? "set" : "cleared");
         {
-            TUnitsBench bench;
+            TUnitsFixture bench;
             auto* vm = VMList->Get<TvmPreferencesDlg>();
             vm->SetOnOpen([&] {
                 TvPreferencesDlg dialog;
@@ -461,7 +461,7 @@ TEST(PreferencesNextStart, PasswordSetThenClearedInTheDialogIsAskedForOrNot)
             MsgRouter->Notify(RouterKey(enPreferencesDlgOpen));
             vm->SetOnOpen(nullptr);
         }
-        TUnitsBench next;   // the next start, in the same data folder
+        TUnitsFixture next;   // the next start, in the same data folder
         TvMain main;
         TvFormWidget list(nullptr, QStringLiteral("TvUserListForm"));
         QSignalSpy refused(&main, &TvMain::LoginRefused);

@@ -6,7 +6,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "model/m.Preference.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/_v.Glucose.Analyser.h"
 #include "view/_v.Glucose.Chart.h"
 #include "view/_v.Glucose.Logbook.h"
@@ -58,7 +58,7 @@ struct TPageBench
         return stack ? stack->currentWidget() : nullptr;
     }
 
-    TUnitsBench Units;
+    TUnitsFixture Units;
     std::unique_ptr<TvGlucoseTabView> Tab;
     std::unique_ptr<TvGlucoseSingleView> Single;
     std::unique_ptr<TvGlucoseLogbook> Logbook;

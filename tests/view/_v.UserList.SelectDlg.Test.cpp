@@ -5,7 +5,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "support/OtherProgram.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "support/UserFixture.h"
 #include "TextsFit.h"
 #include "viewmodel/vm.UserList.SelectDlg.h"
@@ -30,7 +30,7 @@ struct TBench
 {
     TBench() { InstallDialogOpeners(); }
     ~TBench() { RemoveDialogOpeners(); }
-    TUnitsBench Units;
+    TUnitsFixture Units;
 };
 
 // Runs AWork on the dialog once it is shown, then the router's answer.

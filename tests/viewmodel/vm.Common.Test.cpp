@@ -3,7 +3,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "model/m.Preference.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "viewmodel/vm.Common.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ public:
 struct TBench
 {
     TBench() { MsgRouter->On(RouterKey(enLanguageChanged), Counter); }
-    TUnitsBench Units;
+    TUnitsFixture Units;
     int LanguageChanges = 0;
     TMsgProc Counter = MakeProc([this] { ++LanguageChanges; });
 };

@@ -2,7 +2,7 @@
 
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +93,7 @@ void Assign(TBgImgSentence& ABand, const QByteArray& APicture)
 class BgImgDlg : public ::testing::Test
 {
 protected:
-    TUnitsBench Bench;
+    TUnitsFixture Bench;
     TvmBgImgDlg& Vm() { return *VMList->Get<TvmBgImgDlg>(); }
     // Runs the editor's executor with AEdit standing in for the person's edits.
     bool OpenEditor(std::function<bool()> AEdit)

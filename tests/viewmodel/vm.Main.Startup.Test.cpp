@@ -4,7 +4,7 @@
 #include "framework/mProgramFolder.h"
 #include "framework/mvw.Services.h"
 #include "model/svc.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "viewmodel/vm.Main.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 TEST(MainStartup, ServicesDataModulesAndTheInjectedDevicesAreThereAndGoneAfter)
 {
     {
-        TUnitsBench bench;
+        TUnitsFixture bench;
         ASSERT_TRUE(Log && MsgRouter);
         EXPECT_NO_THROW(PreferencePDF());
         EXPECT_NO_THROW(PreferenceChart());

@@ -6,7 +6,7 @@
 #include "model/_svc.i18n.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "viewmodel/vm.User.EditDlg.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ struct TBench
     }
     static TvmUserEditDlg& Vm() { return *VMList->Get<TvmUserEditDlg>(); }
 
-    TUnitsBench Units;
+    TUnitsFixture Units;
     std::vector<bool> Opened;
     std::vector<int> Updated;
     TMsgProc Recorder = MakeProc([this] { Updated.push_back(MsgRouter->Value<int>()); });

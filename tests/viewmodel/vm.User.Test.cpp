@@ -8,7 +8,7 @@
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "viewmodel/vm.User.Info.h"
 #include "viewmodel/vm.User.h"
 
@@ -80,7 +80,7 @@ void SetLanguage(TI18nCode ACode, TDateFormat AFormat)
 
 TEST(UserViewModel, TextsOfTheFields)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     SetLanguage(TI18nCode::icEnglish, TDateFormat::dfYMD);
     TvmUserUnderTest vm;
     EXPECT_FALSE(vm.UserAssgiend());
@@ -121,7 +121,7 @@ TEST(UserViewModel, TextsOfTheFields)
 
 TEST(UserViewModel, TargetsFollowTheDisplayUnitAndLanguage)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     TvmUserUnderTest vm;
     vm.Hold(SampleUser());
     struct TCase { TI18nCode language; int unit; QString target; };
@@ -140,7 +140,7 @@ TEST(UserViewModel, TargetsFollowTheDisplayUnitAndLanguage)
 
 TEST(UserViewModel, TargetWritesConvertToMgdLAndRefuseWhatIsNoNumber)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     SetLanguage(TI18nCode::icEnglish, TDateFormat::dfYMD);
     TvmUserUnderTest vm;
     struct TCase { int unit; QString text; bool raises; int stored; };
@@ -167,7 +167,7 @@ TEST(UserViewModel, TargetWritesConvertToMgdLAndRefuseWhatIsNoNumber)
 
 TEST(UserViewModel, DevicesByIndex)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     SetLanguage(TI18nCode::icEnglish, TDateFormat::dfYMD);
     TvmUserUnderTest vm;
     auto user = SampleUser();
@@ -192,7 +192,7 @@ TEST(UserViewModel, DevicesByIndex)
 
 TEST(UserViewModel, ThePlainInstanceIsRegisteredWithThePreferencesHook)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     TvmUser* plain = VMList->Get<TvmUser>();
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(plain->UserAssgiend());
@@ -208,7 +208,7 @@ TEST(UserViewModel, ThePlainInstanceIsRegisteredWithThePreferencesHook)
 
 TEST(UserInfoViewModel, FollowsTheMessagesOfTheRouter)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     SetLanguage(TI18nCode::icEnglish, TDateFormat::dfYMD);
     auto stored = SampleUser();
     stored->Devices().push_back(Device(0x24, kNfcIDCode));
@@ -243,7 +243,7 @@ TEST(UserInfoViewModel, FollowsTheMessagesOfTheRouter)
 
 TEST(UserInfoViewModel, ASavedUserIsLoadedAfresh)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     auto stored = SampleUser();
     const int id = Store(*stored);
     TvmUserInfo& vm = *VMList->Get<TvmUserInfo>();

@@ -5,7 +5,7 @@
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
 #include "model/m.i18n.Common.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "support/UserFixture.h"
 #include "viewmodel/vm.UserList.Form.h"
 #include "viewmodel/vm.UserList.Provider.h"
@@ -69,7 +69,7 @@ TEST(UserListProvider, LastUpdateSortsByTheDateInEveryDateFormat)
         const QString previous = QDir::currentPath();
         QDir::setCurrent(folder);
         {
-        TUnitsBench bench;
+        TUnitsFixture bench;
         DB->Option().SetDateFormat(TDateFormatHelper::ToInteger(f.Format));
         DB->OptionUpdate();
         i18n->LocalInfosAssign();
@@ -88,7 +88,7 @@ TEST(UserListProvider, LastUpdateSortsByTheDateInEveryDateFormat)
 
 TEST(UserListProvider, NameAndDataCountSortByTheirValues)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     StoreAcrossYears();
     TGrid grid;
     EXPECT_EQ(grid.SortedBy("Name"), (QStringList{"alma", "Bo", "Carl", "Dora", "Eva"})) << "regardless of case";
@@ -97,7 +97,7 @@ TEST(UserListProvider, NameAndDataCountSortByTheirValues)
 
 TEST(UserListProvider, IconCellsAreStoredAndResetByAssign)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     StoreAcrossYears();
     TGrid grid;
     const int edit = grid.Provider->FieldIndex("Edit"), name = grid.Provider->FieldIndex("Name");
@@ -116,7 +116,7 @@ TEST(UserListProvider, IconCellsAreStoredAndResetByAssign)
 
 TEST(UserListProvider, DialogFieldsShowTheBirthdateAndSortByIt)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     StorePerson({"Anna", "A", 0, {}, "1990-12-01 00:00:00.000"});
     StorePerson({"Bert", "B", 0, {}, "1985-02-03 00:00:00.000"});
     StorePerson({"Cleo", "C", 0, {}, "2001-06-30 00:00:00.000"});

@@ -5,7 +5,7 @@
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
 #include "model/m.db.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "support/UserFixture.h"
 #include "viewmodel/vm.UserList.Form.h"
 #include "viewmodel/vm.UserList.SelectDlg.h"
@@ -56,7 +56,7 @@ int IndexOf(const TvmUserList& AList, int AID)
 
 TEST(UserList, ReadsNamesCountsAndTheLatestSynchronisation)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     const int anna = StorePerson({"Anna", "Berg", 3, {EncodeDateTime(2023, 5, 1, 9, 0, 0, 0), EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)},
                                   "1980-07-14 00:00:00.000"});
     const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
@@ -82,17 +82,17 @@ TEST(UserList, ReadsNamesCountsAndTheLatestSynchronisation)
 TEST(UserList, SortKeyIsSavedAtOnce)
 {
     {
-        TUnitsBench bench;
+        TUnitsFixture bench;
         EXPECT_EQ(Page().UserSortBy(), TvmUserList::usbLastUpdate) << "the default";
         Page().SetUserSortBy(TvmUserList::usbDataCount);
     }
-    TUnitsBench again;
+    TUnitsFixture again;
     EXPECT_EQ(Page().UserSortBy(), TvmUserList::usbDataCount) << "it survives a restart";
 }
 
 TEST(UserList, PreferencesReachThePageOnly)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     int page = 0, dialog = 0;
     Page().SetOnPreferencesChanged([&] { ++page; });
     Dialog().SetOnPreferencesChanged([&] { ++dialog; });
@@ -105,7 +105,7 @@ TEST(UserList, PreferencesReachThePageOnly)
 
 TEST(UserList, OperationsSendTheirMessagesWithTheUsersID)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     StorePerson({"Anna", "Berg", 0, {}, ""});
     const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
     Page().LoadList();
@@ -136,7 +136,7 @@ TEST(UserList, OperationsSendTheirMessagesWithTheUsersID)
 
 TEST(UserList, DeleteRemovesThePersonWithMetersAndReadings)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     const int anna = StorePerson({"Anna", "Berg", 4, {EncodeDateTime(2024, 1, 2, 0, 0, 0, 0), EncodeDateTime(2024, 1, 3, 0, 0, 0, 0)}, ""});
     const int bert = StorePerson({"Bert", "Nyman", 2, {EncodeDateTime(2024, 1, 2, 0, 0, 0, 0)}, ""});
     Page().LoadList();
@@ -152,7 +152,7 @@ TEST(UserList, DeleteRemovesThePersonWithMetersAndReadings)
 
 TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     const int anna = StorePerson({"Anna", "Berg", 2, {}, ""});
     Page().LoadList();
     const int a = IndexOf(Page(), anna);
@@ -190,7 +190,7 @@ TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
 
 TEST(UserList, SelectionDialogAnswersOnlyWhenConfirmed)
 {
-    TUnitsBench bench;
+    TUnitsFixture bench;
     StorePerson({"Anna", "Berg", 0, {}, ""});
     const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
 

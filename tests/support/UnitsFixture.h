@@ -4,7 +4,7 @@
 // TDB and Ti18n in the data folder, as the program makes them. All of it is torn down in exactly the
 // reverse order when the bench goes.
 //
-//     TUnitsBench bench;                          // one per test, on the stack
+//     TUnitsFixture bench;                          // one per test, on the stack
 //     bench.Devices->AddCable(meter.SlavePath()); // devices arrive through the test source
 //     VMList->Get<TvmMain>() ... DB->Option() ... // everything as in the running program
 //
@@ -21,16 +21,16 @@
 
 #include <memory>
 
-class TUnitsBench
+class TUnitsFixture
 {
 public:
     // ALinks: the links the device socket makes (the real cable and reader links when none).
     // ASystemCode: the language a first start takes its default settings from (English).
-    explicit TUnitsBench(TDeviceSocket::TLinkFactory ALinks = nullptr,
+    explicit TUnitsFixture(TDeviceSocket::TLinkFactory ALinks = nullptr,
                          int ASystemCode = TI18nCodeHelper::ToInteger(TI18nCode::icEnglish));
-    ~TUnitsBench();
-    TUnitsBench(const TUnitsBench&) = delete;
-    TUnitsBench& operator=(const TUnitsBench&) = delete;
+    ~TUnitsFixture();
+    TUnitsFixture(const TUnitsFixture&) = delete;
+    TUnitsFixture& operator=(const TUnitsFixture&) = delete;
 
     TDeviceSocket& Socket() const;
     TDB& Db() const { return *FDB; }
