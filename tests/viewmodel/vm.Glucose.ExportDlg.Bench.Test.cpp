@@ -1,6 +1,6 @@
 // Exporting 50,000 readings to each format: the figures are printed; the bound only catches a
 // writer that went quadratic.
-#include "viewmodel/ExportBench.h"
+#include "viewmodel/ExportFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,7 +12,7 @@
 
 TEST(GlucoseExportBench, FiftyThousandReadingsToEachFormat)
 {
-    TExportBench b;
+    TExportFixture b;
     std::vector<TReading> readings;
     const TDateTime start = EncodeDateTime(2020, 1, 1, 0, 0, 0, 0);
     for (int i = 0; i < 50000; ++i)

@@ -1,6 +1,6 @@
 // Both export formats written through the export view model, byte for byte against documents built
 // here from the formats' line tables, in English, Korean and Finnish.
-#include "viewmodel/ExportBench.h"
+#include "viewmodel/ExportFixture.h"
 #include "viewmodel/vm.Glucose.ExportDlg.Excel.h"
 
 #include <QDir>
@@ -107,7 +107,7 @@ class ExportGolden : public ::testing::TestWithParam<TGolden>
 TEST_P(ExportGolden, CsvAndSpreadsheetMatchTheFormats)
 {
     const TGolden& g = GetParam();
-    TExportBench b(g.Language);
+    TExportFixture b(g.Language);
     b.SetSettings(g.Unit, 70, 180);
     b.ShowDownload(FourReadings());
     const QString csv = QDir::currentPath() + "/out/readings.csv";

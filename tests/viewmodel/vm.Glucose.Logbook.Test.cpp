@@ -4,7 +4,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/m.Measurements.Glucose.Common.h"
-#include "viewmodel/GlucoseBench.h"
+#include "viewmodel/GlucoseFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ TEST(LogbookPatterns, UnreadableTargetsMatchOnlyLoOrHi)
 
 TEST(Logbook, PatternsFollowTheShownTargetsAndUnit)
 {
-    TGlucoseBench b(3);   // Finnish: decimal comma
+    TGlucoseFixture b(3);   // Finnish: decimal comma
     b.SetSettings(1, 70, 180);
     const int id = b.StoreUser({{March(1), 70}}, 71, 180);
     b.ShowUser(id);
@@ -120,7 +120,7 @@ TEST(Logbook, PatternsFollowTheShownTargetsAndUnit)
 
 TEST(Logbook, IndexesTravelBetweenLogbookAndChart)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     int found = -1;
     b.Logbook().SetOnFindIdx([&](int idx) { found = idx; });
     b.Logbook().FindInChart(3);
@@ -131,7 +131,7 @@ TEST(Logbook, IndexesTravelBetweenLogbookAndChart)
 
 TEST(Logbook, UnitChangeHookRunsOnlyWithReadings)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     int changes = 0;
     b.Logbook().SetOnGlucoseUnitChanged([&] { ++changes; });
     MsgRouter->Notify(RouterKey(enPreferencesChanged));

@@ -2,7 +2,7 @@
 
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
-#include "viewmodel/GlucoseBench.h"
+#include "viewmodel/GlucoseFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ struct TChartBench
     ~TChartBench() { VMList->Remove<TvmGlucoseReportDlgChart>(); }
     TvmGlucoseReportDlgChart& Vm() { return *VMList->Get<TvmGlucoseReportDlgChart>(); }
     void Begin() { MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin)); }
-    TGlucoseBench Glucose;
+    TGlucoseFixture Glucose;
 };
 
 // Three pre-meal readings among eight, two of them below the range and one above.

@@ -7,7 +7,7 @@
 #include "model/_svc.DB.h"
 #include "model/m.BgImgSentence.Common.h"
 #include "view/m.BgImgSentence.Bitmap.h"
-#include "viewmodel/GlucoseBench.h"
+#include "viewmodel/GlucoseFixture.h"
 #include "viewmodel/vm.Glucose.Report.BgImgDlg.h"
 #include "viewmodel/vm.Glucose.ReportDlg.Chart.h"
 
@@ -61,7 +61,7 @@ public:
     }
     TvmGlucoseReportDlg& Vm() const { return *VMList->Get<TvmGlucoseReportDlg>(); }
 
-    TGlucoseBench Glucose;   // first: the registries the view model needs
+    TGlucoseFixture Glucose;   // first: the registries the view model needs
     int Ends = 0;
 
 private:

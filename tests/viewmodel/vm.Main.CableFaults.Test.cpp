@@ -1,6 +1,6 @@
 // The controller against a cable meter that misbehaves: a download that is not whole and intact
 // stores nothing and changes nothing, and the meter's next call is read whole, never given a new ID.
-#include "MainBench.h"
+#include "MainFixture.h"
 
 #include "device/mSocket.CP210x.h"
 #include "model/m.db.h"
@@ -78,7 +78,7 @@ struct TFaultBench
     }
 
     TOwnFolder Folder;
-    TMainBench B;
+    TMainFixture B;
     int UserID = 0;
 };
 

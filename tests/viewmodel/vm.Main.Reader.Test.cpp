@@ -1,6 +1,6 @@
 // The meter-transaction controller against the simulated NFC reader library: the device socket
 // with its real reader link and worker thread, a real database, the router.
-#include "MainBench.h"
+#include "MainFixture.h"
 
 #include "device/SimReader.h"
 #include "framework/mUtils.h"
@@ -49,7 +49,7 @@ struct TReaderBench
     }
 
     SimReader Sim;   // before the bench, so the link loads the simulated library
-    TMainBench B;
+    TMainFixture B;
     int Tag = 0;
 };
 

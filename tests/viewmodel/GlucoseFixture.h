@@ -19,12 +19,12 @@ class Ti18n;
 
 using TReading = TBenchReading;
 
-class TGlucoseBench
+class TGlucoseFixture
 {
 public:
     // ALanguage: the interface language code of the settings row (1 English, 3 Finnish, ...).
-    explicit TGlucoseBench(int ALanguage = 1);
-    ~TGlucoseBench();
+    explicit TGlucoseFixture(int ALanguage = 1);
+    ~TGlucoseFixture();
 
     TvmGlucoseLogbook& Logbook() const;
     TvmGlucoseChart& Chart() const;

@@ -17,12 +17,12 @@
 #include <utility>
 #include <vector>
 
-class TMainBench
+class TMainFixture
 {
 public:
     // ALinks: the links the device socket makes (the real cable and reader links when none).
-    explicit TMainBench(TDeviceSocket::TLinkFactory ALinks = nullptr);
-    ~TMainBench();
+    explicit TMainFixture(TDeviceSocket::TLinkFactory ALinks = nullptr);
+    ~TMainFixture();
 
     TvmMain& Main() const;
     TDeviceSocket& Socket() const;
