@@ -1,6 +1,6 @@
 #include "view/_frDate.h"
 
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 #include "view/mvw.vForm.Helpers.h"
@@ -30,7 +30,7 @@ void Choose(TfrDate& AFrame, const QString& AYear, int AMonthIndex, const QStrin
 
 TEST(DatePicker, ListsFollowTheShortDateFormat)
 {
-    TFormBench bench;
+    TFormFixture bench;
     struct TCase { QString format; QChar separator; std::vector<const char*> leftToRight; };
     const TCase cases[] = {
         {"dd/mm/yyyy", u'/', {"ComboBoxD", "ComboBoxM", "ComboBoxY"}},
@@ -59,7 +59,7 @@ TEST(DatePicker, ListsFollowTheShortDateFormat)
 
 TEST(DatePicker, ValidOnlyForADateThatExists)
 {
-    TFormBench bench;
+    TFormFixture bench;
     TfrDate frame;
     EXPECT_FALSE(frame.Validate());
     EXPECT_EQ(frame.Date(), TfrDate::NoDate);
@@ -94,7 +94,7 @@ TEST(DatePicker, ValidOnlyForADateThatExists)
 
 TEST(DatePicker, SetDateShowsTheDateOrNothing)
 {
-    TFormBench bench;
+    TFormFixture bench;
     TfrDate frame;
     int changes = 0;
     frame.SetOnChange([&] { ++changes; });

@@ -5,7 +5,7 @@
 #include "Accessible.h"
 
 #include "framework/mvw.Services.h"
-#include "view/GlucoseViewBench.h"
+#include "view/GlucoseViewFixture.h"
 #include "view/_frDateNavigator.PeriodDlg.h"
 #include "viewmodel/vm.Glucose.Chart.h"
 
@@ -222,7 +222,7 @@ TEST(DateNavigatorFrame, RealDialogTakesACustomPeriod)
 // navigator without hooks into it.
 TEST(DateNavigatorFrame, MirrorsTheChartsNavigator)
 {
-    TGlucoseViewBench bench;
+    TGlucoseViewFixture bench;
     bench.SetSettings(0, 70, 180, 7);
     TvmGlucoseChart& chart = *VMList->Get<TvmGlucoseChart>();
     {

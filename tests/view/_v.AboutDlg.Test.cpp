@@ -1,7 +1,7 @@
 // The About box: the compiled-in version, and every text whole in each language.
 #include "view/_v.AboutDlg.h"
 
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "TextsFit.h"
 #include "support/UnitsFixture.h"
 #include "view/mvw.Openers.h"
@@ -26,7 +26,7 @@ TEST(AboutBox, OpenedTwiceShowsTheSameVersionAndLeavesNothingBehind)
             d->close();
         });
         MsgRouter->Notify(QString::fromLatin1("id_open_about_dlg"));
-        TFormBench::Flush();
+        TFormFixture::Flush();
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_EQ(qobject_cast<TvAboutDlg*>(w), nullptr) << "a dialog was left behind";
     }

@@ -1,7 +1,7 @@
 // The file-complete dialog: the path shortened in the middle, and what each button does.
 #include "view/_v.FileWorkCompleteDlg.h"
 
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "support/UnitsFixture.h"
@@ -31,7 +31,7 @@ protected:
     ~FileWorkComplete() override
     {
         RemoveDialogOpeners();
-        TFormBench::FreeTopLevels();
+        TFormFixture::FreeTopLevels();
     }
 
     // Sends the router key; AWork runs inside the modal dialog.

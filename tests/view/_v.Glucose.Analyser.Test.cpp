@@ -2,7 +2,7 @@
 // items with their dates, the counters, and the period a report forces.
 #include "view/_v.Glucose.Analyser.h"
 
-#include "GlucoseFormBench.h"
+#include "GlucoseFormFixture.h"
 #include "framework/mGrid.Model.h"
 #include "view/_v.Glucose.Analyser.Grid.h"
 
@@ -39,7 +39,7 @@ protected:
     QComboBox* Combo() const { return Form->ComboBoxPeriodType(); }
     QLabel* Label(const char* AName) const { return Form->findChild<QLabel*>(AName); }
 
-    TGlucoseFormBench Bench;
+    TGlucoseFormFixture Bench;
     std::unique_ptr<TvGlucoseAnalyser> Form;
 };
 

@@ -3,7 +3,7 @@
 // statistics' "Graph" item follows; the value axis keeps its labels whole at every height.
 #include "view/_v.Glucose.Chart.h"
 
-#include "GlucoseFormBench.h"
+#include "GlucoseFormFixture.h"
 #include "TextsFit.h"
 #include "framework/mGrid.Model.h"
 #include "model/m.Preference.h"
@@ -34,7 +34,7 @@ namespace {
 // The start-up forms in the program's order, with the readings page that docks them.
 struct TProgramForms
 {
-    TGlucoseFormBench Bench;
+    TGlucoseFormFixture Bench;
     std::unique_ptr<TvGlucoseTabView> Tab = std::make_unique<TvGlucoseTabView>();
     std::unique_ptr<TvGlucoseSingleView> Single = std::make_unique<TvGlucoseSingleView>();
     std::unique_ptr<TvGlucoseLogbook> Logbook = std::make_unique<TvGlucoseLogbook>();
@@ -193,7 +193,7 @@ TEST(ChartNavigator, ALogbookRowMovesTheChartToItsPageWithTheCalloutAndTheGraphI
 
 TEST(ChartNavigator, ValueAxisLabelsStayWholeAtEveryHeight)
 {
-    TGlucoseFormBench bench;
+    TGlucoseFormFixture bench;
     for (const int unit : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "unit " << unit);
         bench.SetSettings(unit, 70, 180, 14);

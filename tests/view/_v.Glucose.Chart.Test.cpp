@@ -4,7 +4,7 @@
 #include "framework/mMsgRouter.Keys.h"
 
 #include "Accessible.h"
-#include "GlucoseFormBench.h"
+#include "GlucoseFormFixture.h"
 #include "view/_v.Glucose.Chart.Callout.h"
 #include "view/_v.Glucose.Chart.Plot.h"
 
@@ -51,7 +51,7 @@ protected:
     }
     void Hover(int AIndex) { Form->ChartMouseMove(InChart(AIndex).x(), InChart(AIndex).y()); }
 
-    TGlucoseFormBench Bench;
+    TGlucoseFormFixture Bench;
     std::unique_ptr<TvGlucoseChart> Form;
 };
 

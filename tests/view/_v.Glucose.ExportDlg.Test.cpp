@@ -4,7 +4,7 @@
 #include "framework/mMsgRouter.Keys.h"
 
 #include "Accessible.h"
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "TextsFit.h"
 #include "ViewReadings.h"
 #include "platform/mUtils.Desktop.h"
@@ -56,7 +56,7 @@ protected:
         TvGlucoseExportDlg::ShowError = FError;
         MsgRouter->RemoveHandler(RouterKey(enFileWorkCompleteDlgOpen), FRecorder);
         RemoveDialogOpeners();
-        TFormBench::FreeTopLevels();
+        TFormFixture::FreeTopLevels();
     }
 
     // Opens the export as a page does; ABody works the dialog, which then has ended or not.

@@ -5,7 +5,7 @@
 #include "framework/mGrid.Model.h"
 #include "framework/mvw.Services.h"
 #include "TextsFit.h"
-#include "view/GlucoseViewBench.h"
+#include "view/GlucoseViewFixture.h"
 #include "view/_v.Glucose.Chart.Callout.h"
 #include "view/_v.Glucose.Chart.Plot.h"
 #include "view/_v.Glucose.Chart.h"
@@ -90,7 +90,7 @@ void ClickHeader(TvGlucoseLogbook& form, int ASection)
 
 struct TLogbookFixture
 {
-    TGlucoseViewBench Bench;
+    TGlucoseViewFixture Bench;
     TvGlucoseLogbook Form;
     TLogbookFixture() { Form.resize(520, 700); }
 };

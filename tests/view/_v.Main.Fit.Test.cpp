@@ -3,7 +3,7 @@
 // window keeps its width and its texts stay whole.
 #include "view/_v.Main.h"
 
-#include "GlucoseFormBench.h"
+#include "GlucoseFormFixture.h"
 #include "ProgramWindows.h"
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"

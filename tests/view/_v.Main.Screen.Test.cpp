@@ -4,7 +4,7 @@
 // person must see and click lies whole in the window.
 #include "view/_v.Main.h"
 
-#include "GlucoseFormBench.h"
+#include "GlucoseFormFixture.h"
 #include "ProgramWindows.h"
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"

@@ -3,7 +3,7 @@
 #include "view/_v.PreferencesDlg.h"
 
 #include "Accessible.h"
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "TextsFit.h"
 #include "ViewReadings.h"
 #include "framework/mMsgRouter.Keys.h"
@@ -89,7 +89,7 @@ protected:
     {
         TvPreferencesDlg::ShowError = FError;
         RemoveDialogOpeners();
-        TFormBench::FreeTopLevels();
+        TFormFixture::FreeTopLevels();
     }
 
     // Opens the dialog as the main window's button does; ABody works it.

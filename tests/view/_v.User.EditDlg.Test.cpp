@@ -1,7 +1,7 @@
 #include "view/_v.User.EditDlg.h"
 
 #include "Accessible.h"
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "support/OtherProgram.h"
@@ -55,7 +55,7 @@ protected:
     UserEditDialog() { VMList->Add(std::make_unique<TvmUserEditDlg>()); }
     ~UserEditDialog() override
     {
-        TFormBench::FreeTopLevels();
+        TFormFixture::FreeTopLevels();
         VMList->Remove<TvmUserEditDlg>();
     }
     static TvmUserEditDlg& Vm() { return *VMList->Get<TvmUserEditDlg>(); }
@@ -76,7 +76,7 @@ protected:
             QCoreApplication::processEvents();
     }
 
-    TFormBench Bench{true};
+    TFormFixture Bench{true};
 };
 
 bool Mark(QWidget* ADlg, const char* AName) { return ADlg->findChild<TgImgEnable*>(AName)->Value(); }

@@ -1,6 +1,6 @@
 #include "view/_v.User.Info.h"
 
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "platform/DateTime.h"
@@ -35,10 +35,10 @@ protected:
     UserCard() { VMList->Add(std::make_unique<TvmUserInfo>()); }
     ~UserCard() override
     {
-        TFormBench::FreeTopLevels();
+        TFormFixture::FreeTopLevels();
         VMList->Remove<TvmUserInfo>();
     }
-    TFormBench Bench{true};
+    TFormFixture Bench{true};
 };
 
 } // namespace

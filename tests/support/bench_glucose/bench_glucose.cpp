@@ -11,7 +11,7 @@
 #include "model/_svc.DB.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "support/BenchLine.h"
-#include "view/GlucoseViewBench.h"
+#include "view/GlucoseViewFixture.h"
 #include "view/_frDateNavigator.h"
 #include "view/_v.Glucose.Analyser.h"
 #include "view/_v.Glucose.Chart.h"
@@ -137,7 +137,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
 
-    TGlucoseViewBench bench;
+    TGlucoseViewFixture bench;
     bench.SetSettings(0, 70, 180, 14);
     constexpr int kSmall = 50000, kLarge = 500000;
     QElapsedTimer t;

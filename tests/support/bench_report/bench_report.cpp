@@ -5,7 +5,7 @@
 #include "support/BenchLine.h"
 #include "framework/mvw.Services.h"
 #include "platform/mUtils.Desktop.h"
-#include "view/GlucoseViewBench.h"
+#include "view/GlucoseViewFixture.h"
 #include "view/_v.Glucose.Chart.h"
 #include "view/_v.Glucose.ReportDlg.Chart.h"
 #include "view/_v.Glucose.ReportDlg.h"
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     QDir().mkpath(QStringLiteral("docs"));
     SetPublicDocumentsFolder(QDir::current().absoluteFilePath(QStringLiteral("docs")));
 
-    TGlucoseViewBench bench;
+    TGlucoseViewFixture bench;
     bench.SetSettings(0, 70, 180, 14);
     // Twelve readings a day, as many days as it takes.
     std::vector<TViewReading> readings = Months((count + 359) / 360, 12);

@@ -1,7 +1,7 @@
 // Times the glucose views over 50,000 readings: the first fill of a person's readings and a page
 // change, first through the view models alone (chart, logbook, statistics), then with the chart
 // and statistics windows drawn offscreen.
-#include "GlucoseFormBench.h"
+#include "GlucoseFormFixture.h"
 #include "support/GlucoseReadings.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
@@ -80,7 +80,7 @@ std::vector<double> PageChanges(TvmGlucoseChart& AChart, const std::function<voi
     return times;
 }
 
-void ViewModels(TGlucoseFormBench& ABench, int AUser, const std::vector<TFormReading>& AReadings)
+void ViewModels(TGlucoseFormFixture& ABench, int AUser, const std::vector<TFormReading>& AReadings)
 {
     auto& chart = *VMList->Get<TvmGlucoseChart>();
     std::vector<double> fills;
@@ -106,7 +106,7 @@ void ViewModels(TGlucoseFormBench& ABench, int AUser, const std::vector<TFormRea
     analyser.SetPeriodType(0);
 }
 
-void Windows(TGlucoseFormBench& ABench, int AUser)
+void Windows(TGlucoseFormFixture& ABench, int AUser)
 {
     auto chartForm = std::make_unique<TvGlucoseChart>();
     auto analyserForm = std::make_unique<TvGlucoseAnalyser>();
@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     QDir::setCurrent(dir.path());
 
     const std::vector<TFormReading> readings = Readings();
-    TGlucoseFormBench bench;
+    TGlucoseFormFixture bench;
     bench.SetSettings(0, 70, 180, 14);
     int user = 0;
     std::printf("storing %d readings: %.0f ms\n", kReadings, Ms([&] { user = bench.StoreUser(readings); }));

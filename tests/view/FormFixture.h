@@ -19,10 +19,10 @@
 
 #include <memory>
 
-class TFormBench
+class TFormFixture
 {
 public:
-    explicit TFormBench(bool ALocalisation = false)
+    explicit TFormFixture(bool ALocalisation = false)
     {
         LogInitialize();
         ServicesInitialize();
@@ -36,7 +36,7 @@ public:
         }
         InstallDialogOpeners();
     }
-    ~TFormBench()
+    ~TFormFixture()
     {
         RemoveDialogOpeners();
         FreeTopLevels();

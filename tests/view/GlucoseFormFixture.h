@@ -21,11 +21,11 @@ using TFormReading = TBenchReading;
 // Day d of March 2024 (the 4th is a Monday) at h:m.
 inline TDateTime MarchAt(int ADay, int AHour = 12, int AMinute = 0) { return EncodeDateTime(2024, 3, ADay, AHour, AMinute, 0, 0); }
 
-class TGlucoseFormBench
+class TGlucoseFormFixture
 {
 public:
-    TGlucoseFormBench();
-    ~TGlucoseFormBench();
+    TGlucoseFormFixture();
+    ~TGlucoseFormFixture();
 
     // Settings: unit 0 mg/dL, 1 mmol/L; targets in mg/dL; days per chart page.
     void SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod = 14);

@@ -16,11 +16,11 @@ class QWidget;
 
 using TViewReading = TBenchReading;
 
-class TGlucoseViewBench : public TUnitsFixture
+class TGlucoseViewFixture : public TUnitsFixture
 {
 public:
-    TGlucoseViewBench();
-    ~TGlucoseViewBench();
+    TGlucoseViewFixture();
+    ~TGlucoseViewFixture();
 
     // Settings: unit 0 mg/dL, 1 mmol/L; targets in mg/dL; days per chart page.
     void SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod = 14);
