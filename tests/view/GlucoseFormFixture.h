@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-using TFormReading = TBenchReading;
+using TFormReading = TFixtureReading;
 
 // Day d of March 2024 (the 4th is a Monday) at h:m.
 inline TDateTime MarchAt(int ADay, int AHour = 12, int AMinute = 0) { return EncodeDateTime(2024, 3, ADay, AHour, AMinute, 0, 0); }

@@ -14,7 +14,7 @@
 
 class QWidget;
 
-using TViewReading = TBenchReading;
+using TViewReading = TFixtureReading;
 
 class TGlucoseViewFixture : public TUnitsFixture
 {

@@ -436,7 +436,7 @@ TEST(GlucoseLogbookForm, ColumnsFitTheListWithoutAHorizontalScrollBar)
     const TextsFit::TProgramStyle style;
     TLogbookFixture f;
     f.Bench.SetSettings(0, 70, 180);
-    std::vector<TBenchReading> few, many;
+    std::vector<TFixtureReading> few, many;
     for (int i = 0; i < 40; ++i)
         (i < 4 ? few : many).push_back({March(1 + i / 3, 7 + 5 * (i % 3)), 100 + i, 16});
     many.insert(many.begin(), few.begin(), few.end());
@@ -444,7 +444,7 @@ TEST(GlucoseLogbookForm, ColumnsFitTheListWithoutAHorizontalScrollBar)
     for (const int language : {1, 3}) {
         SCOPED_TRACE(TextsFit::kLanguages[language]);
         TextsFit::SwitchLanguage(language);
-        for (const std::vector<TBenchReading>* readings : {&few, &many}) {
+        for (const std::vector<TFixtureReading>* readings : {&few, &many}) {
             SCOPED_TRACE(readings->size());
             f.Bench.ShowUser(f.Bench.StoreUser(*readings));
             for (const int width : {373, f.Form.minimumSizeHint().width()}) {

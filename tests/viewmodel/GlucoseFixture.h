@@ -17,7 +17,7 @@
 class TDB;
 class Ti18n;
 
-using TReading = TBenchReading;
+using TReading = TFixtureReading;
 
 class TGlucoseFixture
 {

@@ -23,9 +23,9 @@ namespace {
 const QString kDatabase = QStringLiteral("db.s3db");
 
 // Eight readings a day, oldest first.
-std::vector<TBenchReading> Readings(int ACount, TDateTime AFirst)
+std::vector<TFixtureReading> Readings(int ACount, TDateTime AFirst)
 {
-    std::vector<TBenchReading> out;
+    std::vector<TFixtureReading> out;
     out.reserve(static_cast<size_t>(ACount));
     static const int kEvents[] = {0, 0x10, 0x20, 0x02};
     for (int i = 0; i < ACount; ++i)
