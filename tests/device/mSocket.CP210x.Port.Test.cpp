@@ -10,9 +10,9 @@
 
 namespace {
 
-struct TBench
+struct TFixture
 {
-    explicit TBench(TPacketScenario scenario = psReadMeasurements) : Scenario(scenario)
+    explicit TFixture(TPacketScenario scenario = psReadMeasurements) : Scenario(scenario)
     {
         Link.SetOnBeginTrans([this] { Events << "begin"; });
         Link.SetOnSendingID([this] { Events << "identity"; });
@@ -83,7 +83,7 @@ struct TBench
 
 TEST(CP210xComportSocket, DownloadsThreeHundredReadingsOverAPseudoTerminal)
 {
-    TBench bench;
+    TFixture bench;
     bench.AddReadings(300, -1);
     ASSERT_TRUE(bench.Link.Listen());
     ASSERT_TRUE(bench.Run());
@@ -115,7 +115,7 @@ TEST(CP210xComportSocket, GetsTheSameReadingsHoweverThePortCutsTheStream)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TBench bench;
+        TFixture bench;
         bench.AddReadings(c.readings, c.value);
         bench.Meter.SetChunking(c.chunking, 7);
         bench.Meter.SetBurst(c.burst);
@@ -132,7 +132,7 @@ TEST(CP210xComportSocket, GetsTheSameReadingsHoweverThePortCutsTheStream)
 TEST(CP210xComportSocket, WritesTheIDAndTheDate)
 {
     {
-        TBench bench(psWriteID);
+        TFixture bench(psWriteID);
         ASSERT_TRUE(bench.Run());
         EXPECT_TRUE(bench.Success);
         EXPECT_EQ(bench.Meter.WrittenID(), "0B0C0F");
@@ -142,7 +142,7 @@ TEST(CP210xComportSocket, WritesTheIDAndTheDate)
         EXPECT_TRUE(bench.Meter.Errors().isEmpty()) << bench.Meter.Errors().join("\n").toStdString();
     }
     {
-        TBench bench(psWriteDate);
+        TFixture bench(psWriteDate);
         ASSERT_TRUE(bench.Run());
         EXPECT_TRUE(bench.Success);
         EXPECT_EQ(bench.Meter.WrittenDate(), "201509041305");
@@ -173,7 +173,7 @@ TEST(CP210xComportSocket, NeverPassesAFaultyReadAndServesTheNextTransaction)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TBench bench;
+        TFixture bench;
         bench.AddReadings(6, 340);
         bench.Link.SetFrameGapMs(40);
         bench.Meter.SetAnswerTimeoutMs(150);
@@ -209,7 +209,7 @@ TEST(CP210xComportSocket, NeverPassesAFaultyReadAndServesTheNextTransaction)
 
 TEST(CP210xComportSocket, ReadsAnIdentityStartingWith0x6ASplitAfterItsSeventhByte)
 {
-    TBench bench;
+    TFixture bench;
     bench.AddReadings(4, -1);
     bench.Meter.SetID("6A0102");
     bench.Meter.SetChunking(TScriptedMeter::TChunking::SplitAfter7);
@@ -223,7 +223,7 @@ TEST(CP210xComportSocket, ReadsAnIdentityStartingWith0x6ASplitAfterItsSeventhByt
 // Connecting again while the port is open keeps it and what has arrived of a frame.
 TEST(CP210xComportSocket, ConnectOnAnOpenPortKeepsTheBytesInFlight)
 {
-    TBench bench;
+    TFixture bench;
     bench.AddReadings(3, -1);
     bench.Meter.SetStopInReading(0, 9);
     EXPECT_TRUE(bench.RunWithoutEnd());

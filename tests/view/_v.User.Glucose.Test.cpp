@@ -28,9 +28,9 @@ namespace {
 
 
 // The start-up forms the page docks, made in the program's order, and the page.
-struct TPageBench
+struct TPageFixture
 {
-    TPageBench()
+    TPageFixture()
     {
         Tab = std::make_unique<TvGlucoseTabView>();
         Single = std::make_unique<TvGlucoseSingleView>();
@@ -41,7 +41,7 @@ struct TPageBench
         Page->resize(1135, 621);
         Page->show();
     }
-    ~TPageBench()
+    ~TPageFixture()
     {
         Page.reset();
         Analyser.reset();
@@ -109,7 +109,7 @@ void AnswerQuestion(QMessageBox::StandardButton AButton, QString* AText)
 
 TEST(UserGlucoseForm, HeaderFollowsWhetherAPersonOrADownloadIsShown)
 {
-    TPageBench b;
+    TPageFixture b;
     EXPECT_TRUE(b.Shown("ButtonGroupNewDevice"));
     EXPECT_FALSE(b.Find<QToolButton>("ButtonCreateNewUser")->isEnabled()) << "no download kept";
 
@@ -134,7 +134,7 @@ TEST(UserGlucoseForm, HeaderFollowsWhetherAPersonOrADownloadIsShown)
 
 TEST(UserGlucoseForm, DocksTheLogbookAndTheLayoutInForce)
 {
-    TPageBench b;
+    TPageFixture b;
     EXPECT_EQ(b.Docked(b.Page->PanelLogBook()), b.Logbook.get());
     const QWidget* first = b.Docked(b.Page->PanelView());
     const TChartLayout start = ServiceList->Get<TPreferenceChart>()->Layout();
@@ -149,7 +149,7 @@ TEST(UserGlucoseForm, DocksTheLogbookAndTheLayoutInForce)
 
 TEST(UserGlucoseForm, LeavingUnassignedReadingsAsksFirst)
 {
-    TPageBench b;
+    TPageFixture b;
     int opened = 0;
     const TMsgProc counter = MakeProc([&] { ++opened; });
     MsgRouter->On(RouterKey(enUserListFormOpen), counter);
@@ -169,7 +169,7 @@ TEST(UserGlucoseForm, LeavingUnassignedReadingsAsksFirst)
 // designed for: each button must still show its caption whole, inside the button group.
 TEST(UserGlucoseForm, AssignButtonsShowTheirCaptionsWholeInEveryLanguage)
 {
-    TPageBench bench;
+    TPageFixture bench;
     for (int language = 0; language < 6; ++language) {
         SCOPED_TRACE(language);
         DB->Option().SetLanguage(language);

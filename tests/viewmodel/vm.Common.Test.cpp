@@ -33,9 +33,9 @@ public:
 };
 
 // The program started, counting the language announcements.
-struct TBench
+struct TFixture
 {
-    TBench() { MsgRouter->On(RouterKey(enLanguageChanged), Counter); }
+    TFixture() { MsgRouter->On(RouterKey(enLanguageChanged), Counter); }
     TUnitsFixture Units;
     int LanguageChanges = 0;
     TMsgProc Counter = MakeProc([this] { ++LanguageChanges; });
@@ -45,7 +45,7 @@ struct TBench
 
 TEST(ViewModelBase, OnlyTheNamedConstructorsInstallTheirHooks)
 {
-    TBench b;
+    TFixture b;
     TvmWithPreferences withPreferences;
     TvmWithoutHooks withoutHooks;
     TvmWithLanguage withLanguage;
@@ -65,7 +65,7 @@ TEST(ViewModelBase, OnlyTheNamedConstructorsInstallTheirHooks)
 
 TEST(ViewModelBase, LanguageIsSavedAndAnnouncedOnlyWhenItChanges)
 {
-    TBench b;
+    TFixture b;
     TvmWithoutHooks vm;
     struct TCase { int lcid; int storedCode; int readBack; int changes; };
     const TCase cases[] = {
@@ -91,7 +91,7 @@ TEST(ViewModelBase, LanguageIsSavedAndAnnouncedOnlyWhenItChanges)
 // in memory keeps the old language, and nothing is announced.
 TEST(ViewModelBase, LanguageThatCannotBeSavedIsNeitherChangedNorAnnounced)
 {
-    TBench b;
+    TFixture b;
     TvmWithoutHooks vm;
     {
         TSQLiteDatabase db("db.s3db");
@@ -112,7 +112,7 @@ TEST(ViewModelBase, LanguageThatCannotBeSavedIsNeitherChangedNorAnnounced)
 
 TEST(ViewModelBase, TargetTextsFollowTheUnitAndTheLanguagesSeparator)
 {
-    TBench b;
+    TFixture b;
     TvmWithoutHooks vm;
     vm.Option().SetHypo(70);
     vm.Option().SetHyper(200);
@@ -144,7 +144,7 @@ TEST(ViewModelBase, TargetTextsFollowTheUnitAndTheLanguagesSeparator)
 
 TEST(ViewModelBase, SettingsAccessorsReadTheLiveRow)
 {
-    TBench b;
+    TFixture b;
     TvmWithoutHooks one, other;
     one.SetPasswordUse(true);
     EXPECT_TRUE(other.PasswordUse());

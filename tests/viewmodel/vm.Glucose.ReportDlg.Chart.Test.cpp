@@ -9,14 +9,14 @@
 namespace {
 
 // The report-chart view model registered after the statistics, as at start-up.
-struct TChartBench
+struct TChartFixture
 {
-    explicit TChartBench(int ALanguage) : Glucose(ALanguage)
+    explicit TChartFixture(int ALanguage) : Glucose(ALanguage)
     {
         VMList->Add(std::make_unique<TvmGlucoseReportDlgChart>());
         Glucose.SetSettings(0, 70, 180);
     }
-    ~TChartBench() { VMList->Remove<TvmGlucoseReportDlgChart>(); }
+    ~TChartFixture() { VMList->Remove<TvmGlucoseReportDlgChart>(); }
     TvmGlucoseReportDlgChart& Vm() { return *VMList->Get<TvmGlucoseReportDlgChart>(); }
     void Begin() { MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin)); }
     TGlucoseFixture Glucose;
@@ -39,7 +39,7 @@ TEST(ReportDlgChart, BeginCopiesTheStatisticsAndLabelsCarryTheLanguagesSeparator
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
-        TChartBench bench(c.language);
+        TChartFixture bench(c.language);
         bench.Glucose.ShowDownload(Readings());
         int refills = 0;
         bench.Vm().SetOnExportBeing([&] { ++refills; });
@@ -61,7 +61,7 @@ TEST(ReportDlgChart, BeginCopiesTheStatisticsAndLabelsCarryTheLanguagesSeparator
 
 TEST(ReportDlgChart, WithoutReadingsEveryLabelShowsZero)
 {
-    TChartBench bench(1);
+    TChartFixture bench(1);
     bench.Begin();
     for (TReportPie pie : {TReportPie::rpMeal, TReportPie::rpTotal, TReportPie::rpHyper, TReportPie::rpHypo}) {
         SCOPED_TRACE(static_cast<int>(pie));

@@ -34,9 +34,9 @@ struct TOwnFolder
 };
 
 // A bench with a stored user for the meter; the link gives up a silent half frame quickly.
-struct TFaultBench
+struct TFaultFixture
 {
-    TFaultBench()
+    TFaultFixture()
     {
         AddReadings(B.Meter, kReadings);
         UserID = B.AddUserWithDevice(B.MeterDeviceIDCode());
@@ -101,7 +101,7 @@ TEST(MainCableFaults, AReadThatIsNotWholeAndIntactStoresNothingAndTheNextReadsAl
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TFaultBench f;
+        TFaultFixture f;
         TScriptedMeter& m = f.B.Meter;
         switch (c.fault) {
         case Fault::Stall: m.SetStopInReading(12, 0); break;
@@ -139,7 +139,7 @@ TEST(MainCableFaults, AMeterCallingAgainAfterAStallIsReadNotGivenANewID)
 {
     for (bool otherMeter : {false, true}) {
         SCOPED_TRACE(otherMeter ? "another meter" : "the same meter");
-        TFaultBench f;
+        TFaultFixture f;
         TScriptedMeter& m = f.B.Meter;
         m.SetStopInReading(12, 0);
         f.RunMeter();
