@@ -1,5 +1,5 @@
 #pragma once
-// What the glucose test benches share: the settings the views judge by, a stored person with
+// What the glucose test fixtures share: the settings the views judge by, a stored person with
 // readings, and showing that person or a download as the program does.
 #include "device/mPacket.Converter.h"
 #include "platform/DateTime.h"

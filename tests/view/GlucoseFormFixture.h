@@ -1,5 +1,5 @@
 #pragma once
-// The glucose forms' bench: the program's units (TUnitsFixture), stored persons and meter downloads
+// The glucose forms' fixture: the program's units (TUnitsFixture), stored persons and meter downloads
 // sent as the main view model sends them, and pixel helpers for the pictures of the forms.
 #include "support/GlucoseReadings.h"
 #include "framework/mMsgRouter.Keys.h"

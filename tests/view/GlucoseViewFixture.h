@@ -1,5 +1,5 @@
 #pragma once
-// The glucose windows' bench: the program's units (TUnitsFixture), a person or a download to show,
+// The glucose windows' fixture: the program's units (TUnitsFixture), a person or a download to show,
 // and a look at what a widget painted.
 #include "support/GlucoseReadings.h"
 #include "platform/DateTime.h"

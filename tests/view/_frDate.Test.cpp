@@ -30,7 +30,7 @@ void Choose(TfrDate& AFrame, const QString& AYear, int AMonthIndex, const QStrin
 
 TEST(DatePicker, ListsFollowTheShortDateFormat)
 {
-    TFormFixture bench;
+    TFormFixture fixture;
     struct TCase { QString format; QChar separator; std::vector<const char*> leftToRight; };
     const TCase cases[] = {
         {"dd/mm/yyyy", u'/', {"ComboBoxD", "ComboBoxM", "ComboBoxY"}},
@@ -59,7 +59,7 @@ TEST(DatePicker, ListsFollowTheShortDateFormat)
 
 TEST(DatePicker, ValidOnlyForADateThatExists)
 {
-    TFormFixture bench;
+    TFormFixture fixture;
     TfrDate frame;
     EXPECT_FALSE(frame.Validate());
     EXPECT_EQ(frame.Date(), TfrDate::NoDate);
@@ -94,7 +94,7 @@ TEST(DatePicker, ValidOnlyForADateThatExists)
 
 TEST(DatePicker, SetDateShowsTheDateOrNothing)
 {
-    TFormFixture bench;
+    TFormFixture fixture;
     TfrDate frame;
     int changes = 0;
     frame.SetOnChange([&] { ++changes; });

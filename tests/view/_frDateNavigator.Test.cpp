@@ -222,13 +222,13 @@ TEST(DateNavigatorFrame, RealDialogTakesACustomPeriod)
 // navigator without hooks into it.
 TEST(DateNavigatorFrame, MirrorsTheChartsNavigator)
 {
-    TGlucoseViewFixture bench;
-    bench.SetSettings(0, 70, 180, 7);
+    TGlucoseViewFixture fixture;
+    fixture.SetSettings(0, 70, 180, 7);
     TvmGlucoseChart& chart = *VMList->Get<TvmGlucoseChart>();
     {
         TfrDateNavigator frame;
         frame.SetNavigator(&chart.Navigator());
-        bench.ShowUser(bench.StoreUser({{March(1), 100}, {March(5), 110}, {March(9), 120}, {March(13), 130}}));
+        fixture.ShowUser(fixture.StoreUser({{March(1), 100}, {March(5), 110}, {March(9), 120}, {March(13), 130}}));
         EXPECT_EQ(frame.findChild<QLabel*>("LabelPagePos")->text(), "2/2");
         QTest::mouseClick(frame.findChild<QToolButton*>("ButtonPrior"), Qt::LeftButton);
         EXPECT_EQ(chart.Navigator().List().Index(), 0);
@@ -236,11 +236,11 @@ TEST(DateNavigatorFrame, MirrorsTheChartsNavigator)
         EXPECT_TRUE(chart.Period().Contain(March(5)));
 
         // The person without readings empties it.
-        bench.ShowDownload({});
+        fixture.ShowDownload({});
         EXPECT_FALSE(frame.findChild<QToolButton*>("ButtonPrior")->isEnabled());
         EXPECT_FALSE(frame.findChild<QSlider*>("TrackBar")->isEnabled());
     }
     EXPECT_FALSE(chart.Navigator().OnUIUpdate);
     EXPECT_FALSE(chart.Navigator().OnPeriodDlg);
-    bench.ShowUser(bench.StoreUser({{March(1), 100}}));   // no frame to call
+    fixture.ShowUser(fixture.StoreUser({{March(1), 100}}));   // no frame to call
 }

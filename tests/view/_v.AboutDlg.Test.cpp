@@ -14,7 +14,7 @@
 
 TEST(AboutBox, OpenedTwiceShowsTheSameVersionAndLeavesNothingBehind)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     InstallDialogOpeners();
     QStringList versions;
     for (int i = 0; i < 2; ++i) {
@@ -38,6 +38,6 @@ TEST(AboutBox, OpenedTwiceShowsTheSameVersionAndLeavesNothingBehind)
 
 TEST(AboutBox, EveryTextIsWholeInEachLanguage)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TextsFit::ExpectFitsInEveryLanguage([] { return std::make_unique<TvAboutDlg>(); });
 }

@@ -29,7 +29,7 @@ struct TView
 
 TEST(DownloadProgressWindow, FollowsTheDownloadThenTheMergeAndHidesAfterTheEnd)
 {
-    TFormFixture bench;
+    TFormFixture fixture;
     EXPECT_EQ(TvDeviceDownloadMgrDlg::Instance(), nullptr);
     Convert(true, 3);   // the merge key never opens the window
     EXPECT_EQ(TvDeviceDownloadMgrDlg::Instance(), nullptr);
@@ -75,7 +75,7 @@ TEST(DownloadProgressWindow, FollowsTheDownloadThenTheMergeAndHidesAfterTheEnd)
 
 TEST(DownloadProgressWindow, ATotalWhileVisibleResetsNothingAndAShortMergeStaysOpen)
 {
-    TFormFixture bench;
+    TFormFixture fixture;
     Measure(true, 10);
     TView view;
     Measure(false, 0);
@@ -99,7 +99,7 @@ TEST(DownloadProgressWindow, ATotalWhileVisibleResetsNothingAndAShortMergeStaysO
 
 TEST(DownloadProgressWindow, ItsViewModelNeverCallsAFreedWindow)
 {
-    TFormFixture bench;
+    TFormFixture fixture;
     Measure(true, 2);
     TvDeviceDownloadMgrDlg::Free();
     auto* vm = VMList->Get<TvmDeviceDownloadMgrDlg>();

@@ -36,7 +36,7 @@ protected:
         FCloseCounter = MakeProc([this] { ++Closes; });
         MsgRouter->On(RouterKey(enDeviceWriteIDDlgClose), FCloseCounter);
     }
-    TFormFixture Bench;
+    TFormFixture Fixture;
     int Closes = 0;
 
 private:

@@ -47,7 +47,7 @@ protected:
         MsgRouter->Notify<QString>(RouterKey(enFileWorkCompleteDlgOpen), AFile);
     }
 
-    TUnitsFixture Bench;
+    TUnitsFixture Fixture;
     QStringList Calls;
 };
 

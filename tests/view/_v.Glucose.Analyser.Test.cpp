@@ -39,7 +39,7 @@ protected:
     QComboBox* Combo() const { return Form->ComboBoxPeriodType(); }
     QLabel* Label(const char* AName) const { return Form->findChild<QLabel*>(AName); }
 
-    TGlucoseFormFixture Bench;
+    TGlucoseFormFixture Fixture;
     std::unique_ptr<TvGlucoseAnalyser> Form;
 };
 
@@ -61,11 +61,11 @@ TEST_F(AnalyserForm, BeforeAnyReadingsTheViewWaits)
 
 TEST_F(AnalyserForm, MatrixOfAHandMadeWeekShowsWhatTheViewModelComputes)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
     std::vector<TFormReading> readings = Week();
     readings.insert(readings.begin(), {MarchAt(1, 12), 400});   // before the chart's page
-    Bench.ShowUser(Bench.StoreUser(readings));
+    Fixture.ShowUser(Fixture.StoreUser(readings));
     EXPECT_TRUE(Combo()->isEnabled());
     EXPECT_EQ(Combo()->itemText(0), "Total: 03/01/2024 ~03/10/2024");
     EXPECT_EQ(Combo()->itemText(1), "Graph: 03/04/2024 ~03/10/2024");
@@ -120,9 +120,9 @@ TEST_F(AnalyserForm, MatrixOfAHandMadeWeekShowsWhatTheViewModelComputes)
 
 TEST_F(AnalyserForm, CountColumnsAreWrittenInTheirTargetColours)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
-    Bench.ShowUser(Bench.StoreUser(Week()));
+    Fixture.ShowUser(Fixture.StoreUser(Week()));
     QApplication::processEvents();
     const QImage shot = Form->grab().toImage();
     struct Case { const char* Field; int Column; QColor Color; };
@@ -146,9 +146,9 @@ TEST_F(AnalyserForm, CountColumnsAreWrittenInTheirTargetColours)
 
 TEST_F(AnalyserForm, WithoutControlSolutionOnlyTheTotalCounterShows)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
-    Bench.ShowDownload({{MarchAt(4), 100}, {MarchAt(5), 60}});
+    Fixture.ShowDownload({{MarchAt(4), 100}, {MarchAt(5), 60}});
     EXPECT_EQ(Label("LabelTotalCnt")->text(), "2");
     EXPECT_TRUE(Label("LabelTotalCnt")->isVisible());
     for (const char* name : {"ImageAvailableCnt", "LabelAvailableCnt", "ImageCSCnt", "LabelCSCnt"}) {
@@ -159,32 +159,32 @@ TEST_F(AnalyserForm, WithoutControlSolutionOnlyTheTotalCounterShows)
 
 TEST_F(AnalyserForm, AReportShowsGraphAndGivesThePersonsChoiceBack)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
     std::vector<TFormReading> readings = Week();
     readings.insert(readings.begin(), {MarchAt(1, 12), 400});
-    Bench.ShowUser(Bench.StoreUser(readings));
+    Fixture.ShowUser(Fixture.StoreUser(readings));
     ASSERT_EQ(Combo()->currentIndex(), 0);
-    Bench.Send(enGlucoseReportDlgBegin);
+    Fixture.Send(enGlucoseReportDlgBegin);
     EXPECT_EQ(Combo()->currentIndex(), 1);
     EXPECT_EQ(Cell(3, "Count"), "7") << "the chart page's statistics";
-    Bench.Send(enGlucoseReportDlgEnd);
+    Fixture.Send(enGlucoseReportDlgEnd);
     EXPECT_EQ(Combo()->currentIndex(), 0);
     EXPECT_EQ(Cell(3, "Count"), "8");
     // The export's second end changes nothing.
     Combo()->setCurrentIndex(1);
     Combo()->setCurrentIndex(0);
-    Bench.Send(enGlucoseReportDlgEnd);
+    Fixture.Send(enGlucoseReportDlgEnd);
     EXPECT_EQ(Combo()->currentIndex(), 0);
     EXPECT_EQ(Vm().PeriodType(), 0);
 }
 
 TEST_F(AnalyserForm, PersonWithoutReadingsShowsNoDates)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
-    Bench.ShowUser(Bench.StoreUser(Week()));
-    Bench.ShowUser(Bench.StoreUser({}));
+    Fixture.ShowUser(Fixture.StoreUser(Week()));
+    Fixture.ShowUser(Fixture.StoreUser({}));
     EXPECT_EQ(Combo()->itemText(0), "Total");
     EXPECT_EQ(Combo()->itemText(1), "Graph");
     EXPECT_FALSE(Combo()->isEnabled());

@@ -34,7 +34,7 @@ namespace {
 // The start-up forms in the program's order, with the readings page that docks them.
 struct TProgramForms
 {
-    TGlucoseFormFixture Bench;
+    TGlucoseFormFixture Fixture;
     std::unique_ptr<TvGlucoseTabView> Tab = std::make_unique<TvGlucoseTabView>();
     std::unique_ptr<TvGlucoseSingleView> Single = std::make_unique<TvGlucoseSingleView>();
     std::unique_ptr<TvGlucoseLogbook> Logbook = std::make_unique<TvGlucoseLogbook>();
@@ -98,10 +98,10 @@ TEST(ChartNavigator, DockedInTheChartsBarInBothLayoutsAndPagesTheChartAndTheGrap
     for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
         SCOPED_TRACE(layout == TChartLayout::clSingle ? "single" : "tab");
         TProgramForms f;
-        f.Bench.SetSettings(0, 70, 180, 7);
+        f.Fixture.SetSettings(0, 70, 180, 7);
         SetLayout(layout);
         f.Open();
-        f.Bench.ShowUser(f.Bench.StoreUser({{MarchAt(1), 100}, {MarchAt(9), 110}, {MarchAt(17), 120}, {MarchAt(18), 130}}));
+        f.Fixture.ShowUser(f.Fixture.StoreUser({{MarchAt(1), 100}, {MarchAt(9), 110}, {MarchAt(17), 120}, {MarchAt(18), 130}}));
         QApplication::processEvents();
 
         ASSERT_NE(f.Frame(), nullptr);
@@ -146,10 +146,10 @@ TEST(ChartNavigator, DockedInTheChartsBarInBothLayoutsAndPagesTheChartAndTheGrap
 TEST(ChartNavigator, SwitchingTheLayoutKeepsTheFrameAndThePageShown)
 {
     TProgramForms f;
-    f.Bench.SetSettings(0, 70, 180, 7);
+    f.Fixture.SetSettings(0, 70, 180, 7);
     SetLayout(TChartLayout::clSingle);
     f.Open();
-    f.Bench.ShowUser(f.Bench.StoreUser({{MarchAt(1), 100}, {MarchAt(9), 110}, {MarchAt(17), 120}}));
+    f.Fixture.ShowUser(f.Fixture.StoreUser({{MarchAt(1), 100}, {MarchAt(9), 110}, {MarchAt(17), 120}}));
     f.Press("ButtonPrior");
     ASSERT_EQ(f.Pos(), "2/3");
 
@@ -167,13 +167,13 @@ TEST(ChartNavigator, SwitchingTheLayoutKeepsTheFrameAndThePageShown)
 TEST(ChartNavigator, ALogbookRowMovesTheChartToItsPageWithTheCalloutAndTheGraphItemFollows)
 {
     TProgramForms f;
-    f.Bench.SetSettings(0, 70, 180, 14);
+    f.Fixture.SetSettings(0, 70, 180, 14);
     f.Open();
     // About three months, one reading a day at varying hours.
     std::vector<TFormReading> readings;
     for (int d = 0; d < 90; ++d)
         readings.push_back({EncodeDateTime(2024, 1, 1, 8 + d % 10, 0, 0, 0) + d, 60 + (d * 37) % 200});
-    f.Bench.ShowUser(f.Bench.StoreUser(readings));
+    f.Fixture.ShowUser(f.Fixture.StoreUser(readings));
     QApplication::processEvents();
     ASSERT_EQ(f.Pos(), "7/7");
     const QString newest = f.GraphItem();
@@ -193,17 +193,17 @@ TEST(ChartNavigator, ALogbookRowMovesTheChartToItsPageWithTheCalloutAndTheGraphI
 
 TEST(ChartNavigator, ValueAxisLabelsStayWholeAtEveryHeight)
 {
-    TGlucoseFormFixture bench;
+    TGlucoseFormFixture fixture;
     for (const int unit : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "unit " << unit);
-        bench.SetSettings(unit, 70, 180, 14);
-        bench.ShowUser(bench.StoreUser({{MarchAt(1), 90}, {MarchAt(2), 243}, {MarchAt(3), 120}}));
+        fixture.SetSettings(unit, 70, 180, 14);
+        fixture.ShowUser(fixture.StoreUser({{MarchAt(1), 90}, {MarchAt(2), 243}, {MarchAt(3), 120}}));
         for (const int height : {90, 120, 150, 200, 260, 400, 700}) {
             SCOPED_TRACE(testing::Message() << "height " << height);
             TvGlucoseChart form;
             form.resize(700, height + 23);
             form.show();
-            bench.Send(enGlucoseTimeLineDraw);
+            fixture.Send(enGlucoseTimeLineDraw);
             QApplication::processEvents();
             ASSERT_TRUE(form.Chart()->isVisible());
             const auto* axis = qobject_cast<QValueAxis*>(form.Chart()->chart()->axes(Qt::Vertical).value(0));
@@ -241,7 +241,7 @@ TEST(ChartNavigator, NoTwoControlsOverlapInAnyLanguage)
         TProgramForms f;
         SetLayout(layout);
         f.Open();
-        f.Bench.ShowUser(f.Bench.StoreUser({{MarchAt(1), 100}, {MarchAt(9), 110}, {MarchAt(17), 120}}));
+        f.Fixture.ShowUser(f.Fixture.StoreUser({{MarchAt(1), 100}, {MarchAt(9), 110}, {MarchAt(17), 120}}));
         for (int language = 0; language < 6; ++language) {
             SCOPED_TRACE(TextsFit::kLanguages[language]);
             TextsFit::SwitchLanguage(language);

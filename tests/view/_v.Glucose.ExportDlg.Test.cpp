@@ -76,7 +76,7 @@ protected:
     static QPushButton* Ok(QWidget& d) { return d.findChild<QPushButton*>("ButtonOk"); }
     static QRadioButton* Radio(QWidget& d, const char* AName) { return d.findChild<QRadioButton*>(AName); }
 
-    TUnitsFixture Bench;
+    TUnitsFixture Fixture;
     QStringList Completed, Asked, Errors;
     bool Replace = false;
 

@@ -41,7 +41,7 @@ TEST(ReportPie, RendersAtExactlyTheSizeAskedWithSlicesFromTwelveOClockClockwise)
 
 TEST(ReportPie, TheHiddenFormRendersEachColumnsPieAndLooksUpLabels)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TvGlucoseReportDlgChart form;
     auto* vm = VMList->Get<TvmGlucoseReportDlgChart>();
     // Only readings above the range in the hyper pie, only below in the hypo pie.

@@ -140,7 +140,7 @@ protected:
     }
     TvmGlucoseReportDlg& Vm() const { return *VMList->Get<TvmGlucoseReportDlg>(); }
 
-    TUnitsFixture Bench;
+    TUnitsFixture Fixture;
     std::unique_ptr<TvGlucoseChart> Chart;
     std::unique_ptr<TvGlucoseReportDlgChart> Pies;
     QString Chosen;
@@ -873,7 +873,7 @@ TEST(ReportDialogMail, TheMailKindsAreOfferedOnlyWithAMailProgram)
         SCOPED_TRACE(found);
         SetMailProgramFound([found] { return found; });
         {
-            TUnitsFixture bench;
+            TUnitsFixture fixture;
             DB->Option().SetExportKind(3);
             TvGlucosePrintDlg dialog;
             auto* menu = dialog.findChild<QMenu*>(QStringLiteral("PopupMenuExportKind"));
@@ -897,7 +897,7 @@ TEST(ReportDialogMail, AnAttachmentThatCannotBeMadeIsTold)
         TvGlucosePrintDlg::Hooks() = {};
         SetPublicDocumentsFolder(QString());
     });
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     const QString docs = QDir::current().absoluteFilePath(QStringLiteral("docs"));
     QDir().mkpath(docs);
     SetPublicDocumentsFolder(docs);
@@ -933,7 +933,7 @@ TEST(ReportDialogMail, DoneOnlyWhenAMailProgramTookTheReport)
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.toLocal8Bit() + ':' + path);
         {
-            TUnitsFixture bench;
+            TUnitsFixture fixture;
             const QString docs = QDir::current().absoluteFilePath(QStringLiteral("docs-%1").arg(answer));
             QDir().mkpath(docs);
             SetPublicDocumentsFolder(docs);

@@ -33,7 +33,7 @@ void SetLayout(TChartLayout ALayout) { ServiceList->Get<TPreferenceChart>()->Set
 
 TEST(GlucoseLayouts, DockedLayoutTakesTheViewsAndFollowsThePreference)
 {
-    TGlucoseViewFixture bench;
+    TGlucoseViewFixture fixture;
     SetLayout(TChartLayout::clSingle);
     TStandIns views;
     QWidget page;
@@ -68,7 +68,7 @@ TEST(GlucoseLayouts, DockedLayoutTakesTheViewsAndFollowsThePreference)
 
 TEST(GlucoseLayouts, ALayoutThatGoesLeavesTheViewsAlive)
 {
-    TGlucoseViewFixture bench;
+    TGlucoseViewFixture fixture;
     TStandIns views;
     QPointer<QWidget> chart = &views.Chart;
     {
@@ -88,7 +88,7 @@ TEST(GlucoseLayouts, ALayoutThatGoesLeavesTheViewsAlive)
 
 TEST(GlucoseLayouts, WithoutTheViewsNothingIsDocked)
 {
-    TGlucoseViewFixture bench;
+    TGlucoseViewFixture fixture;
     TvGlucoseSingleView single;
     TvGlucoseTabView tabs;
     single.PlaceOnForms();

@@ -132,7 +132,7 @@ protected:
     }
     static void Ok(QWidget& d) { QTest::mouseClick(d.findChild<QPushButton*>("ButtonOk"), Qt::LeftButton); }
 
-    TUnitsFixture Bench;
+    TUnitsFixture Fixture;
     QStringList Errors;
 
 private:
@@ -444,7 +444,7 @@ TEST(PreferencesNextStart, PasswordSetThenClearedInTheDialogIsAskedForOrNot)
     for (const TStep step : {TStep{true, true}, TStep{false, false}}) {
         SCOPED_TRACE(step.Lockout ? "set" : "cleared");
         {
-            TUnitsFixture bench;
+            TUnitsFixture fixture;
             auto* vm = VMList->Get<TvmPreferencesDlg>();
             vm->SetOnOpen([&] {
                 TvPreferencesDlg dialog;

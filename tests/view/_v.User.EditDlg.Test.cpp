@@ -76,7 +76,7 @@ protected:
             QCoreApplication::processEvents();
     }
 
-    TFormFixture Bench{true};
+    TFormFixture Fixture{true};
 };
 
 bool Mark(QWidget* ADlg, const char* AName) { return ADlg->findChild<TgImgEnable*>(AName)->Value(); }

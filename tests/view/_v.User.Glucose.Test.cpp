@@ -169,16 +169,16 @@ TEST(UserGlucoseForm, LeavingUnassignedReadingsAsksFirst)
 // designed for: each button must still show its caption whole, inside the button group.
 TEST(UserGlucoseForm, AssignButtonsShowTheirCaptionsWholeInEveryLanguage)
 {
-    TPageFixture bench;
+    TPageFixture fixture;
     for (int language = 0; language < 6; ++language) {
         SCOPED_TRACE(language);
         DB->Option().SetLanguage(language);
         MsgRouter->Notify(RouterKey(enLanguageChanged));
         QApplication::processEvents();
-        auto* group = bench.Find<QWidget>("ButtonGroupNewDevice");
+        auto* group = fixture.Find<QWidget>("ButtonGroupNewDevice");
         for (const char* name : {"ButtonCreateNewUser", "ButtonAddExistsUser"}) {
             SCOPED_TRACE(name);
-            auto* button = bench.Find<QToolButton>(name);
+            auto* button = fixture.Find<QToolButton>(name);
             EXPECT_GE(button->width(), button->sizeHint().width()) << name << " " << button->text().toStdString();
             EXPECT_TRUE(group->rect().contains(button->geometry())) << name << " leaves its group";
         }

@@ -38,7 +38,7 @@ protected:
         TFormFixture::FreeTopLevels();
         VMList->Remove<TvmUserInfo>();
     }
-    TFormFixture Bench{true};
+    TFormFixture Fixture{true};
 };
 
 } // namespace

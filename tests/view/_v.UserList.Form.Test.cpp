@@ -125,7 +125,7 @@ void AnswerQuestion(QMessageBox::StandardButton AButton, QString* AText = nullpt
 
 TEST(UserListForm, SavedSortOrderIsAppliedAtLoadAndTheMenuChangesIt)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TPage page;
     EXPECT_EQ(page.Shown(), (QStringList{"Bert", "Anna", "Hanna"})) << "by last update, the latest first, across years";
     EXPECT_TRUE(page.Child<QAction>("MenuItemLastUpdate")->isChecked());
@@ -163,7 +163,7 @@ TEST(UserListForm, SavedSortOrderIsAppliedAtLoadAndTheMenuChangesIt)
 
 TEST(UserListForm, HeaderClicksSortTextColumnsButNotIconColumns)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TPage page;
     QHeaderView* header = page.Grid()->horizontalHeader();
     const auto click = [&](int col) { QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(col) + 5, 5)); };
@@ -177,7 +177,7 @@ TEST(UserListForm, HeaderClicksSortTextColumnsButNotIconColumns)
 
 TEST(UserListForm, SearchFindsTheNextMatchFromTheLastOneAndWraps)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TPage page;   // shown: Bert, Anna, Hanna
     auto* edit = page.Child<QLineEdit>("EditSearch");
     edit->setFocus();
@@ -202,7 +202,7 @@ TEST(UserListForm, SearchFindsTheNextMatchFromTheLastOneAndWraps)
 
 TEST(UserListForm, HoveringAnIconCellShowsItsOtherPicture)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TPage page;
     QWidget* viewport = page.Grid()->viewport();
     const QPoint edit = page.Centre(page.Cell("Anna", "Edit"));
@@ -233,7 +233,7 @@ TEST(UserListForm, HoveringAnIconCellShowsItsOtherPicture)
 
 TEST(UserListForm, ExportIconOpensTheReportOfTheClickedPerson)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TPage page;
     const QString bert = QString::number(page.Bert);
     const QStringList expected{"enUserAssigned " + bert, "enUserSelect " + bert, "enGlucoseReportDlgBegin", "enGlucoseReportDlgOpen"};
@@ -254,7 +254,7 @@ TEST(UserListForm, ExportIconOpensTheReportOfTheClickedPerson)
 
 TEST(UserListForm, LogbookPlainAndDoubleClicks)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TPage page;
     const QString anna = QString::number(page.Anna), hanna = QString::number(page.Hanna);
     {
@@ -279,7 +279,7 @@ TEST(UserListForm, LogbookPlainAndDoubleClicks)
 
 TEST(UserListForm, DeleteAsksThenRemovesThePersonWithMetersAndReadings)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TPage page;
     QString question;
     bool defaultNo = false;
@@ -306,7 +306,7 @@ TEST(UserListForm, DeleteAsksThenRemovesThePersonWithMetersAndReadings)
 
 TEST(UserListForm, EditRefreshesThatRowOnOk)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TPage page;
     bool confirm = true;
     // A stand-in for the edit dialog's view model, which answers the key in the program.
@@ -351,7 +351,7 @@ QStringList TakeShownErrors()
 // its person, and the next action that needs the list loads it again.
 TEST(UserListForm, AReloadUnderALockKeepsTheRowsAndTheNextActionLoadsAgain)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TPage page;
     TOtherProgram::SetBusyTimeout(50);
     TOtherProgram other;
@@ -402,7 +402,7 @@ TEST(UserListForm, AReloadUnderALockKeepsTheRowsAndTheNextActionLoadsAgain)
 // the list again, and no row is left without a person, also after an edit of someone else.
 TEST(UserListForm, APersonDeletedByAnotherProgramIsNamedAndTheListLoadsAgain)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TPage page;
     TOtherProgram other;
     int edits = 0;
@@ -461,7 +461,7 @@ TEST(UserListForm, APersonDeletedByAnotherProgramIsNamedAndTheListLoadsAgain)
 
 TEST(UserListForm, EmptyListShowsItsText)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TvUserListForm form;
     form.resize(1020, 492);
     form.show();
@@ -487,7 +487,7 @@ struct TCardPage : TPage
 
 TEST(UserListForm, CardToggleShrinksTheNameColumnButNotBelow100)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TCardPage page;
     EXPECT_FALSE(page.Panel->isVisible());
     const int wide = page.NameWidth();
@@ -509,7 +509,7 @@ TEST(UserListForm, CardToggleShrinksTheNameColumnButNotBelow100)
 
 TEST(UserListForm, ScreenReaderActionsShowAndHideTheCard)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TCardPage page;
     const int wide = page.NameWidth();
     for (const QString& action : ToggleActions()) {
@@ -527,7 +527,7 @@ TEST(UserListForm, ScreenReaderActionsShowAndHideTheCard)
 // that fits has none. With the card open the page keeps its width.
 TEST(UserListForm, ALongNameShowsWholeInItsTooltip)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     const QString longName = QStringLiteral("Maria").repeated(40);
     StorePerson({longName, "Berg", 5, {EncodeDateTime(2024, 3, 1, 9, 0, 0, 0)}, ""});
     TPage page;
@@ -548,7 +548,7 @@ TEST(UserListForm, ALongNameShowsWholeInItsTooltip)
 
 TEST(UserListForm, PreferencesChangeReloadsTheList)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TPage page;
     StorePerson({"Cleo", "Dahl", 0, {}, ""});
     EXPECT_EQ(page.Shown().size(), 3);
@@ -562,7 +562,7 @@ TEST(UserListForm, Screenshot)
     const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
     if (folder.isEmpty())
         GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TPage page;
     StorePerson({"Cleo", "Dahl", 120, {EncodeDateTime(2024, 6, 30, 9, 0, 0, 0), EncodeDateTime(2024, 5, 1, 9, 0, 0, 0)}, ""});
     page.Form->Load(true);

@@ -59,7 +59,7 @@ QModelIndex RowOf(TvUserListSelectDlg& ADialog, const QString& AFirst)
 
 TEST(UserListSelectDlg, EmptyListKeepsOkDisabledAndCancelLeavesTheSlot)
 {
-    TFixture bench;
+    TFixture fixture;
     MsgRouter->SetValue<int>(42);
     QString caption, empty;
     bool okEnabled = true;
@@ -77,7 +77,7 @@ TEST(UserListSelectDlg, EmptyListKeepsOkDisabledAndCancelLeavesTheSlot)
 
 TEST(UserListSelectDlg, OkLeavesTheChosenUsersID)
 {
-    TFixture bench;
+    TFixture fixture;
     StorePerson({"Anna", "Berg", 2, {}, "1980-01-02 00:00:00.000"});
     const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
 
@@ -115,7 +115,7 @@ TEST(UserListSelectDlg, OkLeavesTheChosenUsersID)
 
 TEST(UserListSelectDlg, EnterInTheSearchBoxSearchesAndDoesNotClose)
 {
-    TFixture bench;
+    TFixture fixture;
     StorePerson({"Anna", "Berg", 0, {}, ""});
     StorePerson({"Hanna", "Lind", 0, {}, ""});
     const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
@@ -143,7 +143,7 @@ TEST(UserListSelectDlg, EnterInTheSearchBoxSearchesAndDoesNotClose)
 // person, and the dialog stays with the list as stored now, to choose again.
 TEST(UserListSelectDlg, OkOnAPersonDeletedMeanwhileSaysSoAndShowsTheListAgain)
 {
-    TFixture bench;
+    TFixture fixture;
     const int anna = StorePerson({"Anna", "Berg", 0, {}, ""});
     const int bert = StorePerson({"Bert", "Nyman", 2, {EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)}, ""});
     TOtherProgram other;
@@ -180,7 +180,7 @@ TEST(UserListSelectDlg, ScreenshotOfAPersonDeletedMeanwhile)
     const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
     if (folder.isEmpty())
         GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
-    TFixture bench;
+    TFixture fixture;
     TOtherProgram other;
     StorePerson({"Anna", "Berg", 0, {}, ""});
     for (const auto& [language, name] : {std::pair{0, "ko"}, std::pair{3, "fi"}, std::pair{5, "it"}}) {
@@ -209,7 +209,7 @@ TEST(UserListSelectDlg, Screenshot)
     const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
     if (folder.isEmpty())
         GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
-    TFixture bench;
+    TFixture fixture;
     StorePerson({"Anna", "Berg", 12, {EncodeDateTime(2023, 12, 1, 9, 0, 0, 0)}, "1980-07-14 00:00:00.000"});
     StorePerson({"Bert", "Nyman", 3, {EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)}, "1975-02-01 00:00:00.000"});
     StorePerson({"Hanna", "Lind", 140, {}, ""});
@@ -224,7 +224,7 @@ TEST(UserListSelectDlg, Screenshot)
 // in the list.
 TEST(UserListSelectDlg, EveryColumnCaptionIsWholeInEveryLanguage)
 {
-    TFixture bench;
+    TFixture fixture;
     StorePerson({"Maija", "Virtanen", 12, {EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)}, "1980-07-14 00:00:00.000"});
     VMList->Get<TvmUserListSelectDlg>()->LoadList();
     TextsFit::ExpectFitsInEveryLanguage([] { return std::make_unique<TvUserListSelectDlg>(); });

@@ -35,7 +35,7 @@ protected:
 
 TEST(DefaultErrorHandler, AnExceptionFromAButtonsHandlerIsShownAndTheProgramCarriesOn)
 {
-    TFormFixture bench;
+    TFormFixture fixture;
     ASSERT_NE(qobject_cast<TvApplication*>(QCoreApplication::instance()), nullptr);
     QPushButton button("Go");
     int clicks = 0;
@@ -61,7 +61,7 @@ TEST(DefaultErrorHandler, AnExceptionFromAButtonsHandlerIsShownAndTheProgramCarr
 
 TEST(DefaultErrorHandler, AnExceptionThatReachesTheEventLoopIsCaughtThere)
 {
-    TFormFixture bench;
+    TFormFixture fixture;
     TThrowingWidget widget;
     widget.resize(50, 50);
     widget.show();
@@ -83,7 +83,7 @@ TEST(DefaultErrorHandler, AnExceptionThatReachesTheEventLoopIsCaughtThere)
 
 TEST(DefaultErrorHandler, TheProgramsOwnTextsAreShownTranslated)
 {
-    TFormFixture bench(true);
+    TFormFixture fixture(true);
     DB->Option().SetLanguage(3);   // Finnish
     i18n->LocalInfosAssign();
     const QString english = "Total";
@@ -102,7 +102,7 @@ TEST(DefaultErrorHandler, TheProgramsOwnTextsAreShownTranslated)
 
 TEST(ApplicationFont, FollowsTheInterfaceLanguage)
 {
-    TFormFixture bench(true);
+    TFormFixture fixture(true);
     const QFont saved = QApplication::font();
     {
         TvApplicationFont font;
@@ -122,7 +122,7 @@ TEST(ApplicationFont, FollowsTheInterfaceLanguage)
 // again after switching back. Qt has no base catalogue for Swedish; its older one has the buttons.
 TEST(QtOwnTexts, QuestionButtonsFollowTheInterfaceLanguage)
 {
-    TFormFixture bench(true);
+    TFormFixture fixture(true);
     struct TCase { int Language; const char* Yes; const char* No; const char* Catalogue; };
     const TCase cases[] = {
         {0, "예(&Y)", "아니요(&N)", "qtbase_ko.qm"}, {3, "&Kyllä", "&Ei", "qtbase_fi.qm"},

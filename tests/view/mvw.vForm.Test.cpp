@@ -77,7 +77,7 @@ protected:
     FormTest() { VMList->Add(std::make_unique<TvmProbe>()); }
     ~FormTest() override { VMList->Remove<TvmProbe>(); }
     TvmProbe& Vm() { return *VMList->Get<TvmProbe>(); }
-    TFormFixture Bench;
+    TFormFixture Fixture;
 };
 
 TEST_F(FormTest, EscClosesEveryDialogAsCancel)

@@ -1,5 +1,5 @@
 #pragma once
-// The export's test bench: the glucose bench with the export and file-complete view models, a
+// The export's test fixture: the glucose fixture with the export and file-complete view models, a
 // download shown, and the router keys the export sends recorded.
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"

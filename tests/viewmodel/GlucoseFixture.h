@@ -1,5 +1,5 @@
 #pragma once
-// The glucose views' test bench: router and registries, the services, a database in a folder of
+// The glucose views' test fixture: router and registries, the services, a database in a folder of
 // its own, the localisation module, and the glucose view models registered as at start-up.
 #include "support/GlucoseReadings.h"
 #include "model/m.Measurements.Glucose.Adapter.h"

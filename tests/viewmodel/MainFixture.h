@@ -1,5 +1,5 @@
 #pragma once
-// The controller's test bench: the program's start-up (TUnitsFixture) with the device socket over a
+// The controller's test fixture: the program's start-up (TUnitsFixture) with the device socket over a
 // test device source, and a scripted meter for the cable. It records what the controller sends on
 // the router and how each transaction ended.
 #include "device/mDeviceSocket.h"

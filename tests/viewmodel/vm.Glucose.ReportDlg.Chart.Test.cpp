@@ -39,36 +39,36 @@ TEST(ReportDlgChart, BeginCopiesTheStatisticsAndLabelsCarryTheLanguagesSeparator
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
-        TChartFixture bench(c.language);
-        bench.Glucose.ShowDownload(Readings());
+        TChartFixture fixture(c.language);
+        fixture.Glucose.ShowDownload(Readings());
         int refills = 0;
-        bench.Vm().SetOnExportBeing([&] { ++refills; });
-        bench.Begin();
+        fixture.Vm().SetOnExportBeing([&] { ++refills; });
+        fixture.Begin();
         EXPECT_EQ(refills, 1);
-        const TPieSlices meal = bench.Vm().PieSlices(TReportPie::rpMeal);
+        const TPieSlices meal = fixture.Vm().PieSlices(TReportPie::rpMeal);
         EXPECT_EQ(meal[0].Value, 3);
         EXPECT_EQ(meal[2].Value, 5);
         EXPECT_TRUE(meal[0].Label.startsWith(QString::fromLatin1(c.meal))) << meal[0].Label.toStdString();
-        const TPieSlices total = bench.Vm().PieSlices(TReportPie::rpTotal);
+        const TPieSlices total = fixture.Vm().PieSlices(TReportPie::rpTotal);
         EXPECT_EQ(total[0].Value, 2) << "below the range";
         EXPECT_EQ(total[1].Value, 1) << "above the range";
         EXPECT_EQ(total[2].Value, 5);
-        EXPECT_EQ(bench.Vm().PieSlices(TReportPie::rpHypo)[0].Value, 2);
-        EXPECT_EQ(bench.Vm().PieSlices(TReportPie::rpHyper)[0].Value, 1);
+        EXPECT_EQ(fixture.Vm().PieSlices(TReportPie::rpHypo)[0].Value, 2);
+        EXPECT_EQ(fixture.Vm().PieSlices(TReportPie::rpHyper)[0].Value, 1);
         EXPECT_EQ(meal[0].Color, TvmGlucoseReportDlgChart::SliceColor1);
     }
 }
 
 TEST(ReportDlgChart, WithoutReadingsEveryLabelShowsZero)
 {
-    TChartFixture bench(1);
-    bench.Begin();
+    TChartFixture fixture(1);
+    fixture.Begin();
     for (TReportPie pie : {TReportPie::rpMeal, TReportPie::rpTotal, TReportPie::rpHyper, TReportPie::rpHypo}) {
         SCOPED_TRACE(static_cast<int>(pie));
-        for (const TPieSlice& slice : bench.Vm().PieSlices(pie)) {
+        for (const TPieSlice& slice : fixture.Vm().PieSlices(pie)) {
             EXPECT_EQ(slice.Value, 0);
             EXPECT_TRUE(slice.Label.startsWith("(0.0%)")) << slice.Label.toStdString();
         }
     }
-    EXPECT_EQ(bench.Vm().FmtTarget(), "(%s%%)Target");
+    EXPECT_EQ(fixture.Vm().FmtTarget(), "(%s%%)Target");
 }

@@ -35,7 +35,7 @@ private:
     int FSelected = -1;
 };
 
-// The glucose bench with the report's view model registered as at start-up. APath: the search
+// The glucose fixture with the report's view model registered as at start-up. APath: the search
 // path while the view model is made (it looks for the mail program once, then).
 class TReportFixture
 {

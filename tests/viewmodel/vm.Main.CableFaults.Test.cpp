@@ -33,7 +33,7 @@ struct TOwnFolder
     QString Saved;
 };
 
-// A bench with a stored user for the meter; the link gives up a silent half frame quickly.
+// A fixture with a stored user for the meter; the link gives up a silent half frame quickly.
 struct TFaultFixture
 {
     TFaultFixture()

@@ -48,7 +48,7 @@ struct TReaderFixture
         ASSERT_EQ(B.Socket().Drv(), dcFelica);
     }
 
-    SimReader Sim;   // before the bench, so the link loads the simulated library
+    SimReader Sim;   // before the fixture, so the link loads the simulated library
     TMainFixture B;
     int Tag = 0;
 };

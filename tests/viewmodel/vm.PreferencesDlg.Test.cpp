@@ -61,7 +61,7 @@ protected:
         return true;
     }
 
-    TUnitsFixture Bench;
+    TUnitsFixture Fixture;
     QStringList Log;
 
 private:
@@ -165,7 +165,7 @@ TEST(PreferencesPassword, SetThenClearedIsWhatTheNextStartFinds)
     for (const TStep step : {TStep{true, "s3cret Ä"}, TStep{false, ""}}) {
         SCOPED_TRACE(step.Use ? "password in use" : "no password");
         {
-            TUnitsFixture bench;
+            TUnitsFixture fixture;
             auto* vm = VMList->Get<TvmPreferencesDlg>();
             vm->SetOnOpen([vm, step] {
                 TPreferencesInput in;

@@ -80,7 +80,7 @@ void SetLanguage(TI18nCode ACode, TDateFormat AFormat)
 
 TEST(UserViewModel, TextsOfTheFields)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     SetLanguage(TI18nCode::icEnglish, TDateFormat::dfYMD);
     TvmUserUnderTest vm;
     EXPECT_FALSE(vm.UserAssgiend());
@@ -121,7 +121,7 @@ TEST(UserViewModel, TextsOfTheFields)
 
 TEST(UserViewModel, TargetsFollowTheDisplayUnitAndLanguage)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TvmUserUnderTest vm;
     vm.Hold(SampleUser());
     struct TCase { TI18nCode language; int unit; QString target; };
@@ -140,7 +140,7 @@ TEST(UserViewModel, TargetsFollowTheDisplayUnitAndLanguage)
 
 TEST(UserViewModel, TargetWritesConvertToMgdLAndRefuseWhatIsNoNumber)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     SetLanguage(TI18nCode::icEnglish, TDateFormat::dfYMD);
     TvmUserUnderTest vm;
     struct TCase { int unit; QString text; bool raises; int stored; };
@@ -167,7 +167,7 @@ TEST(UserViewModel, TargetWritesConvertToMgdLAndRefuseWhatIsNoNumber)
 
 TEST(UserViewModel, DevicesByIndex)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     SetLanguage(TI18nCode::icEnglish, TDateFormat::dfYMD);
     TvmUserUnderTest vm;
     auto user = SampleUser();
@@ -192,7 +192,7 @@ TEST(UserViewModel, DevicesByIndex)
 
 TEST(UserViewModel, ThePlainInstanceIsRegisteredWithThePreferencesHook)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     TvmUser* plain = VMList->Get<TvmUser>();
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(plain->UserAssgiend());
@@ -208,7 +208,7 @@ TEST(UserViewModel, ThePlainInstanceIsRegisteredWithThePreferencesHook)
 
 TEST(UserInfoViewModel, FollowsTheMessagesOfTheRouter)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     SetLanguage(TI18nCode::icEnglish, TDateFormat::dfYMD);
     auto stored = SampleUser();
     stored->Devices().push_back(Device(0x24, kNfcIDCode));
@@ -243,7 +243,7 @@ TEST(UserInfoViewModel, FollowsTheMessagesOfTheRouter)
 
 TEST(UserInfoViewModel, ASavedUserIsLoadedAfresh)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     auto stored = SampleUser();
     const int id = Store(*stored);
     TvmUserInfo& vm = *VMList->Get<TvmUserInfo>();

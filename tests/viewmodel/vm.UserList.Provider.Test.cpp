@@ -69,7 +69,7 @@ TEST(UserListProvider, LastUpdateSortsByTheDateInEveryDateFormat)
         const QString previous = QDir::currentPath();
         QDir::setCurrent(folder);
         {
-        TUnitsFixture bench;
+        TUnitsFixture fixture;
         DB->Option().SetDateFormat(TDateFormatHelper::ToInteger(f.Format));
         DB->OptionUpdate();
         i18n->LocalInfosAssign();
@@ -88,7 +88,7 @@ TEST(UserListProvider, LastUpdateSortsByTheDateInEveryDateFormat)
 
 TEST(UserListProvider, NameAndDataCountSortByTheirValues)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     StoreAcrossYears();
     TGrid grid;
     EXPECT_EQ(grid.SortedBy("Name"), (QStringList{"alma", "Bo", "Carl", "Dora", "Eva"})) << "regardless of case";
@@ -97,7 +97,7 @@ TEST(UserListProvider, NameAndDataCountSortByTheirValues)
 
 TEST(UserListProvider, IconCellsAreStoredAndResetByAssign)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     StoreAcrossYears();
     TGrid grid;
     const int edit = grid.Provider->FieldIndex("Edit"), name = grid.Provider->FieldIndex("Name");
@@ -116,7 +116,7 @@ TEST(UserListProvider, IconCellsAreStoredAndResetByAssign)
 
 TEST(UserListProvider, DialogFieldsShowTheBirthdateAndSortByIt)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     StorePerson({"Anna", "A", 0, {}, "1990-12-01 00:00:00.000"});
     StorePerson({"Bert", "B", 0, {}, "1985-02-03 00:00:00.000"});
     StorePerson({"Cleo", "C", 0, {}, "2001-06-30 00:00:00.000"});

@@ -56,7 +56,7 @@ int IndexOf(const TvmUserList& AList, int AID)
 
 TEST(UserList, ReadsNamesCountsAndTheLatestSynchronisation)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     const int anna = StorePerson({"Anna", "Berg", 3, {EncodeDateTime(2023, 5, 1, 9, 0, 0, 0), EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)},
                                   "1980-07-14 00:00:00.000"});
     const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
@@ -82,7 +82,7 @@ TEST(UserList, ReadsNamesCountsAndTheLatestSynchronisation)
 TEST(UserList, SortKeyIsSavedAtOnce)
 {
     {
-        TUnitsFixture bench;
+        TUnitsFixture fixture;
         EXPECT_EQ(Page().UserSortBy(), TvmUserList::usbLastUpdate) << "the default";
         Page().SetUserSortBy(TvmUserList::usbDataCount);
     }
@@ -92,7 +92,7 @@ TEST(UserList, SortKeyIsSavedAtOnce)
 
 TEST(UserList, PreferencesReachThePageOnly)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     int page = 0, dialog = 0;
     Page().SetOnPreferencesChanged([&] { ++page; });
     Dialog().SetOnPreferencesChanged([&] { ++dialog; });
@@ -105,7 +105,7 @@ TEST(UserList, PreferencesReachThePageOnly)
 
 TEST(UserList, OperationsSendTheirMessagesWithTheUsersID)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     StorePerson({"Anna", "Berg", 0, {}, ""});
     const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
     Page().LoadList();
@@ -136,7 +136,7 @@ TEST(UserList, OperationsSendTheirMessagesWithTheUsersID)
 
 TEST(UserList, DeleteRemovesThePersonWithMetersAndReadings)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     const int anna = StorePerson({"Anna", "Berg", 4, {EncodeDateTime(2024, 1, 2, 0, 0, 0, 0), EncodeDateTime(2024, 1, 3, 0, 0, 0, 0)}, ""});
     const int bert = StorePerson({"Bert", "Nyman", 2, {EncodeDateTime(2024, 1, 2, 0, 0, 0, 0)}, ""});
     Page().LoadList();
@@ -152,7 +152,7 @@ TEST(UserList, DeleteRemovesThePersonWithMetersAndReadings)
 
 TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     const int anna = StorePerson({"Anna", "Berg", 2, {}, ""});
     Page().LoadList();
     const int a = IndexOf(Page(), anna);
@@ -190,7 +190,7 @@ TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
 
 TEST(UserList, SelectionDialogAnswersOnlyWhenConfirmed)
 {
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     StorePerson({"Anna", "Berg", 0, {}, ""});
     const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
 

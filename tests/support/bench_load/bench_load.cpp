@@ -60,7 +60,7 @@ void LoadFigure(const char* AName, int ACount)
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     const int userID = GlucoseReadings::StoreUser(Readings(ACount, EncodeDateTime(2008, 1, 1, 0, 0, 0, 0)), 70, 180);
     double sink = 0;
     // The list shown before is freed before the next load starts, as when the program shows it.
@@ -81,7 +81,7 @@ void MergeFigure()
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     const TDateTime first = EncodeDateTime(2008, 1, 1, 0, 0, 0, 0);
     const int userID = GlucoseReadings::StoreUser(Readings(50000, first), 70, 180);
     const QString idCode = QStringLiteral("0B0C0E00112233445566778899AABBCCDDEEFF");

@@ -26,7 +26,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    TUnitsFixture bench;
+    TUnitsFixture fixture;
     for (int i = 0; i < persons; ++i)
         StorePerson({QStringLiteral("First%1").arg(i), QStringLiteral("Last%1").arg(i), 30,
                      {EncodeDateTime(2020 + i % 5, 1 + i % 12, 1 + i % 28, 9, 0, 0, 0), EncodeDateTime(2019, 6, 1, 0, 0, 0, 0)},
