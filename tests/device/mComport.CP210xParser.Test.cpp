@@ -44,9 +44,10 @@ TEST(CP210xPacketFactory, BuildsHostFramesByteExact)
     };
     TCP210xPacketFactory factory;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const TPacket packet = factory.Build(c.kind, c.values);
-        EXPECT_EQ(packet.Kind, c.kind) << c.name;
-        EXPECT_EQ(packet.Data, c.data) << c.name;
+        EXPECT_EQ(packet.Kind, c.kind);
+        EXPECT_EQ(packet.Data, c.data);
     }
     EXPECT_EQ(HexToBytes(factory.WriteDate(0x53, when)).size(), 22);
     EXPECT_EQ(factory.Build(cpEndComm).Data, "");
@@ -109,6 +110,7 @@ TEST(CP210xSimpleBuffer, CutsFramesByLengthHoweverTheBytesArrive)
         {"fewer than three bytes wait", {Hex("53AA")}, {}, 2},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TSimpleBuffer buffer(Hex("5383"));
         QList<QByteArray> got;
         buffer.SetOnData([&](TSender sender, const uint8_t* value, qint64 length) {
@@ -144,8 +146,10 @@ TEST(CP210xFrame, IntactNeedsLengthChecksumAndEndByte)
         {"one byte short", good.left(17) + good.right(1), false},
         {"too short for a frame", Hex("533004AA"), false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CP210xFrameIntact(c.frame), c.intact) << c.name;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CP210xFrameIntact(c.frame), c.intact);
+    }
 }
 
 TEST(CP210xSimpleBuffer, ClearInsideTheHandlerKeepsFramesAlreadyCut)
@@ -189,6 +193,7 @@ TEST(CP210xParser, DispatchesEachMessageToItsEvent)
         {"bad header", TScriptedMeter::Frame(0x7C, 0x30, 0x10, Hex("30")), {"error 0"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TCP210xParser parser;
         QStringList events;
         parser.SetOnStepLog([&](const QString& text, uint8_t direction, const QByteArray& bytes) {
@@ -228,6 +233,7 @@ TEST(CP210xParser, LogsABadHeaderAndRaisesOnShortFramesAndUnknownModels)
         {TScriptedMeter::Frame(0x53, 0x00, 0x10, Hex("30")), "This model(00) is not supported"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
         bool fired = false;
         parser.SetOnData([&](TSender, const QByteArray&) { fired = true; });
         try {

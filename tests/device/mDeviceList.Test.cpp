@@ -30,13 +30,14 @@ TEST(ExtraDevices, ParsesTheListedEntries)
         {"ports|CP210x|/dev/pts/1", {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         const std::vector<TDetectedDevice> got = ExtraDevicesFromText(c.text);
-        ASSERT_EQ(got.size(), c.expected.size()) << c.text;
+        ASSERT_EQ(got.size(), c.expected.size());
         for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].Class, std::get<0>(c.expected[i])) << c.text;
-            EXPECT_EQ(got[i].Description, std::get<1>(c.expected[i])) << c.text;
-            EXPECT_EQ(got[i].DeviceNode, std::get<2>(c.expected[i])) << c.text;
-            EXPECT_EQ(got[i].FriendlyName, std::get<3>(c.expected[i])) << c.text;
+            EXPECT_EQ(got[i].Class, std::get<0>(c.expected[i]));
+            EXPECT_EQ(got[i].Description, std::get<1>(c.expected[i]));
+            EXPECT_EQ(got[i].DeviceNode, std::get<2>(c.expected[i]));
+            EXPECT_EQ(got[i].FriendlyName, std::get<3>(c.expected[i]));
         }
     }
 }
@@ -54,6 +55,7 @@ TEST(UdevDeviceSource, ListsTheMachinesDevicesThenTheExtraOnes)
     source->SetOnRemoved([&](const TDetectedDevice&) { ++events; });
 
     for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
         const std::vector<TDetectedDevice> devices = source->Present();
         ASSERT_FALSE(devices.empty());
         const TDetectedDevice& extra = devices.back();

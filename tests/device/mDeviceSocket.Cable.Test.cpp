@@ -8,9 +8,9 @@
 
 namespace {
 
-struct TCableBench
+struct TCableFixture
 {
-    TCableBench()
+    TCableFixture()
     {
         EXPECT_TRUE(Meter.IsOpen()) << Meter.OpenError().toStdString();
         Socket.SetOnDeviceChange([this] { ++Changes; });
@@ -41,7 +41,7 @@ struct TCableBench
 
 TEST(DeviceSocketCable, ArrivesConnectsAndDownloads)
 {
-    TCableBench b;
+    TCableFixture b;
     const QDateTime start(QDate(2024, 1, 1), QTime(6, 0));
     for (int i = 0; i < 5; ++i)
         b.Meter.AddGlucose(start.addSecs(i * 3600), 100 + i);
@@ -78,7 +78,7 @@ TEST(DeviceSocketCable, ArrivesConnectsAndDownloads)
 // last list stays, and the link goes on working.
 TEST(DeviceSocketCable, UndecodableRecordsEndTheTransactionFailed)
 {
-    TCableBench b;
+    TCableFixture b;
     b.Meter.AddGlucose(QDateTime(QDate(2024, 1, 1), QTime(6, 0)), 120);
     b.Devices->AddCable(b.Meter.SlavePath(), false);
     b.Socket.FindDevices();

@@ -77,6 +77,8 @@ TEST(DeviceSocket, ChoosesTheDeviceAtStart)
         {true, true, dcFelica, dcFelica},   // the reader wins
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(
+            testing::Message() << (c.cable ? "cable" : "no cable") << ", " << (c.reader ? "reader" : "no reader"));
         Fixture f;
         if (c.cable)
             f.devices->AddCable("/dev/pts/9", false);
@@ -275,6 +277,7 @@ TEST(DeviceSocket, IDAssigned)
         {0x13, "0B0C11", "00112233445566778899AABBCCDDEEFF", false},   // unknown model byte
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model << " " << c.idCode.toStdString());
         Fixture f;
         f.devices->AddCable("/dev/pts/1", false);
         f.Create();

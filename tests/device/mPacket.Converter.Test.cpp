@@ -82,6 +82,7 @@ TEST(MeasurementListFactory, DecoderByModelAndLink)
     for (auto [model, drv, text] : {std::tuple{RX51, dcCP210x, "RX51, dcCP210x matched measurements list is not exists"},
                                     std::tuple{RX00, dcFelica, "RX00, dcFelica matched measurements list is not exists"},
                                     std::tuple{qmNone, dcNone, "qmNone, dcNone matched measurements list is not exists"}}) {
+        SCOPED_TRACE(text);
         try {
             TMeasurementListFactory::Build(model, drv);
             ADD_FAILURE() << text;
@@ -94,6 +95,7 @@ TEST(MeasurementListFactory, DecoderByModelAndLink)
 TEST(MeasurementList, EmptyDownload)
 {
     for (TQXModel model : {RX30, KT10, VB10}) {
+        SCOPED_TRACE(ModelToStr(model).toStdString());
         IMeasurementListPtr list = TMeasurementListFactory::Build(model, dcCP210x);
         std::vector<std::pair<bool, qint64>> progress;
         int converted = 0;
@@ -131,6 +133,7 @@ TEST(CableGlucoseList, OutOfOrderDownloadsAreSortedOldestFirst)
                      c = GlucoseFrame({2024, 1, 3, 8, 0}, 3);
     const std::vector<std::vector<QByteArray>> orders = {{a, b}, {a, b, c}, {c, a, b}, {b, c, a}, {a, c, b}};
     for (const auto& order : orders) {
+        SCOPED_TRACE(testing::Message() << "order " << &order - orders.data());
         TCP210xGlucoseList list;
         QStringList datesAtConverted;
         list.SetOnConverted([&] { datesAtConverted = Column(list, "Value"); });
@@ -204,17 +207,18 @@ TEST(CableDecoders, AFrameTooShortForItsLayoutFailsTheLoad)
         {"lipid multi test cut inside its words", VB10, lipid, lipid.left(15), "ABytes Length is shoter then TFennovaMeasure"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         IMeasurementListPtr list = TMeasurementListFactory::Build(c.model, dcCP210x);
         list->LoadFromBytes(List({c.good, c.good}), 0);
-        ASSERT_EQ(list->Count(), 2) << c.name;
+        ASSERT_EQ(list->Count(), 2);
         try {
             list->LoadFromBytes(List({c.good, c.shortFrame, c.good}), 0);
-            ADD_FAILURE() << c.name;
+            ADD_FAILURE();
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), c.message) << c.name;
+            EXPECT_EQ(e.Message(), c.message);
         }
-        EXPECT_EQ(list->Count(), 0) << c.name;
-        EXPECT_EQ(list->LastValues(), "") << c.name;
+        EXPECT_EQ(list->Count(), 0);
+        EXPECT_EQ(list->LastValues(), "");
     }
 }
 
@@ -365,6 +369,7 @@ TEST(MeasurementList, ArbitraryBytesNeverCrash)
     }
     for (auto [model, drv] : {std::pair{RX30, dcCP210x}, std::pair{RX24, dcFelica}, std::pair{KT10, dcCP210x},
                               std::pair{VB10, dcCP210x}}) {
+        SCOPED_TRACE(ModelToStr(model).toStdString());
         IMeasurementListPtr list = TMeasurementListFactory::Build(model, drv);
         for (int offset : {0, 1}) {
             try {

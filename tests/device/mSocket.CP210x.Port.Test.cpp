@@ -10,9 +10,9 @@
 
 namespace {
 
-struct TBench
+struct TFixture
 {
-    explicit TBench(TPacketScenario scenario = psReadMeasurements) : Scenario(scenario)
+    explicit TFixture(TPacketScenario scenario = psReadMeasurements) : Scenario(scenario)
     {
         Link.SetOnBeginTrans([this] { Events << "begin"; });
         Link.SetOnSendingID([this] { Events << "identity"; });
@@ -83,22 +83,22 @@ struct TBench
 
 TEST(CP210xComportSocket, DownloadsThreeHundredReadingsOverAPseudoTerminal)
 {
-    TBench bench;
-    bench.AddReadings(300, -1);
-    ASSERT_TRUE(bench.Link.Listen());
-    ASSERT_TRUE(bench.Run());
-    EXPECT_TRUE(bench.Success);
-    EXPECT_EQ(bench.Events, QStringList({"begin", "identity", "end psReadMeasurements 1"}));
-    bench.ExpectAllReadings();
-    EXPECT_TRUE(bench.Meter.Errors().isEmpty()) << bench.Meter.Errors().join("\n").toStdString();
+    TFixture fixture;
+    fixture.AddReadings(300, -1);
+    ASSERT_TRUE(fixture.Link.Listen());
+    ASSERT_TRUE(fixture.Run());
+    EXPECT_TRUE(fixture.Success);
+    EXPECT_EQ(fixture.Events, QStringList({"begin", "identity", "end psReadMeasurements 1"}));
+    fixture.ExpectAllReadings();
+    EXPECT_TRUE(fixture.Meter.Errors().isEmpty()) << fixture.Meter.Errors().join("\n").toStdString();
 
-    const QList<QByteArray>& host = bench.Meter.HostFrames();
+    const QList<QByteArray>& host = fixture.Meter.HostFrames();
     ASSERT_EQ(host.size(), 302);
     EXPECT_EQ(host[0], QByteArray::fromHex("531004104050AA"));
     for (int i = 1; i < host.size(); ++i)
         ASSERT_EQ(host[i], QByteArray::fromHex("531004106070AA")) << i;
     // Within a frame: its step, the answer with its step, then the frame itself.
-    EXPECT_EQ(bench.Steps.mid(0, 8), QStringList({"rcv SearchingHOST", "sent", "snd Searched", "received",
+    EXPECT_EQ(fixture.Steps.mid(0, 8), QStringList({"rcv SearchingHOST", "sent", "snd Searched", "received",
                                                   "rcv SendingID", "sent", "snd Received", "received"}));
 }
 
@@ -115,40 +115,40 @@ TEST(CP210xComportSocket, GetsTheSameReadingsHoweverThePortCutsTheStream)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TBench bench;
-        bench.AddReadings(c.readings, c.value);
-        bench.Meter.SetChunking(c.chunking, 7);
-        bench.Meter.SetBurst(c.burst);
-        ASSERT_TRUE(bench.Run()) << c.name;
-        EXPECT_TRUE(bench.Success) << c.name;
-        bench.ExpectAllReadings();
+        TFixture fixture;
+        fixture.AddReadings(c.readings, c.value);
+        fixture.Meter.SetChunking(c.chunking, 7);
+        fixture.Meter.SetBurst(c.burst);
+        ASSERT_TRUE(fixture.Run()) << c.name;
+        EXPECT_TRUE(fixture.Success) << c.name;
+        fixture.ExpectAllReadings();
         if (c.burst)
-            (void)ProcessEventsUntil([&] { return !bench.Meter.Busy(); }, kTestWaitMs);
-        EXPECT_EQ(bench.Meter.Acks(), c.readings + 1) << c.name;
-        EXPECT_TRUE(bench.Meter.Errors().isEmpty()) << c.name << bench.Meter.Errors().join("\n").toStdString();
+            (void)ProcessEventsUntil([&] { return !fixture.Meter.Busy(); }, kTestWaitMs);
+        EXPECT_EQ(fixture.Meter.Acks(), c.readings + 1) << c.name;
+        EXPECT_TRUE(fixture.Meter.Errors().isEmpty()) << c.name << fixture.Meter.Errors().join("\n").toStdString();
     }
 }
 
 TEST(CP210xComportSocket, WritesTheIDAndTheDate)
 {
     {
-        TBench bench(psWriteID);
-        ASSERT_TRUE(bench.Run());
-        EXPECT_TRUE(bench.Success);
-        EXPECT_EQ(bench.Meter.WrittenID(), "0B0C0F");
-        EXPECT_EQ(bench.Meter.WrittenIDCode(), "0123456789ABCDEF0123456789ABCDEF");
-        EXPECT_EQ(bench.Link.InfoStrs("ID"), "0B0C0F");
-        EXPECT_EQ(bench.Meter.Acks(), 1);
-        EXPECT_TRUE(bench.Meter.Errors().isEmpty()) << bench.Meter.Errors().join("\n").toStdString();
+        TFixture fixture(psWriteID);
+        ASSERT_TRUE(fixture.Run());
+        EXPECT_TRUE(fixture.Success);
+        EXPECT_EQ(fixture.Meter.WrittenID(), "0B0C0F");
+        EXPECT_EQ(fixture.Meter.WrittenIDCode(), "0123456789ABCDEF0123456789ABCDEF");
+        EXPECT_EQ(fixture.Link.InfoStrs("ID"), "0B0C0F");
+        EXPECT_EQ(fixture.Meter.Acks(), 1);
+        EXPECT_TRUE(fixture.Meter.Errors().isEmpty()) << fixture.Meter.Errors().join("\n").toStdString();
     }
     {
-        TBench bench(psWriteDate);
-        ASSERT_TRUE(bench.Run());
-        EXPECT_TRUE(bench.Success);
-        EXPECT_EQ(bench.Meter.WrittenDate(), "201509041305");
-        ASSERT_EQ(bench.Meter.HostFrames().size(), 3);
-        EXPECT_EQ(bench.Meter.HostFrames()[1].toHex().toUpper(), "5310134144415445323031353039303431333035" "59AA");
-        EXPECT_TRUE(bench.Meter.Errors().isEmpty()) << bench.Meter.Errors().join("\n").toStdString();
+        TFixture fixture(psWriteDate);
+        ASSERT_TRUE(fixture.Run());
+        EXPECT_TRUE(fixture.Success);
+        EXPECT_EQ(fixture.Meter.WrittenDate(), "201509041305");
+        ASSERT_EQ(fixture.Meter.HostFrames().size(), 3);
+        EXPECT_EQ(fixture.Meter.HostFrames()[1].toHex().toUpper(), "5310134144415445323031353039303431333035" "59AA");
+        EXPECT_TRUE(fixture.Meter.Errors().isEmpty()) << fixture.Meter.Errors().join("\n").toStdString();
     }
 }
 
@@ -173,73 +173,73 @@ TEST(CP210xComportSocket, NeverPassesAFaultyReadAndServesTheNextTransaction)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TBench bench;
-        bench.AddReadings(6, 340);
-        bench.Link.SetFrameGapMs(40);
-        bench.Meter.SetAnswerTimeoutMs(150);
+        TFixture fixture;
+        fixture.AddReadings(6, 340);
+        fixture.Link.SetFrameGapMs(40);
+        fixture.Meter.SetAnswerTimeoutMs(150);
         switch (c.fault) {
-        case Fault::MissingEnd: bench.Meter.SetOmitEnd(true); break;
-        case Fault::SilentMidFrame: bench.Meter.SetStopInReading(3, 9); break;
-        case Fault::StallBetweenReadings: bench.Meter.SetStopInReading(2, 0); break;
-        case Fault::BadHeaderFrame: bench.Meter.SetDamage(2, 0, 0x7C); break;
-        case Fault::FewerThanCount: bench.Meter.SetCount(9); break;
-        case Fault::DamagedChecksum: bench.Meter.SetDamage(2, 17, 0x00); break;
-        case Fault::FlippedBit: bench.Meter.SetDamage(2, 10, 0x00); break;   // 340 would read 84
-        case Fault::Resent: bench.Meter.SetResend(3); break;
-        case Fault::RestartedFrame: bench.Meter.SetRestartReading(2, 10); break;
-        case Fault::ByteLostOnTheWire: bench.Meter.SetShortReading(2, 14, false); break;
+        case Fault::MissingEnd: fixture.Meter.SetOmitEnd(true); break;
+        case Fault::SilentMidFrame: fixture.Meter.SetStopInReading(3, 9); break;
+        case Fault::StallBetweenReadings: fixture.Meter.SetStopInReading(2, 0); break;
+        case Fault::BadHeaderFrame: fixture.Meter.SetDamage(2, 0, 0x7C); break;
+        case Fault::FewerThanCount: fixture.Meter.SetCount(9); break;
+        case Fault::DamagedChecksum: fixture.Meter.SetDamage(2, 17, 0x00); break;
+        case Fault::FlippedBit: fixture.Meter.SetDamage(2, 10, 0x00); break;   // 340 would read 84
+        case Fault::Resent: fixture.Meter.SetResend(3); break;
+        case Fault::RestartedFrame: fixture.Meter.SetRestartReading(2, 10); break;
+        case Fault::ByteLostOnTheWire: fixture.Meter.SetShortReading(2, 14, false); break;
         }
-        bench.Meter.StartTransaction();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return !bench.Meter.Busy(); }, kTestWaitMs)) << c.name;
+        fixture.Meter.StartTransaction();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !fixture.Meter.Busy(); }, kTestWaitMs)) << c.name;
         QTest::qWait(100);
-        EXPECT_EQ(bench.Ends, c.ends ? 1 : 0) << c.name;
-        EXPECT_TRUE(bench.Events.filter(" 1").isEmpty()) << c.name;
+        EXPECT_EQ(fixture.Ends, c.ends ? 1 : 0) << c.name;
+        EXPECT_TRUE(fixture.Events.filter(" 1").isEmpty()) << c.name;
 
         // The same meter, behaving again, calls anew.
-        bench.Meter.ClearFaults();
-        bench.Meter.SetCount(-1);
-        const int before = bench.Ends;
-        bench.Meter.StartTransaction();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return bench.Ends > before && bench.Success; }, kTestWaitMs)) << c.name;
-        EXPECT_EQ(bench.Events.filter(" 1").size(), 1) << c.name << " " << bench.Events.join(", ").toStdString();
-        EXPECT_EQ(bench.Events.last(), "end psReadMeasurements 1") << c.name;
-        bench.ExpectAllReadings();
+        fixture.Meter.ClearFaults();
+        fixture.Meter.SetCount(-1);
+        const int before = fixture.Ends;
+        fixture.Meter.StartTransaction();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return fixture.Ends > before && fixture.Success; }, kTestWaitMs)) << c.name;
+        EXPECT_EQ(fixture.Events.filter(" 1").size(), 1) << c.name << " " << fixture.Events.join(", ").toStdString();
+        EXPECT_EQ(fixture.Events.last(), "end psReadMeasurements 1") << c.name;
+        fixture.ExpectAllReadings();
     }
 }
 
 TEST(CP210xComportSocket, ReadsAnIdentityStartingWith0x6ASplitAfterItsSeventhByte)
 {
-    TBench bench;
-    bench.AddReadings(4, -1);
-    bench.Meter.SetID("6A0102");
-    bench.Meter.SetChunking(TScriptedMeter::TChunking::SplitAfter7);
-    ASSERT_TRUE(bench.Run());
-    EXPECT_TRUE(bench.Success);
-    EXPECT_EQ(bench.Link.InfoStrs("ID"), "6A0102");
-    bench.ExpectAllReadings();
-    EXPECT_TRUE(bench.Meter.Errors().isEmpty()) << bench.Meter.Errors().join("\n").toStdString();
+    TFixture fixture;
+    fixture.AddReadings(4, -1);
+    fixture.Meter.SetID("6A0102");
+    fixture.Meter.SetChunking(TScriptedMeter::TChunking::SplitAfter7);
+    ASSERT_TRUE(fixture.Run());
+    EXPECT_TRUE(fixture.Success);
+    EXPECT_EQ(fixture.Link.InfoStrs("ID"), "6A0102");
+    fixture.ExpectAllReadings();
+    EXPECT_TRUE(fixture.Meter.Errors().isEmpty()) << fixture.Meter.Errors().join("\n").toStdString();
 }
 
 // Connecting again while the port is open keeps it and what has arrived of a frame.
 TEST(CP210xComportSocket, ConnectOnAnOpenPortKeepsTheBytesInFlight)
 {
-    TBench bench;
-    bench.AddReadings(3, -1);
-    bench.Meter.SetStopInReading(0, 9);
-    EXPECT_TRUE(bench.RunWithoutEnd());
+    TFixture fixture;
+    fixture.AddReadings(3, -1);
+    fixture.Meter.SetStopInReading(0, 9);
+    EXPECT_TRUE(fixture.RunWithoutEnd());
 
     TStringList options;
-    options.SetS("Comport", bench.Meter.SlavePath());
-    bench.Link.Connect(&options);
-    EXPECT_TRUE(bench.Link.Listen());
+    options.SetS("Comport", fixture.Meter.SlavePath());
+    fixture.Link.Connect(&options);
+    EXPECT_TRUE(fixture.Link.Listen());
 
-    QByteArray rest = bench.Meter.Readings()[0].mid(9);
+    QByteArray rest = fixture.Meter.Readings()[0].mid(9);
     for (int i = 1; i < 3; ++i)
-        rest += bench.Meter.Readings()[i];
-    bench.Meter.SendRaw(rest + bench.Meter.EndFrame());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return bench.Ends > 0; }, kTestWaitMs));
-    EXPECT_TRUE(bench.Success);
-    bench.ExpectAllReadings();
+        rest += fixture.Meter.Readings()[i];
+    fixture.Meter.SendRaw(rest + fixture.Meter.EndFrame());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return fixture.Ends > 0; }, kTestWaitMs));
+    EXPECT_TRUE(fixture.Success);
+    fixture.ExpectAllReadings();
 }
 
 TEST(CP210xComportSocket, SendOnAClosedPortReportsFailure)

@@ -130,6 +130,7 @@ TEST(CP210xSocket, EndsADownloadShortOfTheCountWithFailure)
         {"no scenario", psNone, 3, 0, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TScriptedMeter m;
         m.SetCount(c.count);
         TLink link(c.scenario);
@@ -138,8 +139,8 @@ TEST(CP210xSocket, EndsADownloadShortOfTheCountWithFailure)
         for (int i = 0; i < c.readings; ++i)
             link.Socket.Feed(Meter().Readings()[i]);
         link.Socket.Feed(m.EndFrame());
-        EXPECT_EQ(link.Ends, 1) << c.name;
-        EXPECT_EQ(link.LastSuccess, c.success) << c.name;
+        EXPECT_EQ(link.Ends, 1);
+        EXPECT_EQ(link.LastSuccess, c.success);
     }
 }
 
@@ -155,6 +156,7 @@ TEST(CP210xSocket, WritesIDAndDateAndAcknowledgesTheUpdate)
         {psReadDvcInfo, "", {"identity", "scenario", "rcv 30"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(ScenarioToStr(c.scenario).toStdString());
         TScriptedMeter& m = Meter();
         TLink link(c.scenario);
         link.Socket.Feed(m.SearchFrame());
@@ -188,14 +190,15 @@ TEST(CP210xSocket, DropsAnIdentityOfTheWrongLengthAndKeepsThePreviousInfos)
     link.Socket.Feed(m.Readings()[0]);
     const TStringList before = link.Socket.Infos();
     for (int size : {26, 28}) {
+        SCOPED_TRACE(size);
         QByteArray identity = m.IdentityFrame().left(size - 2);
         identity = identity.leftJustified(size - 2, char(0x11)) + QByteArray::fromHex("00AA");
         identity[2] = char(size - 3);
         link.Socket.Events.clear();
         link.Socket.Feed(identity);
-        EXPECT_EQ(link.Socket.Infos(), before) << size;
-        EXPECT_EQ(link.Socket.BytesCount(), 1) << size;
-        EXPECT_FALSE(link.Socket.Events.contains("identity")) << size;
+        EXPECT_EQ(link.Socket.Infos(), before);
+        EXPECT_EQ(link.Socket.BytesCount(), 1);
+        EXPECT_FALSE(link.Socket.Events.contains("identity"));
     }
 }
 
@@ -218,14 +221,15 @@ TEST(CP210xSocket, GivesUpAFrameWhoseRestDoesNotCome)
 {
     TScriptedMeter& m = Meter();
     for (int gap : {-1, 60000}) {
+        SCOPED_TRACE(gap);
         TLink link;
         link.Socket.SetFrameGapMs(gap);
         link.Socket.Feed(m.Readings()[0].left(10));   // the meter stopped mid-frame
         link.Socket.Feed(m.SearchFrame());
         link.Socket.Feed(m.IdentityFrame());
         // Within the gap the bytes are taken as the rest of the frame; after it, as a new frame.
-        EXPECT_EQ(link.Socket.Events.contains("begin"), gap < 0) << gap;
-        EXPECT_EQ(link.Socket.Events.contains("identity"), gap < 0) << gap;
+        EXPECT_EQ(link.Socket.Events.contains("begin"), gap < 0);
+        EXPECT_EQ(link.Socket.Events.contains("identity"), gap < 0);
     }
 }
 
@@ -233,6 +237,7 @@ TEST(CP210xSocket, AnswersWithTheHeaderOfEachTransactionsSearch)
 {
     TLink link;
     for (quint8 header : {quint8(0x53), quint8(0x83)}) {
+        SCOPED_TRACE(int(header));
         TScriptedMeter m;
         m.SetHeader(header);
         link.Socket.Sent.clear();
@@ -278,6 +283,7 @@ TEST(CP210xSocket, FailsAReadWithADamagedOrRepeatedReading)
         {"the reading resent", {good, good}, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TLink link;
         link.Socket.Feed(Meter().SearchFrame());
         link.Socket.Feed(Meter().IdentityFrame());
@@ -286,12 +292,12 @@ TEST(CP210xSocket, FailsAReadWithADamagedOrRepeatedReading)
             link.Socket.Feed(f);
         link.Socket.Feed(Meter().Readings()[2]);
         link.Socket.Feed(Meter().EndFrame());
-        EXPECT_EQ(link.Ends, 1) << c.name;
-        EXPECT_EQ(link.LastSuccess, c.success) << c.name;
+        EXPECT_EQ(link.Ends, 1);
+        EXPECT_EQ(link.LastSuccess, c.success);
         // Every reading is answered, so the meter goes on to its end.
-        EXPECT_EQ(link.Socket.Sent.size(), 2 + 1 + c.middle.size() + 1) << c.name;
+        EXPECT_EQ(link.Socket.Sent.size(), 2 + 1 + c.middle.size() + 1);
         for (const QByteArray& kept : link.Socket.Bytes())
-            EXPECT_TRUE(CP210xFrameIntact(kept)) << c.name;
+            EXPECT_TRUE(CP210xFrameIntact(kept));
     }
 }
 
@@ -356,6 +362,7 @@ TEST(CP210xSocket, AnAnswerThatIsNotSentEndsTheTransactionAsFailed)
         {"a reading acknowledge", 2, "end psReadMeasurements 0"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TScriptedMeter& m = Meter();
         const QList<QByteArray> frames = {m.SearchFrame(), m.IdentityFrame(), m.Readings()[0], m.Readings()[1],
                                           m.Readings()[2], m.EndFrame()};
@@ -364,8 +371,8 @@ TEST(CP210xSocket, AnAnswerThatIsNotSentEndsTheTransactionAsFailed)
             link.Socket.FailSends = i >= c.framesBeforeFailure;
             link.Socket.Feed(frames[i]);
         }
-        EXPECT_EQ(link.Ends, 1) << c.name;
-        EXPECT_FALSE(link.LastSuccess) << c.name;
-        EXPECT_EQ(link.Socket.Events.filter(QRegularExpression("^end ")).value(0), c.end) << c.name;
+        EXPECT_EQ(link.Ends, 1);
+        EXPECT_FALSE(link.LastSuccess);
+        EXPECT_EQ(link.Socket.Events.filter(QRegularExpression("^end ")).value(0), c.end);
     }
 }

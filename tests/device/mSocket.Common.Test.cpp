@@ -160,6 +160,7 @@ TEST(ModelCategories, ModelsWithoutCategoryRaise)
     for (auto [byte, text] : {std::pair{0x50, "Model[50] can not matches Caterize"},
                               std::pair{0x13, "Model[13] can not matches Caterize"},
                               std::pair{0xAB, "Model[AB] can not matches Caterize"}}) {
+        SCOPED_TRACE(text);
         try {
             ModelCategories(uint8_t(byte));
             ADD_FAILURE() << "no exception for " << byte;

@@ -27,6 +27,7 @@ TEST(WyvexIntervalCounter, SplitsRangesWithAShortLastInterval)
         EXPECT_EQ(total, counter.Range());
         EXPECT_EQ(counter.GetEndIdx(counter.Count() - 1), c.end);
         for (const auto& [first, last] : c.spans) {
+            SCOPED_TRACE(testing::Message() << "span from " << first);
             const int i = (first - c.begin) / c.interval;
             EXPECT_EQ(counter.GetStrIdx(i), first);
             EXPECT_EQ(counter.GetEndIdx(i), last);

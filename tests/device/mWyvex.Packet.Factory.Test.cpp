@@ -115,6 +115,7 @@ TEST(WyvexPacketFactory, RefusesWhatItCannotFrame)
 {
     TFLCGlucosePacketFactory felica;
     for (TWyvexPacketKind kind : {dpkRead, dpkWrite, dpkReadDvcPreference, dpkWriteDvcPreference}) {
+        SCOPED_TRACE(TWyvexPacketKindHelper::ToString(kind).toStdString());
         TWyvexPacket packet(kind);
         packet.SetS("NfcIDm", IDm);
         QByteArray bytes;
@@ -158,6 +159,7 @@ TEST(WyvexPacketKind, CodesAndStoredKind)
                                              {dpkWriteIDCode, "08", "F0"},
                                              {dpkWriteDateTime, "08", "F0"},
                                              {dpkWriteDvcPreference, "08", "F0"}}) {
+        SCOPED_TRACE(TWyvexPacketKindHelper::ToString(c.kind).toStdString());
         EXPECT_EQ(TWyvexPacketKindHelper::CommandCode(c.kind), c.command);
         EXPECT_EQ(TWyvexPacketKindHelper::TimeoutCode(c.kind), c.timeout);
     }

@@ -167,14 +167,15 @@ TEST(GridModel, AFilterChangeOnManyRowsRegroupsOnce)
         {"replaced", [&] { proxy.SetFilters({{"odd", "Value", QRegularExpression("^1$"), true}}); }, "0: 50", "3"},
     };
     for (const auto& s : steps) {
+        SCOPED_TRACE(s.Why);
         const int before = groups.RebuildCount();
         QSignalSpy resets(&groups, &QAbstractItemModel::modelReset);
         s.Change();
-        EXPECT_EQ(groups.RebuildCount() - before, 1) << s.Why;
-        EXPECT_EQ(resets.count(), 1) << s.Why;
-        ASSERT_EQ(groups.rowCount(), kRows / 100) << s.Why;
-        EXPECT_EQ(groups.index(0, 0).data().toString(), s.FirstCaption) << s.Why;
-        EXPECT_EQ(groups.index(1, 0, groups.index(0, 0)).data().toString(), s.SecondRow) << s.Why;
+        EXPECT_EQ(groups.RebuildCount() - before, 1);
+        EXPECT_EQ(resets.count(), 1);
+        ASSERT_EQ(groups.rowCount(), kRows / 100);
+        EXPECT_EQ(groups.index(0, 0).data().toString(), s.FirstCaption);
+        EXPECT_EQ(groups.index(1, 0, groups.index(0, 0)).data().toString(), s.SecondRow);
     }
 }
 
@@ -205,8 +206,10 @@ TEST(GridModel, FindNextWrapsToTheFirstRow)
         {0, "Zed", -1},
         {1, "Bert", 1},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(GridSearch(model, name, {QString(c.text)}, c.start), c.found) << c.text << " from " << c.start;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " from " << c.start);
+        EXPECT_EQ(GridSearch(model, name, {QString(c.text)}, c.start), c.found);
+    }
 }
 
 namespace {
@@ -269,7 +272,10 @@ TEST(GridModel, PlainKeysSortAndGroupAsTheStoredValues)
         {1, -1, Qt::AscendingOrder, {"1: 2", "2: 3", "3: 1"}, {"b", "e"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "group " << c.Group << ", column " << c.Column
+                                        << (c.Order == Qt::AscendingOrder ? " ascending" : " descending"));
         for (const bool plain : {true, false}) {
+            SCOPED_TRACE(plain ? "plain" : "variant");
             std::shared_ptr<IGridDataProvider> cells;
             if (plain)
                 cells = Keyed(rows);

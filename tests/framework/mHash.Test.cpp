@@ -57,7 +57,8 @@ TEST(TSHA256, MatchesTheByteLevelScheme)
 {
     for (const QString& p : {QStringLiteral("a"), QStringLiteral("secret"), QStringLiteral("패스워드1"),
                              QStringLiteral("Ünïcødé längér than one block of sixteen")}) {
-        EXPECT_EQ(TSHA256::Encrypt(KeyA, p), ReferenceEncrypt(KeyA, p)) << p.toStdString();
+        SCOPED_TRACE(p.toStdString());
+        EXPECT_EQ(TSHA256::Encrypt(KeyA, p), ReferenceEncrypt(KeyA, p));
     }
 }
 
@@ -65,10 +66,11 @@ TEST(TSHA256, RoundTripsAndStoredLengths)
 {
     const QString texts[] = {"", "a", "ab", "abc", "abcd", "päss", "密码", "Hyvää päivää!", QString(100, QChar(0x20AC))};
     for (const QString& p : texts) {
+        SCOPED_TRACE(p.toStdString());
         const QString stored = TSHA256::Encrypt(KeyA, p);
         const int bytes = 2 * int(p.size());
-        EXPECT_EQ(stored.size(), 4 * ((bytes + 2) / 3)) << p.toStdString();
-        EXPECT_EQ(TSHA256::Decrypt(KeyA, stored), p) << p.toStdString();
+        EXPECT_EQ(stored.size(), 4 * ((bytes + 2) / 3));
+        EXPECT_EQ(TSHA256::Decrypt(KeyA, stored), p);
     }
     EXPECT_TRUE(TSHA256::Encrypt(KeyA, "x").endsWith('='));
     EXPECT_FALSE(TSHA256::Encrypt(KeyA, "xyz").contains('='));

@@ -88,8 +88,10 @@ TStoredDevice StoreUserWithDevice(TDB& db, const QString& lastValues)
 TEST_F(TDBTest, FirstStartLaysAnEmptyDatabase)
 {
     TDB db(1);
-    for (const char* f : {"db.s3db", "db.conf", "db.mapping"})
-        EXPECT_TRUE(QFile::exists(f)) << f;
+    for (const char* f : {"db.s3db", "db.conf", "db.mapping"}) {
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(QFile::exists(f));
+    }
     QStringList tables = TSqlLiteUtil::TableNames("db.s3db", false);
     tables.sort();
     EXPECT_EQ(tables.filter(QRegularExpression("^(users|devices|glucoses|option)$")).size(), 4) << tables.join(",").toStdString();
@@ -129,6 +131,7 @@ TEST_F(TDBTest, EmptyOrForeignDatabaseIsNamedAndLeftAlone)
         {"foreign tables", "CREATE TABLE users (name TEXT); CREATE TABLE devices (x)", "no table \"glucoses\", \"option\""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QFile::remove("db.s3db");
         if (c.schema) {
             TSQLiteDatabase::CreateFromSchema("db.s3db", c.schema);
@@ -183,6 +186,7 @@ TEST_F(TDBTest, DefaultsFollowTheLanguageAndAreStoredWithKeyOne)
 {
     const struct { int code; int unit; int date; } cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 0, 1}, {3, 1, 2}, {4, 1, 2}, {5, 0, 1}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
         const auto o = TDB::DefaultOption(c.code);
         EXPECT_EQ(o->Language(), c.code);
         EXPECT_EQ(o->GlucoseUnit(), c.unit) << c.code;
@@ -230,16 +234,17 @@ TEST_F(TDBTest, SettingsOutOfRangeReadAsTheirDefaults)
         TDB db(1);
     }
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
         Exec("DELETE FROM option");
         Exec("INSERT INTO option (ID, Language, GlucoseUnit, GlucoseCntPerPeriod, ExportKind, ExportJpegQuality) "
              "VALUES (1, 1, 0, 14, 0, 80)");
         Exec(QStringLiteral("UPDATE option SET %1 WHERE ID = 1").arg(QString::fromLatin1(c.set)));
         TDB db(c.system);
-        EXPECT_EQ(db.Option().Language(), c.language) << c.set;
-        EXPECT_EQ(db.Option().GlucoseUnit(), c.unit) << c.set;
-        EXPECT_EQ(db.Option().GlucoseCntPerPeriod(), c.period) << c.set;
-        EXPECT_EQ(db.Option().ExportKind(), c.kind) << c.set;
-        EXPECT_EQ(db.Option().ExportJpegQuality(), 80) << c.set;
+        EXPECT_EQ(db.Option().Language(), c.language);
+        EXPECT_EQ(db.Option().GlucoseUnit(), c.unit);
+        EXPECT_EQ(db.Option().GlucoseCntPerPeriod(), c.period);
+        EXPECT_EQ(db.Option().ExportKind(), c.kind);
+        EXPECT_EQ(db.Option().ExportJpegQuality(), 80);
     }
 }
 
@@ -283,8 +288,10 @@ TEST_F(TDBTest, OldDatabaseGainsItsColumns)
         {"users", "phonenumber"}, {"devices", "serialNo"}, {"option", "usersSortBy"}, {"option", "ExportKind"},
         {"option", "ExportJpegQuality"}, {"option", "HeadSettings"}, {"option", "FootSettings"},
         {"option", "PDFSettings"}, {"option", "ChartSettings"}};
-    for (const auto& a : added)
-        EXPECT_TRUE(TSqlLiteUtil::ColumnExists("db.s3db", a.table, a.col)) << a.col;
+    for (const auto& a : added) {
+        SCOPED_TRACE(testing::Message() << a.table << "." << a.col);
+        EXPECT_TRUE(TSqlLiteUtil::ColumnExists("db.s3db", a.table, a.col));
+    }
     EXPECT_EQ(db.Option().ID(), 1);
     EXPECT_EQ(db.Option().Language(), 3);
     EXPECT_EQ(db.Option().Hypo(), 80);
@@ -445,18 +452,19 @@ TEST_F(TDBTest, DownloadsMergeAfterTheLastValues)
         {"empty download", {}, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TDB db(1);
         TDBTest::Exec("DELETE FROM glucoses");
         TRowList stored(L);
         auto s = StoreUserWithDevice(db, stored.LastValues());
         TRowList download(c.rows);
-        ASSERT_TRUE(db.DevicePacketSync(*s.Device, download)) << c.name;
-        EXPECT_EQ(StoredCount(), c.stored) << c.name;
-        EXPECT_EQ(s.Device->LastValues(), download.LastValues()) << c.name;
+        ASSERT_TRUE(db.DevicePacketSync(*s.Device, download));
+        EXPECT_EQ(StoredCount(), c.stored);
+        EXPECT_EQ(s.Device->LastValues(), download.LastValues());
         std::unique_ptr<TDevice> reloaded;
         db.DeviceExists("ABCD0001", reloaded);
-        EXPECT_EQ(reloaded->LastValues(), download.LastValues()) << c.name;
-        EXPECT_LT(SecondsBetween(reloaded->SyncDateTime(), Now()), 5) << c.name;
+        EXPECT_EQ(reloaded->LastValues(), download.LastValues());
+        EXPECT_LT(SecondsBetween(reloaded->SyncDateTime(), Now()), 5);
         db.UserDelete(s.User->ID());
     }
 }

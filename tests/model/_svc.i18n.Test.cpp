@@ -105,8 +105,9 @@ TEST_F(TI18nTest, TextsAndFormatsFollowTheLanguageSwitch)
             {i18n->GetAnalyserRowStr(TAnalyserRow::arPostMeal), "Post-meal"},
         };
         for (const auto& [text, english] : answered) {
-            EXPECT_EQ(text, l.Translate(QString::fromLatin1(english))) << english;
-            EXPECT_EQ(text == QString::fromLatin1(english), c.code == TI18nCode::icEnglish) << english;
+            SCOPED_TRACE(english);
+            EXPECT_EQ(text, l.Translate(QString::fromLatin1(english)));
+            EXPECT_EQ(text == QString::fromLatin1(english), c.code == TI18nCode::icEnglish);
         }
         EXPECT_EQ(i18n->HypoFilterFmt(), Format("%s ( %s < %%s)", {l.Translate("Hypo"), l.Translate("Glucose")}));
         EXPECT_EQ(i18n->EventCsStr(), QStringLiteral("CS"));
@@ -123,8 +124,10 @@ TEST_F(TI18nTest, EnglishTextsAndOddValues)
         {0x30, "Pre-meal"}, {0x10, "Pre-meal"}, {0x20, "Post-meal"}, {0x02, "CS"}, {0x12, "Pre-meal"},
         {0x04, ""}, {0x00, ""},
     };
-    for (const auto& e : events)
-        EXPECT_EQ(i18n->GlucoseEventStr(e.event), QString::fromLatin1(e.text)) << e.event;
+    for (const auto& e : events) {
+        SCOPED_TRACE(e.event);
+        EXPECT_EQ(i18n->GlucoseEventStr(e.event), QString::fromLatin1(e.text));
+    }
     EXPECT_EQ(i18n->GenderStr(2), QString());
     EXPECT_EQ(i18n->GenderStr(-1), QString());
     EXPECT_EQ(i18n->DiabetesTypeStr(2), QString());

@@ -17,8 +17,10 @@ TEST(ExportTypes, FileExtensionFollowsTheFormat)
         {"", TOutputFmt::ofCsv, ".csv"},
         {"/home/anna/VeltranaDMS (2)", TOutputFmt::ofCsv, "/home/anna/VeltranaDMS (2).csv"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(OutputFmtFileExt(c.Base, c.Fmt), c.Expected) << c.Base.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Expected.toStdString());
+        EXPECT_EQ(OutputFmtFileExt(c.Base, c.Fmt), c.Expected);
+    }
 }
 
 TEST(ExportTypes, OrdinalsAreTheRadioButtonTags)
@@ -27,8 +29,10 @@ TEST(ExportTypes, OrdinalsAreTheRadioButtonTags)
     EXPECT_EQ(TOutputFmtHelper::Create(1), TOutputFmt::ofCsv);
     EXPECT_EQ(TOutputFmtHelper::ToInteger(TOutputFmt::ofCsv), 1);
     EXPECT_EQ(sizeof(TOutputFmt), 1u);
-    for (int tag = 0; tag < 3; ++tag)
+    for (int tag = 0; tag < 3; ++tag) {
+        SCOPED_TRACE(tag);
         EXPECT_EQ(TExportPeriodHelper::ToInteger(TExportPeriodHelper::Create(tag)), tag);
+    }
     EXPECT_EQ(TExportPeriodHelper::Create(2), TExportPeriod::epCustom);
     EXPECT_EQ(TExportKindHelper::Create(0), TExportKind::ekFile);
     EXPECT_EQ(TExportKindHelper::Create(1), TExportKind::ekEmail);
@@ -42,6 +46,7 @@ TEST(ExportTypes, PeriodTypePreselectsAPeriodOnlyWhenKnown)
     EXPECT_TRUE(ExportPeriodOfPeriodType(1, period));
     EXPECT_EQ(period, TExportPeriod::epGraph) << "the chart period";
     for (const int other : {2, -1, 99}) {
+        SCOPED_TRACE(other);
         period = TExportPeriod::epCustom;
         EXPECT_FALSE(ExportPeriodOfPeriodType(other, period));
         EXPECT_EQ(period, TExportPeriod::epCustom) << "the previous choice stays";

@@ -11,8 +11,9 @@ TEST(GlucoseUnits, ValueStrShowsLoAndHiOutsideTheRange)
         {9, "Lo", "Lo"}, {10, "10", "0.6"}, {70, "70", "3.9"}, {600, "600", "33.3"}, {601, "Hi", "Hi"}, {-5, "Lo", "Lo"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TmgdL::ValueStr(c.mgdl), QString::fromLatin1(c.text)) << c.mgdl;
-        EXPECT_EQ(TmgdL::ToMmolLStr(c.mgdl, u'.'), QString::fromLatin1(c.mmol)) << c.mgdl;
+        SCOPED_TRACE(c.mgdl);
+        EXPECT_EQ(TmgdL::ValueStr(c.mgdl), QString::fromLatin1(c.text));
+        EXPECT_EQ(TmgdL::ToMmolLStr(c.mgdl, u'.'), QString::fromLatin1(c.mmol));
     }
 }
 
@@ -23,8 +24,10 @@ TEST(GlucoseUnits, ToMmolLRoundsToOneDecimalWithTheRequestedSeparator)
         {100, u'.', "5.6"}, {0, u'.', "0.0"},   {1, u'.', "0.1"},    {9, u',', "0,5"},
         {1000, u'.', "55.5"}, {-70, u'.', "-3.9"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(TmgdL::ToMmolL(c.mgdl, QChar(c.sep)), QString::fromLatin1(c.text)) << c.mgdl;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mgdl << " with " << char(c.sep));
+        EXPECT_EQ(TmgdL::ToMmolL(c.mgdl, QChar(c.sep)), QString::fromLatin1(c.text));
+    }
     EXPECT_EQ(TmgdL::ToMmolL(QStringLiteral("200"), u','), QStringLiteral("11,1"));
     EXPECT_THROW(TmgdL::ToMmolL(QStringLiteral("7o"), u'.'), EConvertError);
     // No localisation module: the separator of the process-wide settings.
@@ -38,16 +41,19 @@ TEST(GlucoseUnits, ToMgdLIntTruncatesAfterTheOffset)
         {"3.9", 71}, {"11.1", 200}, {"33.3", 600}, {"0", 0}, {" 5.6 ", 101}, {"3", 54},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TmmolL::ToMgdLInt(QString::fromLatin1(c.mmol)), c.mgdl) << c.mmol;
-        EXPECT_EQ(TmmolL::ToMgdL(QString::fromLatin1(c.mmol)), QString::number(c.mgdl)) << c.mmol;
+        SCOPED_TRACE(c.mmol);
+        EXPECT_EQ(TmmolL::ToMgdLInt(QString::fromLatin1(c.mmol)), c.mgdl);
+        EXPECT_EQ(TmmolL::ToMgdL(QString::fromLatin1(c.mmol)), QString::number(c.mgdl));
     }
     // 70 mg/dL shown in mmol/L and read back gives 71.
     EXPECT_EQ(TmmolL::ToMgdLInt(TmgdL::ToMmolL(70, u'.')), 71);
     EXPECT_EQ(TmmolL::ToMgdLStr(QStringLiteral("Lo")), QStringLiteral("Lo"));
     EXPECT_EQ(TmmolL::ToMgdLStr(QStringLiteral("Hi")), QStringLiteral("Hi"));
     EXPECT_EQ(TmmolL::ToMgdLStr(QStringLiteral("11.1")), QStringLiteral("200"));
-    for (const char* bad : {"lo", "", "abc", "3,9", "1e300", "-1e12"})
-        EXPECT_THROW(TmmolL::ToMgdLStr(QString::fromLatin1(bad)), EConvertError) << bad;
+    for (const char* bad : {"lo", "", "abc", "3,9", "1e300", "-1e12"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(TmmolL::ToMgdLStr(QString::fromLatin1(bad)), EConvertError);
+    }
 }
 
 TEST(GlucoseUnits, IntegerTextsAndLoHi)
@@ -74,11 +80,12 @@ TEST(GlucoseEvents, FlagByteToSet)
         {0x04, false, true, false, false},  {0xC9, false, false, false, false},   // unknown bits ignored
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.byte);
         const TGlucoseEvents e = TGlucoseEventsHelper::Create(static_cast<std::uint8_t>(c.byte));
-        EXPECT_EQ(e.contains(geCS), c.cs) << c.byte;
-        EXPECT_EQ(e.contains(geFlag4), c.f4) << c.byte;
-        EXPECT_EQ(e.contains(gePreMeal), c.pre) << c.byte;
-        EXPECT_EQ(e.contains(gePostMeal), c.post) << c.byte;
+        EXPECT_EQ(e.contains(geCS), c.cs);
+        EXPECT_EQ(e.contains(geFlag4), c.f4);
+        EXPECT_EQ(e.contains(gePreMeal), c.pre);
+        EXPECT_EQ(e.contains(gePostMeal), c.post);
     }
     EXPECT_EQ(TGlucoseEventHelper::ToInteger(geCS), 2);
     EXPECT_EQ(TGlucoseEventHelper::ToInteger(geFlag4), 4);

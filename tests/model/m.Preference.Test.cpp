@@ -74,10 +74,11 @@ TEST_F(TPreferenceTest, StoredChartTextsReadBack)
         {"Other=1", false, TChartLayout::clSingle},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
         TPreferenceChart chart;
         chart.Update(QString::fromLatin1(c.stored));
-        EXPECT_EQ(chart.XAxisAutoRange(), c.autoRange) << c.stored;
-        EXPECT_EQ(chart.Layout(), c.layout) << c.stored;
+        EXPECT_EQ(chart.XAxisAutoRange(), c.autoRange);
+        EXPECT_EQ(chart.Layout(), c.layout);
     }
     // Defaults join what is already there; other keys keep their place.
     TPreferenceChart chart;

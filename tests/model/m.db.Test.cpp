@@ -30,6 +30,7 @@ TEST(TLastValue, ItemsOfSeventeenCharactersOrMore)
         {"", false, "", 0, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         if (!c.ok) {
             try {
                 TLastValue::Create(c.text);
@@ -59,8 +60,10 @@ TEST(TLastValue, SameDateTimeToTheMillisecond)
 TEST(DateText, ReadByPositionOrNow)
 {
     EXPECT_EQ(DateTextToDateTime("2024-02-29 13:45:07.250"), EncodeDateTime(2024, 2, 29, 13, 45, 7, 250));
-    for (const char* bad : {"2024-02-29", "2023-02-29 13:45:07.250", "abcd-02-29 13:45:07.250", ""})
-        EXPECT_TRUE(NearNow(DateTextToDateTime(bad))) << bad;
+    for (const char* bad : {"2024-02-29", "2023-02-29 13:45:07.250", "abcd-02-29 13:45:07.250", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_TRUE(NearNow(DateTextToDateTime(bad)));
+    }
 }
 
 TEST(TDevice, FromDeviceInformationAndLastValues)

@@ -6,8 +6,10 @@ TEST(HcpSequence, DefaultSequenceHoldsTheFiveStepsInOrder)
 {
     const THcpSequenceArray steps = THcpSequenceHelper::DefaultSequence();
     ASSERT_EQ(steps.size(), 5u);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
         EXPECT_EQ(THcpSequenceHelper::ToInteger(steps[i]), i);
+    }
     EXPECT_EQ(steps.front(), THcpSequence::hsNone);
     EXPECT_EQ(steps.back(), THcpSequence::hsWriteDate);
 }
@@ -21,6 +23,8 @@ TEST(HcpSequence, ToStringGivesTheEnumeratorName)
         {THcpSequence::hsWriteID, "hsWriteID"},
         {THcpSequence::hsWriteDate, "hsWriteDate"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(THcpSequenceHelper::ToString(c.step), QString::fromLatin1(c.name));
+    }
 }

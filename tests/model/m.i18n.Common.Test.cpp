@@ -10,15 +10,18 @@ TEST(TI18nCodeHelper, LocaleNamesAreTestedInOrder)
         {"ko", 0}, {"KR", 0}, {"en", 1}, {"zh", 2}, {"cn", 2}, {"chn", 2}, {"zh-CN", 2}, {"fi", 3},
         {"sv", 4}, {"it", 5}, {"nb", 1}, {"", 1}, {"fit", 3}, {"cnx", 1}, {"kor", 0}, {"kit", 5},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(TI18nCodeHelper::ToInteger(TI18nCodeHelper::CreateFromLocaleName(QString::fromLatin1(c.name))), c.code)
-            << c.name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(
+            TI18nCodeHelper::ToInteger(TI18nCodeHelper::CreateFromLocaleName(QString::fromLatin1(c.name))), c.code);
+    }
 }
 
 TEST(TI18nCodeHelper, LocaleIdentifiersBothWays)
 {
     const int lcids[] = {1042, 1033, 2052, 1035, 1053, 1040};
     for (int code = 0; code < 6; ++code) {
+        SCOPED_TRACE(code);
         EXPECT_EQ(TI18nCodeHelper::ToLCID(TI18nCodeHelper::Create(code)), lcids[code]);
         EXPECT_EQ(TI18nCodeHelper::ToInteger(TI18nCodeHelper::CreateFromLCID(lcids[code])), code);
     }
@@ -45,9 +48,10 @@ TEST(LanguageDefaults, EveryLanguageGetsAUnitADateAndATimeFormat)
         {TI18nCode::icItalian, TGlucoseUnit::guMgdL, TDateFormat::dfMDY},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TGlucoseUnitHelper::CreateFromI18nCode(c.code), c.unit) << int(c.code);
-        EXPECT_EQ(TDateFormatHelper::CreateFromI18nCode(c.code), c.date) << int(c.code);
-        EXPECT_EQ(TTimeFormatHelper::CreateI18nCode(c.code), TTimeFormat::tfDefault) << int(c.code);
+        SCOPED_TRACE(int(c.code));
+        EXPECT_EQ(TGlucoseUnitHelper::CreateFromI18nCode(c.code), c.unit);
+        EXPECT_EQ(TDateFormatHelper::CreateFromI18nCode(c.code), c.date);
+        EXPECT_EQ(TTimeFormatHelper::CreateI18nCode(c.code), TTimeFormat::tfDefault);
     }
 }
 
@@ -68,8 +72,10 @@ TEST(SmallHelpers, NamesAndWeekdays)
     EXPECT_EQ(THeightUnitHelper::ToString(THeightUnit::ft), "ft");
     EXPECT_EQ(TWeightUnitHelper::ToString(TWeightUnit::kg), "kg");
     const int weekdays[] = {2, 3, 4, 5, 6, 7, 1};
-    for (int d = 0; d < TDayHelper::Count; ++d)
+    for (int d = 0; d < TDayHelper::Count; ++d) {
+        SCOPED_TRACE(d);
         EXPECT_EQ(TDayHelper::DayOfWeek(TDayHelper::Create(d)), weekdays[d]);
+    }
     EXPECT_EQ(TAnalyserColHelper::ToString(TAnalyserCol::acKind), "Kind");
     EXPECT_EQ(TAnalyserColHelper::ToString(TAnalyserCol::acSD), "SD");
     EXPECT_EQ(TAnalyserColHelper::ToString(TAnalyserCol::acCount), "Count");

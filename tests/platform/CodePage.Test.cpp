@@ -17,8 +17,10 @@ TEST(CodePage, ConvertsAndReplacesWithoutLosingTheRest)
         {"CP949", "ä식", QByteArray("?\xBD\xC4")},
         {"CP1252", "", QByteArray()},
     };
-    for (const TCase& c : cases)
-        EXPECT_EQ(EncodeToCodePage(QString::fromUtf8(c.Utf8), c.Page), c.Bytes) << c.Page << " " << c.Utf8;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Page << " " << c.Utf8);
+        EXPECT_EQ(EncodeToCodePage(QString::fromUtf8(c.Utf8), c.Page), c.Bytes);
+    }
 }
 
 TEST(CodePage, LongTextWithManyReplacementsKeepsItsLength)
@@ -32,6 +34,8 @@ TEST(CodePage, PagesOfTheInterfaceLanguages)
 {
     EXPECT_EQ(AnsiCodePageOf(1042), "CP949");
     EXPECT_EQ(AnsiCodePageOf(2052), "CP936");
-    for (int lcid : {1033, 1035, 1053, 1040, 9999})
-        EXPECT_EQ(AnsiCodePageOf(lcid), "CP1252") << lcid;
+    for (int lcid : {1033, 1035, 1053, 1040, 9999}) {
+        SCOPED_TRACE(lcid);
+        EXPECT_EQ(AnsiCodePageOf(lcid), "CP1252");
+    }
 }

@@ -31,8 +31,10 @@ TEST(FormatSettings, FormatDateTimeFollowsTheLibraryLetters)
         {"c", &en, friday, "3/1/2024 1:05:09 PM"},
         {"c", &en, midnight, "3/1/2024"},           // midnight shows no time
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.fmt), c.v, *c.s), QString::fromUtf8(c.text)) << c.fmt;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fmt);
+        EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.fmt), c.v, *c.s), QString::fromUtf8(c.text));
+    }
     EXPECT_EQ(DateTimeToStr(friday), QStringLiteral("3/1/2024 1:05:09 PM"));   // process-wide: English
 }
 
@@ -59,6 +61,7 @@ TEST(FormatSettings, FixedTablePerLanguage)
         {1031, u'.', u'/', u':'},   // any other locale: English
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.lcid);
         const TFormatSettings s = TFormatSettings::Create(c.lcid);
         EXPECT_EQ(s.DecimalSeparator, QChar(c.dec)) << c.lcid;
         EXPECT_EQ(s.DateSeparator, QChar(c.date)) << c.lcid;
@@ -79,10 +82,11 @@ TEST(FormatSettings, TryStrToFloatTakesOnlyTheSettingsSeparator)
         {"", &en, false, 0},     {"abc", &en, false, 0},      {"nan", &en, false, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         double v = -1;
-        EXPECT_EQ(TryStrToFloat(QString::fromUtf8(c.text), v, *c.s), c.ok) << c.text;
+        EXPECT_EQ(TryStrToFloat(QString::fromUtf8(c.text), v, *c.s), c.ok);
         if (c.ok) {
-            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+            EXPECT_DOUBLE_EQ(v, c.value);
         }
     }
 }

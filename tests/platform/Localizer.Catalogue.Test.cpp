@@ -67,7 +67,11 @@ TEST(LocalizerCatalogue, EveryWindowTextHasEveryTranslation)
     ASSERT_TRUE(c.LoadFromFile(kShipped));
     const QStringList texts = TranslatedTexts();
     ASSERT_FALSE(texts.isEmpty());
-    for (const QString& text : texts)
-        for (const char* culture : {"ko-KR", "zh-CN", "fi-FI", "sv-SE", "it-IT"})
-            EXPECT_FALSE(c.Translate(QString::fromLatin1(culture), text).isEmpty()) << culture << ": \"" << qPrintable(text) << '"';
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        for (const char* culture : {"ko-KR", "zh-CN", "fi-FI", "sv-SE", "it-IT"}) {
+            SCOPED_TRACE(culture);
+            EXPECT_FALSE(c.Translate(QString::fromLatin1(culture), text).isEmpty());
+        }
+    }
 }

@@ -15,6 +15,7 @@ TEST(Localizer, CatalogueRejectsMalformedText)
         "[Open]\n\nfi=b\n",                // a blank line ends the block
     };
     for (const char* text : bad) {
+        SCOPED_TRACE(text);
         TTranslationCatalogue c;
         QString error;
         EXPECT_FALSE(c.LoadFromText(QString::fromUtf8(text), &error)) << text;

@@ -14,8 +14,9 @@ TEST(Printers, NamesWithAmpersandsAreFoundAgainWithoutThem)
         {"Gone", false, "Front desk"},    // no longer installed: the default printer
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(printers.SelectPrinter(c.stored), c.found) << c.stored;
-        EXPECT_EQ(printers.PrinterName(), c.selected) << c.stored;
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(printers.SelectPrinter(c.stored), c.found);
+        EXPECT_EQ(printers.PrinterName(), c.selected);
     }
     printers.Printers.clear();
     printers.DefaultIndex = -1;

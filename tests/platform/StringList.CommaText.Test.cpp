@@ -14,9 +14,10 @@ TEST(StringListCommaText, ReadsWhatCommaTextWrites)
         {"", {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         TStringList list;
         list.SetCommaText(QString::fromUtf8(c.text));
-        EXPECT_EQ(list.Lines(), c.lines) << c.text;
+        EXPECT_EQ(list.Lines(), c.lines);
     }
     TStringList list(QStringList{"Name=Mario Rossi", "Note=a,b", "Quote=\"", "Plain=1"});
     TStringList back;

@@ -252,8 +252,9 @@ TEST_F(dormTest, BadConfigurationIsRefused)
         {nullptr, R"({"TNote": {"table": "notes", "id": {"name": "ID", "field": "ID"}, "has_many": [{"name": "Tags", "class_name": "TTag", "child_field_name": "NoteID", "load": "sometimes"}]}})"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.conf ? c.conf : c.mapping);
         const QString conf = c.conf ? QString(c.conf) : QString(Conf).arg(file);
-        EXPECT_THROW(TSession::CreateConfigured(conf, c.mapping, deRelease), EdormException) << (c.conf ? c.conf : c.mapping);
+        EXPECT_THROW(TSession::CreateConfigured(conf, c.mapping, deRelease), EdormException);
     }
     // A mapped property the class does not have is refused when the class is first used.
     auto s = Session(R"({"TNote": {"table": "notes", "id": {"name": "ID", "field": "ID"}, "fields": [{"name": "Nope", "field": "Title"}]}})");

@@ -103,8 +103,10 @@ TEST(UniqueFileName, KeepsAFreeNameAndNumbersATakenOne)
         {"out", "dangling.pdf", "out/dangling.pdf"},
         {"out", "dangling (2).pdf", "out/dangling (2) (2).pdf"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(UniqueFileName(c.dir, c.name), QString(c.expected)) << c.dir << " " << c.name;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dir << " " << c.name);
+        EXPECT_EQ(UniqueFileName(c.dir, c.name), QString(c.expected));
+    }
 }
 
 TEST(SpecialFolderPath, DocumentsAndPublicDocuments)

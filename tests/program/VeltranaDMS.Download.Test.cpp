@@ -238,8 +238,9 @@ TEST(ProgramDownload, NewMeterIsGivenAnIDAndNothingIsStoredUntilAPersonIsChosen)
         return program->state() == QProcess::Running;
     };
     for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(testing::Message() << "call " << call);
         meter.StartTransaction();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !collect() || !meter.Busy(); }, kTestWaitMs)) << "call " << call;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !collect() || !meter.Busy(); }, kTestWaitMs));
     }
     QTest::qWait(500);
     const bool running = collect();

@@ -12,9 +12,9 @@ namespace {
 class TRows : public IMeasurementList
 {
 public:
-    explicit TRows(const std::vector<TBenchReading>& AReadings)
+    explicit TRows(const std::vector<TFixtureReading>& AReadings)
     {
-        for (const TBenchReading& r : AReadings) {
+        for (const TFixtureReading& r : AReadings) {
             TStringList row;
             row.SetValues(QStringLiteral("Date"), DateTimeToText(r.Date));
             row.SetValues(QStringLiteral("Value"), QString::number(r.Value));
@@ -49,13 +49,13 @@ void SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)
     DB->OptionUpdate();
 }
 
-int StoreUser(const std::vector<TBenchReading>& AReadings, int AHypo, int AHyper)
+int StoreUser(const std::vector<TFixtureReading>& AReadings, int AHypo, int AHyper)
 {
     TUser user;
     user.SetFirstName(QStringLiteral("Anna"));
     user.SetHypo(AHypo);
     user.SetHyper(AHyper);
-    for (const TBenchReading& r : AReadings) {
+    for (const TFixtureReading& r : AReadings) {
         auto g = std::make_unique<TGlucose>();
         g->SetDate(DateTimeToText(r.Date));
         g->SetValue(r.Value);
@@ -73,14 +73,14 @@ void ShowUser(int AUserID)
     MsgRouter->Notify(RouterKey(enGlucoseTimeLineDraw));
 }
 
-void ShowDownload(const std::vector<TBenchReading>& AReadings)
+void ShowDownload(const std::vector<TFixtureReading>& AReadings)
 {
     auto list = std::make_shared<TGlucosePacketAdater>(DownloadRows(AReadings));
     MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromDevice), list);
     MsgRouter->Notify(RouterKey(enGlucoseTimeLineDraw));
 }
 
-IMeasurementListPtr DownloadRows(const std::vector<TBenchReading>& AReadings)
+IMeasurementListPtr DownloadRows(const std::vector<TFixtureReading>& AReadings)
 {
     return std::make_shared<TRows>(AReadings);
 }

@@ -1,12 +1,12 @@
 #pragma once
-// What the glucose test benches share: the settings the views judge by, a stored person with
+// What the glucose test fixtures share: the settings the views judge by, a stored person with
 // readings, and showing that person or a download as the program does.
 #include "device/mPacket.Converter.h"
 #include "platform/DateTime.h"
 
 #include <vector>
 
-struct TBenchReading
+struct TFixtureReading
 {
     TDateTime Date;
     int Value;
@@ -16,10 +16,10 @@ struct TBenchReading
 namespace GlucoseReadings {
 
 void SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod);
-int StoreUser(const std::vector<TBenchReading>& AReadings, int AHypo, int AHyper);
+int StoreUser(const std::vector<TFixtureReading>& AReadings, int AHypo, int AHyper);
 void ShowUser(int AUserID);
-void ShowDownload(const std::vector<TBenchReading>& AReadings);
+void ShowDownload(const std::vector<TFixtureReading>& AReadings);
 // A download's decoded rows, as the decoders leave them.
-IMeasurementListPtr DownloadRows(const std::vector<TBenchReading>& AReadings);
+IMeasurementListPtr DownloadRows(const std::vector<TFixtureReading>& AReadings);
 
 } // namespace GlucoseReadings

@@ -2,7 +2,7 @@
 // The program's start-up windows in its order, with the dialog openers, on the program's units;
 // logged in (no password) and the user list shown in the main window.
 #include "support/ScriptedMeter.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/_v.Glucose.Analyser.h"
 #include "view/_v.Glucose.Chart.h"
 #include "view/_v.Glucose.Logbook.h"
@@ -46,7 +46,7 @@ struct TProgramWindows
         return stack ? stack->currentWidget() : nullptr;
     }
 
-    TUnitsBench Units;
+    TUnitsFixture Units;
     TvFormOwner Forms;
     TvMain* Main = nullptr;
     TvUserListForm* List = nullptr;

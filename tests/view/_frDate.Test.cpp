@@ -1,6 +1,6 @@
 #include "view/_frDate.h"
 
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 #include "view/mvw.vForm.Helpers.h"
@@ -30,7 +30,7 @@ void Choose(TfrDate& AFrame, const QString& AYear, int AMonthIndex, const QStrin
 
 TEST(DatePicker, ListsFollowTheShortDateFormat)
 {
-    TFormBench bench;
+    TFormFixture fixture;
     struct TCase { QString format; QChar separator; std::vector<const char*> leftToRight; };
     const TCase cases[] = {
         {"dd/mm/yyyy", u'/', {"ComboBoxD", "ComboBoxM", "ComboBoxY"}},
@@ -42,14 +42,16 @@ TEST(DatePicker, ListsFollowTheShortDateFormat)
         {"m/d/yyyy", u'/', {"ComboBoxY", "ComboBoxM", "ComboBoxD"}},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.format.toStdString());
         TfrDate frame;
         frame.SetDateFmt(WithShortDate(c.format, c.separator));
         int left = -1;
         for (const char* name : c.leftToRight) {
+            SCOPED_TRACE(name);
             auto* list = frame.findChild<TCombobox*>(name);
             ASSERT_TRUE(list);
-            EXPECT_FALSE(list->isHidden()) << c.format.toStdString() << " " << name;
-            EXPECT_GT(list->x(), left) << c.format.toStdString() << " " << name;
+            EXPECT_FALSE(list->isHidden());
+            EXPECT_GT(list->x(), left);
             left = list->x();
         }
     }
@@ -57,7 +59,7 @@ TEST(DatePicker, ListsFollowTheShortDateFormat)
 
 TEST(DatePicker, ValidOnlyForADateThatExists)
 {
-    TFormBench bench;
+    TFormFixture fixture;
     TfrDate frame;
     EXPECT_FALSE(frame.Validate());
     EXPECT_EQ(frame.Date(), TfrDate::NoDate);
@@ -76,23 +78,23 @@ TEST(DatePicker, ValidOnlyForADateThatExists)
         {"2020", 11, "31", true, true},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE((c.year + "-" + QString::number(c.month + 1) + "-" + c.day).toStdString());
         TfrDate f;
         Choose(f, c.year, c.month, c.day);
-        const std::string name = (c.year + "-" + QString::number(c.month + 1) + "-" + c.day).toStdString();
-        EXPECT_EQ(f.Complete(), c.complete) << name;
-        EXPECT_EQ(f.Validate(), c.valid) << name;
+        EXPECT_EQ(f.Complete(), c.complete);
+        EXPECT_EQ(f.Validate(), c.valid);
         TDateTime date = 0;
-        EXPECT_EQ(f.TryGetDate(date), c.valid) << name;
+        EXPECT_EQ(f.TryGetDate(date), c.valid);
         if (c.valid)
-            EXPECT_EQ(f.Date(), EncodeDate(c.year.toInt(), c.month + 1, c.day.toInt())) << name;
+            EXPECT_EQ(f.Date(), EncodeDate(c.year.toInt(), c.month + 1, c.day.toInt()));
         else if (c.complete)
-            EXPECT_THROW(f.Date(), EConvertError) << name;
+            EXPECT_THROW(f.Date(), EConvertError);
     }
 }
 
 TEST(DatePicker, SetDateShowsTheDateOrNothing)
 {
-    TFormBench bench;
+    TFormFixture fixture;
     TfrDate frame;
     int changes = 0;
     frame.SetOnChange([&] { ++changes; });

@@ -38,6 +38,7 @@ TEST(PeriodDialog, StartsOnTheGivenPeriod)
         {90, "RadioButton3", "90", true}, {10, "RadioButtonCustom", "10", true}, {0, "RadioButtonCustom", "0", false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Period);
         TDlg d(c.Period);
         EXPECT_TRUE(d.Radio(c.Checked)->isChecked()) << c.Period;
         EXPECT_EQ(d.Edit()->text(), c.Text) << c.Period;
@@ -105,6 +106,7 @@ TEST(PeriodDialog, DeleteAndAPasteOfDigitsWorkInTheNumber)
     EXPECT_EQ(d.Edit()->text(), "0");
     SendSelectAll(d.Edit());
     for (const char* refused : {"2 1 days", "-5", "7.5"}) {
+        SCOPED_TRACE(refused);
         QApplication::clipboard()->setText(refused);
         SendKey(d.Edit(), Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
         EXPECT_EQ(d.Edit()->text(), "0") << refused << " is refused as letters are";
@@ -128,6 +130,7 @@ TEST(PeriodDialog, OpenReportsOkAndCancel)
 {
     struct { bool Ok; int Expected; } cases[] = {{true, 90}, {false, 90}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Ok ? "OK" : "Cancel");
         QTimer::singleShot(0, [&] {
             auto* dlg = qobject_cast<TfmDatePelkoPeriodDlg*>(QApplication::activeModalWidget());
             ASSERT_NE(dlg, nullptr);

@@ -5,7 +5,7 @@
 #include "Accessible.h"
 
 #include "framework/mvw.Services.h"
-#include "view/GlucoseViewBench.h"
+#include "view/GlucoseViewFixture.h"
 #include "view/_frDateNavigator.PeriodDlg.h"
 #include "viewmodel/vm.Glucose.Chart.h"
 
@@ -67,8 +67,11 @@ void ClickLabel(QLabel* ALabel) { QTest::mouseClick(ALabel, Qt::LeftButton, {}, 
 TEST(DateNavigatorFrame, StartsDisabledAndShowsTheNewestPageAfterALoad)
 {
     TBar b;
-    for (const char* name : {"ButtonFirst", "ButtonPrior", "ButtonNext", "ButtonLast", "ButtonPageDec", "ButtonPageInc"})
-        EXPECT_FALSE(b.Button(name)->isEnabled()) << name;
+    for (const char* name :
+        {"ButtonFirst", "ButtonPrior", "ButtonNext", "ButtonLast", "ButtonPageDec", "ButtonPageInc"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(b.Button(name)->isEnabled());
+    }
     EXPECT_FALSE(b.Track()->isEnabled());
     EXPECT_EQ(b.Frame.height(), 25);
 
@@ -123,6 +126,7 @@ TEST(DateNavigatorFrame, TrackBarAndPlusMinusChooseTheFixedPeriods)
         {"ButtonPageDec", 0, 7, "5/5"},
     };
     for (const auto& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.Button << " to " << s.Period);
         QTest::mouseClick(b.Button(s.Button), Qt::LeftButton);
         EXPECT_EQ(b.Track()->value(), s.Position) << s.Button << " to " << s.Period;
         EXPECT_EQ(b.Label("LabelPagePeriod")->text(), QString::number(s.Period));
@@ -218,13 +222,13 @@ TEST(DateNavigatorFrame, RealDialogTakesACustomPeriod)
 // navigator without hooks into it.
 TEST(DateNavigatorFrame, MirrorsTheChartsNavigator)
 {
-    TGlucoseViewBench bench;
-    bench.SetSettings(0, 70, 180, 7);
+    TGlucoseViewFixture fixture;
+    fixture.SetSettings(0, 70, 180, 7);
     TvmGlucoseChart& chart = *VMList->Get<TvmGlucoseChart>();
     {
         TfrDateNavigator frame;
         frame.SetNavigator(&chart.Navigator());
-        bench.ShowUser(bench.StoreUser({{March(1), 100}, {March(5), 110}, {March(9), 120}, {March(13), 130}}));
+        fixture.ShowUser(fixture.StoreUser({{March(1), 100}, {March(5), 110}, {March(9), 120}, {March(13), 130}}));
         EXPECT_EQ(frame.findChild<QLabel*>("LabelPagePos")->text(), "2/2");
         QTest::mouseClick(frame.findChild<QToolButton*>("ButtonPrior"), Qt::LeftButton);
         EXPECT_EQ(chart.Navigator().List().Index(), 0);
@@ -232,11 +236,11 @@ TEST(DateNavigatorFrame, MirrorsTheChartsNavigator)
         EXPECT_TRUE(chart.Period().Contain(March(5)));
 
         // The person without readings empties it.
-        bench.ShowDownload({});
+        fixture.ShowDownload({});
         EXPECT_FALSE(frame.findChild<QToolButton*>("ButtonPrior")->isEnabled());
         EXPECT_FALSE(frame.findChild<QSlider*>("TrackBar")->isEnabled());
     }
     EXPECT_FALSE(chart.Navigator().OnUIUpdate);
     EXPECT_FALSE(chart.Navigator().OnPeriodDlg);
-    bench.ShowUser(bench.StoreUser({{March(1), 100}}));   // no frame to call
+    fixture.ShowUser(fixture.StoreUser({{March(1), 100}}));   // no frame to call
 }

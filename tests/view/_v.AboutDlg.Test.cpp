@@ -1,9 +1,9 @@
 // The About box: the compiled-in version, and every text whole in each language.
 #include "view/_v.AboutDlg.h"
 
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "TextsFit.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/mvw.Openers.h"
 
 #include <QApplication>
@@ -14,10 +14,11 @@
 
 TEST(AboutBox, OpenedTwiceShowsTheSameVersionAndLeavesNothingBehind)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     InstallDialogOpeners();
     QStringList versions;
     for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(testing::Message() << "opening " << i + 1);
         QTimer::singleShot(0, [&] {
             QWidget* d = QApplication::activeModalWidget();
             ASSERT_NE(d, nullptr);
@@ -25,7 +26,7 @@ TEST(AboutBox, OpenedTwiceShowsTheSameVersionAndLeavesNothingBehind)
             d->close();
         });
         MsgRouter->Notify(QString::fromLatin1("id_open_about_dlg"));
-        TFormBench::Flush();
+        TFormFixture::Flush();
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_EQ(qobject_cast<TvAboutDlg*>(w), nullptr) << "a dialog was left behind";
     }
@@ -37,6 +38,6 @@ TEST(AboutBox, OpenedTwiceShowsTheSameVersionAndLeavesNothingBehind)
 
 TEST(AboutBox, EveryTextIsWholeInEachLanguage)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TextsFit::ExpectFitsInEveryLanguage([] { return std::make_unique<TvAboutDlg>(); });
 }

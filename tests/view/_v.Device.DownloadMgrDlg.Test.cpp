@@ -1,6 +1,6 @@
 #include "view/_v.Device.DownloadMgrDlg.h"
 
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "device/mTypes.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "support/TestWait.h"
@@ -29,7 +29,7 @@ struct TView
 
 TEST(DownloadProgressWindow, FollowsTheDownloadThenTheMergeAndHidesAfterTheEnd)
 {
-    TFormBench bench;
+    TFormFixture fixture;
     EXPECT_EQ(TvDeviceDownloadMgrDlg::Instance(), nullptr);
     Convert(true, 3);   // the merge key never opens the window
     EXPECT_EQ(TvDeviceDownloadMgrDlg::Instance(), nullptr);
@@ -75,7 +75,7 @@ TEST(DownloadProgressWindow, FollowsTheDownloadThenTheMergeAndHidesAfterTheEnd)
 
 TEST(DownloadProgressWindow, ATotalWhileVisibleResetsNothingAndAShortMergeStaysOpen)
 {
-    TFormBench bench;
+    TFormFixture fixture;
     Measure(true, 10);
     TView view;
     Measure(false, 0);
@@ -99,7 +99,7 @@ TEST(DownloadProgressWindow, ATotalWhileVisibleResetsNothingAndAShortMergeStaysO
 
 TEST(DownloadProgressWindow, ItsViewModelNeverCallsAFreedWindow)
 {
-    TFormBench bench;
+    TFormFixture fixture;
     Measure(true, 2);
     TvDeviceDownloadMgrDlg::Free();
     auto* vm = VMList->Get<TvmDeviceDownloadMgrDlg>();

@@ -1,6 +1,6 @@
 #include "view/_v.Device.WriteIDDlg.h"
 
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "view/gImgEnable.h"
 
@@ -36,7 +36,7 @@ protected:
         FCloseCounter = MakeProc([this] { ++Closes; });
         MsgRouter->On(RouterKey(enDeviceWriteIDDlgClose), FCloseCounter);
     }
-    TFormBench Bench;
+    TFormFixture Fixture;
     int Closes = 0;
 
 private:
@@ -70,7 +70,7 @@ TEST_F(WriteDialogs, TheWriteIDWindowTicksAsTheMeterConfirmsAndFreesItselfOnClos
 
     QTest::mouseClick(ButtonOf(window, "ButtonOk"), Qt::LeftButton);
     EXPECT_EQ(Closes, 1);
-    TFormBench::Flush();
+    TFormFixture::Flush();
     EXPECT_TRUE(window.isNull()) << "the window frees itself";
     auto* vm = VMList->Get<TvmDeviceWriteInfoDlg>();
     EXPECT_FALSE(vm->OnIDWrited());
@@ -97,7 +97,7 @@ TEST_F(WriteDialogs, ClosingTheWriteIDWindowBeforeTheIDStillResetsTheSteps)
             window->close();
         }
         EXPECT_EQ(Closes, 1);
-        TFormBench::Flush();
+        TFormFixture::Flush();
         EXPECT_TRUE(window.isNull());
     }
 }
@@ -110,12 +110,12 @@ TEST_F(WriteDialogs, ASecondWriteIDWindowKeepsTickingWhenTheOlderOneCloses)
     ASSERT_EQ(WriteIDWindows().size(), 2);
     QPointer<TvDeviceWriteIDDlg> newer = WriteIDWindows().first() == older ? WriteIDWindows().last() : WriteIDWindows().first();
     older->close();
-    TFormBench::Flush();
+    TFormFixture::Flush();
     ASSERT_TRUE(older.isNull());
     MsgRouter->Notify(RouterKey(enDeviceWriteID));
     EXPECT_TRUE(Tick(newer, "EnableWriteDeviceID")) << "the older window took the newer one's callbacks along";
     newer->close();
-    TFormBench::Flush();
+    TFormFixture::Flush();
 }
 
 TEST_F(WriteDialogs, TheDateDialogTicksAndClosesWithOkAfter1500ms)
@@ -175,7 +175,7 @@ TEST_F(WriteDialogs, BothWindowsTickOnTheDateAndNothingHappensWithoutThem)
     EXPECT_TRUE(dateTicked);
     EXPECT_TRUE(Tick(window, "EnableWriteDateTime"));
     window->close();
-    TFormBench::Flush();
+    TFormFixture::Flush();
 }
 
 } // namespace

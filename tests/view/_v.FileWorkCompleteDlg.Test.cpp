@@ -1,10 +1,10 @@
 // The file-complete dialog: the path shortened in the middle, and what each button does.
 #include "view/_v.FileWorkCompleteDlg.h"
 
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/mvw.Openers.h"
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
 
@@ -31,7 +31,7 @@ protected:
     ~FileWorkComplete() override
     {
         RemoveDialogOpeners();
-        TFormBench::FreeTopLevels();
+        TFormFixture::FreeTopLevels();
     }
 
     // Sends the router key; AWork runs inside the modal dialog.
@@ -47,7 +47,7 @@ protected:
         MsgRouter->Notify<QString>(RouterKey(enFileWorkCompleteDlgOpen), AFile);
     }
 
-    TUnitsBench Bench;
+    TUnitsFixture Fixture;
     QStringList Calls;
 };
 
@@ -59,6 +59,7 @@ TEST_F(FileWorkComplete, EachButtonClosesAndOnlyOpenAndFolderAct)
     struct TCase { const char* Button; QStringList Calls; };
     for (const TCase& c : {TCase{"ButtonOpen", {"open " + file}}, TCase{"ButtonOpenFolder", {"folder " + file}},
                            TCase{"ButtonClose", {}}}) {
+        SCOPED_TRACE(c.Button);
         Calls.clear();
         bool closed = false;
         Show(file, [&](QDialog& d) {

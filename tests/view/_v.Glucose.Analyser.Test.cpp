@@ -2,7 +2,7 @@
 // items with their dates, the counters, and the period a report forces.
 #include "view/_v.Glucose.Analyser.h"
 
-#include "GlucoseFormBench.h"
+#include "GlucoseFormFixture.h"
 #include "framework/mGrid.Model.h"
 #include "view/_v.Glucose.Analyser.Grid.h"
 
@@ -39,7 +39,7 @@ protected:
     QComboBox* Combo() const { return Form->ComboBoxPeriodType(); }
     QLabel* Label(const char* AName) const { return Form->findChild<QLabel*>(AName); }
 
-    TGlucoseFormBench Bench;
+    TGlucoseFormFixture Fixture;
     std::unique_ptr<TvGlucoseAnalyser> Form;
 };
 
@@ -61,11 +61,11 @@ TEST_F(AnalyserForm, BeforeAnyReadingsTheViewWaits)
 
 TEST_F(AnalyserForm, MatrixOfAHandMadeWeekShowsWhatTheViewModelComputes)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
     std::vector<TFormReading> readings = Week();
     readings.insert(readings.begin(), {MarchAt(1, 12), 400});   // before the chart's page
-    Bench.ShowUser(Bench.StoreUser(readings));
+    Fixture.ShowUser(Fixture.StoreUser(readings));
     EXPECT_TRUE(Combo()->isEnabled());
     EXPECT_EQ(Combo()->itemText(0), "Total: 03/01/2024 ~03/10/2024");
     EXPECT_EQ(Combo()->itemText(1), "Graph: 03/04/2024 ~03/10/2024");
@@ -94,6 +94,7 @@ TEST_F(AnalyserForm, MatrixOfAHandMadeWeekShowsWhatTheViewModelComputes)
         {10, "Sun", "50", "50", "50", "1", "0", "0", "1"},
     };
     for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << r.Row << " " << r.Kind);
         EXPECT_EQ(Cell(r.Row, "Kind"), r.Kind);
         if (r.Avg)
             EXPECT_EQ(Cell(r.Row, "Avg"), r.Avg) << r.Kind;
@@ -109,20 +110,24 @@ TEST_F(AnalyserForm, MatrixOfAHandMadeWeekShowsWhatTheViewModelComputes)
     EXPECT_EQ(Label("LabelTotalCnt")->text(), "8");
     EXPECT_EQ(Label("LabelAvailableCnt")->text(), "7");
     EXPECT_EQ(Label("LabelCSCnt")->text(), "1");
-    for (const char* name : {"ImageTotalCnt", "LabelTotalCnt", "ImageAvailableCnt", "LabelAvailableCnt", "ImageCSCnt", "LabelCSCnt"})
-        EXPECT_TRUE(Label(name)->isVisible()) << name;
+    for (const char* name :
+        {"ImageTotalCnt", "LabelTotalCnt", "ImageAvailableCnt", "LabelAvailableCnt", "ImageCSCnt", "LabelCSCnt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Label(name)->isVisible());
+    }
     SaveShot(Form->grab().toImage(), QStringLiteral("analyser-week"));
 }
 
 TEST_F(AnalyserForm, CountColumnsAreWrittenInTheirTargetColours)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
-    Bench.ShowUser(Bench.StoreUser(Week()));
+    Fixture.ShowUser(Fixture.StoreUser(Week()));
     QApplication::processEvents();
     const QImage shot = Form->grab().toImage();
     struct Case { const char* Field; int Column; QColor Color; };
     for (const Case& c : {Case{"Hypo", 5, QColor(0x1A, 0x6C, 0xD2)}, Case{"Hyper", 7, QColor(0xFA, 0x55, 0x35)}}) {
+        SCOPED_TRACE(c.Field);
         const QModelIndex cell = Form->Grid()->model()->index(3, c.Column);
         EXPECT_EQ(cell.data(TGridRole::Foreground).value<quint32>(), c.Color.rgba()) << c.Field;
         const QRect rect = Form->Grid()->visualRect(cell).translated(Form->Grid()->viewport()->mapTo(Form.get(), QPoint(0, 0)));
@@ -141,43 +146,45 @@ TEST_F(AnalyserForm, CountColumnsAreWrittenInTheirTargetColours)
 
 TEST_F(AnalyserForm, WithoutControlSolutionOnlyTheTotalCounterShows)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
-    Bench.ShowDownload({{MarchAt(4), 100}, {MarchAt(5), 60}});
+    Fixture.ShowDownload({{MarchAt(4), 100}, {MarchAt(5), 60}});
     EXPECT_EQ(Label("LabelTotalCnt")->text(), "2");
     EXPECT_TRUE(Label("LabelTotalCnt")->isVisible());
-    for (const char* name : {"ImageAvailableCnt", "LabelAvailableCnt", "ImageCSCnt", "LabelCSCnt"})
-        EXPECT_FALSE(Label(name)->isVisible()) << name;
+    for (const char* name : {"ImageAvailableCnt", "LabelAvailableCnt", "ImageCSCnt", "LabelCSCnt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Label(name)->isVisible());
+    }
 }
 
 TEST_F(AnalyserForm, AReportShowsGraphAndGivesThePersonsChoiceBack)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
     std::vector<TFormReading> readings = Week();
     readings.insert(readings.begin(), {MarchAt(1, 12), 400});
-    Bench.ShowUser(Bench.StoreUser(readings));
+    Fixture.ShowUser(Fixture.StoreUser(readings));
     ASSERT_EQ(Combo()->currentIndex(), 0);
-    Bench.Send(enGlucoseReportDlgBegin);
+    Fixture.Send(enGlucoseReportDlgBegin);
     EXPECT_EQ(Combo()->currentIndex(), 1);
     EXPECT_EQ(Cell(3, "Count"), "7") << "the chart page's statistics";
-    Bench.Send(enGlucoseReportDlgEnd);
+    Fixture.Send(enGlucoseReportDlgEnd);
     EXPECT_EQ(Combo()->currentIndex(), 0);
     EXPECT_EQ(Cell(3, "Count"), "8");
     // The export's second end changes nothing.
     Combo()->setCurrentIndex(1);
     Combo()->setCurrentIndex(0);
-    Bench.Send(enGlucoseReportDlgEnd);
+    Fixture.Send(enGlucoseReportDlgEnd);
     EXPECT_EQ(Combo()->currentIndex(), 0);
     EXPECT_EQ(Vm().PeriodType(), 0);
 }
 
 TEST_F(AnalyserForm, PersonWithoutReadingsShowsNoDates)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
-    Bench.ShowUser(Bench.StoreUser(Week()));
-    Bench.ShowUser(Bench.StoreUser({}));
+    Fixture.ShowUser(Fixture.StoreUser(Week()));
+    Fixture.ShowUser(Fixture.StoreUser({}));
     EXPECT_EQ(Combo()->itemText(0), "Total");
     EXPECT_EQ(Combo()->itemText(1), "Graph");
     EXPECT_FALSE(Combo()->isEnabled());

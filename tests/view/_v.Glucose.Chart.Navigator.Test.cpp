@@ -3,7 +3,7 @@
 // statistics' "Graph" item follows; the value axis keeps its labels whole at every height.
 #include "view/_v.Glucose.Chart.h"
 
-#include "GlucoseFormBench.h"
+#include "GlucoseFormFixture.h"
 #include "TextsFit.h"
 #include "framework/mGrid.Model.h"
 #include "model/m.Preference.h"
@@ -34,7 +34,7 @@ namespace {
 // The start-up forms in the program's order, with the readings page that docks them.
 struct TProgramForms
 {
-    TGlucoseFormBench Bench;
+    TGlucoseFormFixture Fixture;
     std::unique_ptr<TvGlucoseTabView> Tab = std::make_unique<TvGlucoseTabView>();
     std::unique_ptr<TvGlucoseSingleView> Single = std::make_unique<TvGlucoseSingleView>();
     std::unique_ptr<TvGlucoseLogbook> Logbook = std::make_unique<TvGlucoseLogbook>();
@@ -96,11 +96,12 @@ void SetLayout(TChartLayout ALayout) { ServiceList->Get<TPreferenceChart>()->Set
 TEST(ChartNavigator, DockedInTheChartsBarInBothLayoutsAndPagesTheChartAndTheGraphPeriod)
 {
     for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
+        SCOPED_TRACE(layout == TChartLayout::clSingle ? "single" : "tab");
         TProgramForms f;
-        f.Bench.SetSettings(0, 70, 180, 7);
+        f.Fixture.SetSettings(0, 70, 180, 7);
         SetLayout(layout);
         f.Open();
-        f.Bench.ShowUser(f.Bench.StoreUser({{MarchAt(1), 100}, {MarchAt(9), 110}, {MarchAt(17), 120}, {MarchAt(18), 130}}));
+        f.Fixture.ShowUser(f.Fixture.StoreUser({{MarchAt(1), 100}, {MarchAt(9), 110}, {MarchAt(17), 120}, {MarchAt(18), 130}}));
         QApplication::processEvents();
 
         ASSERT_NE(f.Frame(), nullptr);
@@ -117,6 +118,7 @@ TEST(ChartNavigator, DockedInTheChartsBarInBothLayoutsAndPagesTheChartAndTheGrap
         EXPECT_EQ(f.GraphItem(), "Graph: 03/17/2024 ~03/18/2024");
         for (const Step& s : {Step{"ButtonPrior", "2/3", 9}, Step{"ButtonFirst", "1/3", 1}, Step{"ButtonNext", "2/3", 9},
                               Step{"ButtonLast", "3/3", 17}}) {
+            SCOPED_TRACE(s.Button);
             f.Press(s.Button);
             EXPECT_EQ(f.Pos(), s.Pos) << s.Button;
             EXPECT_EQ(f.Oldest(), MarchAt(s.OldestDay)) << s.Button;
@@ -144,10 +146,10 @@ TEST(ChartNavigator, DockedInTheChartsBarInBothLayoutsAndPagesTheChartAndTheGrap
 TEST(ChartNavigator, SwitchingTheLayoutKeepsTheFrameAndThePageShown)
 {
     TProgramForms f;
-    f.Bench.SetSettings(0, 70, 180, 7);
+    f.Fixture.SetSettings(0, 70, 180, 7);
     SetLayout(TChartLayout::clSingle);
     f.Open();
-    f.Bench.ShowUser(f.Bench.StoreUser({{MarchAt(1), 100}, {MarchAt(9), 110}, {MarchAt(17), 120}}));
+    f.Fixture.ShowUser(f.Fixture.StoreUser({{MarchAt(1), 100}, {MarchAt(9), 110}, {MarchAt(17), 120}}));
     f.Press("ButtonPrior");
     ASSERT_EQ(f.Pos(), "2/3");
 
@@ -165,13 +167,13 @@ TEST(ChartNavigator, SwitchingTheLayoutKeepsTheFrameAndThePageShown)
 TEST(ChartNavigator, ALogbookRowMovesTheChartToItsPageWithTheCalloutAndTheGraphItemFollows)
 {
     TProgramForms f;
-    f.Bench.SetSettings(0, 70, 180, 14);
+    f.Fixture.SetSettings(0, 70, 180, 14);
     f.Open();
     // About three months, one reading a day at varying hours.
     std::vector<TFormReading> readings;
     for (int d = 0; d < 90; ++d)
         readings.push_back({EncodeDateTime(2024, 1, 1, 8 + d % 10, 0, 0, 0) + d, 60 + (d * 37) % 200});
-    f.Bench.ShowUser(f.Bench.StoreUser(readings));
+    f.Fixture.ShowUser(f.Fixture.StoreUser(readings));
     QApplication::processEvents();
     ASSERT_EQ(f.Pos(), "7/7");
     const QString newest = f.GraphItem();
@@ -191,15 +193,17 @@ TEST(ChartNavigator, ALogbookRowMovesTheChartToItsPageWithTheCalloutAndTheGraphI
 
 TEST(ChartNavigator, ValueAxisLabelsStayWholeAtEveryHeight)
 {
-    TGlucoseFormBench bench;
+    TGlucoseFormFixture fixture;
     for (const int unit : {0, 1}) {
-        bench.SetSettings(unit, 70, 180, 14);
-        bench.ShowUser(bench.StoreUser({{MarchAt(1), 90}, {MarchAt(2), 243}, {MarchAt(3), 120}}));
+        SCOPED_TRACE(testing::Message() << "unit " << unit);
+        fixture.SetSettings(unit, 70, 180, 14);
+        fixture.ShowUser(fixture.StoreUser({{MarchAt(1), 90}, {MarchAt(2), 243}, {MarchAt(3), 120}}));
         for (const int height : {90, 120, 150, 200, 260, 400, 700}) {
+            SCOPED_TRACE(testing::Message() << "height " << height);
             TvGlucoseChart form;
             form.resize(700, height + 23);
             form.show();
-            bench.Send(enGlucoseTimeLineDraw);
+            fixture.Send(enGlucoseTimeLineDraw);
             QApplication::processEvents();
             ASSERT_TRUE(form.Chart()->isVisible());
             const auto* axis = qobject_cast<QValueAxis*>(form.Chart()->chart()->axes(Qt::Vertical).value(0));
@@ -212,6 +216,7 @@ TEST(ChartNavigator, ValueAxisLabelsStayWholeAtEveryHeight)
         }
         // The report's bitmaps are drawn by a chart of their own.
         for (const QSize size : {QSize(480, 100), QSize(700, 160), QSize(1000, 300)}) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
             TChartPage page;
             page.ValueMax = unit == 0 ? 600 : 33.314827;
             TGlucoseChartPlot plot;
@@ -236,7 +241,7 @@ TEST(ChartNavigator, NoTwoControlsOverlapInAnyLanguage)
         TProgramForms f;
         SetLayout(layout);
         f.Open();
-        f.Bench.ShowUser(f.Bench.StoreUser({{MarchAt(1), 100}, {MarchAt(9), 110}, {MarchAt(17), 120}}));
+        f.Fixture.ShowUser(f.Fixture.StoreUser({{MarchAt(1), 100}, {MarchAt(9), 110}, {MarchAt(17), 120}}));
         for (int language = 0; language < 6; ++language) {
             SCOPED_TRACE(TextsFit::kLanguages[language]);
             TextsFit::SwitchLanguage(language);

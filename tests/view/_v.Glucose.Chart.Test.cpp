@@ -4,7 +4,7 @@
 #include "framework/mMsgRouter.Keys.h"
 
 #include "Accessible.h"
-#include "GlucoseFormBench.h"
+#include "GlucoseFormFixture.h"
 #include "view/_v.Glucose.Chart.Callout.h"
 #include "view/_v.Glucose.Chart.Plot.h"
 
@@ -51,13 +51,13 @@ protected:
     }
     void Hover(int AIndex) { Form->ChartMouseMove(InChart(AIndex).x(), InChart(AIndex).y()); }
 
-    TGlucoseFormBench Bench;
+    TGlucoseFormFixture Fixture;
     std::unique_ptr<TvGlucoseChart> Form;
 };
 
 TEST_F(ChartForm, PointsTakeTheColourOfTheirTargetClassAndTheBandLiesBetweenTheTargets)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
     struct Case { int Hour; int Value; int Event; QColor Expected; const char* What; };
     const std::vector<Case> cases = {
@@ -74,12 +74,13 @@ TEST_F(ChartForm, PointsTakeTheColourOfTheirTargetClassAndTheBandLiesBetweenTheT
         readings.push_back({MarchAt(5, c.Hour), c.Value, c.Event});
     readings.push_back({MarchAt(1), 100});
     std::sort(readings.begin(), readings.end(), [](const auto& a, const auto& b) { return a.Date < b.Date; });
-    Bench.ShowUser(Bench.StoreUser(readings));
+    Fixture.ShowUser(Fixture.StoreUser(readings));
     ASSERT_TRUE(Form->Chart()->isVisible());
 
     const QImage shot = Picture();
     SaveShot(shot, QStringLiteral("chart-classes"));
     for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].What);
         const int idx = static_cast<int>(i) + 1;   // March 1st comes first
         const QColor got = Pixel(shot, At(idx));
         EXPECT_TRUE(Near(got, cases[i].Expected)) << cases[i].What << ": " << ColorText(got).toStdString();
@@ -97,9 +98,9 @@ TEST_F(ChartForm, PointsTakeTheColourOfTheirTargetClassAndTheBandLiesBetweenTheT
 
 TEST_F(ChartForm, OneReadingStandsOnAUsableAxis)
 {
-    Bench.SetSettings(0, 70, 180, 14);
+    Fixture.SetSettings(0, 70, 180, 14);
     Show();
-    Bench.ShowDownload({{MarchAt(9, 8, 30), 250}});
+    Fixture.ShowDownload({{MarchAt(9, 8, 30), 250}});
     TGlucoseChartPlot* chart = Form->Chart();
     ASSERT_TRUE(chart->isVisible());
     EXPECT_LT(chart->AxisMin(), MarchAt(9, 0, 0));
@@ -137,9 +138,9 @@ TEST_F(ChartForm, OuterDateLabelsStayWholeOnTheScreenAndInTheBitmap)
         SCOPED_TRACE(c.What);
         DB->Option().SetLanguage(c.Language);
         MsgRouter->Notify(RouterKey(enLanguageChanged));
-        Bench.SetSettings(0, 70, 180, 14);
+        Fixture.SetSettings(0, 70, 180, 14);
         Show();
-        Bench.ShowDownload({{c.From, 100}, {(c.From + c.To) / 2, 150}, {c.To, 200}});
+        Fixture.ShowDownload({{c.From, 100}, {(c.From + c.To) / 2, 150}, {c.To, 200}});
         for (const QSize size : {QSize(800, 400), QSize(718, 200), QSize(300, 140)}) {
             SCOPED_TRACE(size.width());
             Form->resize(size.width(), size.height() + 23);
@@ -161,12 +162,13 @@ TEST_F(ChartForm, OuterDateLabelsStayWholeOnTheScreenAndInTheBitmap)
 // calendar days around them.
 TEST_F(ChartForm, ShortSpanRunsFromTheOldestToTheNewestReading)
 {
-    Bench.SetSettings(0, 70, 180, 14);
+    Fixture.SetSettings(0, 70, 180, 14);
     Show();
     struct TCase { TDateTime From, To; };
     for (const TCase& c : {TCase{MarchAt(9, 8, 0), MarchAt(9, 20, 0)}, TCase{MarchAt(9, 22, 0), MarchAt(10, 1, 0)},
                            TCase{MarchAt(9, 8, 0), MarchAt(9, 8, 20)}}) {
-        Bench.ShowDownload({{c.From, 100}, {c.To, 200}});
+        SCOPED_TRACE(DateTimeToText(c.From).toStdString() + " to " + DateTimeToText(c.To).toStdString());
+        Fixture.ShowDownload({{c.From, 100}, {c.To, 200}});
         TGlucoseChartPlot* chart = Form->Chart();
         const double pad = (c.To - c.From) * 6 / chart->width();
         EXPECT_LT(chart->AxisMin(), c.From);
@@ -181,7 +183,7 @@ TEST_F(ChartForm, ShortSpanRunsFromTheOldestToTheNewestReading)
 
 TEST_F(ChartForm, NoReadingsHideTheChartAndKeepNothingOfThePreviousPerson)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
     auto* period = Form->findChild<QLabel*>("LabelPeriod");
     auto* none = Form->findChild<QLabel*>("PanelDataNotAssigned");
@@ -191,7 +193,7 @@ TEST_F(ChartForm, NoReadingsHideTheChartAndKeepNothingOfThePreviousPerson)
     EXPECT_FALSE(period->isEnabled());
     EXPECT_EQ(period->text(), "No data to view");
 
-    Bench.ShowUser(Bench.StoreUser({{MarchAt(1), 100}, {MarchAt(2), 200}}));
+    Fixture.ShowUser(Fixture.StoreUser({{MarchAt(1), 100}, {MarchAt(2), 200}}));
     EXPECT_TRUE(Form->Chart()->isVisible());
     EXPECT_FALSE(none->isVisible());
     EXPECT_TRUE(period->isEnabled());
@@ -199,7 +201,7 @@ TEST_F(ChartForm, NoReadingsHideTheChartAndKeepNothingOfThePreviousPerson)
     Hover(1);
     ASSERT_TRUE(Form->CalloutActive());
 
-    Bench.ShowUser(Bench.StoreUser({}));
+    Fixture.ShowUser(Fixture.StoreUser({}));
     EXPECT_FALSE(Form->Chart()->isVisible());
     EXPECT_TRUE(none->isVisible());
     EXPECT_FALSE(period->isEnabled());
@@ -215,9 +217,9 @@ TEST_F(ChartForm, NoReadingsHideTheChartAndKeepNothingOfThePreviousPerson)
 
 TEST_F(ChartForm, HoverShowsTheCalloutWithTheReadingsTwoLines)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
-    Bench.ShowUser(Bench.StoreUser({{MarchAt(4, 7, 5), 95, 0x10}, {MarchAt(6, 13, 40), 230, 0x20}, {MarchAt(8, 21, 0), 60}}));
+    Fixture.ShowUser(Fixture.StoreUser({{MarchAt(4, 7, 5), 95, 0x10}, {MarchAt(6, 13, 40), 230, 0x20}, {MarchAt(8, 21, 0), 60}}));
     EXPECT_FALSE(Form->CalloutActive());
     Hover(1);
     TGlucoseChartCallout* callout = Form->Callout();
@@ -250,10 +252,10 @@ TEST_F(ChartForm, HoverShowsTheCalloutWithTheReadingsTwoLines)
 
 TEST_F(ChartForm, HoverNearAReadingOfAnotherPageShowsNoCallout)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
     // The page spans March 6 to 12; March 5 at 23:59 is on the page before, two minutes away.
-    Bench.ShowUser(Bench.StoreUser({{MarchAt(5, 23, 59), 500}, {MarchAt(6, 0, 1), 100}, {MarchAt(12), 150}}));
+    Fixture.ShowUser(Fixture.StoreUser({{MarchAt(5, 23, 59), 500}, {MarchAt(6, 0, 1), 100}, {MarchAt(12), 150}}));
     ASSERT_EQ(Form->Chart()->Page().Points.size(), 2u);
     const QPointF other = Form->Chart()->PositionOf(MarchAt(5, 23, 59), 500);
     Form->ChartMouseMove(qRound(other.x()), qRound(other.y()));
@@ -263,30 +265,30 @@ TEST_F(ChartForm, HoverNearAReadingOfAnotherPageShowsNoCallout)
 
 TEST_F(ChartForm, ClickNamesTheHoveredReadingOrThePagesOldest)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
-    Bench.ShowUser(Bench.StoreUser({{MarchAt(1), 100}, {MarchAt(9), 110}, {MarchAt(10), 120}, {MarchAt(12), 130}}));
+    Fixture.ShowUser(Fixture.StoreUser({{MarchAt(1), 100}, {MarchAt(9), 110}, {MarchAt(10), 120}, {MarchAt(12), 130}}));
     Hover(3);
     QTest::mouseClick(Form->Chart()->viewport(), Qt::LeftButton, {}, InChart(3));
-    ASSERT_EQ(Bench.ChartIdx.size(), 1u);
-    EXPECT_EQ(Bench.ChartIdx.back(), 3);
+    ASSERT_EQ(Fixture.ChartIdx.size(), 1u);
+    EXPECT_EQ(Fixture.ChartIdx.back(), 3);
 
     Vm().Navigator().ButtonPriorClick();
     EXPECT_FALSE(Form->CalloutActive()) << "a new page starts without a callout";
     Form->ChartClick();
-    EXPECT_EQ(Bench.ChartIdx.back(), 0) << "the oldest reading of the page shown";
+    EXPECT_EQ(Fixture.ChartIdx.back(), 0) << "the oldest reading of the page shown";
 
     Vm().Navigator().ButtonNextClick();
     Hover(2);
     Form->ChartClick();
-    EXPECT_EQ(Bench.ChartIdx.back(), 2);
+    EXPECT_EQ(Fixture.ChartIdx.back(), 2);
 }
 
 TEST_F(ChartForm, ALogbookIndexShowsItsPageAndPointsTheCalloutAtIt)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
-    Bench.ShowUser(Bench.StoreUser({{MarchAt(1, 9), 100}, {MarchAt(2, 18), 260}, {MarchAt(12), 130}, {MarchAt(13), 140}}));
+    Fixture.ShowUser(Fixture.StoreUser({{MarchAt(1, 9), 100}, {MarchAt(2, 18), 260}, {MarchAt(12), 130}, {MarchAt(13), 140}}));
     ASSERT_FALSE(Form->Chart()->OnPage(1));
     MsgRouter->Notify<int>(RouterKey(enGlucoseLogbookIdxChange), 1);
     EXPECT_TRUE(Form->Chart()->OnPage(1));
@@ -296,7 +298,7 @@ TEST_F(ChartForm, ALogbookIndexShowsItsPageAndPointsTheCalloutAtIt)
     const QPointF anchor = Form->Chart()->mapFromScene(Form->Callout()->Anchor());
     EXPECT_LE(std::abs(anchor.x() - InChart(1).x()), 1);
     Form->ChartClick();
-    EXPECT_EQ(Bench.ChartIdx.back(), 1);
+    EXPECT_EQ(Fixture.ChartIdx.back(), 1);
 }
 
 TEST_F(ChartForm, ValueAxisEndsAtTheUnitsMaximumOrThePagesHighest)
@@ -304,12 +306,13 @@ TEST_F(ChartForm, ValueAxisEndsAtTheUnitsMaximumOrThePagesHighest)
     struct Case { int Unit; bool Auto; double Top; const char* Target; const char* UnitText; };
     for (const Case& c : {Case{0, false, 600, "70 ~ 180", "mg/dL"}, Case{1, false, 33.314827, "3.9 ~ 10.0", "mmol/L"},
                           Case{0, true, 243, "70 ~ 180", "mg/dL"}, Case{1, true, 243 / 18.01, "3.9 ~ 10.0", "mmol/L"}}) {
-        Bench.SetSettings(c.Unit, 70, 180, 14);
+        SCOPED_TRACE(testing::Message() << "unit " << c.Unit << (c.Auto ? ", auto range" : ", fixed range"));
+        Fixture.SetSettings(c.Unit, 70, 180, 14);
         Show();
         auto* button = Form->findChild<QToolButton*>("ButtonXAxisAutoRange");
         if (button->isChecked() != c.Auto)
             button->click();
-        Bench.ShowUser(Bench.StoreUser({{MarchAt(1), 90}, {MarchAt(2), 243}, {MarchAt(3), 120}}));
+        Fixture.ShowUser(Fixture.StoreUser({{MarchAt(1), 90}, {MarchAt(2), 243}, {MarchAt(3), 120}}));
         EXPECT_NEAR(Form->Chart()->ValueMax(), c.Top, 1e-3) << c.Unit << c.Auto;
         EXPECT_EQ(Form->findChild<QLabel*>("LabelTargetGlucose")->text(), c.Target);
         EXPECT_EQ(Form->findChild<QLabel*>("LabelGlucoseUnit")->text(), c.UnitText);
@@ -321,12 +324,13 @@ TEST_F(ChartForm, ValueAxisEndsAtTheUnitsMaximumOrThePagesHighest)
 
 TEST_F(ChartForm, BitmapOfAnySizeLeavesTheCalloutOut)
 {
-    Bench.SetSettings(0, 70, 180, 7);
+    Fixture.SetSettings(0, 70, 180, 7);
     Show();
-    Bench.ShowUser(Bench.StoreUser({{MarchAt(4), 50}, {MarchAt(6), 120}, {MarchAt(8), 300}}));
+    Fixture.ShowUser(Fixture.StoreUser({{MarchAt(4), 50}, {MarchAt(6), 120}, {MarchAt(8), 300}}));
     Hover(0);
     ASSERT_TRUE(Form->CalloutActive());
     for (const QSize size : {QSize(1000, 300), QSize(240, 120)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         Vm().ExportRect = QRect(QPoint(0, 0), size);
         const QImage bmp = Vm().OnChartBmp()();
         ASSERT_EQ(bmp.size(), size);
@@ -359,9 +363,9 @@ TEST_F(ChartForm, TabViewButtonSwitchesTheLayoutPreference)
 
 TEST_F(ChartForm, ScreenReaderActionsSwitchTheLayoutAndTheValueRange)
 {
-    Bench.SetSettings(0, 70, 180, 14);
+    Fixture.SetSettings(0, 70, 180, 14);
     Show();
-    Bench.ShowUser(Bench.StoreUser({{MarchAt(1), 90}, {MarchAt(2), 243}, {MarchAt(3), 120}}));
+    Fixture.ShowUser(Fixture.StoreUser({{MarchAt(1), 90}, {MarchAt(2), 243}, {MarchAt(3), 120}}));
     auto* tab = Form->findChild<QToolButton*>("ButtonTabView");
     auto* range = Form->findChild<QToolButton*>("ButtonXAxisAutoRange");
     for (const QString& action : ToggleActions()) {
@@ -380,7 +384,7 @@ TEST_F(ChartForm, ScreenReaderActionsSwitchTheLayoutAndTheValueRange)
 
 TEST_F(ChartForm, TheTargetRangeIsAnnouncedByTheRangeShown)
 {
-    Bench.SetSettings(1, 70, 180, 14);
+    Fixture.SetSettings(1, 70, 180, 14);
     Show();
     auto* label = Form->findChild<QLabel*>("LabelTargetGlucose");
     EXPECT_EQ(label->text(), "3.9 ~ 10.0");

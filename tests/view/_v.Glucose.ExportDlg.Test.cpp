@@ -4,11 +4,11 @@
 #include "framework/mMsgRouter.Keys.h"
 
 #include "Accessible.h"
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "TextsFit.h"
 #include "ViewReadings.h"
 #include "platform/mUtils.Desktop.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/mvw.Openers.h"
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
 #include "viewmodel/vm.Glucose.ExportDlg.h"
@@ -56,7 +56,7 @@ protected:
         TvGlucoseExportDlg::ShowError = FError;
         MsgRouter->RemoveHandler(RouterKey(enFileWorkCompleteDlgOpen), FRecorder);
         RemoveDialogOpeners();
-        TFormBench::FreeTopLevels();
+        TFormFixture::FreeTopLevels();
     }
 
     // Opens the export as a page does; ABody works the dialog, which then has ended or not.
@@ -76,7 +76,7 @@ protected:
     static QPushButton* Ok(QWidget& d) { return d.findChild<QPushButton*>("ButtonOk"); }
     static QRadioButton* Radio(QWidget& d, const char* AName) { return d.findChild<QRadioButton*>(AName); }
 
-    TUnitsBench Bench;
+    TUnitsFixture Fixture;
     QStringList Completed, Asked, Errors;
     bool Replace = false;
 

@@ -5,7 +5,7 @@
 #include "framework/mGrid.Model.h"
 #include "framework/mvw.Services.h"
 #include "TextsFit.h"
-#include "view/GlucoseViewBench.h"
+#include "view/GlucoseViewFixture.h"
 #include "view/_v.Glucose.Chart.Callout.h"
 #include "view/_v.Glucose.Chart.Plot.h"
 #include "view/_v.Glucose.Chart.h"
@@ -90,7 +90,7 @@ void ClickHeader(TvGlucoseLogbook& form, int ASection)
 
 struct TLogbookFixture
 {
-    TGlucoseViewBench Bench;
+    TGlucoseViewFixture Fixture;
     TvGlucoseLogbook Form;
     TLogbookFixture() { Form.resize(520, 700); }
 };
@@ -101,15 +101,15 @@ struct TLogbookFixture
 TEST(GlucoseLogbookForm, RowsGroupedByDayColouredAndWithEventIcons)
 {
     TLogbookFixture f;
-    f.Bench.SetSettings(0, 70, 200);
-    const int id = f.Bench.StoreUser({{March(1, 7), 65, 16},
+    f.Fixture.SetSettings(0, 70, 200);
+    const int id = f.Fixture.StoreUser({{March(1, 7), 65, 16},
                                       {March(1, 12), 120, 32},
                                       {March(1, 19), 250, 2},
                                       {March(2, 8), 5, 0},
                                       {March(2, 13), 181, 48},
                                       {March(2, 20), 180, 4}},
                                      70, 180);
-    f.Bench.ShowUser(id);
+    f.Fixture.ShowUser(id);
     const QImage shot = Shown(&f.Form);
     ASSERT_FALSE(shot.isNull());
 
@@ -123,10 +123,11 @@ TEST(GlucoseLogbookForm, RowsGroupedByDayColouredAndWithEventIcons)
         {3, 1, 0, "Lo"},          {4, 0, 1, "181 above 180"}, {5, 0, 0, "180 at the target"},
     };
     for (const auto& c : colours) {
+        SCOPED_TRACE(c.Why);
         const QRect value = cell(c.Row, F::fValue);
-        ASSERT_TRUE(value.isValid()) << c.Why;
-        EXPECT_EQ(PixelsNear(grid, value, kBlue, 30) > 3, c.Blue == 1) << c.Why;
-        EXPECT_EQ(PixelsNear(grid, value, kRed, 30) > 3, c.Red == 1) << c.Why;
+        ASSERT_TRUE(value.isValid());
+        EXPECT_EQ(PixelsNear(grid, value, kBlue, 30) > 3, c.Blue == 1);
+        EXPECT_EQ(PixelsNear(grid, value, kRed, 30) > 3, c.Red == 1);
     }
     // The whole row takes the colour: the date and time texts too.
     EXPECT_GT(PixelsNear(grid, cell(0, F::fTime), kBlue, 30), 3);
@@ -134,8 +135,10 @@ TEST(GlucoseLogbookForm, RowsGroupedByDayColouredAndWithEventIcons)
 
     // Icons for exactly 16, 32 and 2; none for 0, 48 or 4, and never the event's number.
     struct { int Row; bool Icon; } icons[] = {{0, true}, {1, true}, {2, true}, {3, false}, {4, false}, {5, false}};
-    for (const auto& i : icons)
-        EXPECT_EQ(InkPixels(grid, cell(i.Row, F::fEvent).adjusted(2, 2, -2, -2)) > 40, i.Icon) << "row " << i.Row;
+    for (const auto& i : icons) {
+        SCOPED_TRACE(testing::Message() << "row " << i.Row);
+        EXPECT_EQ(InkPixels(grid, cell(i.Row, F::fEvent).adjusted(2, 2, -2, -2)) > 40, i.Icon);
+    }
     EXPECT_GT(PixelsNear(grid, cell(0, F::fEvent), QColor(0xE5, 0x48, 0x3E), 20), 20) << "the pre-meal apple";
 }
 
@@ -144,8 +147,8 @@ TEST(GlucoseLogbookForm, RowsGroupedByDayColouredAndWithEventIcons)
 TEST(GlucoseLogbookForm, DayCaptionsArePainted)
 {
     TLogbookFixture f;
-    f.Bench.SetSettings(0, 70, 180);
-    f.Bench.ShowUser(f.Bench.StoreUser({{March(1, 7), 100}, {March(1, 12), 120}, {March(2, 8), 90}}));
+    f.Fixture.SetSettings(0, 70, 180);
+    f.Fixture.ShowUser(f.Fixture.StoreUser({{March(1, 7), 100}, {March(1, 12), 120}, {March(2, 8), 90}}));
     Shown(&f.Form);
     ASSERT_TRUE(f.Form.Grid()->isColumnHidden(F::fIdx));
     const QImage grid = f.Form.Grid()->viewport()->grab().toImage();
@@ -168,11 +171,11 @@ TEST(GlucoseLogbookForm, DayCaptionsArePainted)
 TEST(GlucoseLogbookForm, AnEmptyListEmptiesTheGrid)
 {
     TLogbookFixture f;
-    f.Bench.SetSettings(0, 70, 180);
-    f.Bench.ShowUser(f.Bench.StoreUser({{March(1), 100}, {March(2), 90}}));
+    f.Fixture.SetSettings(0, 70, 180);
+    f.Fixture.ShowUser(f.Fixture.StoreUser({{March(1), 100}, {March(2), 90}}));
     Shown(&f.Form);
     ASSERT_EQ(ShownRows(f.Form).size(), 2u);
-    f.Bench.ShowDownload({});
+    f.Fixture.ShowDownload({});
     QApplication::processEvents();
     const QImage grid = f.Form.Grid()->viewport()->grab().toImage();
     EXPECT_TRUE(ShownRows(f.Form).empty());
@@ -185,8 +188,8 @@ TEST(GlucoseLogbookForm, AnEmptyListEmptiesTheGrid)
 TEST(GlucoseLogbookForm, FiltersNarrowTheRows)
 {
     TLogbookFixture f;
-    f.Bench.SetSettings(0, 70, 180);
-    f.Bench.ShowUser(f.Bench.StoreUser({{March(1, 7), 60, 16},
+    f.Fixture.SetSettings(0, 70, 180);
+    f.Fixture.ShowUser(f.Fixture.StoreUser({{March(1, 7), 60, 16},
                                         {March(1, 9), 100, 32},
                                         {March(1, 12), 200, 16},
                                         {March(2, 7), 190, 2},
@@ -217,8 +220,9 @@ TEST(GlucoseLogbookForm, FiltersNarrowTheRows)
         {"Value", 0, {2, 3}, "above only, pre-meal or CS"},
     };
     for (const auto& s : steps) {
+        SCOPED_TRACE(s.Why);
         toggle(s.Field, s.Filter);
-        EXPECT_EQ(ShownRows(f.Form), s.Rows) << s.Why;
+        EXPECT_EQ(ShownRows(f.Form), s.Rows);
     }
     f.Form.FilterMenu("Event")->findChild<QAction*>("FilterAll")->trigger();
     EXPECT_EQ(ShownRows(f.Form), std::vector<int>({2, 3})) << "the value filter stays";
@@ -235,8 +239,8 @@ TEST(GlucoseLogbookForm, FiltersNarrowTheRows)
 TEST(GlucoseLogbookForm, HeaderClickSortsByTheCalendarAndRowsKeepTheirIndex)
 {
     TLogbookFixture f;
-    f.Bench.SetSettings(0, 70, 180);
-    f.Bench.ShowDownload({{EncodeDateTime(2014, 12, 31, 21, 0, 0, 0), 100},
+    f.Fixture.SetSettings(0, 70, 180);
+    f.Fixture.ShowDownload({{EncodeDateTime(2014, 12, 31, 21, 0, 0, 0), 100},
                           {EncodeDateTime(2015, 1, 2, 7, 30, 0, 0), 250, 16},
                           {EncodeDateTime(2015, 1, 10, 8, 0, 0, 0), 90}});
     Shown(&f.Form);
@@ -271,8 +275,8 @@ TEST(GlucoseLogbookForm, HeaderClickSortsByTheCalendarAndRowsKeepTheirIndex)
 
     // After sorting, a click still announces the reading's own index.
     ClickRow(f.Form, 1);
-    ASSERT_FALSE(f.Bench.LogbookIdx.empty());
-    EXPECT_EQ(f.Bench.LogbookIdx.back(), 1);
+    ASSERT_FALSE(f.Fixture.LogbookIdx.empty());
+    EXPECT_EQ(f.Fixture.LogbookIdx.back(), 1);
 }
 
 // Logbook to chart: a click moves the chart to the reading's page. Chart to logbook: the reading
@@ -280,9 +284,9 @@ TEST(GlucoseLogbookForm, HeaderClickSortsByTheCalendarAndRowsKeepTheirIndex)
 TEST(GlucoseLogbookForm, IndexTravelsBothWaysBetweenLogbookAndChart)
 {
     TLogbookFixture f;
-    f.Bench.SetSettings(0, 70, 180, 14);
+    f.Fixture.SetSettings(0, 70, 180, 14);
     const std::vector<TViewReading> readings = Months(3, 4);
-    f.Bench.ShowUser(f.Bench.StoreUser(readings));
+    f.Fixture.ShowUser(f.Fixture.StoreUser(readings));
     Shown(&f.Form);
     TvmGlucoseChart& chart = *VMList->Get<TvmGlucoseChart>();
     ASSERT_GT(chart.Navigator().List().Count(), 1);
@@ -294,8 +298,8 @@ TEST(GlucoseLogbookForm, IndexTravelsBothWaysBetweenLogbookAndChart)
     f.Form.Grid()->setCurrentIndex(row10);
     f.Form.Grid()->selectionModel()->select(row10, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     Q_EMIT f.Form.Grid()->clicked(row10);
-    ASSERT_FALSE(f.Bench.LogbookIdx.empty());
-    EXPECT_EQ(f.Bench.LogbookIdx.back(), 10);
+    ASSERT_FALSE(f.Fixture.LogbookIdx.empty());
+    EXPECT_EQ(f.Fixture.LogbookIdx.back(), 10);
     EXPECT_EQ(chart.AnnotationIdx(), 10);
     EXPECT_EQ(chart.Navigator().List().Index(), 0) << "the oldest page holds reading 10";
     EXPECT_NE(newestPage, 0);
@@ -325,10 +329,10 @@ TEST(GlucoseLogbookForm, TimesReadAsTheLanguageWritesThemInEveryWindowAndTheExpo
         TvGlucoseChart chart;
         chart.resize(800, 400);
         chart.show();
-        f.Bench.SetSettings(0, 70, 180, 7);
+        f.Fixture.SetSettings(0, 70, 180, 7);
         DB->Option().SetLanguage(c.Language);
         MsgRouter->Notify(QStringLiteral("enLanguageChanged"));
-        f.Bench.ShowUser(f.Bench.StoreUser({{March(1, 8, 5), 100, 0}, {March(1, 23, 59), 120, 0}}));
+        f.Fixture.ShowUser(f.Fixture.StoreUser({{March(1, 8, 5), 100, 0}, {March(1, 23, 59), 120, 0}}));
         Shown(&f.Form);
         const QString morning = QString::fromUtf8(c.Morning), night = QString::fromUtf8(c.Night);
 
@@ -355,7 +359,7 @@ TEST(GlucoseLogbookForm, TimesReadAsTheLanguageWritesThemInEveryWindowAndTheExpo
         EXPECT_GT(hourLabels, 2);
 
         auto* vm = VMList->Get<TvmGlucoseExportDlg>();
-        const QString file = f.Bench.DataFolder() + QStringLiteral("/times.xls");
+        const QString file = f.Fixture.DataFolder() + QStringLiteral("/times.xls");
         vm->SetOnOpen([vm, file] {
             vm->SetExportFileName(file);
             vm->Export(TExportKind::ekFile, TExportPeriod::epComplete, TOutputFmt::ofExcel);
@@ -366,8 +370,10 @@ TEST(GlucoseLogbookForm, TimesReadAsTheLanguageWritesThemInEveryWindowAndTheExpo
         QFile written(file);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         const QString xml = QString::fromUtf8(written.readAll());
-        for (const QString& time : {morning, night})
-            EXPECT_TRUE(xml.contains(QStringLiteral("<Data ss:Type=\"String\">%1</Data>").arg(time))) << time.toStdString();
+        for (const QString& time : {morning, night}) {
+            SCOPED_TRACE(time.toStdString());
+            EXPECT_TRUE(xml.contains(QStringLiteral("<Data ss:Type=\"String\">%1</Data>").arg(time)));
+        }
     }
 }
 
@@ -376,8 +382,8 @@ TEST(GlucoseLogbookForm, TimesReadAsTheLanguageWritesThemInEveryWindowAndTheExpo
 TEST(GlucoseLogbookForm, DayRowsSpanTheGridAndCloseFromTheirMark)
 {
     TLogbookFixture f;
-    f.Bench.SetSettings(0, 70, 180);
-    f.Bench.ShowUser(f.Bench.StoreUser({{March(1, 7), 100}, {March(1, 12), 120}, {March(2, 8), 90}}));
+    f.Fixture.SetSettings(0, 70, 180);
+    f.Fixture.ShowUser(f.Fixture.StoreUser({{March(1, 7), 100}, {March(1, 12), 120}, {March(2, 8), 90}}));
     Shown(&f.Form);
     TGridTreeView* grid = f.Form.Grid();
     const QAbstractItemModel* m = grid->model();
@@ -397,7 +403,7 @@ TEST(GlucoseLogbookForm, DayRowsSpanTheGridAndCloseFromTheirMark)
     EXPECT_TRUE(grid->isExpanded(day));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, caption.center());
     EXPECT_TRUE(grid->isExpanded(day)) << "a click beside the mark leaves the day open";
-    EXPECT_TRUE(f.Bench.LogbookIdx.empty()) << "a caption row is no reading";
+    EXPECT_TRUE(f.Fixture.LogbookIdx.empty()) << "a caption row is no reading";
 }
 
 TEST(GlucoseLogbookForm, Screenshot)
@@ -408,8 +414,8 @@ TEST(GlucoseLogbookForm, Screenshot)
     if (folder.isEmpty())
         GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
     TLogbookFixture f;
-    f.Bench.SetSettings(1, 70, 180);
-    f.Bench.ShowUser(f.Bench.StoreUser(Months(1, 4)));
+    f.Fixture.SetSettings(1, 70, 180);
+    f.Fixture.ShowUser(f.Fixture.StoreUser(Months(1, 4)));
     for (const auto& [language, name] : {std::pair{0, "ko"}, std::pair{3, "fi"}, std::pair{5, "it"}}) {
         DB->Option().SetLanguage(language);
         MsgRouter->Notify(QStringLiteral("enLanguageChanged"));
@@ -429,8 +435,8 @@ TEST(GlucoseLogbookForm, ColumnsFitTheListWithoutAHorizontalScrollBar)
 {
     const TextsFit::TProgramStyle style;
     TLogbookFixture f;
-    f.Bench.SetSettings(0, 70, 180);
-    std::vector<TBenchReading> few, many;
+    f.Fixture.SetSettings(0, 70, 180);
+    std::vector<TFixtureReading> few, many;
     for (int i = 0; i < 40; ++i)
         (i < 4 ? few : many).push_back({March(1 + i / 3, 7 + 5 * (i % 3)), 100 + i, 16});
     many.insert(many.begin(), few.begin(), few.end());
@@ -438,9 +444,9 @@ TEST(GlucoseLogbookForm, ColumnsFitTheListWithoutAHorizontalScrollBar)
     for (const int language : {1, 3}) {
         SCOPED_TRACE(TextsFit::kLanguages[language]);
         TextsFit::SwitchLanguage(language);
-        for (const std::vector<TBenchReading>* readings : {&few, &many}) {
+        for (const std::vector<TFixtureReading>* readings : {&few, &many}) {
             SCOPED_TRACE(readings->size());
-            f.Bench.ShowUser(f.Bench.StoreUser(*readings));
+            f.Fixture.ShowUser(f.Fixture.StoreUser(*readings));
             for (const int width : {373, f.Form.minimumSizeHint().width()}) {
                 SCOPED_TRACE(width);
                 f.Form.resize(width, 420);

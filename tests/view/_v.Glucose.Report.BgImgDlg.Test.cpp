@@ -2,7 +2,7 @@
 
 #include "Accessible.h"
 #include "framework/mvw.Services.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/_frBgImg.h"
 #include "view/m.BgImgSentence.Picture.h"
 #include "model/m.BgImgSentence.h"
@@ -42,7 +42,7 @@ protected:
     }
     TvmBgImgDlg& Vm() { return *VMList->Get<TvmBgImgDlg>(); }
     TfrBgImg* Frame(const char* AName) { return FDialog->findChild<TfrBgImg*>(AName); }
-    TUnitsBench Bench;
+    TUnitsFixture Fixture;
     std::unique_ptr<TvBgImgEditDlg> FDialog;
 };
 
@@ -171,7 +171,7 @@ TEST_F(BgImgEditDlg, TypedOrPastedTextReachesTheBand)
 
 TEST_F(BgImgEditDlg, ResetDefaultRestoresTheFooterAndDeletesNothing)
 {
-    QFile mine(Bench.DataFolder() + "/Footer.bmp");
+    QFile mine(Fixture.DataFolder() + "/Footer.bmp");
     ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
     QImage picture(60, 10, QImage::Format_RGB32);
     picture.fill(Qt::green);
@@ -185,7 +185,7 @@ TEST_F(BgImgEditDlg, ResetDefaultRestoresTheFooterAndDeletesNothing)
     EXPECT_EQ(Vm().Foot().FontSize(), 24);
     EXPECT_EQ(Vm().Foot().FontColor(), 0x00FFFFFF);
     EXPECT_EQ(footer->findChild<QLineEdit*>("EditValue")->placeholderText(), "1 Harbour Road, Portland");
-    EXPECT_TRUE(QFile::exists(Bench.DataFolder() + "/Footer.bmp")) << "nothing is deleted before OK";
+    EXPECT_TRUE(QFile::exists(Fixture.DataFolder() + "/Footer.bmp")) << "nothing is deleted before OK";
 }
 
 TEST_F(BgImgEditDlg, APickedPictureIsTakenOnlyWhenItCanBeShown)
@@ -205,7 +205,8 @@ TEST_F(BgImgEditDlg, APickedPictureIsTakenOnlyWhenItCanBeShown)
     };
     TfrBgImg* header = Frame("frBgImgHeader");
     for (const auto& c : cases) {
-        const QString name = Bench.DataFolder() + '/' + c.name;
+        SCOPED_TRACE(c.name);
+        const QString name = Fixture.DataFolder() + '/' + c.name;
         QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.bytes);
@@ -225,7 +226,7 @@ TEST_F(BgImgEditDlg, APickedPictureIsTakenOnlyWhenItCanBeShown)
         }
     }
     Vm().HeadFootDataSave();
-    QFile stored(Bench.DataFolder() + "/Header.bmp");
+    QFile stored(Fixture.DataFolder() + "/Header.bmp");
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), png);
 }

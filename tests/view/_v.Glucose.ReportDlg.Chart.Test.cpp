@@ -2,7 +2,7 @@
 
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ TEST(ReportPie, RendersAtExactlyTheSizeAskedWithSlicesFromTwelveOClockClockwise)
 
 TEST(ReportPie, TheHiddenFormRendersEachColumnsPieAndLooksUpLabels)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TvGlucoseReportDlgChart form;
     auto* vm = VMList->Get<TvmGlucoseReportDlgChart>();
     // Only readings above the range in the hyper pie, only below in the hypo pie.

@@ -60,8 +60,11 @@ TEST(ReportPage, TheTemplateHasEveryObjectOfThePage)
     ASSERT_TRUE(sunday);
     EXPECT_NEAR(sunday->Rect.left(), 632.95, 0.01);
     EXPECT_NEAR(sunday->Rect.top(), 668.29, 0.01);
-    for (const char* name : {"ImageHeader", "ImageChart", "ImageMeal", "ImageTotal", "ImageHypo", "ImageHyper", "ImageFooter", "MemoRemark", "Memo8"})
-        EXPECT_TRUE(page.PreparedObject(QString::fromLatin1(name))) << name;
+    for (const char* name : {"ImageHeader", "ImageChart", "ImageMeal", "ImageTotal", "ImageHypo", "ImageHyper",
+             "ImageFooter", "MemoRemark", "Memo8"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(page.PreparedObject(QString::fromLatin1(name)));
+    }
     EXPECT_EQ(page.PreparedObject(QStringLiteral("Memo8"))->Text, QStringLiteral("DeviceListDeviceCnt: DeviceCommaStr"));
     EXPECT_FALSE(page.PreparedObject(QStringLiteral("Memo7"))->Visible);
     EXPECT_EQ(page.ObjectWithHintAt(QPointF(300, 980)), QStringLiteral("MemoRemark"));
@@ -73,6 +76,7 @@ TEST(ReportPage, BandPicturesFitTheirFrameFromItsTopLeftCorner)
     // A picture of the frame's proportions fills it; a flatter one keeps its proportions.
     struct TCase { QSize Picture; double FilledHeight; };
     for (const TCase& c : {TCase{QSize(1436, 222), 111.0}, TCase{QSize(1436, 74), 37.0}}) {
+        SCOPED_TRACE(c.FilledHeight);
         TReportPage page({Object("ImageHeader", TReportObjectKind::Picture, QRectF(34.02, 35.65, 718, 111))});
         page.OnBeforePrint = [&](TReportObject& AObject) { AObject.Picture = Filled(c.Picture.width(), c.Picture.height(), Qt::red); };
         const QImage image = Rendered(page);
@@ -85,6 +89,7 @@ TEST(ReportPage, BandPicturesFitTheirFrameFromItsTopLeftCorner)
 TEST(ReportPage, TransparentWhiteLeavesWhatIsUnderThePicture)
 {
     for (const bool transparent : {true, false}) {
+        SCOPED_TRACE(transparent ? "white is transparent" : "white is opaque");
         TReportObject under = Object("Under", TReportObjectKind::Shape, QRectF(10, 10, 100, 100));
         under.Fill = Qt::blue;
         TReportObject chart = Object("ImageChart", TReportObjectKind::Picture, QRectF(10, 10, 100, 100));

@@ -11,7 +11,7 @@
 #include "platform/mUtils.Desktop.h"
 #include "platform/Exception.h"
 #include "support/FileSizeLimit.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/_v.Glucose.Chart.h"
 #include "viewmodel/vm.Glucose.Chart.h"
 #include "view/_v.Glucose.ReportDlg.Chart.h"
@@ -142,7 +142,7 @@ protected:
     }
     TvmGlucoseReportDlg& Vm() const { return *VMList->Get<TvmGlucoseReportDlg>(); }
 
-    TUnitsBench Bench;
+    TUnitsFixture Fixture;
     std::unique_ptr<TvGlucoseChart> Chart;
     std::unique_ptr<TvGlucoseReportDlgChart> Pies;
     QString Chosen;
@@ -798,6 +798,7 @@ TEST_F(ReportDialog, AnotherUsersLinkInThePublicFolderIsNeverWrittenThrough)
 TEST_F(ReportDialog, PrintingGivesAPagePerCopyAndZeroPrintsOne)
 {
     for (const auto& [copies, pages] : {std::pair{2, 2}, std::pair{0, 1}}) {
+        SCOPED_TRACE(testing::Message() << copies << " copies");
         const QString out = QDir::current().absoluteFilePath(QStringLiteral("printed-%1.pdf").arg(copies));
         TvGlucosePrintDlg::Hooks().Printers = [out] { return std::make_shared<TFilePrinters>(out); };
         Vm().SetPrinters(TvGlucosePrintDlg::Hooks().Printers());
@@ -911,6 +912,7 @@ TEST_F(ReportDialog, ZoomTrackBar)
     auto* bar = dialog.findChild<QSlider*>(QStringLiteral("TrackBar"));
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("LabelPageZoom"));
     for (const auto& [position, zoom, text] : {std::tuple{0, 0.25, "x 0.25"}, std::tuple{1, 0.25, "x 0.25"}, std::tuple{8, 1.6, "x 1.60"}}) {
+        SCOPED_TRACE(testing::Message() << "position " << position);
         bar->setValue(position == bar->value() ? position + 1 : position);
         bar->setValue(position);
         EXPECT_DOUBLE_EQ(dialog.Preview()->Zoom(), zoom) << position;
@@ -991,6 +993,7 @@ TEST_F(ReportDialog, ExportKindMenuShowsThePanelOfItsKind)
     struct TCase { const char* Item; int Kind; bool Jpeg; const char* Caption; };
     for (const TCase& c : {TCase{"MenuItemSendToEmailJPG", 3, true, "Send e-mail (JPG)"}, TCase{"MenuItemSendToEmailPDF", 2, false, "Send e-mail (PDF)"},
                            TCase{"MenuItemSaveAsJPG", 1, true, "Save as JPG"}, TCase{"MenuItemSaveAsPDF", 0, false, "Save as PDF"}}) {
+        SCOPED_TRACE(c.Item);
         dialog.MenuItemSaveAsClick(item(c.Item)->data().toInt());
         EXPECT_EQ(DB->Option().ExportKind(), c.Kind);
         if (c.Kind >= 2 && !Vm().OutlookExists())
@@ -1065,12 +1068,14 @@ TEST(ReportDialogMail, TheMailKindsAreOfferedOnlyWithAMailProgram)
         SCOPED_TRACE(found);
         SetMailProgramFound([found] { return found; });
         {
-            TUnitsBench bench;
+            TUnitsFixture fixture;
             DB->Option().SetExportKind(3);
             TvGlucosePrintDlg dialog;
             auto* menu = dialog.findChild<QMenu*>(QStringLiteral("PopupMenuExportKind"));
-            for (const char* item : {"MenuItemSendToEmailPDF", "MenuItemSendToEmailJPG"})
-                EXPECT_EQ(menu->findChild<QAction*>(QString::fromLatin1(item))->isEnabled(), found) << item;
+            for (const char* item : {"MenuItemSendToEmailPDF", "MenuItemSendToEmailJPG"}) {
+                SCOPED_TRACE(item);
+                EXPECT_EQ(menu->findChild<QAction*>(QString::fromLatin1(item))->isEnabled(), found);
+            }
             EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("ButtonExport"))->text(),
                       found ? QStringLiteral("Send e-mail (JPG)") : QStringLiteral("Save as JPG"));
         }
@@ -1087,7 +1092,7 @@ TEST(ReportDialogMail, AnAttachmentThatCannotBeMadeIsTold)
         TvGlucosePrintDlg::Hooks() = {};
         SetPublicDocumentsFolder(QString());
     });
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     const QString docs = QDir::current().absoluteFilePath(QStringLiteral("docs"));
     QDir().mkpath(docs);
     SetPublicDocumentsFolder(docs);
@@ -1123,7 +1128,7 @@ TEST(ReportDialogMail, DoneOnlyWhenAMailProgramTookTheReport)
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.toLocal8Bit() + ':' + path);
         {
-            TUnitsBench bench;
+            TUnitsFixture fixture;
             const QString docs = QDir::current().absoluteFilePath(QStringLiteral("docs-%1").arg(answer));
             QDir().mkpath(docs);
             SetPublicDocumentsFolder(docs);

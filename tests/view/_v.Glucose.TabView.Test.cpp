@@ -4,7 +4,7 @@
 
 #include "framework/mvw.Services.h"
 #include "model/m.Preference.h"
-#include "view/GlucoseViewBench.h"
+#include "view/GlucoseViewFixture.h"
 #include "view/_v.Glucose.SingleView.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ void SetLayout(TChartLayout ALayout) { ServiceList->Get<TPreferenceChart>()->Set
 
 TEST(GlucoseLayouts, DockedLayoutTakesTheViewsAndFollowsThePreference)
 {
-    TGlucoseViewBench bench;
+    TGlucoseViewFixture fixture;
     SetLayout(TChartLayout::clSingle);
     TStandIns views;
     QWidget page;
@@ -68,7 +68,7 @@ TEST(GlucoseLayouts, DockedLayoutTakesTheViewsAndFollowsThePreference)
 
 TEST(GlucoseLayouts, ALayoutThatGoesLeavesTheViewsAlive)
 {
-    TGlucoseViewBench bench;
+    TGlucoseViewFixture fixture;
     TStandIns views;
     QPointer<QWidget> chart = &views.Chart;
     {
@@ -88,7 +88,7 @@ TEST(GlucoseLayouts, ALayoutThatGoesLeavesTheViewsAlive)
 
 TEST(GlucoseLayouts, WithoutTheViewsNothingIsDocked)
 {
-    TGlucoseViewBench bench;
+    TGlucoseViewFixture fixture;
     TvGlucoseSingleView single;
     TvGlucoseTabView tabs;
     single.PlaceOnForms();

@@ -3,7 +3,7 @@
 // window keeps its width and its texts stay whole.
 #include "view/_v.Main.h"
 
-#include "GlucoseFormBench.h"
+#include "GlucoseFormFixture.h"
 #include "ProgramWindows.h"
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
@@ -110,8 +110,11 @@ TEST(MainWindowFit, ReadingsPageKeepsTheWindowWidthForEveryLanguageLayoutAndName
                 }
                 asked = w.Main->minimumSizeHint().width();
                 width = w.Main->width();
-                for (const char* tool : {"ButtonPrevious", "ButtonExportReport", "ButtonExportExcel", "ButtonExportCSV"})
-                    EXPECT_TRUE(w.Inside(w.Page->findChild<QToolButton*>(tool))) << tool;
+                for (const char* tool :
+                    {"ButtonPrevious", "ButtonExportReport", "ButtonExportExcel", "ButtonExportCSV"}) {
+                    SCOPED_TRACE(tool);
+                    EXPECT_TRUE(w.Inside(w.Page->findChild<QToolButton*>(tool)));
+                }
                 auto* name = w.Page->findChild<TElidedLabel*>(QStringLiteral("LabelUserName"));
                 ASSERT_TRUE(name);
                 EXPECT_TRUE(name->text().contains(first));
@@ -128,8 +131,10 @@ TEST(MainWindowFit, ReadingsPageKeepsTheWindowWidthForEveryLanguageLayoutAndName
                 w.BackToList();
                 ASSERT_EQ(w.Shown(), w.List);
                 EXPECT_EQ(w.Main->width(), width);
-                for (const char* button : {"ButtonSetting", "ButtonAbout"})
-                    EXPECT_TRUE(w.Inside(w.Main->findChild<QWidget*>(button))) << button;
+                for (const char* button : {"ButtonSetting", "ButtonAbout"}) {
+                    SCOPED_TRACE(button);
+                    EXPECT_TRUE(w.Inside(w.Main->findChild<QWidget*>(button)));
+                }
                 EXPECT_TRUE(w.Inside(w.List->findChild<QWidget*>(QStringLiteral("PanelSortBy"))));
                 DB->UserDelete(id);
             }

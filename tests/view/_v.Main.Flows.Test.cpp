@@ -9,7 +9,7 @@
 #include "model/_svc.DB.h"
 #include "platform/SQLite.h"
 #include "support/ScriptedMeter.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/_frDate.h"
 #include "view/_v.Glucose.Analyser.h"
 #include "view/_v.Glucose.Chart.h"

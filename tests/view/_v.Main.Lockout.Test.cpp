@@ -7,7 +7,7 @@
 #include "model/_svc.DB.h"
 #include "support/ScriptedMeter.h"
 #include "support/TestWait.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "support/UserFixture.h"
 #include "view/_v.User.Glucose.h"
 #include "view/_v.UserList.Form.h"
@@ -93,7 +93,7 @@ struct TLockedStart
         return all;
     }
 
-    TUnitsBench Units;
+    TUnitsFixture Units;
     TvFormOwner Forms;
     TvMain* Main = nullptr;
     TvUserListForm* List = nullptr;

@@ -4,7 +4,7 @@
 // person must see and click lies whole in the window.
 #include "view/_v.Main.h"
 
-#include "GlucoseFormBench.h"
+#include "GlucoseFormFixture.h"
 #include "ProgramWindows.h"
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
@@ -91,6 +91,7 @@ void ExpectUserListWhole(const TvMain* AMain, const QWidget* AList)
     const QAbstractItemModel* model = grid->model();
     const QStringList fields = TUserListProvider::PageFields();
     for (const char* field : {"Logbook", "Export", "LastUpdate"}) {
+        SCOPED_TRACE(field);
         const int column = static_cast<int>(fields.indexOf(QString::fromLatin1(field)));
         ASSERT_GE(column, 0);
         ASSERT_LT(column, model->columnCount());
@@ -199,7 +200,7 @@ TEST(MainWindowScreen, IsFittedWhileThePasswordIsAsked)
     for (const QSize& size : kSmallScreens) {
         SCOPED_TRACE(Text(QRect(QPoint(), size)));
         const TScreenSize screen(size, kPanel);
-        TUnitsBench units;
+        TUnitsFixture units;
         DB->Option().SetPassword(QStringLiteral("Secret7"));
         DB->Option().SetPasswordUse(1);
         TvFormOwner forms;

@@ -4,7 +4,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "support/ScriptedMeter.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/mvw.Openers.h"
 #include "viewmodel/vm.Main.h"
 #include "support/TestWait.h"
@@ -92,7 +92,7 @@ TEST(MainWindowTest, MainWindowIsATopLevelWindowWithTheProgramsCaption)
 // that is gone is no longer called.
 TEST(MainWindowTest, ControllerFailureIsShownInAMessageBox)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TvmMain& vm = *VMList->Get<TvmMain>();
     {
         TvMain main;
@@ -111,7 +111,7 @@ TEST(MainWindowTest, ControllerFailureIsShownInAMessageBox)
 
 TEST(MainWindowTest, HeaderFooterAndCableBarAreLaidOutAsDesigned)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TvMain main;
     main.show();
     QCoreApplication::processEvents();
@@ -137,7 +137,7 @@ TEST(MainWindowTest, HeaderFooterAndCableBarAreLaidOutAsDesigned)
 // The About and Preferences buttons send their keys.
 TEST(MainWindowTest, HeaderButtonsSendTheirKeys)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TvMain main;
     QStringList sent;
     const TMsgProc about = MakeProc([&] { sent << "about"; });
@@ -153,7 +153,7 @@ TEST(MainWindowTest, HeaderButtonsSendTheirKeys)
 
 TEST(MainWindowTest, WithoutPasswordUseTheUserListIsShownAtOnce)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TvMain main;
     TStubPage list("TvUserListForm");   // after the window: it goes first, out of its host
     ShowAndLogin(main);
@@ -176,7 +176,7 @@ TEST(MainWindowTest, LoginHasOneCaseSensitiveTry)
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.ok ? " OK" : " Cancel"));
         TScriptedMeter meter;
-        TUnitsBench bench;
+        TUnitsFixture fixture;
         UsePassword(QStringLiteral("Secret7"));
         TvMain main;
         TStubPage list("TvUserListForm");
@@ -184,7 +184,7 @@ TEST(MainWindowTest, LoginHasOneCaseSensitiveTry)
         main.SetTerminate([] {});   // the test's own loops must go on
         QString title, label;
         AnswerPassword(QString::fromLatin1(c.typed), c.ok, &title, &label);
-        bench.Devices->AddCable(meter.SlavePath());   // plugged in behind the prompt
+        fixture.Devices->AddCable(meter.SlavePath());   // plugged in behind the prompt
         ShowAndLogin(main);
         EXPECT_EQ(title, "Login to Veltrana DMS");
         EXPECT_EQ(label, "Password:");
@@ -199,23 +199,23 @@ TEST(MainWindowTest, LoginHasOneCaseSensitiveTry)
 TEST(MainWindowTest, CableNoticeBarFollowsTheCable)
 {
     TScriptedMeter meter;
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TvMain main;
     ShowAndLogin(main);
     auto* bar = main.findChild<QWidget*>("PanelCP210x");
     EXPECT_FALSE(bar->isVisible());
-    const TDetectedDevice cable = bench.Devices->AddCable(meter.SlavePath());
+    const TDetectedDevice cable = fixture.Devices->AddCable(meter.SlavePath());
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->height(), 37);
-    bench.Devices->Remove(cable);
+    fixture.Devices->Remove(cable);
     EXPECT_FALSE(bar->isVisible());
-    bench.Devices->AddReader(false);
+    fixture.Devices->AddReader(false);
     EXPECT_FALSE(bar->isVisible()) << "a reader never shows the bar";
 }
 
 TEST(MainWindowTest, VideoButtonIsHiddenForChinese)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TvMain main;
     main.show();
     QCoreApplication::processEvents();
@@ -231,7 +231,7 @@ TEST(MainWindowTest, VideoButtonIsHiddenForChinese)
 
 TEST(MainWindowTest, NarrowPrimaryScreenMakesTheWindowNarrower)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TvMain main;
     const int screen = QGuiApplication::primaryScreen()->geometry().width();
     main.resize(screen + 200, 684);
@@ -245,7 +245,7 @@ TEST(MainWindowTest, NarrowPrimaryScreenMakesTheWindowNarrower)
 // The window tells its view model whether a modal dialog is open, so a download waits for it.
 TEST(MainWindowTest, ModalDialogIsReportedToTheController)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TvMain main;
     TvmMain& vm = *VMList->Get<TvmMain>();
     ASSERT_TRUE(vm.OnModalActive());
@@ -267,11 +267,12 @@ TEST(MainWindowTest, FailureMessageScreenshots)
     const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
     if (folder.isEmpty())
         GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TvmMain& vm = *VMList->Get<TvmMain>();
     TvMain main;
     main.show();
     for (const auto& [language, name] : {std::pair{0, "ko"}, std::pair{3, "fi"}, std::pair{5, "it"}}) {
+        SCOPED_TRACE(name);
         DB->Option().SetLanguage(language);
         MsgRouter->Notify(RouterKey(enLanguageChanged));
         vm.OnFailure()(TvmMain::ReadingsNotReadText(), QString());

@@ -3,13 +3,13 @@
 #include "view/_v.PreferencesDlg.h"
 
 #include "Accessible.h"
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "TextsFit.h"
 #include "ViewReadings.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/_v.Glucose.Logbook.Grid.h"
 #include "view/_v.Glucose.Logbook.h"
 #include "view/_v.Main.h"
@@ -49,8 +49,10 @@ TEST(PreferencesRules, TargetTextValidity)
         {"4.2", 1, ',', false},   // the shape alone passed it; it does not read with ","
         {"4,2", 1, '.', false},
     };
-    for (const TCase& c : cases)
-        EXPECT_EQ(TargetGlucoseTextValid(c.Text, TGlucoseUnitHelper::Create(c.Unit), QChar(c.Sep)), c.Valid) << c.Text << " unit " << c.Unit << " " << c.Sep;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Text << " unit " << c.Unit << " " << c.Sep);
+        EXPECT_EQ(TargetGlucoseTextValid(c.Text, TGlucoseUnitHelper::Create(c.Unit), QChar(c.Sep)), c.Valid);
+    }
 }
 
 TEST(PreferencesRules, ConversionOnUnitChange)
@@ -63,8 +65,11 @@ TEST(PreferencesRules, ConversionOnUnitChange)
         {" 10.0 ", 0, '.', '.', "181"}, {"abc", 0, '.', '.', ""}, {"abc", 1, '.', '.', ""}, {"", 1, '.', '.', ""},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
         const QString expected = QString::fromLatin1(c.Result);
-        EXPECT_EQ(ConvertTargetOnUnitChange(c.Text, TGlucoseUnitHelper::Create(c.NewUnit), QChar(c.Culture), QChar(c.Program)), expected) << c.Text;
+        EXPECT_EQ(ConvertTargetOnUnitChange(
+                      c.Text, TGlucoseUnitHelper::Create(c.NewUnit), QChar(c.Culture), QChar(c.Program)),
+            expected);
     }
 }
 
@@ -84,7 +89,7 @@ protected:
     {
         TvPreferencesDlg::ShowError = FError;
         RemoveDialogOpeners();
-        TFormBench::FreeTopLevels();
+        TFormFixture::FreeTopLevels();
     }
 
     // Opens the dialog as the main window's button does; ABody works it.
@@ -127,7 +132,7 @@ protected:
     }
     static void Ok(QWidget& d) { QTest::mouseClick(d.findChild<QPushButton*>("ButtonOk"), Qt::LeftButton); }
 
-    TUnitsBench Bench;
+    TUnitsFixture Fixture;
     QStringList Errors;
 
 private:
@@ -177,6 +182,7 @@ TEST_F(PreferencesDialog, UnitRoundTripsKeepTheTargetsAndOkStoresWhatIsShown)
         {"typed 100, confirmed in mmol/L", 1, "100", "5.6", 100},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         DB->Option().SetGlucoseUnit(0);
         DB->Option().SetHypo(70);
         DB->Option().SetHyper(200);
@@ -189,16 +195,16 @@ TEST_F(PreferencesDialog, UnitRoundTripsKeepTheTargetsAndOkStoresWhatIsShown)
             }
             for (int unit : {1, 0, 1, 0})
                 SelectUnit(d, unit);
-            EXPECT_EQ(hypo->text(), c.typed ? c.typed : "70") << c.name;
-            EXPECT_EQ(Edit(d, "EditHyper")->text(), "200") << c.name;
+            EXPECT_EQ(hypo->text(), c.typed ? c.typed : "70");
+            EXPECT_EQ(Edit(d, "EditHyper")->text(), "200");
             if (c.finalUnit == 1)
                 SelectUnit(d, 1);
-            EXPECT_EQ(hypo->text(), c.hypoShown) << c.name;
+            EXPECT_EQ(hypo->text(), c.hypoShown);
             Ok(d);
         });
-        EXPECT_EQ(DB->Option().GlucoseUnit(), c.finalUnit) << c.name;
-        EXPECT_EQ(DB->Option().Hypo(), c.hypoStored) << c.name;
-        EXPECT_EQ(DB->Option().Hyper(), 200) << c.name;
+        EXPECT_EQ(DB->Option().GlucoseUnit(), c.finalUnit);
+        EXPECT_EQ(DB->Option().Hypo(), c.hypoStored);
+        EXPECT_EQ(DB->Option().Hyper(), 200);
     }
 }
 
@@ -438,7 +444,7 @@ TEST(PreferencesNextStart, PasswordSetThenClearedInTheDialogIsAskedForOrNot)
     for (const TStep step : {TStep{true, true}, TStep{false, false}}) {
         SCOPED_TRACE(step.Lockout ? "set" : "cleared");
         {
-            TUnitsBench bench;
+            TUnitsFixture fixture;
             auto* vm = VMList->Get<TvmPreferencesDlg>();
             vm->SetOnOpen([&] {
                 TvPreferencesDlg dialog;
@@ -455,7 +461,7 @@ TEST(PreferencesNextStart, PasswordSetThenClearedInTheDialogIsAskedForOrNot)
             MsgRouter->Notify(RouterKey(enPreferencesDlgOpen));
             vm->SetOnOpen(nullptr);
         }
-        TUnitsBench next;   // the next start, in the same data folder
+        TUnitsFixture next;   // the next start, in the same data folder
         TvMain main;
         TvFormWidget list(nullptr, QStringLiteral("TvUserListForm"));
         QSignalSpy refused(&main, &TvMain::LoginRefused);

@@ -1,7 +1,7 @@
 #include "view/_v.User.EditDlg.h"
 
 #include "Accessible.h"
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "support/OtherProgram.h"
@@ -55,7 +55,7 @@ protected:
     UserEditDialog() { VMList->Add(std::make_unique<TvmUserEditDlg>()); }
     ~UserEditDialog() override
     {
-        TFormBench::FreeTopLevels();
+        TFormFixture::FreeTopLevels();
         VMList->Remove<TvmUserEditDlg>();
     }
     static TvmUserEditDlg& Vm() { return *VMList->Get<TvmUserEditDlg>(); }
@@ -76,7 +76,7 @@ protected:
             QCoreApplication::processEvents();
     }
 
-    TFormBench Bench{true};
+    TFormFixture Fixture{true};
 };
 
 bool Mark(QWidget* ADlg, const char* AName) { return ADlg->findChild<TgImgEnable*>(AName)->Value(); }
@@ -158,6 +158,7 @@ TEST_F(UserEditDialog, TypingTableOfTheFieldsAndTheirMarks)
         {"diabetic since 31 April", 0, date("frDateDiabeticSince", 2010, 4, 31), nullptr, {}, "EnableDiabeticSince", false},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
         DB->Option().SetGlucoseUnit(c.glucoseUnit);
         auto user = ValidUser();
         auto dlg = Open(*user);
@@ -298,6 +299,7 @@ TEST_F(UserEditDialog, ANewUserOpensWithOkDisabledAndTheMeterShownAsNew)
     Settle();
     const QRect list(devices->mapTo(dlg.get(), QPoint(0, 0)), devices->size());
     for (const char* button : {"ButtonOk", "Button1"}) {
+        SCOPED_TRACE(button);
         const auto* b = dlg->findChild<QPushButton*>(button);
         EXPECT_FALSE(QRect(b->mapTo(dlg.get(), QPoint(0, 0)), b->size()).intersects(list)) << button << " covers the device list";
         EXPECT_TRUE(dlg->rect().contains(QRect(b->mapTo(dlg.get(), QPoint(0, 0)), b->size()))) << button;

@@ -6,7 +6,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "model/m.Preference.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/_v.Glucose.Analyser.h"
 #include "view/_v.Glucose.Chart.h"
 #include "view/_v.Glucose.Logbook.h"
@@ -28,9 +28,9 @@ namespace {
 
 
 // The start-up forms the page docks, made in the program's order, and the page.
-struct TPageBench
+struct TPageFixture
 {
-    TPageBench()
+    TPageFixture()
     {
         Tab = std::make_unique<TvGlucoseTabView>();
         Single = std::make_unique<TvGlucoseSingleView>();
@@ -41,7 +41,7 @@ struct TPageBench
         Page->resize(1135, 621);
         Page->show();
     }
-    ~TPageBench()
+    ~TPageFixture()
     {
         Page.reset();
         Analyser.reset();
@@ -58,7 +58,7 @@ struct TPageBench
         return stack ? stack->currentWidget() : nullptr;
     }
 
-    TUnitsBench Units;
+    TUnitsFixture Units;
     std::unique_ptr<TvGlucoseTabView> Tab;
     std::unique_ptr<TvGlucoseSingleView> Single;
     std::unique_ptr<TvGlucoseLogbook> Logbook;
@@ -109,7 +109,7 @@ void AnswerQuestion(QMessageBox::StandardButton AButton, QString* AText)
 
 TEST(UserGlucoseForm, HeaderFollowsWhetherAPersonOrADownloadIsShown)
 {
-    TPageBench b;
+    TPageFixture b;
     EXPECT_TRUE(b.Shown("ButtonGroupNewDevice"));
     EXPECT_FALSE(b.Find<QToolButton>("ButtonCreateNewUser")->isEnabled()) << "no download kept";
 
@@ -134,7 +134,7 @@ TEST(UserGlucoseForm, HeaderFollowsWhetherAPersonOrADownloadIsShown)
 
 TEST(UserGlucoseForm, DocksTheLogbookAndTheLayoutInForce)
 {
-    TPageBench b;
+    TPageFixture b;
     EXPECT_EQ(b.Docked(b.Page->PanelLogBook()), b.Logbook.get());
     const QWidget* first = b.Docked(b.Page->PanelView());
     const TChartLayout start = ServiceList->Get<TPreferenceChart>()->Layout();
@@ -149,12 +149,13 @@ TEST(UserGlucoseForm, DocksTheLogbookAndTheLayoutInForce)
 
 TEST(UserGlucoseForm, LeavingUnassignedReadingsAsksFirst)
 {
-    TPageBench b;
+    TPageFixture b;
     int opened = 0;
     const TMsgProc counter = MakeProc([&] { ++opened; });
     MsgRouter->On(RouterKey(enUserListFormOpen), counter);
 
     for (const auto& [answer, expected] : {std::pair{QMessageBox::No, 0}, std::pair{QMessageBox::Yes, 1}}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
         QString text;
         AnswerQuestion(answer, &text);
         b.Find<QToolButton>("ButtonDeleteData")->click();
@@ -168,15 +169,16 @@ TEST(UserGlucoseForm, LeavingUnassignedReadingsAsksFirst)
 // designed for: each button must still show its caption whole, inside the button group.
 TEST(UserGlucoseForm, AssignButtonsShowTheirCaptionsWholeInEveryLanguage)
 {
-    TPageBench bench;
+    TPageFixture fixture;
     for (int language = 0; language < 6; ++language) {
         SCOPED_TRACE(language);
         DB->Option().SetLanguage(language);
         MsgRouter->Notify(RouterKey(enLanguageChanged));
         QApplication::processEvents();
-        auto* group = bench.Find<QWidget>("ButtonGroupNewDevice");
+        auto* group = fixture.Find<QWidget>("ButtonGroupNewDevice");
         for (const char* name : {"ButtonCreateNewUser", "ButtonAddExistsUser"}) {
-            auto* button = bench.Find<QToolButton>(name);
+            SCOPED_TRACE(name);
+            auto* button = fixture.Find<QToolButton>(name);
             EXPECT_GE(button->width(), button->sizeHint().width()) << name << " " << button->text().toStdString();
             EXPECT_TRUE(group->rect().contains(button->geometry())) << name << " leaves its group";
         }

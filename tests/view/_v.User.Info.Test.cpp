@@ -1,6 +1,6 @@
 #include "view/_v.User.Info.h"
 
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "platform/DateTime.h"
@@ -35,10 +35,10 @@ protected:
     UserCard() { VMList->Add(std::make_unique<TvmUserInfo>()); }
     ~UserCard() override
     {
-        TFormBench::FreeTopLevels();
+        TFormFixture::FreeTopLevels();
         VMList->Remove<TvmUserInfo>();
     }
-    TFormBench Bench{true};
+    TFormFixture Fixture{true};
 };
 
 } // namespace
@@ -110,10 +110,11 @@ TEST_F(UserCard, LongNameAndEmailAreCutToTheCard)
     EXPECT_EQ(show(card, first, email), asked);
     EXPECT_EQ(card.width(), 300);
     for (const char* name : {"LabelUserName", "LabelEmail"}) {
+        SCOPED_TRACE(name);
         auto* label = card.findChild<TElidedLabel*>(QString::fromLatin1(name));
-        ASSERT_TRUE(label) << name;
-        EXPECT_TRUE(label->Elided()) << name;
-        EXPECT_TRUE(card.rect().contains(QRect(label->mapTo(&card, QPoint(0, 0)), label->size()))) << name;
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->Elided());
+        EXPECT_TRUE(card.rect().contains(QRect(label->mapTo(&card, QPoint(0, 0)), label->size())));
     }
     EXPECT_TRUE(Text(&card, "LabelUserName").contains(first));
     EXPECT_EQ(Text(&card, "LabelEmail"), email);

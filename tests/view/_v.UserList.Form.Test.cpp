@@ -10,7 +10,7 @@
 #include "model/m.db.h"
 #include "platform/SQLite.h"
 #include "support/OtherProgram.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "support/UserFixture.h"
 #include "view/_v.UserList.Grid.h"
 #include "viewmodel/vm.UserList.Form.h"
@@ -125,7 +125,7 @@ void AnswerQuestion(QMessageBox::StandardButton AButton, QString* AText = nullpt
 
 TEST(UserListForm, SavedSortOrderIsAppliedAtLoadAndTheMenuChangesIt)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TPage page;
     EXPECT_EQ(page.Shown(), (QStringList{"Bert", "Anna", "Hanna"})) << "by last update, the latest first, across years";
     EXPECT_TRUE(page.Child<QAction>("MenuItemLastUpdate")->isChecked());
@@ -141,6 +141,7 @@ TEST(UserListForm, SavedSortOrderIsAppliedAtLoadAndTheMenuChangesIt)
         {"MenuItemLastUpdate", TvmUserList::usbLastUpdate, {"Bert", "Anna", "Hanna"}},
     };
     for (const auto& i : items) {
+        SCOPED_TRACE(i.Item);
         page.Child<QAction>(i.Item)->trigger();
         EXPECT_EQ(page.Shown(), i.Order) << i.Item;
         EXPECT_EQ(DB->Option().UsersSortBy(), i.Tag) << "saved at once";
@@ -162,7 +163,7 @@ TEST(UserListForm, SavedSortOrderIsAppliedAtLoadAndTheMenuChangesIt)
 
 TEST(UserListForm, HeaderClicksSortTextColumnsButNotIconColumns)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TPage page;
     QHeaderView* header = page.Grid()->horizontalHeader();
     const auto click = [&](int col) { QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(col) + 5, 5)); };
@@ -176,7 +177,7 @@ TEST(UserListForm, HeaderClicksSortTextColumnsButNotIconColumns)
 
 TEST(UserListForm, SearchFindsTheNextMatchFromTheLastOneAndWraps)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TPage page;   // shown: Bert, Anna, Hanna
     auto* edit = page.Child<QLineEdit>("EditSearch");
     edit->setFocus();
@@ -201,7 +202,7 @@ TEST(UserListForm, SearchFindsTheNextMatchFromTheLastOneAndWraps)
 
 TEST(UserListForm, HoveringAnIconCellShowsItsOtherPicture)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TPage page;
     QWidget* viewport = page.Grid()->viewport();
     const QPoint edit = page.Centre(page.Cell("Anna", "Edit"));
@@ -232,17 +233,18 @@ TEST(UserListForm, HoveringAnIconCellShowsItsOtherPicture)
 
 TEST(UserListForm, ExportIconOpensTheReportOfTheClickedPerson)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TPage page;
     const QString bert = QString::number(page.Bert);
     const QStringList expected{"enUserAssigned " + bert, "enUserSelect " + bert, "enGlucoseReportDlgBegin", "enGlucoseReportDlgOpen"};
 
     // Another person current, and no current row at all.
     for (const bool anotherCurrent : {true, false}) {
+        SCOPED_TRACE(anotherCurrent ? "another row current" : "no current row");
         page.Grid()->setCurrentIndex(anotherCurrent ? page.Cell("Hanna", "Name") : QModelIndex());
         TSent sent;
         Q_EMIT page.Grid()->clicked(page.Cell("Bert", "Export"));
-        EXPECT_EQ(sent.Distinct(), expected) << (anotherCurrent ? "another row current" : "no current row");
+        EXPECT_EQ(sent.Distinct(), expected);
     }
     // And by the mouse.
     TSent sent;
@@ -252,7 +254,7 @@ TEST(UserListForm, ExportIconOpensTheReportOfTheClickedPerson)
 
 TEST(UserListForm, LogbookPlainAndDoubleClicks)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TPage page;
     const QString anna = QString::number(page.Anna), hanna = QString::number(page.Hanna);
     {
@@ -277,7 +279,7 @@ TEST(UserListForm, LogbookPlainAndDoubleClicks)
 
 TEST(UserListForm, DeleteAsksThenRemovesThePersonWithMetersAndReadings)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TPage page;
     QString question;
     bool defaultNo = false;
@@ -304,7 +306,7 @@ TEST(UserListForm, DeleteAsksThenRemovesThePersonWithMetersAndReadings)
 
 TEST(UserListForm, EditRefreshesThatRowOnOk)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TPage page;
     bool confirm = true;
     // A stand-in for the edit dialog's view model, which answers the key in the program.
@@ -349,7 +351,7 @@ QStringList TakeShownErrors()
 // its person, and the next action that needs the list loads it again.
 TEST(UserListForm, AReloadUnderALockKeepsTheRowsAndTheNextActionLoadsAgain)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TPage page;
     TOtherProgram::SetBusyTimeout(50);
     TOtherProgram other;
@@ -400,7 +402,7 @@ TEST(UserListForm, AReloadUnderALockKeepsTheRowsAndTheNextActionLoadsAgain)
 // the list again, and no row is left without a person, also after an edit of someone else.
 TEST(UserListForm, APersonDeletedByAnotherProgramIsNamedAndTheListLoadsAgain)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TPage page;
     TOtherProgram other;
     int edits = 0;
@@ -459,7 +461,7 @@ TEST(UserListForm, APersonDeletedByAnotherProgramIsNamedAndTheListLoadsAgain)
 
 TEST(UserListForm, EmptyListShowsItsText)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TvUserListForm form;
     form.resize(1020, 492);
     form.show();
@@ -485,7 +487,7 @@ struct TCardPage : TPage
 
 TEST(UserListForm, CardToggleShrinksTheNameColumnButNotBelow100)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TCardPage page;
     EXPECT_FALSE(page.Panel->isVisible());
     const int wide = page.NameWidth();
@@ -507,7 +509,7 @@ TEST(UserListForm, CardToggleShrinksTheNameColumnButNotBelow100)
 
 TEST(UserListForm, ScreenReaderActionsShowAndHideTheCard)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TCardPage page;
     const int wide = page.NameWidth();
     for (const QString& action : ToggleActions()) {
@@ -525,7 +527,7 @@ TEST(UserListForm, ScreenReaderActionsShowAndHideTheCard)
 // that fits has none. With the card open the page keeps its width.
 TEST(UserListForm, ALongNameShowsWholeInItsTooltip)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     const QString longName = QStringLiteral("Maria").repeated(40);
     StorePerson({longName, "Berg", 5, {EncodeDateTime(2024, 3, 1, 9, 0, 0, 0)}, ""});
     TPage page;
@@ -546,7 +548,7 @@ TEST(UserListForm, ALongNameShowsWholeInItsTooltip)
 
 TEST(UserListForm, PreferencesChangeReloadsTheList)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TPage page;
     StorePerson({"Cleo", "Dahl", 0, {}, ""});
     EXPECT_EQ(page.Shown().size(), 3);
@@ -560,7 +562,7 @@ TEST(UserListForm, Screenshot)
     const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
     if (folder.isEmpty())
         GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TPage page;
     StorePerson({"Cleo", "Dahl", 120, {EncodeDateTime(2024, 6, 30, 9, 0, 0, 0), EncodeDateTime(2024, 5, 1, 9, 0, 0, 0)}, ""});
     page.Form->Load(true);

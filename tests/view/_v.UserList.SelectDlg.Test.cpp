@@ -5,7 +5,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "support/OtherProgram.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "support/UserFixture.h"
 #include "TextsFit.h"
 #include "viewmodel/vm.UserList.SelectDlg.h"
@@ -26,11 +26,11 @@ namespace {
 
 
 // The program's start-up with the view layer's openers.
-struct TBench
+struct TFixture
 {
-    TBench() { InstallDialogOpeners(); }
-    ~TBench() { RemoveDialogOpeners(); }
-    TUnitsBench Units;
+    TFixture() { InstallDialogOpeners(); }
+    ~TFixture() { RemoveDialogOpeners(); }
+    TUnitsFixture Units;
 };
 
 // Runs AWork on the dialog once it is shown, then the router's answer.
@@ -59,7 +59,7 @@ QModelIndex RowOf(TvUserListSelectDlg& ADialog, const QString& AFirst)
 
 TEST(UserListSelectDlg, EmptyListKeepsOkDisabledAndCancelLeavesTheSlot)
 {
-    TBench bench;
+    TFixture fixture;
     MsgRouter->SetValue<int>(42);
     QString caption, empty;
     bool okEnabled = true;
@@ -77,7 +77,7 @@ TEST(UserListSelectDlg, EmptyListKeepsOkDisabledAndCancelLeavesTheSlot)
 
 TEST(UserListSelectDlg, OkLeavesTheChosenUsersID)
 {
-    TBench bench;
+    TFixture fixture;
     StorePerson({"Anna", "Berg", 2, {}, "1980-01-02 00:00:00.000"});
     const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
 
@@ -100,21 +100,22 @@ TEST(UserListSelectDlg, OkLeavesTheChosenUsersID)
          }},
     };
     for (const auto& w : ways) {
+        SCOPED_TRACE(w.Name);
         MsgRouter->SetValue<int>(-5);
         bool disabledFirst = false;
         const bool answer = OpenWith([&](TvUserListSelectDlg& d) {
             disabledFirst = !d.findChild<QPushButton*>("ButtonOk")->isEnabled();
             w.Confirm(d, RowOf(d, "Bert"));
         });
-        EXPECT_TRUE(answer) << w.Name;
-        EXPECT_TRUE(disabledFirst) << w.Name;
-        EXPECT_EQ(MsgRouter->Value<int>(), bert) << w.Name;
+        EXPECT_TRUE(answer);
+        EXPECT_TRUE(disabledFirst);
+        EXPECT_EQ(MsgRouter->Value<int>(), bert);
     }
 }
 
 TEST(UserListSelectDlg, EnterInTheSearchBoxSearchesAndDoesNotClose)
 {
-    TBench bench;
+    TFixture fixture;
     StorePerson({"Anna", "Berg", 0, {}, ""});
     StorePerson({"Hanna", "Lind", 0, {}, ""});
     const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
@@ -142,7 +143,7 @@ TEST(UserListSelectDlg, EnterInTheSearchBoxSearchesAndDoesNotClose)
 // person, and the dialog stays with the list as stored now, to choose again.
 TEST(UserListSelectDlg, OkOnAPersonDeletedMeanwhileSaysSoAndShowsTheListAgain)
 {
-    TBench bench;
+    TFixture fixture;
     const int anna = StorePerson({"Anna", "Berg", 0, {}, ""});
     const int bert = StorePerson({"Bert", "Nyman", 2, {EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)}, ""});
     TOtherProgram other;
@@ -179,7 +180,7 @@ TEST(UserListSelectDlg, ScreenshotOfAPersonDeletedMeanwhile)
     const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
     if (folder.isEmpty())
         GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
-    TBench bench;
+    TFixture fixture;
     TOtherProgram other;
     StorePerson({"Anna", "Berg", 0, {}, ""});
     for (const auto& [language, name] : {std::pair{0, "ko"}, std::pair{3, "fi"}, std::pair{5, "it"}}) {
@@ -208,7 +209,7 @@ TEST(UserListSelectDlg, Screenshot)
     const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
     if (folder.isEmpty())
         GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
-    TBench bench;
+    TFixture fixture;
     StorePerson({"Anna", "Berg", 12, {EncodeDateTime(2023, 12, 1, 9, 0, 0, 0)}, "1980-07-14 00:00:00.000"});
     StorePerson({"Bert", "Nyman", 3, {EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)}, "1975-02-01 00:00:00.000"});
     StorePerson({"Hanna", "Lind", 140, {}, ""});
@@ -223,7 +224,7 @@ TEST(UserListSelectDlg, Screenshot)
 // in the list.
 TEST(UserListSelectDlg, EveryColumnCaptionIsWholeInEveryLanguage)
 {
-    TBench bench;
+    TFixture fixture;
     StorePerson({"Maija", "Virtanen", 12, {EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)}, "1980-07-14 00:00:00.000"});
     VMList->Get<TvmUserListSelectDlg>()->LoadList();
     TextsFit::ExpectFitsInEveryLanguage([] { return std::make_unique<TvUserListSelectDlg>(); });

@@ -64,9 +64,10 @@ TEST(BitmapHelper, RecognisesTheKindByTheFirstBytes)
         {"nothing", Bytes({'x', 'y', 'z'}), TGraphicKind::gkNone},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TGraphicKind kind = TGraphicKind::gkBitmap;
-        EXPECT_EQ(FindGraphicClassEx(c.bytes.constData(), c.bytes.size(), kind), c.kind != TGraphicKind::gkNone) << c.name;
-        EXPECT_EQ(kind, c.kind) << c.name;
+        EXPECT_EQ(FindGraphicClassEx(c.bytes.constData(), c.bytes.size(), kind), c.kind != TGraphicKind::gkNone);
+        EXPECT_EQ(kind, c.kind);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "view/mvw.Application.h"
 
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "platform/Exception.h"
 #include "platform/QtTranslations.h"
 
@@ -35,7 +35,7 @@ protected:
 
 TEST(DefaultErrorHandler, AnExceptionFromAButtonsHandlerIsShownAndTheProgramCarriesOn)
 {
-    TFormBench bench;
+    TFormFixture fixture;
     ASSERT_NE(qobject_cast<TvApplication*>(QCoreApplication::instance()), nullptr);
     QPushButton button("Go");
     int clicks = 0;
@@ -50,18 +50,18 @@ TEST(DefaultErrorHandler, AnExceptionFromAButtonsHandlerIsShownAndTheProgramCarr
     EXPECT_EQ(box->text(), "'abc' is not a valid integer value");
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
     box->close();
-    TFormBench::Flush();
+    TFormFixture::Flush();
     // Still running: the next click is handled and shown again.
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 2);
     ASSERT_NE(ShownErrorBox(), nullptr);
     ShownErrorBox()->close();
-    TFormBench::Flush();
+    TFormFixture::Flush();
 }
 
 TEST(DefaultErrorHandler, AnExceptionThatReachesTheEventLoopIsCaughtThere)
 {
-    TFormBench bench;
+    TFormFixture fixture;
     TThrowingWidget widget;
     widget.resize(50, 50);
     widget.show();
@@ -78,12 +78,12 @@ TEST(DefaultErrorHandler, AnExceptionThatReachesTheEventLoopIsCaughtThere)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "queued failure");
     box->close();
-    TFormBench::Flush();
+    TFormFixture::Flush();
 }
 
 TEST(DefaultErrorHandler, TheProgramsOwnTextsAreShownTranslated)
 {
-    TFormBench bench(true);
+    TFormFixture fixture(true);
     DB->Option().SetLanguage(3);   // Finnish
     i18n->LocalInfosAssign();
     const QString english = "Total";
@@ -97,12 +97,12 @@ TEST(DefaultErrorHandler, TheProgramsOwnTextsAreShownTranslated)
     ASSERT_NE(ShownErrorBox(), nullptr);
     EXPECT_EQ(ShownErrorBox()->text(), "Total") << "a library's text is not the program's own";
     ShownErrorBox()->close();
-    TFormBench::Flush();
+    TFormFixture::Flush();
 }
 
 TEST(ApplicationFont, FollowsTheInterfaceLanguage)
 {
-    TFormBench bench(true);
+    TFormFixture fixture(true);
     const QFont saved = QApplication::font();
     {
         TvApplicationFont font;
@@ -122,7 +122,7 @@ TEST(ApplicationFont, FollowsTheInterfaceLanguage)
 // again after switching back. Qt has no base catalogue for Swedish; its older one has the buttons.
 TEST(QtOwnTexts, QuestionButtonsFollowTheInterfaceLanguage)
 {
-    TFormBench bench(true);
+    TFormFixture fixture(true);
     struct TCase { int Language; const char* Yes; const char* No; const char* Catalogue; };
     const TCase cases[] = {
         {0, "예(&Y)", "아니요(&N)", "qtbase_ko.qm"}, {3, "&Kyllä", "&Ei", "qtbase_fi.qm"},

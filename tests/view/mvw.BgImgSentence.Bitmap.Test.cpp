@@ -84,6 +84,7 @@ TEST(BgImgSentence, MissingKeysAreNamedAndNothingIsApplied)
         {{"Margin", "Value"}, "TBgImgSentence::Keys[Margin,Value] does not exists."},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing.join(',').toStdString());
         try {
             band.SetPreference(WithoutLines(WithLine(HeadDefaultSettings(), "FontSize", "50"), c.missing));
             ADD_FAILURE() << "no exception";
@@ -224,6 +225,7 @@ TEST(BgImgSentence, APictureThatCannotBeDecodedIsNotTaken)
     };
     const QByteArray shown = Encoded(Filled(30, 10, Qt::green), "PNG");
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TBgImgSentenceBitmap band(0, 0);
         band.SetPreference(HeadDefaultSettings());
         Assign(band, shown);
@@ -283,10 +285,11 @@ TEST(BgImgSentence, TheTextSizeDoesNotFollowThePictureFilesResolution)
     ASSERT_GT(height, 20);
     const struct { int dpi; const char* format; } cases[] = {{72, "PNG"}, {300, "PNG"}, {300, "JPEG"}, {600, "BMP"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.format << " at " << c.dpi << " dpi");
         TBgImgSentenceBitmap band(0, 0);
         band.SetPreference(settings);
         Assign(band, at(c.dpi, c.format));
-        EXPECT_EQ(textHeight(band.BgBmp()), height) << c.format << " at " << c.dpi << " dpi";
+        EXPECT_EQ(textHeight(band.BgBmp()), height);
     }
 }
 
@@ -310,10 +313,11 @@ TEST(BgImgSentencePicture, FitsIntoTheTargetKeepingTheProportions)
         {{100, 100}, {73, 73}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.source.width() << "x" << c.source.height());
         QImage fitted;
         ASSERT_TRUE(LoadImageFromStream(FitImageStream(Encoded(Filled(c.source.width(), c.source.height(), Qt::red), "PNG"),
                                                        QRect(0, 0, 200, 73)), fitted));
-        EXPECT_EQ(fitted.size(), c.fitted) << c.source.width() << "x" << c.source.height();
+        EXPECT_EQ(fitted.size(), c.fitted);
     }
     EXPECT_TRUE(FitImageStream(QByteArray("nothing"), QRect(0, 0, 200, 73)).isEmpty()) << "no picture fits as nothing";
 }

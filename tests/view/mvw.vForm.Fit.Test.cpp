@@ -241,6 +241,7 @@ TEST_F(DialogsOnTheScreen, PrintDialogShowsItsHeadingsAndZoomChoicesOnTheScreen)
             const QRect view(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
             for (const char* name : {"LabelReport", "LabelReportSetting", "LabelPrevieSetting", "RadioButtonTrackBar", "TrackBar",
                                      "RadioButtonPageWidth", "LabelPageWidth", "RadioButtonWholePage", "LabelWholePage"}) {
+                SCOPED_TRACE(name);
                 const QWidget* w = dialog->findChild<QWidget*>(QString::fromLatin1(name));
                 ASSERT_TRUE(w) << name;
                 const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());

@@ -318,13 +318,13 @@ TEST(ComboBoxTextSelect, SelectsTheFirstEqualItemOrNone)
 
 } // namespace
 
-#include "FormBench.h"
+#include "FormFixture.h"
 
 namespace {
 
 TEST(KeyFilters, FollowTheInterfaceLanguagesSeparatorAndParseWithIt)
 {
-    TFormBench bench(true);
+    TFormFixture fixture(true);
     struct TCase { int Language; QString Keys; QString Typed; bool Parses; double Value; };
     const std::vector<TCase> cases = {
         {3, "4,2", "4,2", true, 4.2},   // Finnish: a decimal comma, whatever the machine uses

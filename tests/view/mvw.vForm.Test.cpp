@@ -1,6 +1,6 @@
 #include "view/mvw.vForm.h"
 
-#include "FormBench.h"
+#include "FormFixture.h"
 #include "view/mvw.vForm.Owner.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ protected:
     FormTest() { VMList->Add(std::make_unique<TvmProbe>()); }
     ~FormTest() override { VMList->Remove<TvmProbe>(); }
     TvmProbe& Vm() { return *VMList->Get<TvmProbe>(); }
-    TFormBench Bench;
+    TFormFixture Fixture;
 };
 
 TEST_F(FormTest, EscClosesEveryDialogAsCancel)

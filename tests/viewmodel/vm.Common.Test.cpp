@@ -3,7 +3,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "model/m.Preference.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "viewmodel/vm.Common.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +33,10 @@ public:
 };
 
 // The program started, counting the language announcements.
-struct TBench
+struct TFixture
 {
-    TBench() { MsgRouter->On(RouterKey(enLanguageChanged), Counter); }
-    TUnitsBench Units;
+    TFixture() { MsgRouter->On(RouterKey(enLanguageChanged), Counter); }
+    TUnitsFixture Units;
     int LanguageChanges = 0;
     TMsgProc Counter = MakeProc([this] { ++LanguageChanges; });
 };
@@ -45,7 +45,7 @@ struct TBench
 
 TEST(ViewModelBase, OnlyTheNamedConstructorsInstallTheirHooks)
 {
-    TBench b;
+    TFixture b;
     TvmWithPreferences withPreferences;
     TvmWithoutHooks withoutHooks;
     TvmWithLanguage withLanguage;
@@ -65,7 +65,7 @@ TEST(ViewModelBase, OnlyTheNamedConstructorsInstallTheirHooks)
 
 TEST(ViewModelBase, LanguageIsSavedAndAnnouncedOnlyWhenItChanges)
 {
-    TBench b;
+    TFixture b;
     TvmWithoutHooks vm;
     struct TCase { int lcid; int storedCode; int readBack; int changes; };
     const TCase cases[] = {
@@ -76,10 +76,11 @@ TEST(ViewModelBase, LanguageIsSavedAndAnnouncedOnlyWhenItChanges)
         {9999, 1, 1033, 3},   // an unknown identifier stores English
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.lcid);
         vm.SetLanguage(c.lcid);
-        EXPECT_EQ(vm.Option().Language(), c.storedCode) << c.lcid;
-        EXPECT_EQ(vm.Language(), c.readBack) << c.lcid;
-        EXPECT_EQ(b.LanguageChanges, c.changes) << c.lcid;
+        EXPECT_EQ(vm.Option().Language(), c.storedCode);
+        EXPECT_EQ(vm.Language(), c.readBack);
+        EXPECT_EQ(b.LanguageChanges, c.changes);
     }
     // Saved, not only held in memory.
     TDB again(1);
@@ -90,7 +91,7 @@ TEST(ViewModelBase, LanguageIsSavedAndAnnouncedOnlyWhenItChanges)
 // in memory keeps the old language, and nothing is announced.
 TEST(ViewModelBase, LanguageThatCannotBeSavedIsNeitherChangedNorAnnounced)
 {
-    TBench b;
+    TFixture b;
     TvmWithoutHooks vm;
     {
         TSQLiteDatabase db("db.s3db");
@@ -111,7 +112,7 @@ TEST(ViewModelBase, LanguageThatCannotBeSavedIsNeitherChangedNorAnnounced)
 
 TEST(ViewModelBase, TargetTextsFollowTheUnitAndTheLanguagesSeparator)
 {
-    TBench b;
+    TFixture b;
     TvmWithoutHooks vm;
     vm.Option().SetHypo(70);
     vm.Option().SetHyper(200);
@@ -143,7 +144,7 @@ TEST(ViewModelBase, TargetTextsFollowTheUnitAndTheLanguagesSeparator)
 
 TEST(ViewModelBase, SettingsAccessorsReadTheLiveRow)
 {
-    TBench b;
+    TFixture b;
     TvmWithoutHooks one, other;
     one.SetPasswordUse(true);
     EXPECT_TRUE(other.PasswordUse());

@@ -51,6 +51,7 @@ TEST(DateNavigator, PagesCoverTheNewestReadingsDayAndThePeriodBeforeIt)
         {"one-day pages", 1, {Day(1, 8), Day(1, 20), Day(2, 1)}, {{1, 1}, {2}}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TDateNavigator n;
         Load(n, c.period, c.dates);
         EXPECT_EQ(Pages(n), c.pages) << c.name;

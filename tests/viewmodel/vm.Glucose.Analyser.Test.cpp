@@ -5,7 +5,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "platform/SQLite.h"
-#include "viewmodel/GlucoseBench.h"
+#include "viewmodel/GlucoseFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ QStringList Day(const TvmGlucoseAnalyser& vm, TDay d)
 
 TEST(GlucoseAnalyser, HandMadeWeekOnTheChartPage)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180, 7);
     b.ShowUser(b.StoreUser(Week(), 70, 180));
     TvmGlucoseAnalyser& vm = b.Analyser();
@@ -83,7 +83,7 @@ TEST(GlucoseAnalyser, EveryDecimalOfARowUsesTheInterfaceLanguagesSeparator)
                           {3, "Finnish", ',', "ma"},  {4, "Swedish", ',', nullptr}, {5, "Italian", ',', nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        TGlucoseBench b(c.Language);
+        TGlucoseFixture b(c.Language);
         const auto with = [&](const char* AText) { return QString::fromLatin1(AText).replace('.', c.Separator); };
         const TvmGlucoseAnalyser& vm = b.Analyser();
         b.SetSettings(0, 70, 180, 7);
@@ -105,7 +105,7 @@ TEST(GlucoseAnalyser, EveryDecimalOfARowUsesTheInterfaceLanguagesSeparator)
 
 TEST(GlucoseAnalyser, ReportAndExportForceGraphAndRestoreOnce)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180, 7);
     b.ShowUser(b.StoreUser(Week(), 70, 180));
     TvmGlucoseAnalyser& vm = b.Analyser();
@@ -120,8 +120,9 @@ TEST(GlucoseAnalyser, ReportAndExportForceGraphAndRestoreOnce)
     struct Step { const char* key; int periodType; };
     // Export: begin, the dialog's end, the opener's end.
     for (const Step& s : {Step{enGlucoseReportDlgBegin, 1}, Step{enGlucoseReportDlgEnd, 0}, Step{enGlucoseReportDlgEnd, 0}}) {
+        SCOPED_TRACE(s.key);
         MsgRouter->Notify(RouterKey(s.key));
-        EXPECT_EQ(vm.PeriodType(), s.periodType) << s.key;
+        EXPECT_EQ(vm.PeriodType(), s.periodType);
     }
     EXPECT_EQ(readDuringBegin, 7) << "the report reads the chart page's statistics";
     EXPECT_EQ(begins, 1);
@@ -143,7 +144,7 @@ TEST(GlucoseAnalyser, ReportAndExportForceGraphAndRestoreOnce)
 
 TEST(GlucoseAnalyser, OnlyControlSolutionReadings)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.ShowDownload({{March(4, 8), 100, 0x02}, {March(4, 9), 120, 0x12}});
     const TvmGlucoseAnalyser& vm = b.Analyser();
     EXPECT_EQ(vm.CSCnt(), 2);
@@ -157,7 +158,7 @@ TEST(GlucoseAnalyser, OnlyControlSolutionReadings)
 // as an unreadable value does, in the statistics and in the logbook alike.
 TEST(GlucoseAnalyser, StoredValuesBeyondTheReadingsTypeNeverWrap)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180, 7);
     const int id = b.StoreUser({{March(4, 8), 101, 0x10}, {March(4, 9), 102, 0x10}, {March(4, 10), 103, 0x10},
                                 {March(4, 11), 104, 0x10}, {March(4, 12), 105, 0x10}});
@@ -183,7 +184,7 @@ TEST(GlucoseAnalyser, StoredValuesBeyondTheReadingsTypeNeverWrap)
 
 TEST(GlucoseAnalyser, ValueAssignedRunsAfterTheRecalculation)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     TvmGlucoseAnalyser& vm = b.Analyser();
     int seen = -1;
     vm.SetOnValueAssigned([&] { seen = vm.LogAnalysis().TotalCnt(); });
@@ -193,7 +194,7 @@ TEST(GlucoseAnalyser, ValueAssignedRunsAfterTheRecalculation)
 
 TEST(GlucoseAnalyser, NewReadingsOrAnotherPersonAreReadAgain)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180, 7);
     const TvmGlucoseAnalyser& vm = b.Analyser();
     const auto max = [&] { return vm.GetCells(TAnalyserRow::arTotal, TAnalyserCol::acMax); };
@@ -235,7 +236,8 @@ TEST(GlucoseAnalyser, GraphTakesThePagesWholeDays)
          {{at(2, 0, 0), 80}, {at(1, 23, 59), 100}, {at(2, 23, 59), 90}, {at(1, 0, 1), 60}}, 2, 90, 2, 100},
     };
     for (const Case& c : cases) {
-        TGlucoseBench b;
+        SCOPED_TRACE(c.What);
+        TGlucoseFixture b;
         b.SetSettings(0, 70, 180, c.PageDays);
         b.ShowDownload(c.Readings);
         TvmGlucoseAnalyser& vm = b.Analyser();

@@ -4,7 +4,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
-#include "viewmodel/GlucoseBench.h"
+#include "viewmodel/GlucoseFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ std::vector<TReading> Days(std::initializer_list<int> days)
 
 TEST(GlucoseChart, NewestPageDefinesThePeriod)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180, 7);
     int pageChanges = 0;
     b.Chart().SetOnPageChanged([&] { ++pageChanges; });
@@ -45,7 +45,7 @@ TEST(GlucoseChart, NewestPageDefinesThePeriod)
 
 TEST(GlucoseChart, PagePeriodIsStoredInTheSettings)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180, 14);
     b.ShowDownload(Days({1, 5, 9, 13, 20}));
     b.Chart().Navigator().TrackBarChange(0);
@@ -56,7 +56,7 @@ TEST(GlucoseChart, PagePeriodIsStoredInTheSettings)
 
 TEST(GlucoseChart, PersonWithoutReadingsKeepsNothingOfThePrevious)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180, 7);
     b.ShowUser(b.StoreUser(Days({1, 5, 9, 13})));
     ASSERT_TRUE(b.Chart().PeriodAssigned());
@@ -74,7 +74,7 @@ TEST(GlucoseChart, PersonWithoutReadingsKeepsNothingOfThePrevious)
 
 TEST(GlucoseChart, PointColoursByTargetClass)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180);
     b.ShowDownload({{March(1, 1), 69}, {March(1, 2), 70}, {March(1, 3), 180}, {March(1, 4), 181}, {March(1, 5), 300, 2},
                     {March(1, 6), 300, 0x12}, {March(1, 7), 5, 2}});
@@ -92,7 +92,7 @@ TEST(GlucoseChart, PointColoursByTargetClass)
 
 TEST(GlucoseChart, MmolLChartComparesValuesNotTexts)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(1, 71, 180);
     b.ShowDownload({{March(1), 70}});
     const TvmGlucoseChart& vm = b.Chart();
@@ -103,7 +103,7 @@ TEST(GlucoseChart, MmolLChartComparesValuesNotTexts)
 
 TEST(GlucoseChart, AutomaticRangeEndsAtThePagesHighestValue)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180, 7);
     b.ShowDownload({{March(1), 400}, {March(10), 150}, {March(11), 210}});
     TvmGlucoseChart& vm = b.Chart();
@@ -117,7 +117,7 @@ TEST(GlucoseChart, AutomaticRangeEndsAtThePagesHighestValue)
 
 TEST(GlucoseChart, LogbookClickMovesToThePageOfTheReading)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180, 7);
     b.ShowDownload(Days({1, 5, 9, 13}));
     int found = -1;
@@ -140,7 +140,7 @@ TEST(GlucoseChart, LogbookClickMovesToThePageOfTheReading)
 
 TEST(GlucoseChart, TargetDialogGetsACopyAndTheKeyIsReadFirst)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180);
     const int id = b.StoreUser(Days({1, 2}), 80, 160);
     b.ShowUser(id);
@@ -165,7 +165,7 @@ TEST(GlucoseChart, TargetDialogGetsACopyAndTheKeyIsReadFirst)
 
 TEST(GlucoseChart, WithoutAStoredUserTheSettingsDialogEditsTheTargets)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180);
     b.ShowDownload(Days({1}));
     bool confirm = false;

@@ -1,6 +1,6 @@
 // Exporting 50,000 readings to each format: the figures are printed; the bound only catches a
 // writer that went quadratic.
-#include "viewmodel/ExportBench.h"
+#include "viewmodel/ExportFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,13 +12,14 @@
 
 TEST(GlucoseExportBench, FiftyThousandReadingsToEachFormat)
 {
-    TExportBench b;
+    TExportFixture b;
     std::vector<TReading> readings;
     const TDateTime start = EncodeDateTime(2020, 1, 1, 0, 0, 0, 0);
     for (int i = 0; i < 50000; ++i)
         readings.push_back({IncSecond(start, static_cast<qint64>(i) * 3000), 60 + i % 300, i % 3 == 0 ? 0x10 : 0x20});
     b.ShowDownload(readings);
     for (const auto fmt : {TOutputFmt::ofCsv, TOutputFmt::ofExcel}) {
+        SCOPED_TRACE(fmt == TOutputFmt::ofCsv ? "CSV" : "XML");
         const QString file = QDir::currentPath() + (fmt == TOutputFmt::ofCsv ? "/bench.csv" : "/bench.xls");
         QElapsedTimer timer;
         qint64 ms = 0;

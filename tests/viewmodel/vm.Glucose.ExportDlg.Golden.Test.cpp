@@ -1,6 +1,6 @@
 // Both export formats written through the export view model, byte for byte against documents built
 // here from the formats' line tables, in English, Korean and Finnish.
-#include "viewmodel/ExportBench.h"
+#include "viewmodel/ExportFixture.h"
 #include "viewmodel/vm.Glucose.ExportDlg.Excel.h"
 
 #include <QDir>
@@ -107,13 +107,14 @@ class ExportGolden : public ::testing::TestWithParam<TGolden>
 TEST_P(ExportGolden, CsvAndSpreadsheetMatchTheFormats)
 {
     const TGolden& g = GetParam();
-    TExportBench b(g.Language);
+    TExportFixture b(g.Language);
     b.SetSettings(g.Unit, 70, 180);
     b.ShowDownload(FourReadings());
     const QString csv = QDir::currentPath() + "/out/readings.csv";
     const QString xls = QDir::currentPath() + "/out/readings.xls";
 
     for (const auto& [fmt, name] : {std::pair{TOutputFmt::ofCsv, csv}, std::pair{TOutputFmt::ofExcel, xls}}) {
+        SCOPED_TRACE(name.toStdString());
         const bool ok = b.Open(fmt, 0, [fmt, name](TvmGlucoseExportDlg& vm) {
             vm.SetExportFileName(name);
             vm.Export(TExportKind::ekFile, TExportPeriod::epComplete, fmt);

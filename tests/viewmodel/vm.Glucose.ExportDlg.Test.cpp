@@ -1,6 +1,6 @@
 // The export view model through the router: preselection, the custom-period count, the periods
 // written, escaping, a failed write, and the mail path.
-#include "viewmodel/ExportBench.h"
+#include "viewmodel/ExportFixture.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "viewmodel/vm.Glucose.ExportDlg.Csv.h"
 #include "viewmodel/vm.Glucose.ExportDlg.Excel.h"
@@ -44,12 +44,13 @@ QList<QByteArray> CsvLines(const QByteArray& AData)
 
 TEST(GlucoseExport, PayloadPreselectsFormatAndPeriod)
 {
-    TExportBench b;
+    TExportFixture b;
     b.ShowDownload(Month());
     struct TCase { int PeriodType; TExportPeriod Expected; };
     // 1 Graph, 0 Complete; any other value keeps the previous choice.
     for (const TCase c : {TCase{1, TExportPeriod::epGraph}, TCase{0, TExportPeriod::epComplete}, TCase{7, TExportPeriod::epComplete},
                           TCase{1, TExportPeriod::epGraph}, TCase{-1, TExportPeriod::epGraph}}) {
+        SCOPED_TRACE(c.PeriodType);
         TExportPeriod seen{};
         TOutputFmt fmt{};
         b.Open(TOutputFmt::ofCsv, c.PeriodType, [&](TvmGlucoseExportDlg& vm) {
@@ -64,7 +65,7 @@ TEST(GlucoseExport, PayloadPreselectsFormatAndPeriod)
 
 TEST(GlucoseExport, OpeningResetsTheCustomPeriodAndTheName)
 {
-    TExportBench b;
+    TExportFixture b;
     b.ShowDownload(Month());
     b.Open(TOutputFmt::ofExcel, 0, [](TvmGlucoseExportDlg& vm) {
         vm.SetCustomPeriod(TPeriod(March(3), March(3)));
@@ -83,7 +84,7 @@ TEST(GlucoseExport, OpeningResetsTheCustomPeriodAndTheName)
 
 TEST(GlucoseExport, CustomPeriodOfOneDayTakesTheWholeDay)
 {
-    TExportBench b;
+    TExportFixture b;
     b.ShowDownload(Month());
     std::vector<std::pair<bool, int>> progress;
     b.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
@@ -102,7 +103,7 @@ TEST(GlucoseExport, CustomPeriodOfOneDayTakesTheWholeDay)
 
 TEST(GlucoseExport, GraphCountLeavesOutControlSolutionButTheExportWritesIt)
 {
-    TExportBench b;
+    TExportFixture b;
     b.SetSettings(0, 70, 180, 14);
     b.ShowDownload(Month());
     MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));   // the opener switches the statistics to the chart period
@@ -122,7 +123,7 @@ TEST(GlucoseExport, GraphCountLeavesOutControlSolutionButTheExportWritesIt)
 
 TEST(GlucoseExport, EachPeriodWritesItsReadingsWithProgress)
 {
-    TExportBench b;
+    TExportFixture b;
     b.ShowDownload(Month());
     const QString file = QDir::currentPath() + "/custom.csv";
     std::vector<std::pair<bool, int>> progress;
@@ -142,7 +143,7 @@ TEST(GlucoseExport, EachPeriodWritesItsReadingsWithProgress)
 
 TEST(GlucoseExport, FailedWriteIsRaisedAndNothingIsOffered)
 {
-    TExportBench b;
+    TExportFixture b;
     b.ShowDownload(Month());
     // A folder that cannot be made: its parent is a file.
     QFile blocker(QDir::currentPath() + "/blocker");
@@ -178,7 +179,7 @@ TEST(GlucoseExport, AFullDiskKeepsTheEarlierFileAndOffersNothing)
     for (const TCase& c : {TCase{"small CSV", TOutputFmt::ofCsv, false, 200}, TCase{"small XML", TOutputFmt::ofExcel, false, 1000},
                            TCase{"large XML", TOutputFmt::ofExcel, true, 20000}, TCase{"large CSV", TOutputFmt::ofCsv, true, 8000}}) {
         SCOPED_TRACE(c.Name);
-        TExportBench b;
+        TExportFixture b;
         b.ShowDownload(c.Large ? many : Month());
         const QString file = QDir::currentPath() + "/readings.out";
         const QByteArray earlier(3000, 'e');
@@ -222,7 +223,7 @@ TEST(GlucoseExport, AFullDiskKeepsTheEarlierFileAndOffersNothing)
 
 TEST(GlucoseExport, AWriteReplacesTheOldFileWhole)
 {
-    TExportBench b;
+    TExportFixture b;
     b.ShowDownload(Month());
     const QString file = QDir::currentPath() + "/readings.xls";
     {
@@ -281,7 +282,7 @@ TEST(GlucoseExport, WritersGiveTheBytesOfTheWholeText)
 
 TEST(GlucoseExport, ProposedNameIsUniqueInTheDocumentsFolder)
 {
-    TExportBench b;
+    TExportFixture b;
     b.ShowDownload(Month());
     const QString docs = SpecialFolderPath(CSIDL_PERSONAL);
     QFile(docs + "VeltranaDMS.csv").open(QIODevice::WriteOnly);
@@ -298,7 +299,7 @@ TEST(GlucoseExport, ProposedNameIsUniqueInTheDocumentsFolder)
 
 TEST(GlucoseExport, MailExportLeavesTheDocumentsFolderAlone)
 {
-    TExportBench b;
+    TExportFixture b;
     b.ShowDownload(Month());
     const QString mine = PublicDocumentsFolder() + "/VeltranaDMS.xls";
     QDir().mkpath(PublicDocumentsFolder());
@@ -325,7 +326,7 @@ TEST(GlucoseExport, AMailNoProgramTookIsRaised)
     for (const TCase& c : {TCase{TMailHandOver::Ok, ""}, TCase{TMailHandOver::NoMailProgram, "No mail program is set up."},
                            TCase{TMailHandOver::Failed, "The mail program did not take the export."}}) {
         SCOPED_TRACE(c.Raised);
-        TExportBench b;
+        TExportFixture b;
         b.ShowDownload(Month());
         QString handed;
         QByteArray content;
@@ -354,7 +355,7 @@ TEST(GlucoseExport, AMailNoProgramTookIsRaised)
 
 TEST(GlucoseExport, EmptyListGivesEmptyPeriodsAndAnEmptyFile)
 {
-    TExportBench b;
+    TExportFixture b;
     b.ShowDownload({});
     const QString file = QDir::currentPath() + "/none.csv";
     b.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {

@@ -1,7 +1,7 @@
 // The logbook's rows through the grid layer: grouped by day, sorted by value, styled by target class.
 #include "viewmodel/vm.Glucose.Logbook.Provider.h"
 
-#include "viewmodel/GlucoseBench.h"
+#include "viewmodel/GlucoseFixture.h"
 #include "viewmodel/vm.Glucose.Logbook.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ QStringList Captions(const TGridGroupModel& g)
 
 TEST(LogbookRows, GroupedByDaySortedByTheCalendarNotTheText)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180);
     b.ShowDownload({{EncodeDateTime(2014, 12, 31, 8, 0, 0, 0), 100}, {EncodeDateTime(2014, 12, 31, 21, 0, 0, 0), 60},
                     {EncodeDateTime(2015, 1, 2, 7, 30, 0, 0), 250, 16}});
@@ -64,7 +64,7 @@ TEST(LogbookRows, GroupedByDaySortedByTheCalendarNotTheText)
 
 TEST(LogbookRows, FiltersAndColoursOverEveryValueText)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180);
     std::vector<TReading> readings;
     for (int v = 1; v <= 620; ++v)   // "Lo" below 10, "Hi" above 600
@@ -96,7 +96,7 @@ TEST(LogbookRows, FiltersAndColoursOverEveryValueText)
 
 TEST(LogbookRows, AnEventWithTwoFlagsShowsNoIcon)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.ShowDownload({{March(1), 100, 4}, {March(1, 13), 100, 48}, {March(1, 14), 100, 0x12}});
     TChain c(b.Logbook());
     c.Model.SetDynamicStyles(LogbookStyles(b.Logbook()));
@@ -106,7 +106,7 @@ TEST(LogbookRows, AnEventWithTwoFlagsShowsNoIcon)
 
 TEST(LogbookRows, AReplacedListIsNotReadPastTheLastReload)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.ShowDownload({{March(1), 100}, {March(2), 110}, {March(3), 120}});
     TChain c(b.Logbook());
     b.ShowDownload({{March(1), 100}});   // no reload of the chain yet

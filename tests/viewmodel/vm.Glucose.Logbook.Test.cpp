@@ -4,7 +4,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/m.Measurements.Glucose.Common.h"
-#include "viewmodel/GlucoseBench.h"
+#include "viewmodel/GlucoseFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +56,7 @@ TEST(LogbookPatterns, MgdLTargetsMatchExactlyTheTextsBelowOrAbove)
     const auto texts = MgdLTexts();
     // Every target from 1 to 700: below means "Lo" and numbers under it; above "Hi" and numbers over it.
     for (int target = 1; target <= 700; ++target) {
+        SCOPED_TRACE(target);
         const QString t = QString::number(target);
         EXPECT_EQ(Mismatches(HypoRegExpMgdL(t), texts, [&](const TText& x) { return x.Number < target; }), QStringList())
             << "hypo " << target << ": " << HypoRegExpMgdL(t).toStdString();
@@ -67,8 +68,10 @@ TEST(LogbookPatterns, MgdLTargetsMatchExactlyTheTextsBelowOrAbove)
 TEST(LogbookPatterns, MmolLTargetsCompareTheShownOneDecimalNumbers)
 {
     for (const QChar sep : {QChar(u'.'), QChar(u',')}) {
+        SCOPED_TRACE(testing::Message() << "separator " << char(sep.unicode()));
         const auto texts = MmolLTexts(sep);
         for (const TText& target : texts) {
+            SCOPED_TRACE(target.Text.toStdString());
             if (target.Text == "Lo" || target.Text == "Hi")
                 continue;
             const double n = target.Number;
@@ -89,6 +92,7 @@ TEST(LogbookPatterns, MmolLTargetsCompareTheShownOneDecimalNumbers)
 TEST(LogbookPatterns, UnreadableTargetsMatchOnlyLoOrHi)
 {
     for (const QString& t : {QString(), QStringLiteral("abc"), QStringLiteral("3.9")}) {
+        SCOPED_TRACE(testing::Message() << '"' << t.toStdString() << '"');
         EXPECT_EQ(Mismatches(HypoRegExpMgdL(t), MgdLTexts(), [](const TText& x) { return x.Text == "Lo"; }), QStringList());
         EXPECT_EQ(Mismatches(HyperRegExpMgdL(t), MgdLTexts(), [](const TText& x) { return x.Text == "Hi"; }), QStringList());
     }
@@ -98,7 +102,7 @@ TEST(LogbookPatterns, UnreadableTargetsMatchOnlyLoOrHi)
 
 TEST(Logbook, PatternsFollowTheShownTargetsAndUnit)
 {
-    TGlucoseBench b(3);   // Finnish: decimal comma
+    TGlucoseFixture b(3);   // Finnish: decimal comma
     b.SetSettings(1, 70, 180);
     const int id = b.StoreUser({{March(1), 70}}, 71, 180);
     b.ShowUser(id);
@@ -116,7 +120,7 @@ TEST(Logbook, PatternsFollowTheShownTargetsAndUnit)
 
 TEST(Logbook, IndexesTravelBetweenLogbookAndChart)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     int found = -1;
     b.Logbook().SetOnFindIdx([&](int idx) { found = idx; });
     b.Logbook().FindInChart(3);
@@ -127,7 +131,7 @@ TEST(Logbook, IndexesTravelBetweenLogbookAndChart)
 
 TEST(Logbook, UnitChangeHookRunsOnlyWithReadings)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     int changes = 0;
     b.Logbook().SetOnGlucoseUnitChanged([&] { ++changes; });
     MsgRouter->Notify(RouterKey(enPreferencesChanged));

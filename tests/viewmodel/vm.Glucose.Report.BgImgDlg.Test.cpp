@@ -2,7 +2,7 @@
 
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +93,7 @@ void Assign(TBgImgSentence& ABand, const QByteArray& APicture)
 class BgImgDlg : public ::testing::Test
 {
 protected:
-    TUnitsBench Bench;
+    TUnitsFixture Fixture;
     TvmBgImgDlg& Vm() { return *VMList->Get<TvmBgImgDlg>(); }
     // Runs the editor's executor with AEdit standing in for the person's edits.
     bool OpenEditor(std::function<bool()> AEdit)
@@ -101,8 +101,8 @@ protected:
         Vm().SetOnOpen(std::move(AEdit));
         return MsgRouter->Excute(RouterKey(enHeadFootSettingDlgOpen));
     }
-    QString UserHeader() const { return Bench.DataFolder() + "/Header.bmp"; }
-    QString UserFooter() const { return Bench.DataFolder() + "/Footer.bmp"; }
+    QString UserHeader() const { return Fixture.DataFolder() + "/Header.bmp"; }
+    QString UserFooter() const { return Fixture.DataFolder() + "/Footer.bmp"; }
     // Loads the bands as the report does, noting what the person is told.
     QStringList Load()
     {
@@ -114,9 +114,9 @@ protected:
     }
     void StoreSettings(const QString& AHead, const QString& AFoot)
     {
-        Bench.Db().Option().SetHeadSettings(AHead);
-        Bench.Db().Option().SetFootSettings(AFoot);
-        Bench.Db().OptionUpdate();
+        Fixture.Db().Option().SetHeadSettings(AHead);
+        Fixture.Db().Option().SetFootSettings(AFoot);
+        Fixture.Db().OptionUpdate();
     }
 };
 
@@ -147,7 +147,7 @@ TEST_F(BgImgDlg, CancelledEditsAreNeitherStoredNorShownAtTheNextOpening)
 {
     const QByteArray mine = Png(50, 10, Qt::red);
     WriteFile(UserHeader(), mine);
-    const QString storedHead = Bench.Db().Option().HeadSettings();
+    const QString storedHead = Fixture.Db().Option().HeadSettings();
 
     EXPECT_FALSE(OpenEditor([this] {
         Vm().Head().SetValue("edited");
@@ -155,7 +155,7 @@ TEST_F(BgImgDlg, CancelledEditsAreNeitherStoredNorShownAtTheNextOpening)
         return false;
     }));
     EXPECT_EQ(ReadFile(UserHeader()), mine);
-    EXPECT_EQ(Bench.Db().Option().HeadSettings(), storedHead);
+    EXPECT_EQ(Fixture.Db().Option().HeadSettings(), storedHead);
 
     QString valueSeen;
     QSize pictureSeen;
@@ -196,8 +196,8 @@ TEST_F(BgImgDlg, ConfirmedEditsAreStored)
         return true;
     }));
     Vm().HeadFootDataSave();
-    EXPECT_TRUE(Bench.Db().Option().FootSettings().contains("FontSize=30\r\n"));
-    EXPECT_EQ(ReadFile(Bench.DataFolder() + "/Footer.bmp"), Png(80, 8, Qt::darkGreen));
+    EXPECT_TRUE(Fixture.Db().Option().FootSettings().contains("FontSize=30\r\n"));
+    EXPECT_EQ(ReadFile(Fixture.DataFolder() + "/Footer.bmp"), Png(80, 8, Qt::darkGreen));
     EXPECT_EQ(ReadFile(UserHeader()), ReadFile(HeaderDefaultImgFileName())) << "the untouched header keeps the default picture";
 }
 
@@ -217,9 +217,10 @@ TEST_F(BgImgDlg, PicturesLaidInTheDataFolderArePrivate)
     Vm().HeadFootDataSave();
     const struct { QString file; mode_t mode; } cases[] = {{UserHeader(), 0600}, {UserFooter(), 0640}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
         struct stat st {};
-        ASSERT_EQ(stat(c.file.toLocal8Bit().constData(), &st), 0) << c.file.toStdString();
-        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.file.toStdString();
+        ASSERT_EQ(stat(c.file.toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
     }
     EXPECT_EQ(ReadFile(UserFooter()), Png(80, 8, Qt::darkGreen));
 }
@@ -242,6 +243,7 @@ TEST_F(BgImgDlg, WhatIsStoredButCannotBeUsedGivesWayToTheBandsDefaultAndIsToldOn
          "The stored footer settings are incomplete. The default footer settings are used instead."},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QFile::remove(UserHeader());
         QFile::remove(UserFooter());
         if (!c.header.isEmpty())
@@ -316,14 +318,15 @@ TEST_F(BgImgDlg, ASaveThatFailsChangesNothing)
     const QByteArray header = Png(50, 10, Qt::red);
     const struct { const char* name; std::function<void()> damage, repair; const char* reason; } cases[] = {
         {"the footer cannot be written", [this] { QDir().mkdir(UserFooter()); }, [this] { QDir().rmdir(UserFooter()); }, "Footer.bmp"},
-        {"the settings cannot be stored", [this] { WriteFile(Bench.DataFolder() + "/db.conf", "{"); },
-         [this] { QFile::remove(Bench.DataFolder() + "/db.conf"); }, "db.conf"},
+        {"the settings cannot be stored", [this] { WriteFile(Fixture.DataFolder() + "/db.conf", "{"); },
+         [this] { QFile::remove(Fixture.DataFolder() + "/db.conf"); }, "db.conf"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         WriteFile(UserHeader(), header);
         QFile::remove(UserFooter());
         StoreSettings(QString(), QString());
-        const QByteArray conf = ReadFile(Bench.DataFolder() + "/db.conf");
+        const QByteArray conf = ReadFile(Fixture.DataFolder() + "/db.conf");
         ASSERT_TRUE(OpenEditor([this] {
             Vm().Head().SetFontSize(50);
             Assign(Vm().Head(), Png(80, 8, Qt::blue));
@@ -338,11 +341,11 @@ TEST_F(BgImgDlg, ASaveThatFailsChangesNothing)
             EXPECT_TRUE(e.Message().contains(c.reason)) << c.name << ": " << e.Message().toStdString();
         }
         c.repair();
-        WriteFile(Bench.DataFolder() + "/db.conf", conf);
+        WriteFile(Fixture.DataFolder() + "/db.conf", conf);
         EXPECT_EQ(ReadFile(UserHeader()), header) << c.name;
         EXPECT_FALSE(QFile::exists(UserFooter())) << c.name;
-        EXPECT_EQ(Bench.Db().Option().HeadSettings(), QString()) << c.name;
-        EXPECT_EQ(QDir(Bench.DataFolder()).entryList({"Header.bmp*", "Footer.bmp*"}), QStringList{"Header.bmp"}) << c.name << ": nothing left beside";
+        EXPECT_EQ(Fixture.Db().Option().HeadSettings(), QString()) << c.name;
+        EXPECT_EQ(QDir(Fixture.DataFolder()).entryList({"Header.bmp*", "Footer.bmp*"}), QStringList{"Header.bmp"}) << c.name << ": nothing left beside";
         EXPECT_EQ(Vm().HeadImg().size(), QSize(50, 10)) << c.name << ": the bands show what is stored";
         EXPECT_EQ(Vm().Head().FontSize(), 36) << c.name;
     }
@@ -354,8 +357,9 @@ TEST_F(BgImgDlg, AFullDiskNeverReplacesThePictures)
     const struct { const char* name; int side; } cases[] = {{"a small picture", 50}, {"a large picture", 120}};
     const QByteArray header = Png(30, 10, Qt::red);
     const QByteArray footer = Png(30, 10, Qt::green);
-    const QString database = Bench.DataFolder() + "/db.s3db";
+    const QString database = Fixture.DataFolder() + "/db.s3db";
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         WriteFile(UserHeader(), header);
         WriteFile(UserFooter(), footer);
         const QByteArray picture = Noise(c.side, c.side);
@@ -377,6 +381,6 @@ TEST_F(BgImgDlg, AFullDiskNeverReplacesThePictures)
         EXPECT_EQ(ReadFile(UserHeader()), header) << c.name;
         EXPECT_EQ(ReadFile(UserFooter()), footer) << c.name;
         EXPECT_EQ(ReadFile(database), storedDatabase) << c.name;
-        EXPECT_EQ(QDir(Bench.DataFolder()).entryList({"Header.bmp*", "Footer.bmp*"}), (QStringList{"Footer.bmp", "Header.bmp"})) << c.name;
+        EXPECT_EQ(QDir(Fixture.DataFolder()).entryList({"Header.bmp*", "Footer.bmp*"}), (QStringList{"Footer.bmp", "Header.bmp"})) << c.name;
     }
 }

@@ -7,7 +7,7 @@
 #include "model/_svc.DB.h"
 #include "model/m.BgImgSentence.Common.h"
 #include "view/mvw.BgImgSentence.Bitmap.h"
-#include "viewmodel/GlucoseBench.h"
+#include "viewmodel/GlucoseFixture.h"
 #include "viewmodel/vm.Glucose.Report.BgImgDlg.h"
 #include "viewmodel/vm.Glucose.ReportDlg.Chart.h"
 
@@ -35,12 +35,12 @@ private:
     int FSelected = -1;
 };
 
-// The glucose bench with the report's view model registered as at start-up. APath: the search
+// The glucose fixture with the report's view model registered as at start-up. APath: the search
 // path while the view model is made (it looks for the mail program once, then).
-class TReportBench
+class TReportFixture
 {
 public:
-    explicit TReportBench(const QByteArray& APath = qgetenv("PATH"))
+    explicit TReportFixture(const QByteArray& APath = qgetenv("PATH"))
     {
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", APath);
@@ -51,7 +51,7 @@ public:
         qputenv("PATH", path);
         MsgRouter->On(RouterKey(enGlucoseReportDlgEnd), FEndRecorder);
     }
-    ~TReportBench()
+    ~TReportFixture()
     {
         MsgRouter->RemoveHandler(RouterKey(enGlucoseReportDlgEnd), FEndRecorder);
         VMList->Remove<TvmGlucoseReportDlg>();
@@ -61,7 +61,7 @@ public:
     }
     TvmGlucoseReportDlg& Vm() const { return *VMList->Get<TvmGlucoseReportDlg>(); }
 
-    TGlucoseBench Glucose;   // first: the registries the view model needs
+    TGlucoseFixture Glucose;   // first: the registries the view model needs
     int Ends = 0;
 
 private:
@@ -83,7 +83,7 @@ QString IDCodeOf(const QByteArray& AText) { return QStringLiteral("0B0C0E") + QS
 
 TEST(GlucoseReportDlg, WithoutAPersonTheIdentityLineKeepsItsFillers)
 {
-    TReportBench b;
+    TReportFixture b;
     b.Glucose.ShowDownload({{March(4, 8), 100, 0}});
     TvmGlucoseReportDlg& vm = b.Vm();
     EXPECT_EQ(vm.Name(), QString());
@@ -94,7 +94,7 @@ TEST(GlucoseReportDlg, WithoutAPersonTheIdentityLineKeepsItsFillers)
 
 TEST(GlucoseReportDlg, APersonIsNamedWithBirthDateAndGender)
 {
-    TReportBench b;
+    TReportFixture b;
     TUser user;
     user.SetFirstName(QStringLiteral("Anna"));
     user.SetLastName(QStringLiteral("Berg"));
@@ -132,7 +132,7 @@ TEST(GlucoseReportDlg, SerialNumbersOfThePersonsMeters)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TReportBench b;
+        TReportFixture b;
         TUser user;
         user.SetFirstName(QStringLiteral("Anna"));
         for (const auto& [serial, code] : c.Devices)
@@ -146,7 +146,7 @@ TEST(GlucoseReportDlg, SerialNumbersOfThePersonsMeters)
 
 TEST(GlucoseReportDlg, StatisticsCellsSummaryRowsThenWeekdays)
 {
-    TReportBench b;
+    TReportFixture b;
     b.Glucose.SetSettings(0, 70, 180, 7);
     b.Glucose.ShowUser(b.Glucose.StoreUser({{March(4, 8), 60, 0x10}, {March(10, 9), 250, 0x20}}));
     MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
@@ -167,7 +167,7 @@ TEST(GlucoseReportDlg, StatisticsCellsSummaryRowsThenWeekdays)
 // language's separator.
 TEST(GlucoseReportDlg, StatisticsDecimalsUseTheInterfaceLanguagesSeparator)
 {
-    TReportBench b;
+    TReportFixture b;
     b.Glucose.SetSettings(1, 70, 180, 7);
     const int id = b.Glucose.StoreUser({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
     const QChar separators[] = {'.', '.', '.', ',', ',', ','};   // Korean ... Italian
@@ -199,7 +199,7 @@ TEST(GlucoseReportDlg, PrinterChoice)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TReportBench b;
+        TReportFixture b;
         auto printers = std::make_shared<TFakePrinters>(QStringList{"Office", "Hall", "R&D Laser"}, 1);
         b.Vm().SetPrinters(printers);
         if (!c.Stored.isEmpty())
@@ -209,7 +209,7 @@ TEST(GlucoseReportDlg, PrinterChoice)
         EXPECT_EQ(printers->Selected(), c.ExpectedIdx);
         EXPECT_EQ(b.Vm().PrinterIdxLastUsed(), c.ExpectedIdx);
     }
-    TReportBench b;
+    TReportFixture b;
     b.Vm().SetPrinters(std::make_shared<TFakePrinters>(QStringList{"R&D Laser"}, 0));
     EXPECT_EQ(b.Vm().Printers(0), QStringLiteral("RD Laser"));
     EXPECT_EQ(b.Vm().PrinterCnt(), 1);
@@ -217,10 +217,11 @@ TEST(GlucoseReportDlg, PrinterChoice)
 
 TEST(GlucoseReportDlg, AStoredMailKindWithoutMailProgramSavesForTheRun)
 {
-    TReportBench b(QByteArray("/nonexistent"));
+    TReportFixture b(QByteArray("/nonexistent"));
     TvmGlucoseReportDlg& vm = b.Vm();
     ASSERT_FALSE(vm.OutlookExists());
     for (const auto& [stored, shown] : {std::pair{2, 0}, std::pair{3, 1}, std::pair{1, 1}, std::pair{0, 0}}) {
+        SCOPED_TRACE(stored);
         DB->Option().SetExportKind(stored);
         EXPECT_EQ(vm.ExportKind(), shown) << stored;
         EXPECT_EQ(DB->Option().ExportKind(), stored);
@@ -234,7 +235,7 @@ TEST(GlucoseReportDlg, AStoredMailKindWithoutMailProgramSavesForTheRun)
 
 TEST(GlucoseReportDlg, TheEndIsSentWhateverTheDialogDoes)
 {
-    TReportBench b;
+    TReportFixture b;
     b.Vm().SetOnOpen([] { return false; });
     MsgRouter->Notify(RouterKey(enGlucoseReportDlgOpen));
     EXPECT_EQ(b.Ends, 1);
@@ -250,7 +251,7 @@ TEST(GlucoseReportDlg, AMissingBandPictureStillEndsTheReport)
     const QByteArray resources = qgetenv("VELTRANA_RESOURCES_DIR");
     qputenv("VELTRANA_RESOURCES_DIR", QDir::current().absoluteFilePath(QStringLiteral("no-resources")).toLocal8Bit());
     {
-        TReportBench b;
+        TReportFixture b;
         bool opened = false;
         b.Vm().SetOnOpen([&] { return opened = true; });
         MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
@@ -264,7 +265,7 @@ TEST(GlucoseReportDlg, AMissingBandPictureStillEndsTheReport)
 
 TEST(GlucoseReportDlg, LegendLinesAndLabels)
 {
-    TReportBench b;
+    TReportFixture b;
     b.Glucose.SetSettings(0, 70, 180, 14);
     b.Glucose.ShowUser(b.Glucose.StoreUser({{March(4, 8), 60, 0x10}, {March(4, 9), 61, 0x10}, {March(4, 10), 62, 0x10},
                                             {March(4, 13), 50, 0x20}, {March(5, 8), 100, 0x10}, {March(6, 8), 250, 0x20}}));
@@ -279,7 +280,7 @@ TEST(GlucoseReportDlg, LegendLinesAndLabels)
 
 TEST(GlucoseReportDlg, CancellingTheBandEditorWritesNothing)
 {
-    TReportBench b;
+    TReportFixture b;
     QDir().mkpath(ExeDir());
     const QString header = ExeDir() + QStringLiteral("Header.bmp");
     bool confirm = false;
@@ -298,7 +299,8 @@ TEST(GlucoseReportDlg, CancellingTheBandEditorWritesNothing)
 TEST(GlucoseReportDlg, TheMailedFileGoesOnlyWhenAMailProgramTookIt)
 {
     for (const auto result : {TReportMailResult::Sent, TReportMailResult::NoMailProgram, TReportMailResult::Failed}) {
-        TReportBench b;
+        SCOPED_TRACE(static_cast<int>(result));
+        TReportFixture b;
         const QString file = QDir::current().absoluteFilePath(QStringLiteral("VeltranaDMS.pdf"));
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

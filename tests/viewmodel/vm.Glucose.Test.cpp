@@ -4,7 +4,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
-#include "viewmodel/GlucoseBench.h"
+#include "viewmodel/GlucoseFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 TEST(GlucoseViewModel, BeforeAnyReadingsTheSettingsHold)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 65, 190);
     TvmGlucose& vm = b.Logbook();
     EXPECT_FALSE(vm.GlucosesAssigned());
@@ -28,7 +28,7 @@ TEST(GlucoseViewModel, BeforeAnyReadingsTheSettingsHold)
 
 TEST(GlucoseViewModel, StoredReadingsAreJudgedByTheirOwnersTargetsAndDownloadsByTheSettings)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180);
     const int id = b.StoreUser({{March(2), 100}, {March(1), 90}}, 80, 160);
     b.ShowUser(id);
@@ -47,7 +47,7 @@ TEST(GlucoseViewModel, StoredReadingsAreJudgedByTheirOwnersTargetsAndDownloadsBy
 
 TEST(GlucoseViewModel, SavedUserRetargetsOnlyWhileItsReadingsAreShown)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180);
     const int id = b.StoreUser({{March(1), 100}}, 80, 160);
     int updated = 0, before = 0;
@@ -75,7 +75,7 @@ TEST(GlucoseViewModel, SavedUserRetargetsOnlyWhileItsReadingsAreShown)
 // person's own update changes the targets, the colours, the statistics and the target dialog.
 TEST(GlucoseViewModel, OnlyTheShownPersonsUpdateRetargetsTheShownReadings)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180);
     const int shown = b.StoreUser({{March(1), 90}, {March(2), 150}}, 80, 160);
     const int other = b.StoreUser({{March(1), 100}}, 70, 180);
@@ -91,6 +91,7 @@ TEST(GlucoseViewModel, OnlyTheShownPersonsUpdateRetargetsTheShownReadings)
     };
     const auto expectTargets = [&](int AHypo, int AHyper, int ABelow, const char* AWhen) {
         for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&b.Logbook(), &b.Chart(), &b.Analyser()}) {
+            SCOPED_TRACE(vm == &b.Logbook() ? "logbook" : vm == &b.Chart() ? "chart" : "analyser");
             EXPECT_EQ(vm->HypoMgdL(), AHypo) << AWhen;
             EXPECT_EQ(vm->HyperMgdL(), AHyper) << AWhen;
             EXPECT_EQ(vm->HypoStr(), QString::number(AHypo)) << AWhen;
@@ -129,7 +130,8 @@ TEST(GlucoseViewModel, APreferencesTargetsChangeReachesEveryViewAtOnce)
         {"stored person", true, 80, 160, 0, TvmGlucoseChart::ColorInRange},
     };
     for (const auto& c : cases) {
-        TGlucoseBench b;
+        SCOPED_TRACE(c.name);
+        TGlucoseFixture b;
         b.SetSettings(0, 70, 180);
         const std::vector<TReading> readings{{March(1), 90}, {March(2), 150}};
         if (c.person)
@@ -141,6 +143,7 @@ TEST(GlucoseViewModel, APreferencesTargetsChangeReachesEveryViewAtOnce)
         DB->OptionUpdate();
         MsgRouter->Notify(RouterKey(enPreferencesChanged));
         for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&b.Logbook(), &b.Chart(), &b.Analyser()}) {
+            SCOPED_TRACE(vm == &b.Logbook() ? "logbook" : vm == &b.Chart() ? "chart" : "analyser");
             EXPECT_EQ(vm->HypoMgdL(), c.hypo) << c.name;
             EXPECT_EQ(vm->HyperMgdL(), c.hyper) << c.name;
             EXPECT_EQ(vm->HypoStr(), QString::number(c.hypo)) << c.name;
@@ -155,7 +158,7 @@ TEST(GlucoseViewModel, APreferencesTargetsChangeReachesEveryViewAtOnce)
 
 TEST(GlucoseViewModel, SettingsTargetChangeAnnouncedOnlyForUnassignedReadings)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180);
     int announced = 0;
     TvmGlucose& vm = b.Logbook();
@@ -172,7 +175,7 @@ TEST(GlucoseViewModel, SettingsTargetChangeAnnouncedOnlyForUnassignedReadings)
 
 TEST(GlucoseViewModel, ValueEventAndDateTexts)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180);
     b.ShowDownload({{March(1, 8), 5, 0x30}, {March(1, 9), 10, 0x02}, {March(1, 10), 600, 0x04}, {March(1, 23, 59), 601, 0x20},
                     {March(2, 0, 0), 100, 0x12}});
@@ -192,7 +195,7 @@ TEST(GlucoseViewModel, ValueEventAndDateTexts)
 
 TEST(GlucoseViewModel, MmolLTextsAndDeviationsUseTheLanguagesSeparator)
 {
-    TGlucoseBench b(3);   // Finnish
+    TGlucoseFixture b(3);   // Finnish
     b.SetSettings(1, 70, 180);
     b.ShowDownload({{March(1), 100}, {March(2), 5}});
     TvmGlucose& vm = b.Logbook();
@@ -211,7 +214,7 @@ TEST(GlucoseViewModel, MmolLTextsAndDeviationsUseTheLanguagesSeparator)
 // readings reach it through the list only, so the copy must hold everything but them.
 TEST(GlucoseViewModel, ShownPersonCopyHoldsKeyTargetsAndMetersButNoReadings)
 {
-    TGlucoseBench b;
+    TGlucoseFixture b;
     b.SetSettings(0, 70, 180);
     const int id = b.StoreUser({{March(2), 100}, {March(1), 90}, {March(3), 250}}, 85, 165);
     {
@@ -225,6 +228,7 @@ TEST(GlucoseViewModel, ShownPersonCopyHoldsKeyTargetsAndMetersButNoReadings)
     }
     b.ShowUser(id);
     for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&b.Logbook(), &b.Chart(), &b.Analyser()}) {
+        SCOPED_TRACE(vm == &b.Logbook() ? "logbook" : vm == &b.Chart() ? "chart" : "analyser");
         ASSERT_NE(vm->User(), nullptr);
         EXPECT_EQ(vm->User()->ID(), id);
         EXPECT_EQ(vm->User()->FirstName(), "Anna");

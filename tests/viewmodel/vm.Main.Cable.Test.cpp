@@ -1,6 +1,6 @@
 // The meter-transaction controller against the scripted cable meter on a pseudo-terminal: the
 // device socket with its real cable link, a real database in the test's folder, the router.
-#include "MainBench.h"
+#include "MainFixture.h"
 
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
@@ -24,7 +24,7 @@ void AddReadings(TScriptedMeter& meter, int first, int count)
 
 TEST(MainCable, KnownDeviceStoresOnlyNewReadingsAndShowsTheUser)
 {
-    TMainBench b;
+    TMainFixture b;
     AddReadings(b.Meter, 0, 5);
     const int userID = b.AddUserWithDevice(b.MeterDeviceIDCode());
     b.AttachCable();
@@ -52,7 +52,7 @@ TEST(MainCable, KnownDeviceStoresOnlyNewReadingsAndShowsTheUser)
 
 TEST(MainCable, DeviceOfADeletedUserIsRemovedAndItsReadingsShownUnassigned)
 {
-    TMainBench b;
+    TMainFixture b;
     AddReadings(b.Meter, 0, 3);
     b.AddOrphanDevice(b.MeterDeviceIDCode());
     b.AttachCable();
@@ -67,7 +67,7 @@ TEST(MainCable, DeviceOfADeletedUserIsRemovedAndItsReadingsShownUnassigned)
 
 TEST(MainCable, UnknownMeterIsShownUnassigned)
 {
-    TMainBench b;
+    TMainFixture b;
     AddReadings(b.Meter, 0, 4);
     b.AttachCable();
 
@@ -81,7 +81,7 @@ TEST(MainCable, UnknownMeterIsShownUnassigned)
 // shows the readings unassigned, the one after writes the date and time.
 TEST(MainCable, FactoryIDIsReplacedThenTheDateWritten)
 {
-    TMainBench b;
+    TMainFixture b;
     AddReadings(b.Meter, 0, 2);
     b.Meter.SetIDCode(QString(32, 'A'));
     b.AttachCable();
@@ -108,7 +108,7 @@ TEST(MainCable, FactoryIDIsReplacedThenTheDateWritten)
 
 TEST(MainCable, FactoryIDOfAnNfcModelShowsNothing)
 {
-    TMainBench b;
+    TMainFixture b;
     b.Meter.SetModel(0x51);   // RX51 reads over NFC; its cable records are not decoded either
     b.Meter.SetIDCode(QString(32, 'A'));
     b.AttachCable();
@@ -121,7 +121,7 @@ TEST(MainCable, FactoryIDOfAnNfcModelShowsNothing)
 // transaction would go on to write a fresh ID over the meter's valid one.
 TEST(MainCable, StoreFailureReturnsToTheStartAndWritesNoID)
 {
-    TMainBench b;
+    TMainFixture b;
     AddReadings(b.Meter, 0, 3);
     b.AddUserWithDevice(b.MeterDeviceIDCode());
     b.AttachCable();
@@ -149,7 +149,7 @@ TEST(MainCable, StoreFailureReturnsToTheStartAndWritesNoID)
 // device keeps its last values, and the next download stores the whole set once.
 TEST(MainCable, StoreThatFailsIsToldAndTheNextDownloadStoresTheWholeSet)
 {
-    TMainBench b;
+    TMainFixture b;
     AddReadings(b.Meter, 0, 6);
     const int userID = b.AddUserWithDevice(b.MeterDeviceIDCode());
     b.AttachCable();
@@ -181,7 +181,7 @@ TEST(MainCable, StoreThatFailsIsToldAndTheNextDownloadStoresTheWholeSet)
 // would write the date at every later call.
 TEST(MainCable, FailingAnnouncementReturnsTheStepsToTheStart)
 {
-    TMainBench b;
+    TMainFixture b;
     AddReadings(b.Meter, 0, 2);
     b.Meter.SetIDCode(QString(32, 'A'));
     b.AttachCable();
@@ -215,7 +215,7 @@ TEST(MainCable, FailingAnnouncementReturnsTheStepsToTheStart)
 
 TEST(MainCable, WriteIDWindowClosedStartsTheStepsAgain)
 {
-    TMainBench b;
+    TMainFixture b;
     b.Meter.SetIDCode(QString(32, 'A'));
     AddReadings(b.Meter, 0, 1);
     b.AttachCable();
@@ -229,7 +229,7 @@ TEST(MainCable, WriteIDWindowClosedStartsTheStepsAgain)
 // logged, nothing escapes into the event loop, and a working cable is used later.
 TEST(MainCable, CableThatCannotBeOpenedIsLoggedNotThrown)
 {
-    TMainBench b;
+    TMainFixture b;
     QList<bool> bar, announced;
     b.Main().SetOnDeviceChange([&] { bar << b.Main().CP210xConnected(); });
     const TMsgProc change = MakeProc([&] { announced << MsgRouter->Value<bool>(); });

@@ -1,6 +1,6 @@
 // The controller against a cable meter that misbehaves: a download that is not whole and intact
 // stores nothing and changes nothing, and the meter's next call is read whole, never given a new ID.
-#include "MainBench.h"
+#include "MainFixture.h"
 
 #include "device/mSocket.CP210x.h"
 #include "model/m.db.h"
@@ -33,10 +33,10 @@ struct TOwnFolder
     QString Saved;
 };
 
-// A bench with a stored user for the meter; the link gives up a silent half frame quickly.
-struct TFaultBench
+// A fixture with a stored user for the meter; the link gives up a silent half frame quickly.
+struct TFaultFixture
 {
-    TFaultBench()
+    TFaultFixture()
     {
         AddReadings(B.Meter, kReadings);
         UserID = B.AddUserWithDevice(B.MeterDeviceIDCode());
@@ -78,7 +78,7 @@ struct TFaultBench
     }
 
     TOwnFolder Folder;
-    TMainBench B;
+    TMainFixture B;
     int UserID = 0;
 };
 
@@ -101,7 +101,7 @@ TEST(MainCableFaults, AReadThatIsNotWholeAndIntactStoresNothingAndTheNextReadsAl
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TFaultBench f;
+        TFaultFixture f;
         TScriptedMeter& m = f.B.Meter;
         switch (c.fault) {
         case Fault::Stall: m.SetStopInReading(12, 0); break;
@@ -139,7 +139,7 @@ TEST(MainCableFaults, AMeterCallingAgainAfterAStallIsReadNotGivenANewID)
 {
     for (bool otherMeter : {false, true}) {
         SCOPED_TRACE(otherMeter ? "another meter" : "the same meter");
-        TFaultBench f;
+        TFaultFixture f;
         TScriptedMeter& m = f.B.Meter;
         m.SetStopInReading(12, 0);
         f.RunMeter();

@@ -1,6 +1,6 @@
 // The NFC clock rule at its boundary: a link of our own stands in for the reader, so the meter's
 // clock can be set to the second (a tag's clock has whole minutes only).
-#include "MainBench.h"
+#include "MainFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,9 @@ TEST(MainReaderClock, MoreThan61SecondsOffWritesTheDateFirst)
     struct TCase { int secondsOff; TPacketScenario next; };
     for (const TCase c : {TCase{61, psReadMeasurements}, TCase{-61, psReadMeasurements}, TCase{62, psWriteDate},
                           TCase{-3600, psWriteDate}}) {
+        SCOPED_TRACE(testing::Message() << c.secondsOff << " s off");
         auto link = std::make_shared<TFakeReaderLink>();
-        TMainBench b([link](TDvcChipset) { return link; });
+        TMainFixture b([link](TDvcChipset) { return link; });
         b.Devices->AddReader(false);
         b.Socket().FindDevices();
         b.Main().DeviceFind();
@@ -49,7 +50,7 @@ TEST(MainReaderClock, MoreThan61SecondsOffWritesTheDateFirst)
 TEST(MainReaderClock, UnreadableDateCountsAsNow)
 {
     auto link = std::make_shared<TFakeReaderLink>();
-    TMainBench b([link](TDvcChipset) { return link; });
+    TMainFixture b([link](TDvcChipset) { return link; });
     b.Devices->AddReader(false);
     b.Socket().FindDevices();
     b.Main().DeviceFind();

@@ -1,7 +1,7 @@
 // No meter is served behind the password prompt: device changes before the login are ignored, and
 // the login's DeviceFind looks for the meters that are there by then.
 #include "support/ScriptedMeter.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "viewmodel/vm.Main.h"
@@ -14,7 +14,7 @@ TEST(MainLogin, DeviceChangesBeforeTheLoginAreIgnoredThenTheMeterIsFound)
     TScriptedMeter meter;
     ASSERT_TRUE(meter.IsOpen()) << meter.OpenError().toStdString();
     meter.AddGlucose(QDateTime(QDate(2024, 3, 1), QTime(7, 0)), 101, 0x20);
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TvmMain& vm = *VMList->Get<TvmMain>();
     int barCalls = 0;
     vm.SetOnDeviceChange([&] { ++barCalls; });
@@ -24,10 +24,10 @@ TEST(MainLogin, DeviceChangesBeforeTheLoginAreIgnoredThenTheMeterIsFound)
     const TMsgProc shown = MakeProc([&] { sent << QStringLiteral("shown"); });
     MsgRouter->On(RouterKey(enGlucoseFromDevice), shown);
 
-    bench.Devices->AddCable(meter.SlavePath());
+    fixture.Devices->AddCable(meter.SlavePath());
     EXPECT_EQ(barCalls, 0);
     EXPECT_TRUE(sent.isEmpty());
-    EXPECT_TRUE(!bench.Socket().Socket() || !bench.Socket().Socket()->Listen()) << "the cable is not opened";
+    EXPECT_TRUE(!fixture.Socket().Socket() || !fixture.Socket().Socket()->Listen()) << "the cable is not opened";
     meter.StartTransaction();
     ProcessEventsUntil([&] { return false; }, 300);
     EXPECT_FALSE(sent.contains("shown")) << "no download behind the prompt";

@@ -1,6 +1,6 @@
 // A download that ends while a modal dialog is open is stored and shown only once it has closed,
 // with the meter and readings it had when it ended.
-#include "MainBench.h"
+#include "MainFixture.h"
 
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
@@ -21,7 +21,7 @@ void AddReadings(TScriptedMeter& meter, int first, int count)
 
 TEST(MainModal, KnownMetersDownloadWaitsForTheModalDialog)
 {
-    TMainBench b;
+    TMainFixture b;
     AddReadings(b.Meter, 0, 4);
     const int userID = b.AddUserWithDevice(b.MeterDeviceIDCode());
     bool modal = true;
@@ -46,7 +46,7 @@ TEST(MainModal, KnownMetersDownloadWaitsForTheModalDialog)
 // and readings, in the order they ended, after the dialog has closed.
 TEST(MainModal, KeptDownloadsKeepTheirOwnMeterAndReadings)
 {
-    TMainBench b;
+    TMainFixture b;
     bool modal = true;
     b.Main().SetOnModalActive([&] { return modal; });
     QList<std::shared_ptr<TGlucoseDownloadAdater>> shown;

@@ -1,6 +1,6 @@
 // The meter-transaction controller against the simulated NFC reader library: the device socket
 // with its real reader link and worker thread, a real database, the router.
-#include "MainBench.h"
+#include "MainFixture.h"
 
 #include "device/SimReader.h"
 #include "framework/mUtils.h"
@@ -28,9 +28,9 @@ QByteArray Clock(int minutesOff)
     return out;
 }
 
-struct TReaderBench
+struct TReaderFixture
 {
-    explicit TReaderBench(int minutesOff, int readings = 5)
+    explicit TReaderFixture(int minutesOff, int readings = 5)
     {
         Tag = Sim.NewTag(SimReader::Felica, 0x24, Clock(minutesOff), kID, kIDCode);
         Sim.Readings(Tag, SimRecords(readings));
@@ -48,8 +48,8 @@ struct TReaderBench
         ASSERT_EQ(B.Socket().Drv(), dcFelica);
     }
 
-    SimReader Sim;   // before the bench, so the link loads the simulated library
-    TMainBench B;
+    SimReader Sim;   // before the fixture, so the link loads the simulated library
+    TMainFixture B;
     int Tag = 0;
 };
 
@@ -57,7 +57,7 @@ struct TReaderBench
 
 TEST(MainReader, ClockCloseEnoughReadsTheReadingsIntoTheUsersRecords)
 {
-    TReaderBench r(0);
+    TReaderFixture r(0);
     const int userID = r.B.AddUserWithDevice(r.DeviceIDCode(), 0x24);
     r.Connect();
     r.Sim.Enter(r.Tag);
@@ -71,7 +71,7 @@ TEST(MainReader, ClockCloseEnoughReadsTheReadingsIntoTheUsersRecords)
 
 TEST(MainReader, ClockFarOffGetsTheDateWrittenBeforeTheReadingsAreRead)
 {
-    TReaderBench r(-120);
+    TReaderFixture r(-120);
     r.Connect();
     r.Sim.Enter(r.Tag);
     ASSERT_TRUE(WaitUntil([&] { return r.Ended(psWriteDate); }));
@@ -91,7 +91,7 @@ TEST(MainReader, ClockFarOffGetsTheDateWrittenBeforeTheReadingsAreRead)
 
 TEST(MainReader, NoReadingsGoesBackToReadingTheDeviceInformation)
 {
-    TReaderBench r(0, 0);
+    TReaderFixture r(0, 0);
     r.Sim.SetCount(r.Tag, 0);
     r.Connect();
     r.Sim.Enter(r.Tag);
@@ -102,7 +102,7 @@ TEST(MainReader, NoReadingsGoesBackToReadingTheDeviceInformation)
 
 TEST(MainReader, StoreFailureReturnsToTheStartAndWritesNoID)
 {
-    TReaderBench r(0);
+    TReaderFixture r(0);
     r.B.AddUserWithDevice(r.DeviceIDCode(), 0x24);
     r.Connect();
     r.B.BreakDatabase();
@@ -134,7 +134,7 @@ TEST(MainReader, AFailedReadIsTriedAgainWhileTheTagStaysAndTheLastFailureIsShown
         const QString before = QDir::currentPath();
         QDir::setCurrent(folder.path());
         const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
-        TReaderBench r(0, 30);
+        TReaderFixture r(0, 30);
         const int userID = r.B.AddUserWithDevice(r.DeviceIDCode(), 0x24);
         QStringList failures;
         r.B.Main().SetOnFailure([&](const QString& text, const QString&) { failures << text; });

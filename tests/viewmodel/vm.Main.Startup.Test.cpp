@@ -4,7 +4,7 @@
 #include "framework/mProgramFolder.h"
 #include "framework/mvw.Services.h"
 #include "model/svc.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "viewmodel/vm.Main.h"
 
 #include <gtest/gtest.h>
@@ -15,21 +15,21 @@
 TEST(MainStartup, ServicesDataModulesAndTheInjectedDevicesAreThereAndGoneAfter)
 {
     {
-        TUnitsBench bench;
+        TUnitsFixture fixture;
         ASSERT_TRUE(Log && MsgRouter);
         EXPECT_NO_THROW(PreferencePDF());
         EXPECT_NO_THROW(PreferenceChart());
         EXPECT_NO_THROW(VMList->Get<TvmMain>());
-        EXPECT_EQ(DB, &bench.Db());
-        EXPECT_EQ(QDir::currentPath(), bench.DataFolder());
-        EXPECT_EQ(ProgramDataFolder(), bench.DataFolder());
+        EXPECT_EQ(DB, &fixture.Db());
+        EXPECT_EQ(QDir::currentPath(), fixture.DataFolder());
+        EXPECT_EQ(ProgramDataFolder(), fixture.DataFolder());
         EXPECT_TRUE(QFile::exists("db.s3db"));
 
         VMList->Get<TvmMain>()->DeviceFind();   // as after the login: device changes are served
-        const int searches = bench.Devices->SearchCount();
+        const int searches = fixture.Devices->SearchCount();
         EXPECT_GT(searches, 0) << "the device socket looks through the injected source";
-        bench.Devices->AddReader();
-        EXPECT_GT(bench.Devices->SearchCount(), searches);
+        fixture.Devices->AddReader();
+        EXPECT_GT(fixture.Devices->SearchCount(), searches);
     }
     EXPECT_FALSE(Log || MsgRouter || VMList || ServiceList || DB);
     EXPECT_FALSE(qEnvironmentVariableIsSet("VELTRANA_DATA_DIR"));

@@ -7,7 +7,7 @@
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
 #include "platform/Exception.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ protected:
         return true;
     }
 
-    TUnitsBench Bench;
+    TUnitsFixture Fixture;
     QStringList Log;
 
 private:
@@ -163,8 +163,9 @@ TEST(PreferencesPassword, SetThenClearedIsWhatTheNextStartFinds)
 {
     struct TStep { bool Use; const char* Password; };
     for (const TStep step : {TStep{true, "s3cret Ä"}, TStep{false, ""}}) {
+        SCOPED_TRACE(step.Use ? "password in use" : "no password");
         {
-            TUnitsBench bench;
+            TUnitsFixture fixture;
             auto* vm = VMList->Get<TvmPreferencesDlg>();
             vm->SetOnOpen([vm, step] {
                 TPreferencesInput in;
@@ -180,7 +181,7 @@ TEST(PreferencesPassword, SetThenClearedIsWhatTheNextStartFinds)
             MsgRouter->Notify(RouterKey(enPreferencesDlgOpen));
             vm->SetOnOpen(nullptr);
         }
-        TUnitsBench next;   // the next start, in the same data folder
+        TUnitsFixture next;   // the next start, in the same data folder
         EXPECT_EQ(DB->Option().PasswordUse(), step.Use ? 1 : 0);
         EXPECT_EQ(DB->Option().GetPassword(), QString::fromUtf8(step.Password));
     }

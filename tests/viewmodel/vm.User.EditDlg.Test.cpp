@@ -6,7 +6,7 @@
 #include "model/_svc.i18n.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "viewmodel/vm.User.EditDlg.h"
 
 #include <gtest/gtest.h>
@@ -69,9 +69,9 @@ void SetLanguage(TI18nCode ACode)
 }
 
 // The program's units, with the dialog replaced by AOpen and the keys sent recorded.
-struct TBench
+struct TFixture
 {
-    explicit TBench(std::function<bool(TvmUserEditDlg&, bool)> AOpen = {})
+    explicit TFixture(std::function<bool(TvmUserEditDlg&, bool)> AOpen = {})
     {
         Vm().SetOnOpen([this, AOpen](bool AFocus) {
             Opened.push_back(AFocus);
@@ -81,7 +81,7 @@ struct TBench
     }
     static TvmUserEditDlg& Vm() { return *VMList->Get<TvmUserEditDlg>(); }
 
-    TUnitsBench Units;
+    TUnitsFixture Units;
     std::vector<bool> Opened;
     std::vector<int> Updated;
     TMsgProc Recorder = MakeProc([this] { Updated.push_back(MsgRouter->Value<int>()); });
@@ -92,7 +92,7 @@ struct TBench
 TEST(UserEditViewModel, OpensThroughEitherKeyAndAnswersWithTheDialogsResult)
 {
     bool confirm = false;
-    TBench b([&](TvmUserEditDlg&, bool) { return confirm; });
+    TFixture b([&](TvmUserEditDlg&, bool) { return confirm; });
     auto user = NewUser();
     EXPECT_FALSE(MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), user.get()));
     confirm = true;
@@ -104,7 +104,7 @@ TEST(UserEditViewModel, OpensThroughEitherKeyAndAnswersWithTheDialogsResult)
 
 TEST(UserEditViewModel, ANewUsersSaveGivesTheCallersObjectAndDeviceTheirKeys)
 {
-    TBench b([](TvmUserEditDlg& vm, bool) {
+    TFixture b([](TvmUserEditDlg& vm, bool) {
         EXPECT_TRUE(vm.DeviceIsNew(0));
         EXPECT_FALSE(vm.DeviceIsNew(1));
         TUserEditValues v = Unchanged(vm);
@@ -135,7 +135,7 @@ TEST(UserEditViewModel, TheCallersObjectMayBeFreedWhileTheDialogIsOpen)
 {
     auto stored = NewUser();
     std::unique_ptr<TUser> shown;
-    TBench b([&](TvmUserEditDlg& vm, bool) {
+    TFixture b([&](TvmUserEditDlg& vm, bool) {
         shown.reset();   // a download replaced the user on the page meanwhile
         TUserEditValues v = Unchanged(vm);
         v.Phonenumber = QStringLiteral("555-0100");
@@ -159,14 +159,16 @@ TEST(UserEditViewModel, UntouchedTargetsKeepTheirStoredValue)
         {TI18nCode::icEnglish, 0, "80", {}, 80, 180},
     };
     for (const TCase& c : cases) {
-        TBench b;
+        SCOPED_TRACE(testing::Message() << int(c.language) << ", unit " << c.unit << ", " << c.hypo.toStdString()
+                                        << " / " << c.hyper.toStdString());
+        TFixture b;
         SetLanguage(c.language);
         DB->Option().SetGlucoseUnit(c.unit);
         auto user = NewUser(70, 180);
         DB->UserUpdate(*user);
         for (int round = 0; round < 3; ++round) {
             MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), user.get());
-            TvmUserEditDlg& vm = TBench::Vm();
+            TvmUserEditDlg& vm = TFixture::Vm();
             TUserEditValues v = Unchanged(vm);
             if (!c.hypo.isEmpty())
                 v.Hypo = c.hypo;
@@ -175,8 +177,8 @@ TEST(UserEditViewModel, UntouchedTargetsKeepTheirStoredValue)
             vm.Update(v);
         }
         const auto stored = TDB::Get<TUser>(user->ID(), false);
-        EXPECT_EQ(stored->Hypo(), c.storedHypo) << c.unit << " " << c.hypo.toStdString();
-        EXPECT_EQ(stored->Hyper(), c.storedHyper) << c.unit << " " << c.hyper.toStdString();
+        EXPECT_EQ(stored->Hypo(), c.storedHypo);
+        EXPECT_EQ(stored->Hyper(), c.storedHyper);
     }
 }
 
@@ -190,32 +192,33 @@ TEST(UserEditViewModel, AValueThatDoesNotConvertChangesNothing)
         {"empty weight", [](TUserEditValues& v) { v.Weight.clear(); }},
     };
     for (const TCase& c : cases) {
-        TBench b;
+        SCOPED_TRACE(c.name);
+        TFixture b;
         DB->Option().SetGlucoseUnit(1);
         auto user = NewUser();
         DB->UserUpdate(*user);
         MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), user.get());
-        TvmUserEditDlg& vm = TBench::Vm();
+        TvmUserEditDlg& vm = TFixture::Vm();
         TUserEditValues v = Unchanged(vm);
         v.FirstName = QStringLiteral("Changed");
         c.change(v);
-        EXPECT_THROW(vm.Update(v), EConvertError) << c.name;
-        EXPECT_EQ(vm.FirstName(), "Anna") << c.name;
-        EXPECT_EQ(user->FirstName(), "Anna") << c.name;
-        EXPECT_EQ(TDB::Get<TUser>(user->ID(), false)->FirstName(), "Anna") << c.name;
-        EXPECT_TRUE(b.Updated.empty()) << c.name;
+        EXPECT_THROW(vm.Update(v), EConvertError);
+        EXPECT_EQ(vm.FirstName(), "Anna");
+        EXPECT_EQ(user->FirstName(), "Anna");
+        EXPECT_EQ(TDB::Get<TUser>(user->ID(), false)->FirstName(), "Anna");
+        EXPECT_TRUE(b.Updated.empty());
     }
 }
 
 TEST(UserEditViewModel, AFailedSaveLeavesTheUserAsItWas)
 {
-    TBench b;
+    TFixture b;
     auto user = NewUser();
     user->Devices().push_back(NewDevice("DEV1"));
     DB->UserUpdate(*user);
     const int id = user->ID();
     MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), user.get());
-    TvmUserEditDlg& vm = TBench::Vm();
+    TvmUserEditDlg& vm = TFixture::Vm();
     DB->UserDelete(id);   // gone behind the dialog's back: saving the stale copy must fail
     TUserEditValues v = Unchanged(vm);
     v.FirstName = QStringLiteral("Changed");
@@ -231,7 +234,7 @@ TEST(UserEditViewModel, AFailedSaveLeavesTheUserAsItWas)
 
 TEST(UserEditViewModel, NumberChecksFollowTheUnitAndTheSeparatorShown)
 {
-    TBench b;
+    TFixture b;
     struct TCase { TI18nCode language; int glucoseUnit; QString text; bool whole; bool decimal; bool target; };
     const TCase cases[] = {
         {TI18nCode::icEnglish, 0, "170", true, true, true},
@@ -248,6 +251,7 @@ TEST(UserEditViewModel, NumberChecksFollowTheUnitAndTheSeparatorShown)
         {TI18nCode::icFinnish, 1, "3.9", false, false, false},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.language) << " " << c.text.toStdString() << " unit " << c.glucoseUnit);
         SetLanguage(c.language);
         DB->Option().SetGlucoseUnit(c.glucoseUnit);
         const std::string name = c.text.toStdString();
@@ -255,6 +259,6 @@ TEST(UserEditViewModel, NumberChecksFollowTheUnitAndTheSeparatorShown)
         EXPECT_EQ(TvmUserEditDlg::TextIsDecimalNumber(c.text), c.decimal) << name;
         EXPECT_EQ(TvmUserEditDlg::HeightIsValid(c.text, 0), c.whole) << name;
         EXPECT_EQ(TvmUserEditDlg::WeightIsValid(c.text, 1), c.decimal) << name;
-        EXPECT_EQ(TBench::Vm().TargetIsValid(c.text), c.target) << name << " unit " << c.glucoseUnit;
+        EXPECT_EQ(TFixture::Vm().TargetIsValid(c.text), c.target) << name << " unit " << c.glucoseUnit;
     }
 }

@@ -1,6 +1,6 @@
 // The readings page's view model: unassigned readings go to a new or an existing person from the
 // copy kept when they were shown, never from what the meter link holds by then.
-#include "MainBench.h"
+#include "MainFixture.h"
 
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
@@ -74,7 +74,7 @@ int OnlyUserID()
 // gets that meter's ID code and its readings, and is then shown as a stored person.
 TEST(UserGlucose, CreateNewUserStoresTheKeptDownloadAndSelectsThePerson)
 {
-    TMainBench b;
+    TMainFixture b;
     AddReadings(b.Meter, 3);
     const QString idCode = b.MeterDeviceIDCode();
     const TDetectedDevice cable = b.Devices->AddCable(b.Meter.SlavePath());
@@ -107,7 +107,7 @@ TEST(UserGlucose, CreateNewUserStoresTheKeptDownloadAndSelectsThePerson)
 // another try, and that try gives the meter to one person only.
 TEST(UserGlucose, AFailedAssignmentStoresNothingAndCanBeTriedAgain)
 {
-    TMainBench b;
+    TMainFixture b;
     AddReadings(b.Meter, 3);
     const QString idCode = b.MeterDeviceIDCode();
     b.AttachCable();
@@ -157,7 +157,7 @@ TEST(UserGlucose, AFailedAssignmentStoresNothingAndCanBeTriedAgain)
 
 TEST(UserGlucose, AddToExistsUserStoresTheKeptDownloadForTheChosenPerson)
 {
-    TMainBench b;
+    TMainFixture b;
     const int existing = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
     AddReadings(b.Meter, 2);
     const QString idCode = b.MeterDeviceIDCode();
@@ -184,7 +184,7 @@ TEST(UserGlucose, AddToExistsUserStoresTheKeptDownloadForTheChosenPerson)
 // Nothing to assign: no download kept, the dialog cancelled, the selection cancelled.
 TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
 {
-    TMainBench b;
+    TMainFixture b;
     TEditDlgStub dialog(false);
     EXPECT_FALSE(Page().CanAssign());
     Page().CreateNewUser();
@@ -215,7 +215,7 @@ TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
 // deleted is named, and nothing is stored.
 TEST(UserGlucose, EditUserOpensOnThePersonAsStoredNow)
 {
-    TMainBench b;
+    TMainFixture b;
     const int id = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
     MsgRouter->Notify<int>(RouterKey(enUserSelect), id);
     ASSERT_TRUE(Page().UserAssgiend());
@@ -259,7 +259,7 @@ TEST(UserGlucose, EditUserOpensOnThePersonAsStoredNow)
 // "Add to existing user" on a person deleted after the choice: said, and the download stays.
 TEST(UserGlucose, AddToExistsUserOnAPersonDeletedMeanwhileSaysSoAndKeepsTheDownload)
 {
-    TMainBench b;
+    TMainFixture b;
     const int existing = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
     AddReadings(b.Meter, 2);
     b.AttachCable();
@@ -283,7 +283,7 @@ TEST(UserGlucose, AddToExistsUserOnAPersonDeletedMeanwhileSaysSoAndKeepsTheDownl
 // and are told nothing new. After the lock the next load shows the person as stored.
 TEST(UserGlucose, APersonLoadUnderALockLeavesEveryViewInStep)
 {
-    TMainBench b;
+    TMainFixture b;
     const int anna = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
     const int bert = b.AddUserWithDevice(QStringLiteral("OTHER0002"));
     TOtherProgram::SetBusyTimeout(50);
@@ -325,7 +325,7 @@ TEST(UserGlucose, APersonLoadUnderALockLeavesEveryViewInStep)
 
 TEST(UserGlucose, ExportPassesTheButtonsFormatAndEndsTheReport)
 {
-    TMainBench b;
+    TMainFixture b;
     QList<int> formats;
     Replace(enGlucoseExportDlgOpen, [&] {
         formats << TOutputFmtHelper::ToInteger(MsgRouter->Value<TGlucoseExportInfo>().OutputFmt);

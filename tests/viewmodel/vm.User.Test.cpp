@@ -8,7 +8,7 @@
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "viewmodel/vm.User.Info.h"
 #include "viewmodel/vm.User.h"
 
@@ -80,7 +80,7 @@ void SetLanguage(TI18nCode ACode, TDateFormat AFormat)
 
 TEST(UserViewModel, TextsOfTheFields)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     SetLanguage(TI18nCode::icEnglish, TDateFormat::dfYMD);
     TvmUserUnderTest vm;
     EXPECT_FALSE(vm.UserAssgiend());
@@ -111,16 +111,17 @@ TEST(UserViewModel, TextsOfTheFields)
         {"summary line", {}, [&] { return vm.UserInfoStr(); }, "Female | 1980/02/29 | Other | Last update - "},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
         vm.Hold(SampleUser());
         if (c.change)
             c.change(vm.Held());
-        EXPECT_EQ(c.read(), c.expected) << c.name;
+        EXPECT_EQ(c.read(), c.expected);
     }
 }
 
 TEST(UserViewModel, TargetsFollowTheDisplayUnitAndLanguage)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TvmUserUnderTest vm;
     vm.Hold(SampleUser());
     struct TCase { TI18nCode language; int unit; QString target; };
@@ -130,6 +131,7 @@ TEST(UserViewModel, TargetsFollowTheDisplayUnitAndLanguage)
         {TI18nCode::icFinnish, 1, "3,9 ~ 11,1 mmol/L"},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.language) << " unit " << c.unit);
         SetLanguage(c.language, TDateFormat::dfDMY);
         SetUnit(c.unit);
         EXPECT_EQ(vm.TargetGlucose(), c.target);
@@ -138,7 +140,7 @@ TEST(UserViewModel, TargetsFollowTheDisplayUnitAndLanguage)
 
 TEST(UserViewModel, TargetWritesConvertToMgdLAndRefuseWhatIsNoNumber)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     SetLanguage(TI18nCode::icEnglish, TDateFormat::dfYMD);
     TvmUserUnderTest vm;
     struct TCase { int unit; QString text; bool raises; int stored; };
@@ -152,19 +154,20 @@ TEST(UserViewModel, TargetWritesConvertToMgdLAndRefuseWhatIsNoNumber)
         {1, "abc", true, 70},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.unit << " " << c.text.toStdString());
         vm.Hold(SampleUser());
         SetUnit(c.unit);
         if (c.raises)
-            EXPECT_THROW(vm.SetHypo(c.text), EConvertError) << c.text.toStdString();
+            EXPECT_THROW(vm.SetHypo(c.text), EConvertError);
         else
-            EXPECT_NO_THROW(vm.SetHypo(c.text)) << c.text.toStdString();
-        EXPECT_EQ(vm.Held().Hypo(), c.stored) << c.unit << " " << c.text.toStdString();
+            EXPECT_NO_THROW(vm.SetHypo(c.text));
+        EXPECT_EQ(vm.Held().Hypo(), c.stored);
     }
 }
 
 TEST(UserViewModel, DevicesByIndex)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     SetLanguage(TI18nCode::icEnglish, TDateFormat::dfYMD);
     TvmUserUnderTest vm;
     auto user = SampleUser();
@@ -189,7 +192,7 @@ TEST(UserViewModel, DevicesByIndex)
 
 TEST(UserViewModel, ThePlainInstanceIsRegisteredWithThePreferencesHook)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     TvmUser* plain = VMList->Get<TvmUser>();
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(plain->UserAssgiend());
@@ -205,7 +208,7 @@ TEST(UserViewModel, ThePlainInstanceIsRegisteredWithThePreferencesHook)
 
 TEST(UserInfoViewModel, FollowsTheMessagesOfTheRouter)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     SetLanguage(TI18nCode::icEnglish, TDateFormat::dfYMD);
     auto stored = SampleUser();
     stored->Devices().push_back(Device(0x24, kNfcIDCode));
@@ -226,9 +229,10 @@ TEST(UserInfoViewModel, FollowsTheMessagesOfTheRouter)
         {"an ID no user has", [&] { MsgRouter->Notify<int>(RouterKey(enUserAssigned), id + 100); }, false, 6},
     };
     for (const TStep& s : steps) {
+        SCOPED_TRACE(s.name);
         s.send();
-        EXPECT_EQ(vm.UserAssgiend(), s.assigned) << s.name;
-        EXPECT_EQ(calls, s.calls) << s.name;
+        EXPECT_EQ(vm.UserAssgiend(), s.assigned);
+        EXPECT_EQ(calls, s.calls);
     }
 
     MsgRouter->Notify<int>(RouterKey(enUserAssigned), id);
@@ -239,7 +243,7 @@ TEST(UserInfoViewModel, FollowsTheMessagesOfTheRouter)
 
 TEST(UserInfoViewModel, ASavedUserIsLoadedAfresh)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     auto stored = SampleUser();
     const int id = Store(*stored);
     TvmUserInfo& vm = *VMList->Get<TvmUserInfo>();

@@ -5,7 +5,7 @@
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
 #include "model/m.i18n.Common.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "support/UserFixture.h"
 #include "viewmodel/vm.UserList.Form.h"
 #include "viewmodel/vm.UserList.Provider.h"
@@ -62,13 +62,14 @@ TEST(UserListProvider, LastUpdateSortsByTheDateInEveryDateFormat)
         QString CarlShows;
     } formats[] = {{TDateFormat::dfMDY, "12/01/2023"}, {TDateFormat::dfDMY, "01/12/2023"}, {TDateFormat::dfYMD, "2023/12/01"}};
     for (const auto& f : formats) {
+        SCOPED_TRACE(testing::Message() << "format " << TDateFormatHelper::ToInteger(f.Format));
         // A data folder of its own for each format.
         const QString folder = QStringLiteral("format%1").arg(TDateFormatHelper::ToInteger(f.Format));
         QDir().mkdir(folder);
         const QString previous = QDir::currentPath();
         QDir::setCurrent(folder);
         {
-        TUnitsBench bench;
+        TUnitsFixture fixture;
         DB->Option().SetDateFormat(TDateFormatHelper::ToInteger(f.Format));
         DB->OptionUpdate();
         i18n->LocalInfosAssign();
@@ -87,7 +88,7 @@ TEST(UserListProvider, LastUpdateSortsByTheDateInEveryDateFormat)
 
 TEST(UserListProvider, NameAndDataCountSortByTheirValues)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     StoreAcrossYears();
     TGrid grid;
     EXPECT_EQ(grid.SortedBy("Name"), (QStringList{"alma", "Bo", "Carl", "Dora", "Eva"})) << "regardless of case";
@@ -96,7 +97,7 @@ TEST(UserListProvider, NameAndDataCountSortByTheirValues)
 
 TEST(UserListProvider, IconCellsAreStoredAndResetByAssign)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     StoreAcrossYears();
     TGrid grid;
     const int edit = grid.Provider->FieldIndex("Edit"), name = grid.Provider->FieldIndex("Name");
@@ -115,7 +116,7 @@ TEST(UserListProvider, IconCellsAreStoredAndResetByAssign)
 
 TEST(UserListProvider, DialogFieldsShowTheBirthdateAndSortByIt)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     StorePerson({"Anna", "A", 0, {}, "1990-12-01 00:00:00.000"});
     StorePerson({"Bert", "B", 0, {}, "1985-02-03 00:00:00.000"});
     StorePerson({"Cleo", "C", 0, {}, "2001-06-30 00:00:00.000"});

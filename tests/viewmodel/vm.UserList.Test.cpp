@@ -5,7 +5,7 @@
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
 #include "model/m.db.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "support/UserFixture.h"
 #include "viewmodel/vm.UserList.Form.h"
 #include "viewmodel/vm.UserList.SelectDlg.h"
@@ -56,7 +56,7 @@ int IndexOf(const TvmUserList& AList, int AID)
 
 TEST(UserList, ReadsNamesCountsAndTheLatestSynchronisation)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     const int anna = StorePerson({"Anna", "Berg", 3, {EncodeDateTime(2023, 5, 1, 9, 0, 0, 0), EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)},
                                   "1980-07-14 00:00:00.000"});
     const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
@@ -82,17 +82,17 @@ TEST(UserList, ReadsNamesCountsAndTheLatestSynchronisation)
 TEST(UserList, SortKeyIsSavedAtOnce)
 {
     {
-        TUnitsBench bench;
+        TUnitsFixture fixture;
         EXPECT_EQ(Page().UserSortBy(), TvmUserList::usbLastUpdate) << "the default";
         Page().SetUserSortBy(TvmUserList::usbDataCount);
     }
-    TUnitsBench again;
+    TUnitsFixture again;
     EXPECT_EQ(Page().UserSortBy(), TvmUserList::usbDataCount) << "it survives a restart";
 }
 
 TEST(UserList, PreferencesReachThePageOnly)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     int page = 0, dialog = 0;
     Page().SetOnPreferencesChanged([&] { ++page; });
     Dialog().SetOnPreferencesChanged([&] { ++dialog; });
@@ -105,7 +105,7 @@ TEST(UserList, PreferencesReachThePageOnly)
 
 TEST(UserList, OperationsSendTheirMessagesWithTheUsersID)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     StorePerson({"Anna", "Berg", 0, {}, ""});
     const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
     Page().LoadList();
@@ -124,18 +124,19 @@ TEST(UserList, OperationsSendTheirMessagesWithTheUsersID)
          {"enUserAssigned " + id, "enUserSelect " + id, "enGlucoseReportDlgBegin", "enGlucoseReportDlgOpen"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         TSent sent{enUserAssigned, enUserSelect, enGlucoseReportDlgBegin, enGlucoseReportDlgOpen, enGlucoseExportDlgOpen};
         c.Run();
         // The controller answers "enUserSelect" with an "enUserAssigned" of its own.
         QStringList seen = sent.Keys();
         seen.removeDuplicates();
-        EXPECT_EQ(seen, c.Expected) << c.Name;
+        EXPECT_EQ(seen, c.Expected);
     }
 }
 
 TEST(UserList, DeleteRemovesThePersonWithMetersAndReadings)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     const int anna = StorePerson({"Anna", "Berg", 4, {EncodeDateTime(2024, 1, 2, 0, 0, 0, 0), EncodeDateTime(2024, 1, 3, 0, 0, 0, 0)}, ""});
     const int bert = StorePerson({"Bert", "Nyman", 2, {EncodeDateTime(2024, 1, 2, 0, 0, 0, 0)}, ""});
     Page().LoadList();
@@ -151,7 +152,7 @@ TEST(UserList, DeleteRemovesThePersonWithMetersAndReadings)
 
 TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     const int anna = StorePerson({"Anna", "Berg", 2, {}, ""});
     Page().LoadList();
     const int a = IndexOf(Page(), anna);
@@ -159,6 +160,7 @@ TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
     // A stand-in for the edit dialog's view model, which answers the key in the program.
     MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
     for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
         TUser* handed = nullptr;
         int relations = -1;
         ASSERT_FALSE(MsgRouter->HasExecutor(RouterKey(enUserEditDlgOpen)));
@@ -188,7 +190,7 @@ TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
 
 TEST(UserList, SelectionDialogAnswersOnlyWhenConfirmed)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     StorePerson({"Anna", "Berg", 0, {}, ""});
     const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
 

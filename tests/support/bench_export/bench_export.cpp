@@ -3,7 +3,7 @@
 // Each figure is the median of several runs. Usage: bench_export [readings] [runs].
 #include "support/BenchLine.h"
 #include "model/_svc.i18n.h"
-#include "viewmodel/ExportBench.h"
+#include "viewmodel/ExportFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < count; ++i)
         readings.push_back({IncSecond(start, static_cast<qint64>(i) * 3000), 60 + i % 300, i % 3 == 0 ? 0x10 : (i % 3 == 1 ? 0x20 : 0)});
 
-    TExportBench b(1);
+    TExportFixture b(1);
     b.ShowUser(b.StoreUser(readings));
     const QString size = count % 1000 == 0 ? QStringLiteral("%1k").arg(count / 1000) : QString::number(count);
     for (const auto fmt : {TOutputFmt::ofCsv, TOutputFmt::ofExcel}) {

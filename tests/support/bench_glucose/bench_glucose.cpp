@@ -11,7 +11,7 @@
 #include "model/_svc.DB.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "support/BenchLine.h"
-#include "view/GlucoseViewBench.h"
+#include "view/GlucoseViewFixture.h"
 #include "view/_frDateNavigator.h"
 #include "view/_v.Glucose.Analyser.h"
 #include "view/_v.Glucose.Chart.h"
@@ -137,24 +137,24 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
 
-    TGlucoseViewBench bench;
-    bench.SetSettings(0, 70, 180, 14);
+    TGlucoseViewFixture fixture;
+    fixture.SetSettings(0, 70, 180, 14);
     constexpr int kSmall = 50000, kLarge = 500000;
     QElapsedTimer t;
     t.start();
-    const int small = bench.StoreUser(Readings(kSmall));
-    const int large = bench.StoreUser(Readings(kLarge));
+    const int small = fixture.StoreUser(Readings(kSmall));
+    const int large = fixture.StoreUser(Readings(kLarge));
     std::fprintf(stderr, "stored %d and %d readings in %.0f ms (setup)\n", kSmall, kLarge, t.nsecsElapsed() / 1e6);
 
     TPage page;
     // Each first fill follows an empty download, so the views start from nothing as on opening.
     const auto empty = [&] {
-        bench.ShowDownload({});
+        fixture.ShowDownload({});
         page.Draw();
     };
     const auto fill = [&](int AUser) {
         return [&, AUser] {
-            bench.ShowUser(AUser);
+            fixture.ShowUser(AUser);
             page.Draw();
         };
     };
@@ -164,7 +164,7 @@ int main(int argc, char** argv)
     for (const auto& [name, user] : {std::pair{"50k", small}, std::pair{"500k", large}})
         std::fprintf(stderr, "load of the reading list alone, %s: %.2f ms\n", name,
                      BenchMedianMs([user = user] { TGlucoseDbAdater list(user); }));
-    bench.ShowUser(small);
+    fixture.ShowUser(small);
     page.Draw();
 
     BenchLine("page-change-50k", PageChange(page, kSmall));

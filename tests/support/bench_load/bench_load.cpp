@@ -6,7 +6,7 @@
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "support/BenchLine.h"
 #include "support/GlucoseReadings.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,9 +23,9 @@ namespace {
 const QString kDatabase = QStringLiteral("db.s3db");
 
 // Eight readings a day, oldest first.
-std::vector<TBenchReading> Readings(int ACount, TDateTime AFirst)
+std::vector<TFixtureReading> Readings(int ACount, TDateTime AFirst)
 {
-    std::vector<TBenchReading> out;
+    std::vector<TFixtureReading> out;
     out.reserve(static_cast<size_t>(ACount));
     static const int kEvents[] = {0, 0x10, 0x20, 0x02};
     for (int i = 0; i < ACount; ++i)
@@ -60,7 +60,7 @@ void LoadFigure(const char* AName, int ACount)
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     const int userID = GlucoseReadings::StoreUser(Readings(ACount, EncodeDateTime(2008, 1, 1, 0, 0, 0, 0)), 70, 180);
     double sink = 0;
     // The list shown before is freed before the next load starts, as when the program shows it.
@@ -81,7 +81,7 @@ void MergeFigure()
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     const TDateTime first = EncodeDateTime(2008, 1, 1, 0, 0, 0, 0);
     const int userID = GlucoseReadings::StoreUser(Readings(50000, first), 70, 180);
     const QString idCode = QStringLiteral("0B0C0E00112233445566778899AABBCCDDEEFF");

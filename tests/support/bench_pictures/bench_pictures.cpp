@@ -4,7 +4,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "platform/mUtils.Desktop.h"
-#include "view/GlucoseViewBench.h"
+#include "view/GlucoseViewFixture.h"
 #include "view/_v.Glucose.Chart.h"
 #include "view/_v.Glucose.Report.BgImgDlg.h"
 #include "view/_v.Glucose.ReportDlg.Chart.h"
@@ -49,12 +49,12 @@ int Run(int argc, char** argv, const QString& AHeader)
     QApplication app(argc, argv);
     QDir().mkpath(QStringLiteral("docs"));
     SetPublicDocumentsFolder(QDir::current().absoluteFilePath(QStringLiteral("docs")));
-    TGlucoseViewBench bench;
-    bench.SetSettings(0, 70, 180, 14);
-    const int id = bench.StoreUser(Months(3, 4));
+    TGlucoseViewFixture fixture;
+    fixture.SetSettings(0, 70, 180, 14);
+    const int id = fixture.StoreUser(Months(3, 4));
     TvGlucoseChart chart;
     TvGlucoseReportDlgChart pies;
-    bench.ShowUser(id);
+    fixture.ShowUser(id);
     QApplication::processEvents();
 
     auto& bands = *VMList->Get<TvmBgImgDlg>();

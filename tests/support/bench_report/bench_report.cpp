@@ -5,7 +5,7 @@
 #include "support/BenchLine.h"
 #include "framework/mvw.Services.h"
 #include "platform/mUtils.Desktop.h"
-#include "view/GlucoseViewBench.h"
+#include "view/GlucoseViewFixture.h"
 #include "view/_v.Glucose.Chart.h"
 #include "view/_v.Glucose.ReportDlg.Chart.h"
 #include "view/_v.Glucose.ReportDlg.h"
@@ -46,16 +46,16 @@ int main(int argc, char** argv)
     QDir().mkpath(QStringLiteral("docs"));
     SetPublicDocumentsFolder(QDir::current().absoluteFilePath(QStringLiteral("docs")));
 
-    TGlucoseViewBench bench;
-    bench.SetSettings(0, 70, 180, 14);
+    TGlucoseViewFixture fixture;
+    fixture.SetSettings(0, 70, 180, 14);
     // Twelve readings a day, as many days as it takes.
     std::vector<TViewReading> readings = Months((count + 359) / 360, 12);
     readings.resize(std::min(readings.size(), static_cast<size_t>(count)));
-    const int id = bench.StoreUser(readings);
+    const int id = fixture.StoreUser(readings);
     // The forms that draw the chart and the pies for the page, as the program has them.
     TvGlucoseChart chart;
     TvGlucoseReportDlgChart pies;
-    bench.ShowUser(id);
+    fixture.ShowUser(id);
     QApplication::processEvents();
 
     auto& vm = *VMList->Get<TvmGlucoseReportDlg>();

@@ -3,7 +3,7 @@
 // median is over the budget of 200 ms.
 #include "model/_svc.DB.h"
 #include "support/BenchLine.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "support/UserFixture.h"
 #include "view/_v.UserList.Form.h"
 #include "view/_v.UserList.Grid.h"
@@ -26,7 +26,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     for (int i = 0; i < persons; ++i)
         StorePerson({QStringLiteral("First%1").arg(i), QStringLiteral("Last%1").arg(i), 30,
                      {EncodeDateTime(2020 + i % 5, 1 + i % 12, 1 + i % 28, 9, 0, 0, 0), EncodeDateTime(2019, 6, 1, 0, 0, 0, 0)},

@@ -1,7 +1,7 @@
 // Times the glucose views over 50,000 readings: the first fill of a person's readings and a page
 // change, first through the view models alone (chart, logbook, statistics), then with the chart
 // and statistics windows drawn offscreen.
-#include "GlucoseFormBench.h"
+#include "GlucoseFormFixture.h"
 #include "support/GlucoseReadings.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
@@ -80,12 +80,12 @@ std::vector<double> PageChanges(TvmGlucoseChart& AChart, const std::function<voi
     return times;
 }
 
-void ViewModels(TGlucoseFormBench& ABench, int AUser, const std::vector<TFormReading>& AReadings)
+void ViewModels(TGlucoseFormFixture& AFixture, int AUser, const std::vector<TFormReading>& AReadings)
 {
     auto& chart = *VMList->Get<TvmGlucoseChart>();
     std::vector<double> fills;
     for (int i = 0; i < 5; ++i)
-        fills.push_back(Ms([&] { ABench.ShowUser(AUser); }));
+        fills.push_back(Ms([&] { AFixture.ShowUser(AUser); }));
     Report("view models: first fill (stored person)", fills);
     auto& analyser = *VMList->Get<TvmGlucoseAnalyser>();
     Report("view models: page change, statistics of all (stored person)", PageChanges(chart, [] {}));
@@ -106,7 +106,7 @@ void ViewModels(TGlucoseFormBench& ABench, int AUser, const std::vector<TFormRea
     analyser.SetPeriodType(0);
 }
 
-void Windows(TGlucoseFormBench& ABench, int AUser)
+void Windows(TGlucoseFormFixture& AFixture, int AUser)
 {
     auto chartForm = std::make_unique<TvGlucoseChart>();
     auto analyserForm = std::make_unique<TvGlucoseAnalyser>();
@@ -123,7 +123,7 @@ void Windows(TGlucoseFormBench& ABench, int AUser)
     std::vector<double> fills;
     for (int i = 0; i < 5; ++i)
         fills.push_back(Ms([&] {
-            ABench.ShowUser(AUser);
+            AFixture.ShowUser(AUser);
             draw();
         }));
     Report("windows: first fill (stored person)", fills);
@@ -143,11 +143,11 @@ int main(int argc, char** argv)
     QDir::setCurrent(dir.path());
 
     const std::vector<TFormReading> readings = Readings();
-    TGlucoseFormBench bench;
-    bench.SetSettings(0, 70, 180, 14);
+    TGlucoseFormFixture fixture;
+    fixture.SetSettings(0, 70, 180, 14);
     int user = 0;
-    std::printf("storing %d readings: %.0f ms\n", kReadings, Ms([&] { user = bench.StoreUser(readings); }));
-    ViewModels(bench, user, readings);
-    Windows(bench, user);
+    std::printf("storing %d readings: %.0f ms\n", kReadings, Ms([&] { user = fixture.StoreUser(readings); }));
+    ViewModels(fixture, user, readings);
+    Windows(fixture, user);
     return 0;
 }

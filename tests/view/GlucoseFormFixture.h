@@ -1,5 +1,5 @@
 #pragma once
-// The glucose forms' bench: the program's units (TUnitsBench), stored persons and meter downloads
+// The glucose forms' fixture: the program's units (TUnitsFixture), stored persons and meter downloads
 // sent as the main view model sends them, and pixel helpers for the pictures of the forms.
 #include "support/GlucoseReadings.h"
 #include "framework/mMsgRouter.Keys.h"
@@ -7,7 +7,7 @@
 #include "model/_svc.DB.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "platform/DateTime.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 
 #include <QColor>
 #include <QImage>
@@ -16,16 +16,16 @@
 #include <memory>
 #include <vector>
 
-using TFormReading = TBenchReading;
+using TFormReading = TFixtureReading;
 
 // Day d of March 2024 (the 4th is a Monday) at h:m.
 inline TDateTime MarchAt(int ADay, int AHour = 12, int AMinute = 0) { return EncodeDateTime(2024, 3, ADay, AHour, AMinute, 0, 0); }
 
-class TGlucoseFormBench
+class TGlucoseFormFixture
 {
 public:
-    TGlucoseFormBench();
-    ~TGlucoseFormBench();
+    TGlucoseFormFixture();
+    ~TGlucoseFormFixture();
 
     // Settings: unit 0 mg/dL, 1 mmol/L; targets in mg/dL; days per chart page.
     void SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod = 14);
@@ -38,7 +38,7 @@ public:
     std::vector<int> ChartIdx;
 
 private:
-    TUnitsBench FUnits;
+    TUnitsFixture FUnits;
     TMsgProc FRecorder;
 };
 

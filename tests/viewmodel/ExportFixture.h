@@ -1,19 +1,19 @@
 #pragma once
-// The export's test bench: the glucose bench with the export and file-complete view models, a
+// The export's test fixture: the glucose fixture with the export and file-complete view models, a
 // download shown, and the router keys the export sends recorded.
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
-#include "viewmodel/GlucoseBench.h"
+#include "viewmodel/GlucoseFixture.h"
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
 #include "viewmodel/vm.Glucose.ExportDlg.h"
 
 #include <QFile>
 #include <QStringList>
 
-class TExportBench : public TGlucoseBench
+class TExportFixture : public TGlucoseFixture
 {
 public:
-    explicit TExportBench(int ALanguage = 1) : TGlucoseBench(ALanguage)
+    explicit TExportFixture(int ALanguage = 1) : TGlucoseFixture(ALanguage)
     {
         VMList->Add(std::make_unique<TvmGlucoseExportDlg>());
         for (const char* key : {enGlucoseReportDlgEnd, enFileWorkCompleteDlgOpen}) {
@@ -26,7 +26,7 @@ public:
             MsgRouter->On(k, FRecorders.back());
         }
     }
-    ~TExportBench()
+    ~TExportFixture()
     {
         for (size_t i = 0; i < FRecorders.size(); ++i)
             MsgRouter->RemoveHandler(QString::fromLatin1(i == 0 ? enGlucoseReportDlgEnd : enFileWorkCompleteDlgOpen), FRecorders[i]);

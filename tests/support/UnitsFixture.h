@@ -2,14 +2,14 @@
 // The program's start-up for a test: the program's own unit list (log sink, router and registries,
 // services, view models) with the device socket over a test device source, then the data modules
 // TDB and Ti18n in the data folder, as the program makes them. All of it is torn down in exactly the
-// reverse order when the bench goes.
+// reverse order when the fixture goes.
 //
-//     TUnitsBench bench;                          // one per test, on the stack
-//     bench.Devices->AddCable(meter.SlavePath()); // devices arrive through the test source
-//     VMList->Get<TvmMain>() ... DB->Option() ... // everything as in the running program
+//     TUnitsFixture fixture;                          // one per test, on the stack
+//     fixture.Devices->AddCable(meter.SlavePath());   // devices arrive through the test source
+//     VMList->Get<TvmMain>() ... DB->Option() ...     // everything as in the running program
 //
-// The data folder is the current folder at the bench's start (the test's own temporary folder,
-// unless the test moved elsewhere); while the bench lives it is the program's data folder
+// The data folder is the current folder at the fixture's start (the test's own temporary folder,
+// unless the test moved elsewhere); while the fixture lives it is the program's data folder
 // (VELTRANA_DATA_DIR) and stays the current folder.
 #include "device/mDeviceSocket.h"
 #include "framework/mUnits.h"
@@ -21,16 +21,16 @@
 
 #include <memory>
 
-class TUnitsBench
+class TUnitsFixture
 {
 public:
     // ALinks: the links the device socket makes (the real cable and reader links when none).
     // ASystemCode: the language a first start takes its default settings from (English).
-    explicit TUnitsBench(TDeviceSocket::TLinkFactory ALinks = nullptr,
+    explicit TUnitsFixture(TDeviceSocket::TLinkFactory ALinks = nullptr,
                          int ASystemCode = TI18nCodeHelper::ToInteger(TI18nCode::icEnglish));
-    ~TUnitsBench();
-    TUnitsBench(const TUnitsBench&) = delete;
-    TUnitsBench& operator=(const TUnitsBench&) = delete;
+    ~TUnitsFixture();
+    TUnitsFixture(const TUnitsFixture&) = delete;
+    TUnitsFixture& operator=(const TUnitsFixture&) = delete;
 
     TDeviceSocket& Socket() const;
     TDB& Db() const { return *FDB; }

@@ -1,4 +1,4 @@
-#include "GlucoseFormBench.h"
+#include "GlucoseFormFixture.h"
 #include "framework/mMsgRouter.Keys.h"
 
 #include "model/m.db.h"
@@ -11,34 +11,34 @@ namespace {
 
 } // namespace
 
-TGlucoseFormBench::TGlucoseFormBench()
+TGlucoseFormFixture::TGlucoseFormFixture()
 {
     FRecorder = MakeProc([this] { ChartIdx.push_back(MsgRouter->Value<int>()); });
     MsgRouter->On(RouterKey(enGlucoseChartIdxChange), FRecorder);
 }
 
-TGlucoseFormBench::~TGlucoseFormBench()
+TGlucoseFormFixture::~TGlucoseFormFixture()
 {
     if (MsgRouter)
         MsgRouter->RemoveHandler(RouterKey(enGlucoseChartIdxChange), FRecorder);
 }
 
-void TGlucoseFormBench::SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)
+void TGlucoseFormFixture::SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)
 {
     GlucoseReadings::SetSettings(AUnit, AHypo, AHyper, APagePeriod);
 }
 
-int TGlucoseFormBench::StoreUser(const std::vector<TFormReading>& AReadings, int AHypo, int AHyper)
+int TGlucoseFormFixture::StoreUser(const std::vector<TFormReading>& AReadings, int AHypo, int AHyper)
 {
     return GlucoseReadings::StoreUser(AReadings, AHypo, AHyper);
 }
 
-void TGlucoseFormBench::ShowUser(int AUserID)
+void TGlucoseFormFixture::ShowUser(int AUserID)
 {
     GlucoseReadings::ShowUser(AUserID);
 }
 
-void TGlucoseFormBench::ShowDownload(const std::vector<TFormReading>& AReadings)
+void TGlucoseFormFixture::ShowDownload(const std::vector<TFormReading>& AReadings)
 {
     GlucoseReadings::ShowDownload(AReadings);
 }

@@ -1,4 +1,4 @@
-#include "view/GlucoseViewBench.h"
+#include "view/GlucoseViewFixture.h"
 
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
@@ -33,7 +33,7 @@ std::vector<TViewReading> Months(int AMonths, int AEach)
     return out;
 }
 
-TGlucoseViewBench::TGlucoseViewBench()
+TGlucoseViewFixture::TGlucoseViewFixture()
 {
     for (auto [key, list] : {std::pair{enGlucoseLogbookIdxChange, &LogbookIdx}, std::pair{enGlucoseChartIdxChange, &ChartIdx}}) {
         FRecorders.push_back(MakeProc([list] { list->push_back(MsgRouter->Value<int>()); }));
@@ -43,28 +43,28 @@ TGlucoseViewBench::TGlucoseViewBench()
     }
 }
 
-TGlucoseViewBench::~TGlucoseViewBench()
+TGlucoseViewFixture::~TGlucoseViewFixture()
 {
     MsgRouter->RemoveHandler(RouterKey(enGlucoseLogbookIdxChange), FRecorders[0]);
     MsgRouter->RemoveHandler(RouterKey(enGlucoseChartIdxChange), FRecorders[1]);
 }
 
-void TGlucoseViewBench::SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)
+void TGlucoseViewFixture::SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)
 {
     GlucoseReadings::SetSettings(AUnit, AHypo, AHyper, APagePeriod);
 }
 
-int TGlucoseViewBench::StoreUser(const std::vector<TViewReading>& AReadings, int AHypo, int AHyper)
+int TGlucoseViewFixture::StoreUser(const std::vector<TViewReading>& AReadings, int AHypo, int AHyper)
 {
     return GlucoseReadings::StoreUser(AReadings, AHypo, AHyper);
 }
 
-void TGlucoseViewBench::ShowUser(int AUserID)
+void TGlucoseViewFixture::ShowUser(int AUserID)
 {
     GlucoseReadings::ShowUser(AUserID);
 }
 
-void TGlucoseViewBench::ShowDownload(const std::vector<TViewReading>& AReadings)
+void TGlucoseViewFixture::ShowDownload(const std::vector<TViewReading>& AReadings)
 {
     GlucoseReadings::ShowDownload(AReadings);
 }

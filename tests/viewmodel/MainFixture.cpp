@@ -1,4 +1,4 @@
-#include "MainBench.h"
+#include "MainFixture.h"
 
 #include "framework/mLog.CodeSite.h"
 #include "framework/mMsgRouter.Keys.h"
@@ -6,7 +6,7 @@
 
 #include <QFile>
 
-TMainBench::TMainBench(TDeviceSocket::TLinkFactory ALinks) : Units(std::move(ALinks))
+TMainFixture::TMainFixture(TDeviceSocket::TLinkFactory ALinks) : Units(std::move(ALinks))
 {
     if (auto* sink = dynamic_cast<TLogCodeSite*>(Log.get()))
         sink->SetObserver([this](int type, const QString& text) {
@@ -40,16 +40,16 @@ TMainBench::TMainBench(TDeviceSocket::TLinkFactory ALinks) : Units(std::move(ALi
     Main().DeviceFind();
 }
 
-TMainBench::~TMainBench()
+TMainFixture::~TMainFixture()
 {
     if (auto* sink = dynamic_cast<TLogCodeSite*>(Log.get()))
         sink->SetObserver(nullptr);
 }
 
-TvmMain& TMainBench::Main() const { return *VMList->Get<TvmMain>(); }
-TDeviceSocket& TMainBench::Socket() const { return Units.Socket(); }
+TvmMain& TMainFixture::Main() const { return *VMList->Get<TvmMain>(); }
+TDeviceSocket& TMainFixture::Socket() const { return Units.Socket(); }
 
-int TMainBench::AddUserWithDevice(const QString& deviceIDCode, int model)
+int TMainFixture::AddUserWithDevice(const QString& deviceIDCode, int model)
 {
     TUser user;
     user.SetFirstName(QStringLiteral("Anna"));
@@ -62,7 +62,7 @@ int TMainBench::AddUserWithDevice(const QString& deviceIDCode, int model)
     return user.ID();
 }
 
-void TMainBench::AddOrphanDevice(const QString& deviceIDCode)
+void TMainFixture::AddOrphanDevice(const QString& deviceIDCode)
 {
     TDevice device;
     device.SetDeviceIDCode(deviceIDCode);
@@ -70,19 +70,19 @@ void TMainBench::AddOrphanDevice(const QString& deviceIDCode)
     DB->Update(device);
 }
 
-int TMainBench::StoredReadings(int userID) const
+int TMainFixture::StoredReadings(int userID) const
 {
     return static_cast<int>(TDB::ListByUser<TGlucose>(userID).size());
 }
 
-void TMainBench::BreakDatabase()
+void TMainFixture::BreakDatabase()
 {
     QFile file(QStringLiteral("db.s3db"));
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(QByteArray(4096, 'x'));
 }
 
-bool TMainBench::ErrorLogged(const QString& text) const
+bool TMainFixture::ErrorLogged(const QString& text) const
 {
     std::lock_guard lock(FErrorsLock);
     for (const QString& e : FErrors)
@@ -91,7 +91,7 @@ bool TMainBench::ErrorLogged(const QString& text) const
     return false;
 }
 
-THcpSequence TMainBench::StepAfterEnd(TPacketScenario s) const
+THcpSequence TMainFixture::StepAfterEnd(TPacketScenario s) const
 {
     for (size_t i = 0; i < Ends.size(); ++i)
         if (Ends[i].first == s)
@@ -99,18 +99,18 @@ THcpSequence TMainBench::StepAfterEnd(TPacketScenario s) const
     return THcpSequence::hsNone;
 }
 
-void TMainBench::AttachCable()
+void TMainFixture::AttachCable()
 {
     Devices->AddCable(Meter.SlavePath());
 }
 
-bool TMainBench::WaitForEnd(int timeoutMs)
+bool TMainFixture::WaitForEnd(int timeoutMs)
 {
     const size_t ends = Ends.size();
     return ProcessEventsUntil([&] { return Ends.size() > ends; }, timeoutMs);
 }
 
-bool TMainBench::RunCable(int timeoutMs)
+bool TMainFixture::RunCable(int timeoutMs)
 {
     const size_t ends = Ends.size();
     Meter.StartTransaction();

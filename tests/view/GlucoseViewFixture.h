@@ -1,9 +1,9 @@
 #pragma once
-// The glucose windows' bench: the program's units (TUnitsBench), a person or a download to show,
+// The glucose windows' fixture: the program's units (TUnitsFixture), a person or a download to show,
 // and a look at what a widget painted.
 #include "support/GlucoseReadings.h"
 #include "platform/DateTime.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 
 #include <QColor>
 #include <QImage>
@@ -14,13 +14,13 @@
 
 class QWidget;
 
-using TViewReading = TBenchReading;
+using TViewReading = TFixtureReading;
 
-class TGlucoseViewBench : public TUnitsBench
+class TGlucoseViewFixture : public TUnitsFixture
 {
 public:
-    TGlucoseViewBench();
-    ~TGlucoseViewBench();
+    TGlucoseViewFixture();
+    ~TGlucoseViewFixture();
 
     // Settings: unit 0 mg/dL, 1 mmol/L; targets in mg/dL; days per chart page.
     void SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod = 14);

@@ -1,4 +1,4 @@
-#include "viewmodel/GlucoseBench.h"
+#include "viewmodel/GlucoseFixture.h"
 
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
@@ -17,7 +17,7 @@ namespace {
 
 TDateTime March(int ADay, int AHour, int AMinute) { return EncodeDateTime(2024, 3, ADay, AHour, AMinute, 0, 0); }
 
-TGlucoseBench::TGlucoseBench(int ALanguage) : FPrevious(QDir::currentPath()), FDir(QDir::currentPath() + "/glucose-XXXXXX")
+TGlucoseFixture::TGlucoseFixture(int ALanguage) : FPrevious(QDir::currentPath()), FDir(QDir::currentPath() + "/glucose-XXXXXX")
 {
     QDir::setCurrent(FDir.path());
     ServicesInitialize();
@@ -40,7 +40,7 @@ TGlucoseBench::TGlucoseBench(int ALanguage) : FPrevious(QDir::currentPath()), FD
     }
 }
 
-TGlucoseBench::~TGlucoseBench()
+TGlucoseFixture::~TGlucoseFixture()
 {
     vmGlucoseAnalyserFinalize();
     vmGlucoseChartFinalize();
@@ -53,26 +53,26 @@ TGlucoseBench::~TGlucoseBench()
     QDir::setCurrent(FPrevious);
 }
 
-TvmGlucoseLogbook& TGlucoseBench::Logbook() const { return *VMList->Get<TvmGlucoseLogbook>(); }
-TvmGlucoseChart& TGlucoseBench::Chart() const { return *VMList->Get<TvmGlucoseChart>(); }
-TvmGlucoseAnalyser& TGlucoseBench::Analyser() const { return *VMList->Get<TvmGlucoseAnalyser>(); }
+TvmGlucoseLogbook& TGlucoseFixture::Logbook() const { return *VMList->Get<TvmGlucoseLogbook>(); }
+TvmGlucoseChart& TGlucoseFixture::Chart() const { return *VMList->Get<TvmGlucoseChart>(); }
+TvmGlucoseAnalyser& TGlucoseFixture::Analyser() const { return *VMList->Get<TvmGlucoseAnalyser>(); }
 
-void TGlucoseBench::SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)
+void TGlucoseFixture::SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)
 {
     GlucoseReadings::SetSettings(AUnit, AHypo, AHyper, APagePeriod);
 }
 
-int TGlucoseBench::StoreUser(const std::vector<TReading>& AReadings, int AHypo, int AHyper)
+int TGlucoseFixture::StoreUser(const std::vector<TReading>& AReadings, int AHypo, int AHyper)
 {
     return GlucoseReadings::StoreUser(AReadings, AHypo, AHyper);
 }
 
-void TGlucoseBench::ShowUser(int AUserID)
+void TGlucoseFixture::ShowUser(int AUserID)
 {
     GlucoseReadings::ShowUser(AUserID);
 }
 
-void TGlucoseBench::ShowDownload(const std::vector<TReading>& AReadings)
+void TGlucoseFixture::ShowDownload(const std::vector<TReading>& AReadings)
 {
     GlucoseReadings::ShowDownload(AReadings);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The controller's test bench: the program's start-up (TUnitsBench) with the device socket over a
+// The controller's test fixture: the program's start-up (TUnitsFixture) with the device socket over a
 // test device source, and a scripted meter for the cable. It records what the controller sends on
 // the router and how each transaction ended.
 #include "device/mDeviceSocket.h"
@@ -7,7 +7,7 @@
 #include "support/ScriptedMeter.h"
 #include "support/TestDeviceSource.h"
 #include "support/TestWait.h"
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "viewmodel/vm.Main.h"
 
 #include <QStringList>
@@ -17,12 +17,12 @@
 #include <utility>
 #include <vector>
 
-class TMainBench
+class TMainFixture
 {
 public:
     // ALinks: the links the device socket makes (the real cable and reader links when none).
-    explicit TMainBench(TDeviceSocket::TLinkFactory ALinks = nullptr);
-    ~TMainBench();
+    explicit TMainFixture(TDeviceSocket::TLinkFactory ALinks = nullptr);
+    ~TMainFixture();
 
     TvmMain& Main() const;
     TDeviceSocket& Socket() const;
@@ -44,7 +44,7 @@ public:
     bool WaitForEnd(int timeoutMs = kTestWaitMs);
 
     TScriptedMeter Meter;        // outlives the device socket, which may have its port open
-    TUnitsBench Units;
+    TUnitsFixture Units;
     const std::shared_ptr<TTestDeviceSource> Devices = Units.Devices;
     QStringList Sent;            // router keys the controller sent, in order
     int AssignedUser = -1;

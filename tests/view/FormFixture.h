@@ -1,5 +1,5 @@
 #pragma once
-// The forms' test bench: log, router and registries, the form registry, the device dialogs' view
+// The forms' test fixture: log, router and registries, the form registry, the device dialogs' view
 // models registered as at start-up, and the view layer's dialog openers. With a database module
 // and the localisation module when asked (languages, fonts).
 #include "framework/mLog.CodeSite.h"
@@ -19,10 +19,10 @@
 
 #include <memory>
 
-class TFormBench
+class TFormFixture
 {
 public:
-    explicit TFormBench(bool ALocalisation = false)
+    explicit TFormFixture(bool ALocalisation = false)
     {
         LogInitialize();
         ServicesInitialize();
@@ -36,7 +36,7 @@ public:
         }
         InstallDialogOpeners();
     }
-    ~TFormBench()
+    ~TFormFixture()
     {
         RemoveDialogOpeners();
         FreeTopLevels();

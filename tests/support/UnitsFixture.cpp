@@ -1,4 +1,4 @@
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 
 #include "VeltranaDMS.Units.h"
 #include "framework/mvw.Services.h"
@@ -6,7 +6,7 @@
 
 #include <QDir>
 
-TUnitsBench::TUnitsBench(TDeviceSocket::TLinkFactory ALinks, int ASystemCode)
+TUnitsFixture::TUnitsFixture(TDeviceSocket::TLinkFactory ALinks, int ASystemCode)
     : FDataFolder(QDir::currentPath()),
       FPreviousDataDir(qgetenv("VELTRANA_DATA_DIR")),
       FHadDataDir(qEnvironmentVariableIsSet("VELTRANA_DATA_DIR")),
@@ -30,7 +30,7 @@ TUnitsBench::TUnitsBench(TDeviceSocket::TLinkFactory ALinks, int ASystemCode)
     FLocalisation = std::make_unique<Ti18n>();
 }
 
-TUnitsBench::~TUnitsBench()
+TUnitsFixture::~TUnitsFixture()
 {
     FLocalisation.reset();
     FDB.reset();
@@ -41,4 +41,4 @@ TUnitsBench::~TUnitsBench()
         qunsetenv("VELTRANA_DATA_DIR");
 }
 
-TDeviceSocket& TUnitsBench::Socket() const { return *DeviceSocket(); }
+TDeviceSocket& TUnitsFixture::Socket() const { return *DeviceSocket(); }

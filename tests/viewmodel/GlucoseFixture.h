@@ -1,5 +1,5 @@
 #pragma once
-// The glucose views' test bench: router and registries, the services, a database in a folder of
+// The glucose views' test fixture: router and registries, the services, a database in a folder of
 // its own, the localisation module, and the glucose view models registered as at start-up.
 #include "support/GlucoseReadings.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
@@ -17,14 +17,14 @@
 class TDB;
 class Ti18n;
 
-using TReading = TBenchReading;
+using TReading = TFixtureReading;
 
-class TGlucoseBench
+class TGlucoseFixture
 {
 public:
     // ALanguage: the interface language code of the settings row (1 English, 3 Finnish, ...).
-    explicit TGlucoseBench(int ALanguage = 1);
-    ~TGlucoseBench();
+    explicit TGlucoseFixture(int ALanguage = 1);
+    ~TGlucoseFixture();
 
     TvmGlucoseLogbook& Logbook() const;
     TvmGlucoseChart& Chart() const;
