@@ -171,8 +171,19 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
 {
     setObjectName(QStringLiteral("vPreferencesDlg"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    TvmPreferencesDlg* vm = Getvm();
+    BuildPages();
+    BuildGlucoseTab();
+    BuildLocalizationTab();
+    BuildAccountTab();
+    BuildGraphTab();
+    BuildButtons();
+    FollowLanguage(this, [this] { Retranslate(); });
+    LoadOptions();
+    ConnectSignals();
+}
 
+void TvPreferencesDlg::BuildPages()
+{
     FPageControl = new QTabWidget(this);
     FPageControl->setObjectName(QStringLiteral("PageControl"));
     // Without scroll buttons the tabs' whole width counts in the form's size.
@@ -189,8 +200,10 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     FPageControl->addTab(FTabLocalization, QString());
     FPageControl->addTab(FTabAccount, QString());
     FPageControl->addTab(FTabGraph, QString());
+}
 
-    // Glucose
+void TvPreferencesDlg::BuildGlucoseTab()
+{
     FLabel5 = Label(FTabGlucose, "Label5");
     FEditHypo = Edit(FTabGlucose, "EditHypo");
     FLabel6 = Label(FTabGlucose, "Label6");
@@ -218,8 +231,10 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     glucose->addWidget(FLabelTargetGlucoseInvaild, 3, 0, 1, 3);
     glucose->setColumnStretch(2, 1);
     glucose->setRowStretch(4, 1);
+}
 
-    // Localization
+void TvPreferencesDlg::BuildLocalizationTab()
+{
     FLabel8 = Label(FTabLocalization, "Label8");
     FComboBoxDateFmt = new QComboBox(FTabLocalization);
     FComboBoxDateFmt->setObjectName(QStringLiteral("ComboBoxDateFmt"));
@@ -240,8 +255,10 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     localization->addWidget(FCultureBox, 1, 1);
     localization->setColumnStretch(1, 1);
     localization->setRowStretch(2, 1);
+}
 
-    // Account
+void TvPreferencesDlg::BuildAccountTab()
+{
     FLabel7 = Label(FTabAccount, "Label7");
     FCheckBoxPass = new QCheckBox(FTabAccount);
     FCheckBoxPass->setObjectName(QStringLiteral("CheckBoxPass"));
@@ -264,8 +281,10 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     account->addWidget(FLabelPwNotValid, 3, 0, 1, 2);
     account->setColumnStretch(1, 1);
     account->setRowStretch(4, 1);
+}
 
-    // Graph
+void TvPreferencesDlg::BuildGraphTab()
+{
     FLabel1 = Label(FTabGraph, "Label1");
     FRadioButtonSingleView = new QRadioButton(FTabGraph);
     FRadioButtonSingleView->setObjectName(QStringLiteral("RadioButtonSingleView"));
@@ -297,7 +316,10 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     graph->addWidget(FCheckBoxChartXAutoRange, 1, 1);
     graph->setColumnStretch(1, 1);
     graph->setRowStretch(2, 1);
+}
 
+void TvPreferencesDlg::BuildButtons()
+{
     FButtonOk = new QPushButton(this);
     FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
     FButtonOk->setEnabled(false);
@@ -311,10 +333,12 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     form->setContentsMargins(8, 8, 8, 8);
     form->addWidget(FPageControl, 1);
     form->addLayout(buttons);
+}
 
-    FollowLanguage(this, [this] { Retranslate(); });
-
-    // Opening, in the dialog's order.
+// Opening, in the dialog's order.
+void TvPreferencesDlg::LoadOptions()
+{
+    TvmPreferencesDlg* vm = Getvm();
     FCanCloseQuery = false;
     FPageControl->setCurrentWidget(FTabGlucose);
     FShownUnit = TGlucoseUnitHelper::IsMmolL(vm->GlucoseUnit()) ? TGlucoseUnit::guMmolL : TGlucoseUnit::guMgdL;
@@ -336,7 +360,10 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     DateFmtUpdate();
     Validate();
     LocaleUIUpdate();
+}
 
+void TvPreferencesDlg::ConnectSignals()
+{
     connect(FComboBoxGlucoseUnit, &QComboBox::activated, this, [this] { GlucoseUnitChange(); });
     connect(FCultureBox, &QComboBox::activated, this, [this] { CultureBoxSelect(); });
     // The state, not the click: Space and a screen reader's Toggle change it without a click.
