@@ -59,6 +59,10 @@ protected:
     void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
+    QWidget* BuildHeader(QWidget* AClient);
+    QWidget* BuildNoticeBar(QWidget* AClient);
+    QWidget* BuildFooter(QWidget* AClient);
+    void ConnectViewModel();
     void Retranslate();
     void DeviceChanged();
 
