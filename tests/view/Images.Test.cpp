@@ -1,6 +1,7 @@
 // The plain icons come from the program's images: each reaches the test programs as it reaches the
 // program, at the size its window shows it at, and each language has its own flag.
 #include "support/UnitsBench.h"
+#include "view/_v.Main.Pictures.h"
 #include "view/_v.PreferencesDlg.h"
 
 #include <QComboBox>
@@ -22,7 +23,10 @@ TEST(Icons, EachComesFromTheImagesAtItsSize)
     ASSERT_EQ(cultures->count(), 6);
 
     struct TCase { QString Name; QPixmap Picture; QSize Size; };
-    std::vector<TCase> cases;
+    std::vector<TCase> cases{
+        {QStringLiteral("gear"), MainGlyph(TMainGlyph::Preferences, 32), QSize(32, 32)},
+        {QStringLiteral("clock"), MainGlyph(TMainGlyph::TimeSync, 32), QSize(32, 32)},
+    };
     for (int i = 0; i < cultures->count(); ++i) {
         const QIcon flag = cultures->itemIcon(i);
         const QList<QSize> sizes = flag.availableSizes();
