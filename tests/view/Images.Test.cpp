@@ -3,6 +3,7 @@
 #include "support/UnitsBench.h"
 #include "view/_v.Main.Pictures.h"
 #include "view/_v.PreferencesDlg.h"
+#include "view/_v.UserList.Grid.h"
 
 #include <QComboBox>
 #include <QIcon>
@@ -27,6 +28,8 @@ TEST(Icons, EachComesFromTheImagesAtItsSize)
         {QStringLiteral("gear"), MainGlyph(TMainGlyph::Preferences, 32), QSize(32, 32)},
         {QStringLiteral("clock"), MainGlyph(TMainGlyph::TimeSync, 32), QSize(32, 32)},
     };
+    for (int i = 0; i < 8; ++i)
+        cases.push_back({QStringLiteral("user list icon %1").arg(i), UserListIcon(i), QSize(24, 24)});
     for (int i = 0; i < cultures->count(); ++i) {
         const QIcon flag = cultures->itemIcon(i);
         const QList<QSize> sizes = flag.availableSizes();
