@@ -144,7 +144,15 @@ TfrBgImg::TfrBgImg(QWidget* AParent) : QWidget(AParent)
     ShowRefusal = [](QWidget* AOwner, const QString& AText) {
         QMessageBox::warning(AOwner, QStringLiteral("Veltrana DMS"), AText);
     };
+    BuildBackgroundControls();
+    BuildTextControls();
+    LayOutControls();
+    ConnectSignals();
+    Retranslate();
+}
 
+void TfrBgImg::BuildBackgroundControls()
+{
     FImgBg = new QLabel(this);
     FImgBg->setObjectName(QStringLiteral("ImgBg"));
     FImgBg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -158,7 +166,11 @@ TfrBgImg::TfrBgImg(QWidget* AParent) : QWidget(AParent)
     FRadioButtonColor->setObjectName(QStringLiteral("RadioButtonColor"));
     FRadioButtonColor->setProperty("tag", 1);
     FPanelBGColor = SwatchPanel(this, "PanelBGColor");
+}
 
+// The sentence: shown or not, its font, its alignment and its text.
+void TfrBgImg::BuildTextControls()
+{
     FCheckBoxSentenceDisplay = new QCheckBox(this);
     FCheckBoxSentenceDisplay->setObjectName(QStringLiteral("CheckBoxSentenceDisplay"));
     FComboBoxFontName = new QComboBox(this);
@@ -170,7 +182,17 @@ TfrBgImg::TfrBgImg(QWidget* AParent) : QWidget(AParent)
     FEditFontSize->setRange(2, 128);
     FEditFontSize->setFixedWidth(64);
     FPanelFontColor = SwatchPanel(this, "PanelFontColor");
+    BuildToolBar();
 
+    FEditValue = new QLineEdit(this);
+    FEditValue->setObjectName(QStringLiteral("EditValue"));
+    FButtonResetDefault = new QPushButton(this);
+    FButtonResetDefault->setObjectName(QStringLiteral("ButtonResetDefault"));
+}
+
+// Bold, italic and underline, then the two groups of alignment buttons.
+void TfrBgImg::BuildToolBar()
+{
     FToolBar = new QToolBar(this);
     FToolBar->setObjectName(QStringLiteral("ToolBar"));
     FToolBar->setIconSize(QSize(24, 24));
@@ -193,12 +215,10 @@ TfrBgImg::TfrBgImg(QWidget* AParent) : QWidget(AParent)
     FVerticalGroup->addButton(FButtonVerticalTop, static_cast<int>(TVerticalAlign::vaTop));
     FVerticalGroup->addButton(FButtonVerticalCenter, static_cast<int>(TVerticalAlign::vaCenter));
     FVerticalGroup->addButton(FButtonVerticalBottom, static_cast<int>(TVerticalAlign::vaBottom));
+}
 
-    FEditValue = new QLineEdit(this);
-    FEditValue->setObjectName(QStringLiteral("EditValue"));
-    FButtonResetDefault = new QPushButton(this);
-    FButtonResetDefault->setObjectName(QStringLiteral("ButtonResetDefault"));
-
+void TfrBgImg::LayOutControls()
+{
     auto* background = new QGridLayout;
     background->setHorizontalSpacing(12);
     background->addWidget(FRadioButtonImage, 0, 0);
@@ -230,7 +250,10 @@ TfrBgImg::TfrBgImg(QWidget* AParent) : QWidget(AParent)
     form->addWidget(FEditValue);
     form->addStretch(1);
     form->addLayout(reset);
+}
 
+void TfrBgImg::ConnectSignals()
+{
     // States, not clicks, from here on: a screen reader's Toggle changes a state without a click.
     // Filling the controls from the band (FUpdating) changes nothing in it.
     for (QRadioButton* radio : {FRadioButtonImage, FRadioButtonColor})
@@ -275,8 +298,6 @@ TfrBgImg::TfrBgImg(QWidget* AParent) : QWidget(AParent)
             FSentence->SetValue(AText);
     });
     connect(FButtonResetDefault, &QPushButton::clicked, this, [this] { ButtonResetDefaultClick(); });
-
-    Retranslate();
 }
 
 TfrBgImg::~TfrBgImg()

@@ -45,6 +45,11 @@ public:
     void Retranslate();
 
 private:
+    void BuildBackgroundControls();
+    void BuildTextControls();
+    void BuildToolBar();
+    void LayOutControls();
+    void ConnectSignals();
     void ImgBitmapAssign(const QImage& ABitmap);
     void SentenceDisplayUiUpdate();
     void RadioButtonImageClick(QRadioButton* AButton);

@@ -132,7 +132,34 @@ TvGlucoseAnalyser::TvGlucoseAnalyser(QWidget* AOwner) : Tv(AOwner, QString::from
 {
     setObjectName(QStringLiteral("vGlucoseAnalyser"));
     resize(723, 338);
+    QWidget* panel = BuildNavigatorPanel();
+    BuildGrid();
+    BuildFixedRows();
 
+    FEmptyText = new QLabel(FGrid->viewport());
+    FEmptyText->setObjectName(QStringLiteral("EmptyText"));
+    FEmptyText->setAlignment(Qt::AlignCenter);
+    FEmptyText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FGrid->viewport()->installEventFilter(this);
+
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
+    form->addWidget(panel);
+    form->addWidget(FGrid, 1);
+
+    connect(FComboBoxPeriodType, &QComboBox::currentIndexChanged, this, [this] { ComboBoxPeriodTypeChange(); });
+    connect(FModel, &QAbstractItemModel::modelReset, this, [this] { EmptyTextPlace(); });
+
+    FollowLanguage(this, [this] { Retranslate(); });
+    DataCntAssign(0, 0);
+    FLabelTotalCnt->setText(QStringLiteral("-"));
+    BindViewModel();
+}
+
+// The period chooser on the left, the counters on the right.
+QWidget* TvGlucoseAnalyser::BuildNavigatorPanel()
+{
     auto* panel = new TLinedPanel(this);
     panel->setObjectName(QStringLiteral("PanelNavigator"));
     panel->setFixedHeight(26);
@@ -165,7 +192,11 @@ TvGlucoseAnalyser::TvGlucoseAnalyser(QWidget* AOwner) : Tv(AOwner, QString::from
         bar->addWidget(w);
     FLabelTotalCnt->setContentsMargins(0, 0, 6, 0);
     FLabelAvailableCnt->setContentsMargins(0, 0, 6, 0);
+    return panel;
+}
 
+void TvGlucoseAnalyser::BuildGrid()
+{
     FCells = std::make_shared<TGridCells>(FieldNames());
     FModel = new TGridDataModel(FCells, this);
     FModel->SetDynamicStyles({
@@ -200,14 +231,17 @@ TvGlucoseAnalyser::TvGlucoseAnalyser(QWidget* AOwner) : Tv(AOwner, QString::from
     // The columns' own needs decide; the style's minimum (a CJK font's widest glyph) would not.
     FHeader->setMinimumSectionSize(20);
     FGridUtil = std::make_shared<TSimpleGridUtil>(FGrid);
+}
 
-    // The summary rows stay at the top while the weekdays scroll: a second view of the same
-    // model and selection lies over the grid's first rows.
+// The summary rows stay at the top while the weekdays scroll: a second view of the same model and
+// selection lies over the grid's first rows.
+void TvGlucoseAnalyser::BuildFixedRows()
+{
     FFixedRows = new QTableView(FGrid);
     FFixedRows->setObjectName(QStringLiteral("GridFixedRows"));
     FFixedRows->setModel(FModel);
     FFixedRows->setSelectionModel(FGrid->selectionModel());
-    FFixedRows->setItemDelegate(cells);
+    FFixedRows->setItemDelegate(FGrid->itemDelegate());
     FFixedRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FFixedRows->setSelectionBehavior(QAbstractItemView::SelectRows);
     FFixedRows->setFocusPolicy(Qt::NoFocus);
@@ -219,26 +253,10 @@ TvGlucoseAnalyser::TvGlucoseAnalyser(QWidget* AOwner) : Tv(AOwner, QString::from
     FFixedRows->setFrameShape(QFrame::NoFrame);
     connect(FHeader, &QHeaderView::sectionResized, this, [this](int c, int, int size) { FFixedRows->setColumnWidth(c, size); });
     connect(FGrid->horizontalScrollBar(), &QScrollBar::valueChanged, FFixedRows->horizontalScrollBar(), &QScrollBar::setValue);
+}
 
-    FEmptyText = new QLabel(FGrid->viewport());
-    FEmptyText->setObjectName(QStringLiteral("EmptyText"));
-    FEmptyText->setAlignment(Qt::AlignCenter);
-    FEmptyText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    FGrid->viewport()->installEventFilter(this);
-
-    auto* form = new QVBoxLayout(this);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(0);
-    form->addWidget(panel);
-    form->addWidget(FGrid, 1);
-
-    connect(FComboBoxPeriodType, &QComboBox::currentIndexChanged, this, [this] { ComboBoxPeriodTypeChange(); });
-    connect(FModel, &QAbstractItemModel::modelReset, this, [this] { EmptyTextPlace(); });
-
-    FollowLanguage(this, [this] { Retranslate(); });
-    DataCntAssign(0, 0);
-    FLabelTotalCnt->setText(QStringLiteral("-"));
-
+void TvGlucoseAnalyser::BindViewModel()
+{
     using TvmA = TvmGlucoseAnalyser;
     Bind(Getter<TvmA>(&TvmA::OnValueAssigned), Setter<TvmA>(&TvmA::SetOnValueAssigned), std::function<void()>([this] {
              DataCntAssign(Getvm()->LogAnalysis().TotalCnt(), Getvm()->CSCnt());

@@ -33,6 +33,10 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+    QWidget* BuildNavigatorPanel();
+    void BuildGrid();
+    void BuildFixedRows();
+    void BindViewModel();
     void Retranslate();
     void ComboBoxPeriodTypeChange();
     void ShowPeriodType();

@@ -127,7 +127,27 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
+    BuildNavigatorBar();
+    BuildChart();
 
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
+    form->addWidget(FPanelNavigator);
+    form->addWidget(FPanelDataNotAssigned);
+    form->addWidget(FChart, 1);
+    form->addStretch(0);
+
+    ConnectSignals();
+    FollowLanguage(this, [this] { Retranslate(); });
+    GlucosePreferenceAssign();
+    TargetGlucoseDrawToChart();
+    BindViewModel();
+}
+
+// The date navigator, the period, the target range and the tool buttons in one bar.
+void TvGlucoseChart::BuildNavigatorBar()
+{
     FPanelNavigator = new QWidget(this);
     FPanelNavigator->setObjectName(QStringLiteral("PanelNavigator"));
     FPanelNavigator->setFixedHeight(23);
@@ -144,7 +164,21 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     FLabelPeriod = new TElidedLabel(FPanelNavigator);
     FLabelPeriod->setObjectName(QStringLiteral("LabelPeriod"));
     FLabelPeriod->setEnabled(false);
+    BuildTargetPanel();
+    QWidget* toolBar = BuildToolBar();
 
+    auto* bar = new QHBoxLayout(FPanelNavigator);
+    bar->setContentsMargins(0, 0, 2, 0);
+    bar->setSpacing(4);
+    bar->addWidget(FNavigatorHost);
+    bar->addWidget(FLabelPeriod, 1);
+    bar->addWidget(FPanelTargetGlucose);
+    bar->addWidget(toolBar);
+}
+
+// The target range and its unit; a click on either opens the targets.
+void TvGlucoseChart::BuildTargetPanel()
+{
     const auto openTargets = [this] { Getvm()->OpenTargetGlucoseDlg(); };
     FPanelTargetGlucose = new TClickPanel(FPanelNavigator, openTargets);
     FPanelTargetGlucose->setObjectName(QStringLiteral("PanelTargetGlucose"));
@@ -160,7 +194,10 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     target->setSpacing(4);
     target->addWidget(FLabelTargetGlucose);
     target->addWidget(FLabelGlucoseUnit);
+}
 
+QWidget* TvGlucoseChart::BuildToolBar()
+{
     auto* toolBar = new QWidget(FPanelNavigator);
     toolBar->setObjectName(QStringLiteral("ToolBar"));
     auto* separator = new QFrame(toolBar);
@@ -174,15 +211,12 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     tools->addWidget(separator);
     tools->addWidget(FButtonXAxisAutoRange);
     tools->addWidget(FButtonTabView);
+    return toolBar;
+}
 
-    auto* bar = new QHBoxLayout(FPanelNavigator);
-    bar->setContentsMargins(0, 0, 2, 0);
-    bar->setSpacing(4);
-    bar->addWidget(FNavigatorHost);
-    bar->addWidget(FLabelPeriod, 1);
-    bar->addWidget(FPanelTargetGlucose);
-    bar->addWidget(toolBar);
-
+// The notice of readings no one owns yet above the chart, and the chart with its callout.
+void TvGlucoseChart::BuildChart()
+{
     FPanelDataNotAssigned = new QLabel(this);
     FPanelDataNotAssigned->setObjectName(QStringLiteral("PanelDataNotAssigned"));
     FPanelDataNotAssigned->setAlignment(Qt::AlignCenter);
@@ -193,15 +227,10 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     FCallout = new TGlucoseChartCallout;
     FChart->chart()->scene()->addItem(FCallout);
     FCallout->hide();
+}
 
-    auto* form = new QVBoxLayout(this);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(0);
-    form->addWidget(FPanelNavigator);
-    form->addWidget(FPanelDataNotAssigned);
-    form->addWidget(FChart, 1);
-    form->addStretch(0);
-
+void TvGlucoseChart::ConnectSignals()
+{
     connect(FChart, &TGlucoseChartPlot::MouseMoved, this, [this](const QPoint& p) { ChartMouseMove(p.x(), p.y()); });
     connect(FChart, &TGlucoseChartPlot::Clicked, this, [this] { ChartClick(); });
     connect(FChart, &TGlucoseChartPlot::Resized, this, [this] { CalloutPlace(); });
@@ -214,11 +243,10 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     connect(FButtonTabView, &QToolButton::toggled, this, [this](bool down) {
         Getvm()->SetChartLayout(down ? TChartLayout::clTab : TChartLayout::clSingle);
     });
+}
 
-    FollowLanguage(this, [this] { Retranslate(); });
-    GlucosePreferenceAssign();
-    TargetGlucoseDrawToChart();
-
+void TvGlucoseChart::BindViewModel()
+{
     using TvmC = TvmGlucoseChart;
     Bind(Getter<TvmC>(&TvmC::OnPageChanged), Setter<TvmC>(&TvmC::SetOnPageChanged), std::function<void()>([this] { PageAssign(); }));
     Bind(Getter<TvmC>(&TvmC::OnValueAssigned), Setter<TvmC>(&TvmC::SetOnValueAssigned), std::function<void()>([this] {

@@ -39,6 +39,12 @@ public:
     void SetCallout(int AIndex);
 
 private:
+    void BuildNavigatorBar();
+    void BuildTargetPanel();
+    QWidget* BuildToolBar();
+    void BuildChart();
+    void ConnectSignals();
+    void BindViewModel();
     void Retranslate();
     void GlucosePreferenceAssign();
     void TargetGlucoseDrawToChart();

@@ -142,8 +142,30 @@ TvGlucoseExportDlg::TvGlucoseExportDlg(QWidget* AOwner) : Tv(AOwner, QString::fr
 {
     setObjectName(QStringLiteral("vGlucoseExportDlg"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    TvmGlucoseExportDlg* vm = Getvm();
+    BuildOutputFileGroup();
+    BuildDataSelectionGroup();
+    BuildOutputFmtGroup();
+    BuildButtons();
 
+    FButtonSaveToFile->setChecked(true);
+    FButtonSendToEmail->setEnabled(Getvm()->OutlookExists());
+
+    FollowLanguage(this, [this] { Retranslate(); });
+
+    // The count lets the dialog breathe on a long list, now and then rather than every reading.
+    Bind(&TvmGlucoseExportDlg::OnCustomCnt, &TvmGlucoseExportDlg::SetOnCustomCnt,
+         std::function<void(bool, int)>([](bool, int APos) {
+             if ((APos & 0x3FF) == 0)
+                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+         }));
+
+    LoadOptions();
+    ConnectSignals();
+    Validate();
+}
+
+void TvGlucoseExportDlg::BuildOutputFileGroup()
+{
     FGroupBoxOutputFile = Group(this, "GroupBoxOutputFile");
     FButtonSaveToFile = Radio(FGroupBoxOutputFile, "ButtonSaveToFile", 0);
     FEditOutput = new QLineEdit(FGroupBoxOutputFile);
@@ -162,7 +184,10 @@ TvGlucoseExportDlg::TvGlucoseExportDlg(QWidget* AOwner) : Tv(AOwner, QString::fr
     indent->addLayout(fileRow, 1);
     outputFile->addLayout(indent);
     outputFile->addWidget(FButtonSendToEmail);
+}
 
+void TvGlucoseExportDlg::BuildDataSelectionGroup()
+{
     FGroupBoxDataSelection = Group(this, "GroupBoxDataSelection");
     FButtonGraph = Radio(FGroupBoxDataSelection, "ButtonGraph", 0);
     FButtonComplete = Radio(FGroupBoxDataSelection, "ButtonComplete", 1);
@@ -182,7 +207,10 @@ TvGlucoseExportDlg::TvGlucoseExportDlg(QWidget* AOwner) : Tv(AOwner, QString::fr
     selection->addWidget(FButtonComplete);
     selection->addWidget(FButtonCustom);
     selection->addLayout(pickers);
+}
 
+void TvGlucoseExportDlg::BuildOutputFmtGroup()
+{
     FGroupBoxOutputFmt = Group(this, "GroupBoxOutputFmt");
     FButtonExcel = Radio(FGroupBoxOutputFmt, "ButtonExcel", 0);
     FButtonCsv = Radio(FGroupBoxOutputFmt, "ButtonCsv", 1);
@@ -193,7 +221,11 @@ TvGlucoseExportDlg::TvGlucoseExportDlg(QWidget* AOwner) : Tv(AOwner, QString::fr
     formats->addSpacing(24);
     formats->addWidget(FButtonCsv);
     formats->addStretch(1);
+}
 
+// OK and Cancel, and the form's column of groups above them.
+void TvGlucoseExportDlg::BuildButtons()
+{
     FButtonOk = new QPushButton(this);
     FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
     FButtonOk->setEnabled(false);
@@ -212,19 +244,12 @@ TvGlucoseExportDlg::TvGlucoseExportDlg(QWidget* AOwner) : Tv(AOwner, QString::fr
     form->addWidget(FGroupBoxOutputFmt);
     form->addStretch(1);
     form->addLayout(buttons);
+}
 
-    FButtonSaveToFile->setChecked(true);
-    FButtonSendToEmail->setEnabled(vm->OutlookExists());
-
-    FollowLanguage(this, [this] { Retranslate(); });
-
-    // The count lets the dialog breathe on a long list, now and then rather than every reading.
-    Bind(&TvmGlucoseExportDlg::OnCustomCnt, &TvmGlucoseExportDlg::SetOnCustomCnt,
-         std::function<void(bool, int)>([](bool, int APos) {
-             if ((APos & 0x3FF) == 0)
-                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-         }));
-
+// The stored choices and the readings' dates, without the changes they would cause.
+void TvGlucoseExportDlg::LoadOptions()
+{
+    TvmGlucoseExportDlg* vm = Getvm();
     FUpdating = true;
     const QString display = QtDateFormat(vm->DateFmt());
     const TPeriod complete = vm->CompletePeriod();
@@ -247,7 +272,10 @@ TvGlucoseExportDlg::TvGlucoseExportDlg(QWidget* AOwner) : Tv(AOwner, QString::fr
     FProposed = vm->ExportFileName();
     FEditOutput->setText(FProposed);
     FUpdating = false;
+}
 
+void TvGlucoseExportDlg::ConnectSignals()
+{
     for (QRadioButton* b : {FButtonGraph, FButtonComplete, FButtonCustom})
         OnChecked(b, this, [this] { Validate(); });
     OnChecked(FButtonExcel, this, [this] { FormatClick(FButtonExcel); });
@@ -261,8 +289,6 @@ TvGlucoseExportDlg::TvGlucoseExportDlg(QWidget* AOwner) : Tv(AOwner, QString::fr
     connect(FButtonOutput, &QPushButton::clicked, this, [this] { OutputClick(); });
     connect(FButtonOk, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(FButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-
-    Validate();
 }
 
 void TvGlucoseExportDlg::Retranslate()

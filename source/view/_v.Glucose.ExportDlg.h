@@ -31,6 +31,12 @@ public:
     static std::function<QString(QWidget*, const QString& AFolder, const QString& AName, int AFilterIndex)> ChooseFile;
 
 private:
+    void BuildOutputFileGroup();
+    void BuildDataSelectionGroup();
+    void BuildOutputFmtGroup();
+    void BuildButtons();
+    void LoadOptions();
+    void ConnectSignals();
     void Retranslate();
     void Validate();
     void UpdateCaptions();

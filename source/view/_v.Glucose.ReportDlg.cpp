@@ -72,6 +72,12 @@ protected:
     }
 };
 
+// The members hold the click labels as the QLabel they are shown as.
+void OnClick(QLabel* ALabel, std::function<void()> AClick)
+{
+    static_cast<TClickLabel*>(ALabel)->OnClick = std::move(AClick);
+}
+
 QLabel* Heading(QWidget* AParent, const char* AName)
 {
     auto* label = new QLabel(AParent);
@@ -177,6 +183,23 @@ TvGlucosePrintDlg::~TvGlucosePrintDlg() { FPrinterItems.clear(); }
 
 void TvGlucosePrintDlg::BuildLayout()
 {
+    QFrame* panel = BuildLeftPanel();
+    FPreview = new TReportPreview(this);
+    auto* form = new QHBoxLayout(this);
+    form->setContentsMargins(0, 0, 10, 10);
+    form->setSpacing(10);
+    form->addWidget(panel);
+    auto* previewBox = new QVBoxLayout;
+    previewBox->setContentsMargins(0, 10, 0, 0);
+    previewBox->addWidget(FPreview);
+    form->addLayout(previewBox, 1);
+    BuildMenus();
+    ConnectSignals();
+}
+
+// The white column of controls on the left, with Close at its foot.
+QFrame* TvGlucosePrintDlg::BuildLeftPanel()
+{
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("PanelLeft"));
     panel->setFixedWidth(273);
@@ -194,25 +217,46 @@ void TvGlucosePrintDlg::BuildLayout()
     auto* controls = new QVBoxLayout(content);
     controls->setContentsMargins(14, 12, 14, 12);
     controls->setSpacing(8);
+    BuildPrintControls(content);
+    BuildExportControls(content);
+    BuildPreviewControls(content);
+    LayOutControls(controls);
 
-    FLabelReport = Heading(content, "LabelReport");
-    FButtonPrint = new QPushButton(content);
+    FButton1 = new QPushButton(panel);
+    FButton1->setObjectName(QStringLiteral("Button1"));
+    auto* side = new QVBoxLayout(panel);
+    side->setContentsMargins(0, 0, 0, 12);
+    side->addWidget(scroll, 1);
+    auto* close = new QHBoxLayout;
+    close->setContentsMargins(14, 0, 14, 0);
+    close->addWidget(FButton1);
+    side->addLayout(close);
+    return panel;
+}
+
+void TvGlucosePrintDlg::BuildPrintControls(QWidget* AContent)
+{
+    FLabelReport = Heading(AContent, "LabelReport");
+    FButtonPrint = new QPushButton(AContent);
     FButtonPrint->setObjectName(QStringLiteral("ButtonPrint"));
-    FButtonPrintPopup = PopupButton(content, "ButtonPrintPopup");
-    FLabel3 = new QLabel(content);
+    FButtonPrintPopup = PopupButton(AContent, "ButtonPrintPopup");
+    FLabel3 = new QLabel(AContent);
     FLabel3->setObjectName(QStringLiteral("Label3"));
-    FEditCopy = new QSpinBox(content);
+    FEditCopy = new QSpinBox(AContent);
     FEditCopy->setObjectName(QStringLiteral("EditCopy"));
     // 0 can be typed and prints one copy, as it always has.
     FEditCopy->setRange(0, 99);
     FEditCopy->setValue(1);
-    auto* printerProperties = new TClickLabel(content, "LabelPrinterProperties", true);
-    FLabelPrinterProperties = printerProperties;
-    FButtonExport = new QPushButton(content);
-    FButtonExport->setObjectName(QStringLiteral("ButtonExport"));
-    FButtonExportPopup = PopupButton(content, "ButtonExportPopup");
+    FLabelPrinterProperties = new TClickLabel(AContent, "LabelPrinterProperties", true);
+}
 
-    FPanelExportJPEG = new QFrame(content);
+void TvGlucosePrintDlg::BuildExportControls(QWidget* AContent)
+{
+    FButtonExport = new QPushButton(AContent);
+    FButtonExport->setObjectName(QStringLiteral("ButtonExport"));
+    FButtonExportPopup = PopupButton(AContent, "ButtonExportPopup");
+
+    FPanelExportJPEG = new QFrame(AContent);
     FPanelExportJPEG->setObjectName(QStringLiteral("PanelExportJPEG"));
     FLabelQuality = new QLabel(FPanelExportJPEG);
     FLabelQuality->setObjectName(QStringLiteral("LabelQuality"));
@@ -230,43 +274,45 @@ void TvGlucosePrintDlg::BuildLayout()
     jpeg->addWidget(FTrackBarJpegQuality, 1);
     jpeg->addWidget(FLabelJpegQuality);
 
-    FPanelExportPDF = new QFrame(content);
+    FPanelExportPDF = new QFrame(AContent);
     FPanelExportPDF->setObjectName(QStringLiteral("PanelExportPDF"));
     FCheckBoxPDFEmbeddeFont = new QCheckBox(FPanelExportPDF);
     FCheckBoxPDFEmbeddeFont->setObjectName(QStringLiteral("CheckBoxPDFEmbeddeFont"));
-    auto* embedded = new TClickLabel(FPanelExportPDF, "LabelPDFEmbeddedFont", false);
-    FLabelPDFEmbeddedFont = embedded;
+    FLabelPDFEmbeddedFont = new TClickLabel(FPanelExportPDF, "LabelPDFEmbeddedFont", false);
     auto* pdf = new QHBoxLayout(FPanelExportPDF);
     pdf->setContentsMargins(0, 0, 0, 0);
     pdf->addWidget(FCheckBoxPDFEmbeddeFont);
     pdf->addWidget(FLabelPDFEmbeddedFont, 1);
+}
 
-    FLabelReportSetting = Heading(content, "LabelReportSetting");
-    FButton2 = new QPushButton(content);
+void TvGlucosePrintDlg::BuildPreviewControls(QWidget* AContent)
+{
+    FLabelReportSetting = Heading(AContent, "LabelReportSetting");
+    FButton2 = new QPushButton(AContent);
     FButton2->setObjectName(QStringLiteral("Button2"));
-    auto* headFoot = new TClickLabel(content, "LabelHeadFootSetting", true);
-    FLabelHeadFootSetting = headFoot;
-    FLabelPrevieSetting = Heading(content, "LabelPrevieSetting");
-    FRadioButtonTrackBar = new QRadioButton(content);
+    FLabelHeadFootSetting = new TClickLabel(AContent, "LabelHeadFootSetting", true);
+    FLabelPrevieSetting = Heading(AContent, "LabelPrevieSetting");
+    FRadioButtonTrackBar = new QRadioButton(AContent);
     FRadioButtonTrackBar->setObjectName(QStringLiteral("RadioButtonTrackBar"));
-    FTrackBar = new QSlider(Qt::Horizontal, content);
+    FTrackBar = new QSlider(Qt::Horizontal, AContent);
     FTrackBar->setObjectName(QStringLiteral("TrackBar"));
     FTrackBar->setRange(0, 8);
     FTrackBar->setPageStep(1);
     FTrackBar->setTickPosition(QSlider::TicksBelow);
-    FLabelPageZoom = new QLabel(content);
+    FLabelPageZoom = new QLabel(AContent);
     FLabelPageZoom->setObjectName(QStringLiteral("LabelPageZoom"));
     FLabelPageZoom->setMinimumWidth(48);
-    FRadioButtonPageWidth = new QRadioButton(content);
+    FRadioButtonPageWidth = new QRadioButton(AContent);
     FRadioButtonPageWidth->setObjectName(QStringLiteral("RadioButtonPageWidth"));
     FRadioButtonPageWidth->setChecked(true);
-    auto* pageWidth = new TClickLabel(content, "LabelPageWidth", false);
-    FLabelPageWidth = pageWidth;
-    FRadioButtonWholePage = new QRadioButton(content);
+    FLabelPageWidth = new TClickLabel(AContent, "LabelPageWidth", false);
+    FRadioButtonWholePage = new QRadioButton(AContent);
     FRadioButtonWholePage->setObjectName(QStringLiteral("RadioButtonWholePage"));
-    auto* wholePage = new TClickLabel(content, "LabelWholePage", false);
-    FLabelWholePage = wholePage;
+    FLabelWholePage = new TClickLabel(AContent, "LabelWholePage", false);
+}
 
+void TvGlucosePrintDlg::LayOutControls(QVBoxLayout* AControls)
+{
     const auto row = [](std::initializer_list<QWidget*> AWidgets, int AStretchAt = -1) {
         auto* layout = new QHBoxLayout;
         layout->setSpacing(4);
@@ -275,48 +321,31 @@ void TvGlucosePrintDlg::BuildLayout()
             layout->addWidget(w, i++ == AStretchAt ? 1 : 0);
         return layout;
     };
-    controls->addWidget(FLabelReport);
-    controls->addLayout(row({FButtonPrint, FButtonPrintPopup}, 0));
+    AControls->addWidget(FLabelReport);
+    AControls->addLayout(row({FButtonPrint, FButtonPrintPopup}, 0));
     auto* copies = row({FLabel3, FEditCopy});
     copies->addStretch(1);
-    controls->addLayout(copies);
-    controls->addWidget(FLabelPrinterProperties);
-    controls->addSpacing(6);
-    controls->addLayout(row({FButtonExport, FButtonExportPopup}, 0));
-    controls->addSpacing(-4);
-    controls->addWidget(FPanelExportJPEG);
-    controls->addWidget(FPanelExportPDF);
-    controls->addSpacing(10);
-    controls->addWidget(FLabelReportSetting);
-    controls->addWidget(FButton2);
-    controls->addWidget(FLabelHeadFootSetting);
-    controls->addSpacing(10);
-    controls->addWidget(FLabelPrevieSetting);
-    controls->addLayout(row({FRadioButtonTrackBar, FTrackBar, FLabelPageZoom}, 1));
-    controls->addLayout(row({FRadioButtonPageWidth, FLabelPageWidth}, 1));
-    controls->addLayout(row({FRadioButtonWholePage, FLabelWholePage}, 1));
-    controls->addStretch(1);
+    AControls->addLayout(copies);
+    AControls->addWidget(FLabelPrinterProperties);
+    AControls->addSpacing(6);
+    AControls->addLayout(row({FButtonExport, FButtonExportPopup}, 0));
+    AControls->addSpacing(-4);
+    AControls->addWidget(FPanelExportJPEG);
+    AControls->addWidget(FPanelExportPDF);
+    AControls->addSpacing(10);
+    AControls->addWidget(FLabelReportSetting);
+    AControls->addWidget(FButton2);
+    AControls->addWidget(FLabelHeadFootSetting);
+    AControls->addSpacing(10);
+    AControls->addWidget(FLabelPrevieSetting);
+    AControls->addLayout(row({FRadioButtonTrackBar, FTrackBar, FLabelPageZoom}, 1));
+    AControls->addLayout(row({FRadioButtonPageWidth, FLabelPageWidth}, 1));
+    AControls->addLayout(row({FRadioButtonWholePage, FLabelWholePage}, 1));
+    AControls->addStretch(1);
+}
 
-    FButton1 = new QPushButton(panel);
-    FButton1->setObjectName(QStringLiteral("Button1"));
-    auto* side = new QVBoxLayout(panel);
-    side->setContentsMargins(0, 0, 0, 12);
-    side->addWidget(scroll, 1);
-    auto* close = new QHBoxLayout;
-    close->setContentsMargins(14, 0, 14, 0);
-    close->addWidget(FButton1);
-    side->addLayout(close);
-
-    FPreview = new TReportPreview(this);
-    auto* form = new QHBoxLayout(this);
-    form->setContentsMargins(0, 0, 10, 10);
-    form->setSpacing(10);
-    form->addWidget(panel);
-    auto* previewBox = new QVBoxLayout;
-    previewBox->setContentsMargins(0, 10, 0, 0);
-    previewBox->addWidget(FPreview);
-    form->addLayout(previewBox, 1);
-
+void TvGlucosePrintDlg::BuildMenus()
+{
     FPopupMenuPrinter = new QMenu(this);
     FPopupMenuPrinter->setObjectName(QStringLiteral("PopupMenuPrinter"));
     FPopupMenuExportKind = new QMenu(this);
@@ -334,23 +363,26 @@ void TvGlucosePrintDlg::BuildLayout()
     FPopupMenuExportKind->addSeparator();
     FMenuItemSendToEmailPDF = kindItem("MenuItemSendToEmailPDF", 2);
     FMenuItemSendToEmailJPG = kindItem("MenuItemSendToEmailJPG", 3);
+}
 
+void TvGlucosePrintDlg::ConnectSignals()
+{
     connect(FButtonPrint, &QPushButton::clicked, this, Guarded([this] { ButtonPrintClick(); }));
     connect(FButtonPrintPopup, &QToolButton::clicked, this, Guarded([this] { PopupMenuOpen(FButtonPrint, FPopupMenuPrinter); }));
     connect(FButtonExport, &QPushButton::clicked, this, Guarded([this] { ButtonExportClick(); }));
     connect(FButtonExportPopup, &QToolButton::clicked, this, Guarded([this] { PopupMenuOpen(FButtonExport, FPopupMenuExportKind); }));
-    printerProperties->OnClick = Guarded([this] { LabelPrinterPropertiesClick(); });
+    OnClick(FLabelPrinterProperties, Guarded([this] { LabelPrinterPropertiesClick(); }));
     connect(FTrackBarJpegQuality, &QSlider::valueChanged, this, Guarded([this] {
         FLabelJpegQuality->setText(Format(QStringLiteral("%d"), {FTrackBarJpegQuality->value()}));
         Getvm()->SetExportJpegQuality(FTrackBarJpegQuality->value());
     }));
     connect(FCheckBoxPDFEmbeddeFont, &QCheckBox::clicked, this, Guarded([this] { Getvm()->SetPDFEmbeddedFont(FCheckBoxPDFEmbeddeFont->isChecked()); }));
-    embedded->OnClick = Guarded([this] {
+    OnClick(FLabelPDFEmbeddedFont, Guarded([this] {
         FCheckBoxPDFEmbeddeFont->setChecked(!FCheckBoxPDFEmbeddeFont->isChecked());
         Getvm()->SetPDFEmbeddedFont(FCheckBoxPDFEmbeddeFont->isChecked());
-    });
+    }));
     connect(FButton2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
-    headFoot->OnClick = Guarded([this] { LabelHeadFootSettingClick(); });
+    OnClick(FLabelHeadFootSetting, Guarded([this] { LabelHeadFootSettingClick(); }));
     connect(FTrackBar, &QSlider::valueChanged, this, Guarded([this] { TrackBarChange(); }));
     OnChecked(FRadioButtonTrackBar, this, Guarded([this] { TrackBarChange(); }));
     const auto pageWidthClick = Guarded([this] {
@@ -359,14 +391,14 @@ void TvGlucosePrintDlg::BuildLayout()
         ZoomLabelUpdate();
     });
     OnChecked(FRadioButtonPageWidth, this, pageWidthClick);
-    pageWidth->OnClick = pageWidthClick;
+    OnClick(FLabelPageWidth, pageWidthClick);
     const auto wholePageClick = Guarded([this] {
         RadioCheck(FRadioButtonWholePage);
         FPreview->SetZoomMode(TReportZoomMode::WholePage);
         ZoomLabelUpdate();
     });
     OnChecked(FRadioButtonWholePage, this, wholePageClick);
-    wholePage->OnClick = wholePageClick;
+    OnClick(FLabelWholePage, wholePageClick);
     connect(FButton1, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 

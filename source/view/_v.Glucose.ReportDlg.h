@@ -20,6 +20,7 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QToolButton;
+class QVBoxLayout;
 class TReportPreview;
 class IReportPrinters;
 class TvmGlucoseReportDlg;
@@ -70,6 +71,13 @@ protected:
 private:
     void Retranslate();
     void BuildLayout();
+    QFrame* BuildLeftPanel();
+    void BuildPrintControls(QWidget* AContent);
+    void BuildExportControls(QWidget* AContent);
+    void BuildPreviewControls(QWidget* AContent);
+    void LayOutControls(QVBoxLayout* AControls);
+    void BuildMenus();
+    void ConnectSignals();
     void MakePrinterItems();
     void PopupMenuSettingsAssign(QMenu* AMenu, int ACheckedIdx, QPushButton* AButtonForDisplay);
     void ExportCtrlUpdate();

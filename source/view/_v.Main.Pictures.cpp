@@ -4,7 +4,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QtMath>
 
 namespace {
 
@@ -19,39 +18,14 @@ QPixmap Canvas(int w, int h)
     return picture;
 }
 
-void Gear(QPainter& p, double s)
+// A picture from the program's images at the size asked for; they are made at the size the main
+// window shows them at.
+QPixmap Image(const QString& AName, int ASize)
 {
-    const QPointF c(s / 2, s / 2);
-    QPainterPath teeth;
-    const int n = 8;
-    for (int i = 0; i < n * 2; ++i) {
-        const double r = (i % 2 ? 0.36 : 0.46) * s;
-        for (int k = 0; k < 2; ++k) {
-            const double a = (i + k) * M_PI / n - M_PI / (2 * n);
-            const QPointF pt(c.x() + r * qCos(a), c.y() + r * qSin(a));
-            if (i == 0 && k == 0)
-                teeth.moveTo(pt);
-            else
-                teeth.lineTo(pt);
-        }
-    }
-    teeth.closeSubpath();
-    QPainterPath hole;
-    hole.addEllipse(c, 0.15 * s, 0.15 * s);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kGrey);
-    p.drawPath(teeth.subtracted(hole));
-}
-
-void Clock(QPainter& p, double s)
-{
-    const QPointF c(s / 2, s / 2);
-    p.setPen(QPen(kBlue, s / 12));
-    p.setBrush(Qt::white);
-    p.drawEllipse(c, 0.4 * s, 0.4 * s);
-    p.setPen(QPen(kGrey, s / 14, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(c, QPointF(c.x(), c.y() - 0.27 * s));
-    p.drawLine(c, QPointF(c.x() + 0.2 * s, c.y() + 0.08 * s));
+    const QPixmap picture(QStringLiteral(":/images/") + AName);
+    return picture.size() == QSize(ASize, ASize)
+        ? picture
+        : picture.scaled(ASize, ASize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
@@ -93,14 +67,17 @@ QPixmap ProductLogo()
 
 QPixmap MainGlyph(TMainGlyph AGlyph, int ASize)
 {
+    if (AGlyph == TMainGlyph::Preferences)
+        return Image(QStringLiteral("Gear.png"), ASize);
+    if (AGlyph == TMainGlyph::TimeSync)
+        return Image(QStringLiteral("Clock.png"), ASize);
     QPixmap picture = Canvas(ASize, ASize);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = ASize;
     switch (AGlyph) {
-    case TMainGlyph::Preferences:
-        Gear(p, s);
-        break;
+    case TMainGlyph::Preferences:   // from the images, above
+    case TMainGlyph::TimeSync: break;
     case TMainGlyph::About: {
         p.setPen(Qt::NoPen);
         p.setBrush(kBlue);
@@ -119,9 +96,6 @@ QPixmap MainGlyph(TMainGlyph AGlyph, int ASize)
         p.drawPolygon(QPolygonF({QPointF(0.62 * s, 0.1 * s), QPointF(0.9 * s, 0.3 * s), QPointF(0.6 * s, 0.42 * s)}));
         break;
     }
-    case TMainGlyph::TimeSync:
-        Clock(p, s);
-        break;
     case TMainGlyph::Homepage: {
         p.setPen(Qt::NoPen);
         p.setBrush(kGrey);

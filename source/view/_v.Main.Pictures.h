@@ -1,6 +1,6 @@
 #pragma once
-// The pictures of the main window and the About box, drawn in code: the product logo and the
-// button glyphs.
+// The pictures of the main window and the About box: the product logo and the button glyphs,
+// drawn in code but for the gear and the clock, which are among the program's images.
 #include <QPixmap>
 
 // The product logo, 258 x 40.

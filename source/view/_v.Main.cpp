@@ -107,9 +107,31 @@ TvMain::TvMain(QWidget* parent) : Tv(parent, QString::fromLatin1(staticMetaObjec
     auto* form = new QVBoxLayout(client);
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(0);
+    form->addWidget(BuildHeader(client));
 
-    // Header: logo on the left, the buttons on the right.
-    FPanelPelko = Panel(client, "PanelPelko", kPanelColor, 60);
+    // The docked page.
+    FPanelClient = new QWidget(client);
+    FPanelClient->setObjectName(QStringLiteral("PanelClient"));
+    form->addWidget(FPanelClient, 1);
+
+    form->addWidget(BuildNoticeBar(client));
+    form->addWidget(BuildFooter(client));
+
+    resize(1106, 684);
+    // Narrowed first, then centred: centred at the designed width, it would start off the screen.
+    FitToScreen();
+    if (!vMain)
+        vMain = this;
+
+    FollowLanguage(this, [this] { Retranslate(); });
+    if (ViewModelExists())
+        ConnectViewModel();
+}
+
+// Logo on the left, the buttons on the right.
+QWidget* TvMain::BuildHeader(QWidget* AClient)
+{
+    FPanelPelko = Panel(AClient, "PanelPelko", kPanelColor, 60);
     auto* logo = new QLabel(FPanelPelko);
     logo->setObjectName(QStringLiteral("ImageLogo"));
     logo->setPixmap(ProductLogo());
@@ -134,15 +156,13 @@ TvMain::TvMain(QWidget* parent) : Tv(parent, QString::fromLatin1(staticMetaObjec
     headerRow->addWidget(FButtonAbout);
     header->addLayout(headerRow, 1);
     header->addWidget(Shape(FPanelPelko, "Shape2"));
-    form->addWidget(FPanelPelko);
+    return FPanelPelko;
+}
 
-    // The docked page.
-    FPanelClient = new QWidget(client);
-    FPanelClient->setObjectName(QStringLiteral("PanelClient"));
-    form->addWidget(FPanelClient, 1);
-
-    // The cable notice bar.
-    FPanelCP210x = Panel(client, "PanelCP210x", kNoticeColor, 37);
+// The cable notice bar.
+QWidget* TvMain::BuildNoticeBar(QWidget* AClient)
+{
+    FPanelCP210x = Panel(AClient, "PanelCP210x", kNoticeColor, 37);
     auto* bar = new QVBoxLayout(FPanelCP210x);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(0);
@@ -173,10 +193,13 @@ TvMain::TvMain(QWidget* parent) : Tv(parent, QString::fromLatin1(staticMetaObjec
     barRow->addWidget(FPanelCP210xNoti, 1);
     bar->addLayout(barRow, 1);
     FPanelCP210x->hide();
-    form->addWidget(FPanelCP210x);
+    return FPanelCP210x;
+}
 
-    // Footer: the maker's name on the left, its home page and video channel on the right.
-    FPanel1 = Panel(client, "Panel1", kPanelColor, 43);
+// The maker's name on the left, its home page and video channel on the right.
+QWidget* TvMain::BuildFooter(QWidget* AClient)
+{
+    FPanel1 = Panel(AClient, "Panel1", kPanelColor, 43);
     auto* footer = new QVBoxLayout(FPanel1);
     footer->setContentsMargins(1, 0, 0, 0);
     footer->setSpacing(0);
@@ -190,7 +213,8 @@ TvMain::TvMain(QWidget* parent) : Tv(parent, QString::fromLatin1(staticMetaObjec
     company.setBold(true);
     company.setPixelSize(17);
     FLabel1->setFont(company);
-    FLabel1->setPalette(black);
+    // Black as the notice's text.
+    FLabel1->setPalette(FPanelCP210xNoti->palette());
     FLabel1->setContentsMargins(5, 0, 0, 0);
     footerRow->addWidget(FLabel1, 0, Qt::AlignVCenter);
     footerRow->addStretch(1);
@@ -207,19 +231,12 @@ TvMain::TvMain(QWidget* parent) : Tv(parent, QString::fromLatin1(staticMetaObjec
     footerRow->addWidget(FButtonKVBHome);
     footerRow->addWidget(FButtonKVBYoutube);
     footer->addLayout(footerRow, 1);
-    form->addWidget(FPanel1);
+    return FPanel1;
+}
 
-    resize(1106, 684);
-    // Narrowed first, then centred: centred at the designed width, it would start off the screen.
-    FitToScreen();
-    if (!vMain)
-        vMain = this;
-
-    FollowLanguage(this, [this] { Retranslate(); });
-    if (!ViewModelExists())
-        return;
-
-    // FormCreate: the view model's callbacks.
+// FormCreate: the view model's callbacks.
+void TvMain::ConnectViewModel()
+{
     connect(FButtonSetting, &QToolButton::clicked, this, [this] { Getvm()->OpenPreferencesDlg(); });
     connect(FButtonAbout, &QToolButton::clicked, this, [this] { Getvm()->OpenAboutDlg(); });
     connect(FButtonKVBHome, &QToolButton::clicked, this, [this] { Getvm()->OpenKVBHomepage(); });

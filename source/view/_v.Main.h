@@ -61,6 +61,10 @@ protected:
     bool event(QEvent* AEvent) override;
 
 private:
+    QWidget* BuildHeader(QWidget* AClient);
+    QWidget* BuildNoticeBar(QWidget* AClient);
+    QWidget* BuildFooter(QWidget* AClient);
+    void ConnectViewModel();
     void Retranslate();
     void DeviceChanged();
 

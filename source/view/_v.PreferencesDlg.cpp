@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,54 +30,11 @@ namespace {
 
 const char* const kDateFormats[] = {"yyyy/mm/dd", "mm/dd/yyyy", "dd/mm/yyyy"};
 
+// A language's flag from the program's images; the English one for a language without its own.
 QPixmap FlagPicture(int ALCID)
 {
-    QPixmap flag(24, 16);
-    flag.fill(Qt::white);
-    QPainter p(&flag);
-    p.setRenderHint(QPainter::Antialiasing);
-    switch (ALCID) {
-    case 1042:   // white field, red over blue disc
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xCD, 0x2E, 0x3A));
-        p.drawPie(QRectF(7, 3, 10, 10), 0, 180 * 16);
-        p.setBrush(QColor(0x00, 0x47, 0xA0));
-        p.drawPie(QRectF(7, 3, 10, 10), 180 * 16, 180 * 16);
-        p.setPen(QPen(Qt::black, 1));
-        for (int i = 0; i < 3; ++i) {
-            p.drawLine(2, 3 + i * 2, 5, 1 + i * 2);
-            p.drawLine(19, 1 + i * 2, 22, 3 + i * 2);
-        }
-        break;
-    case 2052:
-        flag.fill(QColor(0xDE, 0x29, 0x10));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xFF, 0xDE, 0x00));
-        p.drawEllipse(QRectF(3, 3, 5, 5));
-        break;
-    case 1035:
-        p.fillRect(7, 0, 4, 16, QColor(0x00, 0x2F, 0x6C));
-        p.fillRect(0, 6, 24, 4, QColor(0x00, 0x2F, 0x6C));
-        break;
-    case 1053:
-        flag.fill(QColor(0x00, 0x6A, 0xA7));
-        p.fillRect(7, 0, 3, 16, QColor(0xFE, 0xCC, 0x00));
-        p.fillRect(0, 6, 24, 3, QColor(0xFE, 0xCC, 0x00));
-        break;
-    case 1040:
-        p.fillRect(0, 0, 8, 16, QColor(0x00, 0x92, 0x46));
-        p.fillRect(16, 0, 8, 16, QColor(0xCE, 0x2B, 0x37));
-        break;
-    default:   // stripes and a blue canton
-        for (int i = 0; i < 7; i += 2)
-            p.fillRect(0, i * 16 / 7, 24, 2, QColor(0xB2, 0x22, 0x34));
-        p.fillRect(0, 0, 11, 8, QColor(0x3C, 0x3B, 0x6E));
-        break;
-    }
-    p.setPen(QColor(0x80, 0x80, 0x80));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(0.5, 0.5, 23, 15));
-    return flag;
+    const QString name = QStringLiteral(":/images/Flag%1.png").arg(ALCID);
+    return QPixmap(QFile::exists(name) ? name : QStringLiteral(":/images/Flag1033.png"));
 }
 
 QString CultureName(int ALCID)
@@ -171,8 +129,19 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
 {
     setObjectName(QStringLiteral("vPreferencesDlg"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    TvmPreferencesDlg* vm = Getvm();
+    BuildPages();
+    BuildGlucoseTab();
+    BuildLocalizationTab();
+    BuildAccountTab();
+    BuildGraphTab();
+    BuildButtons();
+    FollowLanguage(this, [this] { Retranslate(); });
+    LoadOptions();
+    ConnectSignals();
+}
 
+void TvPreferencesDlg::BuildPages()
+{
     FPageControl = new QTabWidget(this);
     FPageControl->setObjectName(QStringLiteral("PageControl"));
     // Without scroll buttons the tabs' whole width counts in the form's size.
@@ -189,8 +158,10 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     FPageControl->addTab(FTabLocalization, QString());
     FPageControl->addTab(FTabAccount, QString());
     FPageControl->addTab(FTabGraph, QString());
+}
 
-    // Glucose
+void TvPreferencesDlg::BuildGlucoseTab()
+{
     FLabel5 = Label(FTabGlucose, "Label5");
     FEditHypo = Edit(FTabGlucose, "EditHypo");
     FLabel6 = Label(FTabGlucose, "Label6");
@@ -218,8 +189,10 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     glucose->addWidget(FLabelTargetGlucoseInvaild, 3, 0, 1, 3);
     glucose->setColumnStretch(2, 1);
     glucose->setRowStretch(4, 1);
+}
 
-    // Localization
+void TvPreferencesDlg::BuildLocalizationTab()
+{
     FLabel8 = Label(FTabLocalization, "Label8");
     FComboBoxDateFmt = new QComboBox(FTabLocalization);
     FComboBoxDateFmt->setObjectName(QStringLiteral("ComboBoxDateFmt"));
@@ -240,8 +213,10 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     localization->addWidget(FCultureBox, 1, 1);
     localization->setColumnStretch(1, 1);
     localization->setRowStretch(2, 1);
+}
 
-    // Account
+void TvPreferencesDlg::BuildAccountTab()
+{
     FLabel7 = Label(FTabAccount, "Label7");
     FCheckBoxPass = new QCheckBox(FTabAccount);
     FCheckBoxPass->setObjectName(QStringLiteral("CheckBoxPass"));
@@ -264,8 +239,10 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     account->addWidget(FLabelPwNotValid, 3, 0, 1, 2);
     account->setColumnStretch(1, 1);
     account->setRowStretch(4, 1);
+}
 
-    // Graph
+void TvPreferencesDlg::BuildGraphTab()
+{
     FLabel1 = Label(FTabGraph, "Label1");
     FRadioButtonSingleView = new QRadioButton(FTabGraph);
     FRadioButtonSingleView->setObjectName(QStringLiteral("RadioButtonSingleView"));
@@ -297,7 +274,10 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     graph->addWidget(FCheckBoxChartXAutoRange, 1, 1);
     graph->setColumnStretch(1, 1);
     graph->setRowStretch(2, 1);
+}
 
+void TvPreferencesDlg::BuildButtons()
+{
     FButtonOk = new QPushButton(this);
     FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
     FButtonOk->setEnabled(false);
@@ -311,10 +291,12 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     form->setContentsMargins(8, 8, 8, 8);
     form->addWidget(FPageControl, 1);
     form->addLayout(buttons);
+}
 
-    FollowLanguage(this, [this] { Retranslate(); });
-
-    // Opening, in the dialog's order.
+// Opening, in the dialog's order.
+void TvPreferencesDlg::LoadOptions()
+{
+    TvmPreferencesDlg* vm = Getvm();
     FCanCloseQuery = false;
     FPageControl->setCurrentWidget(FTabGlucose);
     FShownUnit = TGlucoseUnitHelper::IsMmolL(vm->GlucoseUnit()) ? TGlucoseUnit::guMmolL : TGlucoseUnit::guMgdL;
@@ -336,7 +318,10 @@ TvPreferencesDlg::TvPreferencesDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fro
     DateFmtUpdate();
     Validate();
     LocaleUIUpdate();
+}
 
+void TvPreferencesDlg::ConnectSignals()
+{
     connect(FComboBoxGlucoseUnit, &QComboBox::activated, this, [this] { GlucoseUnitChange(); });
     connect(FCultureBox, &QComboBox::activated, this, [this] { CultureBoxSelect(); });
     // The state, not the click: Space and a screen reader's Toggle change it without a click.

@@ -43,6 +43,14 @@ protected:
 
 private:
     static bool Run(bool AForTarget);
+    void BuildPages();
+    void BuildGlucoseTab();
+    void BuildLocalizationTab();
+    void BuildAccountTab();
+    void BuildGraphTab();
+    void BuildButtons();
+    void LoadOptions();
+    void ConnectSignals();
     void Retranslate();
     void GlucoseUnitChange();
     void CultureBoxSelect();

@@ -102,7 +102,26 @@ TvUserEdigDlg::TvUserEdigDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fromLatin
     setObjectName(QStringLiteral("vUserEdigDlg"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(315, 583);
+    BuildCaptions();
+    BuildFields();
+    BuildButtons();
+    TuneFields();
+    LayOutFields();
 
+    connect(FButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
+    connect(FButton1, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(FComboBoxHeightUnit, &QComboBox::currentIndexChanged, this, [this] { EditHeightKeyHandlerAssign(); });
+    connect(FComboBoxWeightUnit, &QComboBox::currentIndexChanged, this, [this] { EditWeightKeyHandlerAssign(); });
+
+    FollowLanguage(this, [this] { Retranslate(); });
+    LoadFromViewModel();
+    FitFieldHeights();
+    TabOrderArrange();
+    PostValidate();
+}
+
+void TvUserEdigDlg::BuildCaptions()
+{
     FLabelFirstName = Caption("LabelFirstName");
     FLabelLastName = Caption("LabelLastName");
     FLabelEmail = Caption("LabelEmail");
@@ -115,7 +134,10 @@ TvUserEdigDlg::TvUserEdigDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fromLatin
     FLabelDiabeticSince = Caption("LabelDiabeticSince");
     FLabelTarget = Caption("LabelTarget");
     FLabelDeviceList = Caption("LabelDeviceList");
+}
 
+void TvUserEdigDlg::BuildFields()
+{
     FEnableFirstName = Mark("EnableFirstName");
     FEditFirstName = Edit("EditFirstName");
     FEnableLastName = Mark("EnableLastName");
@@ -145,6 +167,10 @@ TvUserEdigDlg::TvUserEdigDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fromLatin
     FLabelGlucoseUnit = new QLabel(this);
     FLabelGlucoseUnit->setObjectName(QStringLiteral("LabelGlucoseUnit"));
     FfrDeviceList = new TfrDeviceList(this);
+}
+
+void TvUserEdigDlg::BuildButtons()
+{
     FButtonOk = new QPushButton(this);
     FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
     FButtonOk->setEnabled(false);
@@ -155,16 +181,24 @@ TvUserEdigDlg::TvUserEdigDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fromLatin
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+}
+
+// Widths, and the digit filters of the number fields, which follow the unit chosen.
+void TvUserEdigDlg::TuneFields()
+{
     for (QLineEdit* e : {FEditHeight, FEditWeight, FEditHypo, FEditHyper})
         e->setFixedWidth(56);
-    // The digit filters of the number fields follow the unit chosen.
     InstallKeyFilter(FEditHeight, [this] { return TvmUserEditDlg::HeightUnitIsInteger(FComboBoxHeightUnit->currentIndex()); });
     InstallKeyFilter(FEditWeight, [this] { return TvmUserEditDlg::WeightUnitIsInteger(FComboBoxWeightUnit->currentIndex()); });
     for (QLineEdit* e : {FEditHypo, FEditHyper})
         InstallKeyFilter(e, [this] { return Getvm()->GlucoseUnitIsInteger(); });
     for (QComboBox* c : {FComboBoxHeightUnit, FComboBoxWeightUnit})
         c->setFixedWidth(70);
+}
 
+// A column of fields, each its caption over its mark and controls.
+void TvUserEdigDlg::LayOutFields()
+{
     auto* form = new QVBoxLayout(this);
     form->setContentsMargins(14, 8, 14, 10);
     form->setSpacing(0);
@@ -202,14 +236,10 @@ TvUserEdigDlg::TvUserEdigDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fromLatin
     buttons->addWidget(FButtonOk);
     buttons->addWidget(FButton1);
     form->addLayout(buttons);
+}
 
-    connect(FButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
-    connect(FButton1, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    connect(FComboBoxHeightUnit, &QComboBox::currentIndexChanged, this, [this] { EditHeightKeyHandlerAssign(); });
-    connect(FComboBoxWeightUnit, &QComboBox::currentIndexChanged, this, [this] { EditWeightKeyHandlerAssign(); });
-
-    FollowLanguage(this, [this] { Retranslate(); });
-    LoadFromViewModel();
+void TvUserEdigDlg::FitFieldHeights()
+{
     // Fields of the designed 21 pixels, or of the height their font asks for where it is taller
     // (Noto Sans CJK would lose the bottoms of j, p and g); measured under the style sheet.
     ensurePolished();
@@ -217,9 +247,7 @@ TvUserEdigDlg::TvUserEdigDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fromLatin
         if (qobject_cast<QLineEdit*>(field) || (qobject_cast<QComboBox*>(field) && !qobject_cast<TfrDate*>(field->parentWidget())))
             field->setFixedHeight(qMax(21, field->sizeHint().height()));
     // The designed size, taller where the fonts need it: the buttons must not cover the list.
-    setFixedSize(size().expandedTo(form->minimumSize()));
-    TabOrderArrange();
-    PostValidate();
+    setFixedSize(size().expandedTo(layout()->minimumSize()));
 }
 
 void TvUserEdigDlg::Retranslate()

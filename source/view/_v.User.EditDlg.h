@@ -45,6 +45,12 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+    void BuildCaptions();
+    void BuildFields();
+    void BuildButtons();
+    void TuneFields();
+    void LayOutFields();
+    void FitFieldHeights();
     void Retranslate();
     void LoadFromViewModel();
     // The deferred check: runs after the current event has taken effect; AClick presses OK then.

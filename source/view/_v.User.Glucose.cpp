@@ -101,14 +101,49 @@ TvUserGlucose::TvUserGlucose(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(s
     setObjectName(QStringLiteral("vUserGlucose"));
     setWindowTitle(QStringLiteral("vUserGlucose"));
     resize(1135, 621);
+    BuildControlPanel();
+    QWidget* splitter = BuildSplitter();
 
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
+    form->addWidget(FPanelControl);
+    form->addWidget(splitter, 1);
+
+    if (!vUserGlucose)
+        vUserGlucose = this;
+    FollowLanguage(this, [this] { Retranslate(); });
+    if (!VMList->Contains(TGenericClassList::KeyOf<TvmUserGlucose>()))
+        return;
+    ConnectViewModel();
+    GlucoseLayoutPlace(kLogbookClass, FPanelLogBook);
+    GlucoseViewLoad(Getvm()->Layout());
+    UserChanged();
+}
+
+// Left to right: the assignment buttons or the name, then the back, export and delete tools.
+void TvUserGlucose::BuildControlPanel()
+{
     FPanelControl = new TLinedPanel(this, Qt::BottomEdge);
     FPanelControl->setObjectName(QStringLiteral("PanelControl"));
     FPanelControl->setFixedHeight(39);
     auto* header = new QHBoxLayout(FPanelControl);
     header->setContentsMargins(0, 0, 0, 1);
     header->setSpacing(0);
+    BuildNewDeviceButtons();
+    BuildUserLabels();
+    BuildToolBars();
+    header->addWidget(FButtonGroupNewDevice);
+    header->addWidget(FPanelUserLabels, 1);
+    header->addStretch(0);
+    header->addWidget(FToolBarUserList);
+    header->addWidget(FToolBarExport);
+    header->addWidget(FToolBarDeleteData);
+}
 
+// For readings of a meter no one owns yet: a new person, or one already known.
+void TvUserGlucose::BuildNewDeviceButtons()
+{
     FButtonGroupNewDevice = new QWidget(FPanelControl);
     FButtonGroupNewDevice->setObjectName(QStringLiteral("ButtonGroupNewDevice"));
     FButtonGroupNewDevice->setFixedSize(326, 32);
@@ -129,7 +164,10 @@ TvUserGlucose::TvUserGlucose(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(s
     FButtonAddExistsUser = groupButton("ButtonAddExistsUser", TUserGlucoseGlyph::ExistingUser);
     group->addWidget(FButtonCreateNewUser);
     group->addWidget(FButtonAddExistsUser);
+}
 
+void TvUserGlucose::BuildUserLabels()
+{
     FPanelUserLabels = new QWidget(FPanelControl);
     FPanelUserLabels->setObjectName(QStringLiteral("PanelUserLabels"));
     auto* labels = new QHBoxLayout(FPanelUserLabels);
@@ -151,7 +189,10 @@ TvUserGlucose::TvUserGlucose(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(s
     FLabelUserInfos->setFont(infoFont);
     labels->addWidget(FLabelUserName);
     labels->addWidget(FLabelUserInfos, 1);
+}
 
+void TvUserGlucose::BuildToolBars()
+{
     FToolBarUserList = ToolBar(FPanelControl, "ToolBarUserList");
     FButtonPrevious = ToolButton(FToolBarUserList, "ButtonPrevious", TUserGlucoseGlyph::Back);
     FToolBarUserList->layout()->addWidget(FButtonPrevious);
@@ -169,15 +210,11 @@ TvUserGlucose::TvUserGlucose(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(s
     FButtonDeleteData = ToolButton(FToolBarDeleteData, "ButtonDeleteData", TUserGlucoseGlyph::Delete);
     FToolBarDeleteData->layout()->addWidget(Separator(FToolBarDeleteData));
     FToolBarDeleteData->layout()->addWidget(FButtonDeleteData);
+}
 
-    // Left to right: the assignment buttons or the name, then the back, export and delete tools.
-    header->addWidget(FButtonGroupNewDevice);
-    header->addWidget(FPanelUserLabels, 1);
-    header->addStretch(0);
-    header->addWidget(FToolBarUserList);
-    header->addWidget(FToolBarExport);
-    header->addWidget(FToolBarDeleteData);
-
+// The logbook on the left, the chart or the tabbed views on the right.
+QWidget* TvUserGlucose::BuildSplitter()
+{
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("Splitter1"));
     splitter->setHandleWidth(7);
@@ -192,20 +229,12 @@ TvUserGlucose::TvUserGlucose(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(s
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({373, 1135 - 373 - 7});
+    return splitter;
+}
 
-    auto* form = new QVBoxLayout(this);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(0);
-    form->addWidget(FPanelControl);
-    form->addWidget(splitter, 1);
-
-    if (!vUserGlucose)
-        vUserGlucose = this;
-    FollowLanguage(this, [this] { Retranslate(); });
-    if (!VMList->Contains(TGenericClassList::KeyOf<TvmUserGlucose>()))
-        return;
-
-    // FormCreate.
+// FormCreate.
+void TvUserGlucose::ConnectViewModel()
+{
     Bind<void()>(&TvmUserGlucose::OnUserAssigned, &TvmUserGlucose::SetOnUserAssigned, std::function<void()>([this] { UserChanged(); }));
     Bind(&TvmUserGlucose::OnChartLayoutChanged, &TvmUserGlucose::SetOnChartLayoutChanged,
          std::function<void(TChartLayout)>([this](TChartLayout ALayout) { GlucoseViewLoad(ALayout); }));
@@ -216,9 +245,6 @@ TvUserGlucose::TvUserGlucose(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(s
     connect(FButtonExportExcel, &QToolButton::clicked, this, [this] { Getvm()->LoadExportDlgForm(0); });
     connect(FButtonExportCSV, &QToolButton::clicked, this, [this] { Getvm()->LoadExportDlgForm(1); });
     connect(FButtonExportReport, &QToolButton::clicked, this, [this] { Getvm()->LoadReportDlgForm(); });
-    GlucoseLayoutPlace(kLogbookClass, FPanelLogBook);
-    GlucoseViewLoad(Getvm()->Layout());
-    UserChanged();
 }
 
 TvUserGlucose::~TvUserGlucose()

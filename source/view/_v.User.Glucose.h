@@ -20,6 +20,12 @@ public:
     QWidget* PanelView() const { return FPanelView; }
 
 private:
+    void BuildControlPanel();
+    void BuildNewDeviceButtons();
+    void BuildUserLabels();
+    void BuildToolBars();
+    QWidget* BuildSplitter();
+    void ConnectViewModel();
     void Retranslate();
     void UserChanged();
     void GlucoseViewLoad(TChartLayout ALayout);

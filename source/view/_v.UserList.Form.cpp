@@ -50,8 +50,27 @@ TvUserListForm::TvUserListForm(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
+    BuildTopBar();
+    BuildGrid();
+    BuildBody();
+    BuildSortMenu();
+    ConnectSignals();
 
-    // Top bar: search on the left, the sort label and the card toggle on the right.
+    // The card is a start-up form of its own; it lives in the side panel.
+    if (TvForm::ExistsForms(QStringLiteral("TvUserInfo")))
+        TvForm::PlaceOn(TvForm::GetFormsFormName(QStringLiteral("TvUserInfo")), FPanelUserInfo);
+
+    Bind<void()>(&TvmUserListForm::OnPreferencesChanged, &TvmUserListForm::SetOnPreferencesChanged,
+         std::function<void()>([this] { Load(false); }));
+    Bind<void()>(&TvmUserListForm::OnListLoaded, &TvmUserListForm::SetOnListLoaded, std::function<void()>([this] { ListLoaded(); }));
+    FollowLanguage(this, [this] { Retranslate(); });
+    if (!vUserListForm)
+        vUserListForm = this;
+}
+
+// Search on the left, the sort label and the card toggle on the right.
+void TvUserListForm::BuildTopBar()
+{
     FPanel2 = new QFrame(this);
     FPanel2->setObjectName(QStringLiteral("Panel2"));
     FPanel2->setFixedHeight(30);
@@ -66,7 +85,26 @@ TvUserListForm::TvUserListForm(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     FEditSearch->setFont(searchFont);
     FEditSearchRightButton = FEditSearch->addAction(QIcon(SearchPicture()), QLineEdit::TrailingPosition);
     FEditSearchRightButton->setObjectName(QStringLiteral("EditSearchRightButton"));
+    BuildSortLabel();
 
+    FButtonUserInfo = new QToolButton(FPanel2);
+    FButtonUserInfo->setObjectName(QStringLiteral("ButtonUserInfo"));
+    FButtonUserInfo->setFixedSize(23, 22);
+    FButtonUserInfo->setCheckable(true);
+    FButtonUserInfo->setAutoRaise(true);
+    FButtonUserInfo->setIcon(QIcon(UserInfoPicture()));
+
+    auto* bar = new QHBoxLayout(FPanel2);
+    bar->setContentsMargins(6, 4, 25, 5);
+    bar->setSpacing(8);
+    bar->addWidget(FEditSearch);
+    bar->addStretch(1);
+    bar->addWidget(FPanelSortBy);
+    bar->addWidget(FButtonUserInfo);
+}
+
+void TvUserListForm::BuildSortLabel()
+{
     FPanelSortBy = new QWidget(FPanel2);
     FPanelSortBy->setObjectName(QStringLiteral("PanelSortBy"));
     FPanelSortBy->setFixedSize(108, 20);
@@ -89,23 +127,11 @@ TvUserListForm::TvUserListForm(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     sortLayout->addWidget(FImage1);
     for (QObject* o : {static_cast<QObject*>(FPanelSortBy), static_cast<QObject*>(FLabel1), static_cast<QObject*>(FImage1)})
         o->installEventFilter(this);
+}
 
-    FButtonUserInfo = new QToolButton(FPanel2);
-    FButtonUserInfo->setObjectName(QStringLiteral("ButtonUserInfo"));
-    FButtonUserInfo->setFixedSize(23, 22);
-    FButtonUserInfo->setCheckable(true);
-    FButtonUserInfo->setAutoRaise(true);
-    FButtonUserInfo->setIcon(QIcon(UserInfoPicture()));
-
-    auto* bar = new QHBoxLayout(FPanel2);
-    bar->setContentsMargins(6, 4, 25, 5);
-    bar->setSpacing(8);
-    bar->addWidget(FEditSearch);
-    bar->addStretch(1);
-    bar->addWidget(FPanelSortBy);
-    bar->addWidget(FButtonUserInfo);
-
-    // The grid over a lazy provider; sorting by the provider's sort values.
+// The grid over a lazy provider; sorting by the provider's sort values.
+void TvUserListForm::BuildGrid()
+{
     FProvider = std::make_shared<TUserListProvider>(*Getvm(), TUserListProvider::PageFields());
     FModel = new TGridDataModel(FProvider, this);
     for (const QString& icon : TUserListProvider::IconFields())
@@ -142,7 +168,11 @@ TvUserListForm::TvUserListForm(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     FGrid->setItemDelegate(delegate);
     FGrid->viewport()->installEventFilter(this);
     FGrid->installEventFilter(this);
+}
 
+// The grid, and the card's panel beside it.
+void TvUserListForm::BuildBody()
+{
     FPanelUserInfo = new QFrame(this);
     FPanelUserInfo->setObjectName(QStringLiteral("PanelUserInfo"));
     FPanelUserInfo->setFixedWidth(300);
@@ -159,7 +189,10 @@ TvUserListForm::TvUserListForm(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     form->setSpacing(0);
     form->addWidget(FPanel2);
     form->addLayout(body, 1);
+}
 
+void TvUserListForm::BuildSortMenu()
+{
     FPopupMenuSortBy = new QMenu(this);
     FPopupMenuSortBy->setObjectName(QStringLiteral("PopupMenuSortBy"));
     FSortGroup = new QActionGroup(FPopupMenuSortBy);
@@ -168,7 +201,10 @@ TvUserListForm::TvUserListForm(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
     FMenuItemName = SortItem(FPopupMenuSortBy, FSortGroup, "MenuItemName", TvmUserList::usbName);
     FMenuItemDataCount = SortItem(FPopupMenuSortBy, FSortGroup, "MenuItemDataCount", TvmUserList::usbDataCount);
     FMenuItemLastUpdate->setChecked(true);
+}
 
+void TvUserListForm::ConnectSignals()
+{
     connect(FSortGroup, &QActionGroup::triggered, this, [this](QAction* item) { Guarded([this, item] { PopupMenuSortByClick(item); })(); });
     // The state, not the click: a screen reader's Toggle changes it without a click.
     connect(FButtonUserInfo, &QToolButton::toggled, this, [this] { ButtonUserInfoClick(); });
@@ -177,22 +213,11 @@ TvUserListForm::TvUserListForm(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
         if (FGridUtil)
             FGridUtil->SetSearchIdx(-1);
     });
-    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { Guarded([this, column] { HeaderClick(column); })(); });
+    connect(FGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { Guarded([this, column] { HeaderClick(column); })(); });
     connect(FGrid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         Guarded([this, index] { GridCellClick(index); })();
     });
     connect(FGrid, &QAbstractItemView::doubleClicked, this, Guarded([this] { GridCellDblClick(); }));
-
-    // The card is a start-up form of its own; it lives in the side panel.
-    if (TvForm::ExistsForms(QStringLiteral("TvUserInfo")))
-        TvForm::PlaceOn(TvForm::GetFormsFormName(QStringLiteral("TvUserInfo")), FPanelUserInfo);
-
-    Bind<void()>(&TvmUserListForm::OnPreferencesChanged, &TvmUserListForm::SetOnPreferencesChanged,
-         std::function<void()>([this] { Load(false); }));
-    Bind<void()>(&TvmUserListForm::OnListLoaded, &TvmUserListForm::SetOnListLoaded, std::function<void()>([this] { ListLoaded(); }));
-    FollowLanguage(this, [this] { Retranslate(); });
-    if (!vUserListForm)
-        vUserListForm = this;
 }
 
 TvUserListForm::~TvUserListForm()

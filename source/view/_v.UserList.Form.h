@@ -43,6 +43,12 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+    void BuildTopBar();
+    void BuildSortLabel();
+    void BuildGrid();
+    void BuildBody();
+    void BuildSortMenu();
+    void ConnectSignals();
     void Retranslate();
     // The rows of the list just loaded, sorted as ticked.
     void ListLoaded();

@@ -16,73 +16,6 @@
 
 namespace {
 
-QColor Resting() { return QColor(0x9A, 0xA0, 0xA6); }
-
-QColor Hovered(int AKind)
-{
-    switch (AKind) {
-    case 0: return QColor(0x1A, 0x6C, 0xD2);
-    case 1: return QColor(0x1E, 0x8E, 0x3E);
-    case 2: return QColor(0xE0, 0x8A, 0x00);
-    default: return QColor(0xD9, 0x30, 0x25);
-    }
-}
-
-void DrawLogbook(QPainter& p, const QColor& c)
-{
-    p.setPen(QPen(c, 1.6));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(6, 4, 12, 16), 1.5, 1.5);
-    p.drawLine(QPointF(9, 4), QPointF(9, 20));
-    p.drawLine(QPointF(11.5, 9), QPointF(16, 9));
-    p.drawLine(QPointF(11.5, 12), QPointF(16, 12));
-}
-
-void DrawReport(QPainter& p, const QColor& c)
-{
-    p.setPen(QPen(c, 1.6));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(8, 4, 8, 5));
-    p.drawRoundedRect(QRectF(4.5, 9, 15, 7), 1.5, 1.5);
-    p.drawRect(QRectF(8, 14, 8, 6));
-    p.setBrush(c);
-    p.drawEllipse(QPointF(17, 11.5), 0.6, 0.6);
-}
-
-void DrawEdit(QPainter& p, const QColor& c)
-{
-    p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath pen;
-    pen.moveTo(6, 18);
-    pen.lineTo(7, 14);
-    pen.lineTo(15.5, 5.5);
-    pen.lineTo(18.5, 8.5);
-    pen.lineTo(10, 17);
-    pen.closeSubpath();
-    p.drawPath(pen);
-    p.drawLine(QPointF(13.5, 7.5), QPointF(16.5, 10.5));
-    p.drawLine(QPointF(5, 20), QPointF(19, 20));
-}
-
-void DrawDelete(QPainter& p, const QColor& c)
-{
-    p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawLine(QPointF(5, 7), QPointF(19, 7));
-    p.drawLine(QPointF(10, 7), QPointF(10.5, 4.5));
-    p.drawLine(QPointF(10.5, 4.5), QPointF(13.5, 4.5));
-    p.drawLine(QPointF(13.5, 4.5), QPointF(14, 7));
-    QPainterPath bin;
-    bin.moveTo(7, 7);
-    bin.lineTo(8, 20);
-    bin.lineTo(16, 20);
-    bin.lineTo(17, 7);
-    p.drawPath(bin);
-    p.drawLine(QPointF(10.5, 10), QPointF(10.5, 17));
-    p.drawLine(QPointF(13.5, 10), QPointF(13.5, 17));
-}
-
 QPixmap Canvas(int AWidth, int AHeight)
 {
     QPixmap picture(AWidth, AHeight);
@@ -94,27 +27,11 @@ QPixmap Canvas(int AWidth, int AHeight)
 
 QPixmap UserListIcon(int AIndex)
 {
-    QPixmap picture = Canvas(24, 24);
+    static const char* const kNames[] = {
+        "Logbook", "LogbookHovered", "Report", "ReportHovered", "Edit", "EditHovered", "Delete", "DeleteHovered"};
     if (AIndex < 0 || AIndex > 7)
-        return picture;
-    const int kind = AIndex / 2;
-    const QColor colour = AIndex % 2 ? Hovered(kind) : Resting();
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (AIndex % 2) {
-        QColor halo = colour;
-        halo.setAlpha(36);
-        p.setPen(Qt::NoPen);
-        p.setBrush(halo);
-        p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
-    }
-    switch (kind) {
-    case 0: DrawLogbook(p, colour); break;
-    case 1: DrawReport(p, colour); break;
-    case 2: DrawEdit(p, colour); break;
-    default: DrawDelete(p, colour); break;
-    }
-    return picture;
+        return Canvas(24, 24);
+    return QPixmap(QStringLiteral(":/images/UserList%1.png").arg(QLatin1String(kNames[AIndex])));
 }
 
 QPixmap SearchPicture()
