@@ -1,6 +1,6 @@
 // The plain icons come from the program's images: each reaches the test programs as it reaches the
 // program, at the size its window shows it at, and each language has its own flag.
-#include "support/UnitsBench.h"
+#include "support/UnitsFixture.h"
 #include "view/_v.Main.Pictures.h"
 #include "view/_v.PreferencesDlg.h"
 #include "view/_v.UserList.Grid.h"
@@ -17,7 +17,7 @@
 
 TEST(Icons, EachComesFromTheImagesAtItsSize)
 {
-    TUnitsBench bench;
+    TUnitsFixture fixture;
     const TvPreferencesDlg dialog;
     const auto* cultures = dialog.findChild<QComboBox*>(QStringLiteral("CultureBox"));
     ASSERT_TRUE(cultures);
