@@ -4,6 +4,7 @@
 #include "framework/mLog.CodeSite.h"
 #include "framework/mvw.Services.h"
 #include "model/svc.h"
+#include "view/_v.Glucose.ReportDlg.Pictures.h"
 #include "view/mvw.BgImgSentence.Bitmap.h"
 #include "view/mUtils.Printer.h"
 #include "view/mvw.vForm.h"
@@ -69,6 +70,7 @@ std::vector<TUnit> ProgramUnits()
         ViewModelUnit<TvmBgImgDlg>("vm.Glucose.Report.BgImgDlg"),
         {"mUtils.Printer", TPrinterDlg::LoadPrinters, {}},
         ViewModelUnit<TvmGlucoseReportDlg>("vm.Glucose.ReportDlg"),
+        {"_v.Glucose.ReportDlg.Pictures", ReportPicturesInitialize, ReportPicturesFinalize},
         ViewModelUnit<TvmGlucoseExportDlg>("vm.Glucose.ExportDlg"),
         ViewModelUnit<TvmGlucoseSingleView>("vm.Glucose.SingleView"),
         ViewModelUnit<TvmGlucoseTabView>("vm.Glucose.TabView"),

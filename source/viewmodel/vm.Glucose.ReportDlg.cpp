@@ -18,6 +18,7 @@
 #include "viewmodel/vm.Glucose.ReportDlg.Chart.h"
 
 #include <QFile>
+#include <QImage>
 
 namespace {
 
@@ -310,3 +311,11 @@ TReportMailResult TvmGlucoseReportDlg::SendEmail(const QString& AFileName)
         Log->Error(QStringLiteral("The mailed report %1 could not be deleted").arg(AFileName));
     return result;
 }
+
+TChartDrawing TvmGlucoseReportDlg::ChartBmp(const QRect& ARect) const { return FPictures ? FPictures->ChartBmp(ARect) : TChartDrawing(); }
+QImage TvmGlucoseReportDlg::HypoBmp(const QRect& ARect) const { return FPictures ? FPictures->HypoBmp(ARect) : QImage(); }
+QImage TvmGlucoseReportDlg::HyperBmp(const QRect& ARect) const { return FPictures ? FPictures->HyperBmp(ARect) : QImage(); }
+QImage TvmGlucoseReportDlg::MealBmp(const QRect& ARect) const { return FPictures ? FPictures->MealBmp(ARect) : QImage(); }
+QImage TvmGlucoseReportDlg::TotalBmp(const QRect& ARect) const { return FPictures ? FPictures->TotalBmp(ARect) : QImage(); }
+QImage TvmGlucoseReportDlg::ImgHeader() const { return FPictures ? FPictures->ImgHeader() : QImage(); }
+QImage TvmGlucoseReportDlg::ImgFooter() const { return FPictures ? FPictures->ImgFooter() : QImage(); }

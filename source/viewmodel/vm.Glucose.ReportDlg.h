@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class QImage;   // rendered by the views; the view layer defines the picture requests
+class QImage;   // rendered by the views, handed on here
 class TvmGlucoseAnalyser;
 class TvmGlucoseReportDlgChart;
 class TvmBgImgDlg;
@@ -31,6 +31,22 @@ public:
     virtual int Copies() const { return 1; }
     // A printer that prints into a file names it here; empty for a real printer.
     virtual QString OutputFileName(int AIndex) const { (void)AIndex; return QString(); }
+};
+
+// The report's pictures as the views render them: the chart as a drawing for the output's own
+// painter, the four pies and the header and footer bands as bitmaps; each a new picture of the
+// size asked for. The view layer installs them; tests may install their own.
+class IReportPictures
+{
+public:
+    virtual ~IReportPictures() = default;
+    virtual TChartDrawing ChartBmp(const QRect& ARect) = 0;
+    virtual QImage HypoBmp(const QRect& ARect) = 0;
+    virtual QImage HyperBmp(const QRect& ARect) = 0;
+    virtual QImage MealBmp(const QRect& ARect) = 0;
+    virtual QImage TotalBmp(const QRect& ARect) = 0;
+    virtual QImage ImgHeader() = 0;
+    virtual QImage ImgFooter() = 0;
 };
 
 // How a mail hand-over ended.
@@ -78,7 +94,7 @@ public:
     QString ChartLabel(const QString& AName) const;
     bool OutlookExists() const { return FOutlookExists; }
 
-    // New pictures of ARect's size (defined by the view layer, which renders them). The chart
+    // New pictures of ARect's size, from the installed pictures (none without them). The chart
     // is laid out at that size and drawn by the output's own painter.
     TChartDrawing ChartBmp(const QRect& ARect) const;
     QImage HypoBmp(const QRect& ARect) const;
@@ -102,6 +118,7 @@ public:
     // hand-over (a test replaces any of them).
     void SetPrinters(std::shared_ptr<IReportPrinters> AValue) { FPrinters = std::move(AValue); }
     IReportPrinters* PrinterList() const { return FPrinters.get(); }
+    void SetPictures(std::shared_ptr<IReportPictures> AValue) { FPictures = std::move(AValue); }
     std::function<bool()> OnOpen() const { return FOnOpen; }
     void SetOnOpen(std::function<bool()> AValue) { FOnOpen = std::move(AValue); }
     std::function<void(int)> OnPrinterProperties() const { return FOnPrinterProperties; }
@@ -111,6 +128,7 @@ public:
 
     TvmGlucoseAnalyser* Analyser() const { return FGlucoseAnalyser; }
     TvmGlucoseChart* Chart() const { return FGlucoseChart; }
+    TvmGlucoseReportDlgChart* ReportCharts() const { return FGlucoseChartExport; }
     TvmBgImgDlg* vmBgImgDlg() const;
 
 private:
@@ -129,6 +147,7 @@ private:
     // another meter by the time the report is made.
     QString FDeviceIDCode;
     std::shared_ptr<IReportPrinters> FPrinters;
+    std::shared_ptr<IReportPictures> FPictures;
     std::function<bool()> FOnOpen;
     std::function<void(int)> FOnPrinterProperties;
     std::function<TReportMailResult(const QString&)> FOnMail;
