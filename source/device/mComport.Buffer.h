@@ -12,7 +12,7 @@ class IgSimpleBuffer
 public:
     virtual ~IgSimpleBuffer() = default;
     virtual TNotifyPointer GetOnData() const = 0;
-    virtual void SetOnData(TNotifyPointer value) = 0;
+    virtual void SetOnData(TNotifyPointer AValue) = 0;
     // Appends received bytes and hands every frame they complete to OnData.
     virtual void Add(const void* Buffer, int64_t Size) = 0;
     // Forgets what is held.
@@ -30,7 +30,7 @@ public:
     explicit TSimpleBuffer(const QByteArray& ASupportModels = {});
 
     TNotifyPointer GetOnData() const override { return FOnData; }
-    void SetOnData(TNotifyPointer value) override { FOnData = std::move(value); }
+    void SetOnData(TNotifyPointer AValue) override { FOnData = std::move(AValue); }
     void Add(const void* Buffer, int64_t Size) override;
     void Clear() override;
 

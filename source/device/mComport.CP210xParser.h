@@ -14,21 +14,21 @@ class TCP210xParser
 {
 public:
     TNotifyBytes OnData() const { return FOnData; }
-    void SetOnData(TNotifyBytes value) { FOnData = std::move(value); }
+    void SetOnData(TNotifyBytes AValue) { FOnData = std::move(AValue); }
     TNotifyBytes OnSearched() const { return FOnSearched; }
-    void SetOnSearched(TNotifyBytes value) { FOnSearched = std::move(value); }
+    void SetOnSearched(TNotifyBytes AValue) { FOnSearched = std::move(AValue); }
     TNotifyBytes OnSendingID() const { return FOnSendingID; }
-    void SetOnSendingID(TNotifyBytes value) { FOnSendingID = std::move(value); }
+    void SetOnSendingID(TNotifyBytes AValue) { FOnSendingID = std::move(AValue); }
     TNotifyBytes OnMeasureData() const { return FOnMeasureData; }
-    void SetOnMeasureData(TNotifyBytes value) { FOnMeasureData = std::move(value); }
+    void SetOnMeasureData(TNotifyBytes AValue) { FOnMeasureData = std::move(AValue); }
     TNotifyEvent OnUpdated() const { return FOnUpdated; }
-    void SetOnUpdated(TNotifyEvent value) { FOnUpdated = std::move(value); }
+    void SetOnUpdated(TNotifyEvent AValue) { FOnUpdated = std::move(AValue); }
     TNotifyEvent OnEndComm() const { return FOnEndComm; }
-    void SetOnEndComm(TNotifyEvent value) { FOnEndComm = std::move(value); }
+    void SetOnEndComm(TNotifyEvent AValue) { FOnEndComm = std::move(AValue); }
     TNotifyError OnError() const { return FOnError; }
-    void SetOnError(TNotifyError value) { FOnError = std::move(value); }
+    void SetOnError(TNotifyError AValue) { FOnError = std::move(AValue); }
     TProcStep OnStepLog() const { return FOnStepLog; }
-    void SetOnStepLog(TProcStep value) { FOnStepLog = std::move(value); }
+    void SetOnStepLog(TProcStep AValue) { FOnStepLog = std::move(AValue); }
 
     // Fewer than 4 bytes raise the header's exception; a model byte outside the known models raises
     // Exception "This model(%.2x) is not supported". Checksum, length and end byte are not checked.

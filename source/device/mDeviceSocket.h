@@ -64,34 +64,34 @@ public:
     TStringList& ComportInfos() { return FComportInfos; }
 
     TProc OnDeviceChange() const { return FOnDeviceChange; }
-    void SetOnDeviceChange(TProc value) { FOnDeviceChange = std::move(value); }
+    void SetOnDeviceChange(TProc AValue) { FOnDeviceChange = std::move(AValue); }
     TProc OnBeginTrans() const { return FOnBeginTrans; }
-    void SetOnBeginTrans(TProc value) { FOnBeginTrans = std::move(value); }
+    void SetOnBeginTrans(TProc AValue) { FOnBeginTrans = std::move(AValue); }
     TProcScenarioResult OnEndTrans() const { return FOnEndTrans; }
-    void SetOnEndTrans(TProcScenarioResult value) { FOnEndTrans = std::move(value); }
+    void SetOnEndTrans(TProcScenarioResult AValue) { FOnEndTrans = std::move(AValue); }
     TProc OnSendingID() const { return FOnSendingID; }
-    void SetOnSendingID(TProc value) { FOnSendingID = std::move(value); }
+    void SetOnSendingID(TProc AValue) { FOnSendingID = std::move(AValue); }
     TProcScenario OnScenarioReq() const { return FOnScenarioReq; }
-    void SetOnScenarioReq(TProcScenario value) { FOnScenarioReq = std::move(value); }
+    void SetOnScenarioReq(TProcScenario AValue) { FOnScenarioReq = std::move(AValue); }
     TNotifyProgress OnConvertProgress() const { return FOnConvertProgress; }
-    void SetOnConvertProgress(TNotifyProgress value) { FOnConvertProgress = std::move(value); }
+    void SetOnConvertProgress(TNotifyProgress AValue) { FOnConvertProgress = std::move(AValue); }
     TNotifyBytes OnRcvData() const { return FOnRcvData; }
-    void SetOnRcvData(TNotifyBytes value) { FOnRcvData = std::move(value); }
+    void SetOnRcvData(TNotifyBytes AValue) { FOnRcvData = std::move(AValue); }
     TProcError OnError() const { return FOnError; }
-    void SetOnError(TProcError value) { FOnError = std::move(value); }
+    void SetOnError(TProcError AValue) { FOnError = std::move(AValue); }
     // Never raised by the facade.
     TNotifyString OnLog() const { return FOnLog; }
-    void SetOnLog(TNotifyString value) { FOnLog = std::move(value); }
+    void SetOnLog(TNotifyString AValue) { FOnLog = std::move(AValue); }
     // Handed to the link at the next connect (each only when set then); a later change, or
     // clearing, takes effect at once. A handler being changed waits for a running call to end.
     TProcProgress OnMeasureProgress() const { return LockedGet(FHandlerLock, FOnMeasureProgress); }
-    void SetOnMeasureProgress(TProcProgress value) { LockedSet(FHandlerLock, FOnMeasureProgress, std::move(value)); }
+    void SetOnMeasureProgress(TProcProgress AValue) { LockedSet(FHandlerLock, FOnMeasureProgress, std::move(AValue)); }
     TProcDeviceIDReq OnDeviceIDReq() const { return LockedGet(FHandlerLock, FOnDeviceIDReq); }
-    void SetOnDeviceIDReq(TProcDeviceIDReq value) { LockedSet(FHandlerLock, FOnDeviceIDReq, std::move(value)); }
+    void SetOnDeviceIDReq(TProcDeviceIDReq AValue) { LockedSet(FHandlerLock, FOnDeviceIDReq, std::move(AValue)); }
     TProcDateTimeReq OnDateTimeReq() const { return LockedGet(FHandlerLock, FOnDateTimeReq); }
-    void SetOnDateTimeReq(TProcDateTimeReq value) { LockedSet(FHandlerLock, FOnDateTimeReq, std::move(value)); }
+    void SetOnDateTimeReq(TProcDateTimeReq AValue) { LockedSet(FHandlerLock, FOnDateTimeReq, std::move(AValue)); }
     TNotifyBytes OnSndData() const { return LockedGet(FHandlerLock, FOnSndData); }
-    void SetOnSndData(TNotifyBytes value) { LockedSet(FHandlerLock, FOnSndData, std::move(value)); }
+    void SetOnSndData(TNotifyBytes AValue) { LockedSet(FHandlerLock, FOnSndData, std::move(AValue)); }
 
 private:
     // The first present device of the class whose description contains the word.
@@ -106,7 +106,7 @@ private:
     void EnsureLink(TDvcChipset kind);
     void InstallRelays();
     void ReleaseLink();
-    void SetDrv(TDvcChipset value) { FConnectedDrv.store(value); }
+    void SetDrv(TDvcChipset AValue) { FConnectedDrv.store(AValue); }
     QString LinkInfo(const QString& name) const;
     void ListDevice(const QString& name);
 

@@ -8,18 +8,18 @@
 
 namespace {
 
-void Progress(const TProcProgress& AProgress, bool total, qint64 value)
+void Progress(const TProcProgress& AProgress, bool total, qint64 AValue)
 {
     if (AProgress)
-        AProgress(total, value);
+        AProgress(total, AValue);
 }
 
-void Field(TStringList& row, const char* name, const QString& value)
+void Field(TStringList& row, const char* name, const QString& AValue)
 {
-    row.Add(QLatin1String(name) + QLatin1Char('=') + value);
+    row.Add(QLatin1String(name) + QLatin1Char('=') + AValue);
 }
 
-void Field(TStringList& row, const char* name, int value) { Field(row, name, QString::number(value)); }
+void Field(TStringList& row, const char* name, int AValue) { Field(row, name, QString::number(AValue)); }
 
 // Appends a row for a reading of this date, noting when it breaks the date order so far.
 TStringList& AppendRow(TDecodedRows& AOut, TDateTime date)

@@ -25,9 +25,9 @@ public:
     virtual const TStringList& Datas(int index) const = 0;
     virtual int Count() const = 0;
     virtual TProcProgress OnProgress() const = 0;
-    virtual void SetOnProgress(TProcProgress value) = 0;
+    virtual void SetOnProgress(TProcProgress AValue) = 0;
     virtual TProc OnConverted() const = 0;
-    virtual void SetOnConverted(TProc value) = 0;
+    virtual void SetOnConverted(TProc AValue) = 0;
     // Decodes the received blocks (only read; they stay the caller's). AOffSet: 0 for FeliCa
     // responses, 1 for SIC4310; the cable decoders ignore it.
     virtual void LoadFromBytes(const TBytesList& ABytes, int AOffSet) = 0;
@@ -74,9 +74,9 @@ public:
     const TStringList& Datas(int index) const override;
     int Count() const override { return static_cast<int>(FDatas.size()); }
     TProcProgress OnProgress() const override { return FOnProgress; }
-    void SetOnProgress(TProcProgress value) override { FOnProgress = std::move(value); }
+    void SetOnProgress(TProcProgress AValue) override { FOnProgress = std::move(AValue); }
     TProc OnConverted() const override { return FOnConverted; }
-    void SetOnConverted(TProc value) override { FOnConverted = std::move(value); }
+    void SetOnConverted(TProc AValue) override { FOnConverted = std::move(AValue); }
     void LoadFromBytes(const TBytesList& ABytes, int AOffSet) override;
     QString LastValues() const override { return LastValuesOf(FDatas); }
 

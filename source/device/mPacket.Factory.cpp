@@ -7,9 +7,9 @@
 
 namespace {
 
-QString HexByte(uint8_t value)
+QString HexByte(uint8_t AValue)
 {
-    return Format("%.2x", {int(value)});
+    return Format("%.2x", {int(AValue)});
 }
 
 // Header, host model and length of a host frame of so many data bytes, as hex.

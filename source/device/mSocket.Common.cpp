@@ -48,11 +48,11 @@ const TModelEntry* FindModel(uint8_t modelByte)
 }
 
 template <size_t N>
-QString NameOf(const char* const (&names)[N], int value)
+QString NameOf(const char* const (&names)[N], int AValue)
 {
-    if (value < 0 || value >= static_cast<int>(N))
+    if (AValue < 0 || AValue >= static_cast<int>(N))
         return QString();
-    return QString::fromLatin1(names[value]);
+    return QString::fromLatin1(names[AValue]);
 }
 
 const char* const ModelNames[] = {

@@ -99,7 +99,7 @@ QString FennovaTestedKindToStr(TFennovaTestedKind kind);
 // Exact, case-sensitive name match; ntNone when nothing matches.
 TNFCTag NFCTagFromStr(const QString& text);
 
-inline bool ChipsetIs(TDvcChipset chipset, TDvcChipset value) { return chipset == value; }
+inline bool ChipsetIs(TDvcChipset chipset, TDvcChipset AValue) { return chipset == AValue; }
 bool ChipsetIn(TDvcChipset chipset, std::initializer_list<TDvcChipset> values);
 
 // The cable step a frame stands for, from its message byte and sub-code.

@@ -18,16 +18,16 @@ int TSocket::InfoInts(const QString& name) const
     return FDeviceInfos.GetI(name);
 }
 
-void TSocket::SetInfoStrs(const QString& name, const QString& value)
+void TSocket::SetInfoStrs(const QString& name, const QString& AValue)
 {
     std::lock_guard lock(FInfosLock);
-    FDeviceInfos.SetS(name, value);
+    FDeviceInfos.SetS(name, AValue);
 }
 
-void TSocket::SetInfoInts(const QString& name, int value)
+void TSocket::SetInfoInts(const QString& name, int AValue)
 {
     std::lock_guard lock(FInfosLock);
-    FDeviceInfos.SetI(name, value);
+    FDeviceInfos.SetI(name, AValue);
 }
 
 void TSocket::SetInfos(const TStringList& infos)

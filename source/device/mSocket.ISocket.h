@@ -20,28 +20,28 @@ public:
     virtual ~ISocket() = default;
 
     virtual TProc OnBeginTrans() const = 0;
-    virtual void SetOnBeginTrans(TProc value) = 0;
+    virtual void SetOnBeginTrans(TProc AValue) = 0;
     virtual TProcScenarioResult OnEndTrans() const = 0;
-    virtual void SetOnEndTrans(TProcScenarioResult value) = 0;
+    virtual void SetOnEndTrans(TProcScenarioResult AValue) = 0;
     virtual TProcScenarioBytes OnSndData() const = 0;
-    virtual void SetOnSndData(TProcScenarioBytes value) = 0;
+    virtual void SetOnSndData(TProcScenarioBytes AValue) = 0;
     virtual TProcScenarioResult OnRcvData() const = 0;
-    virtual void SetOnRcvData(TProcScenarioResult value) = 0;
+    virtual void SetOnRcvData(TProcScenarioResult AValue) = 0;
     virtual TProc OnSendingID() const = 0;
-    virtual void SetOnSendingID(TProc value) = 0;
+    virtual void SetOnSendingID(TProc AValue) = 0;
     virtual bool Listen() const = 0;
     virtual TProcScenario OnScenarioReq() const = 0;
-    virtual void SetOnScenarioReq(TProcScenario value) = 0;
+    virtual void SetOnScenarioReq(TProcScenario AValue) = 0;
     virtual TProcDeviceIDReq OnDeviceIDReq() const = 0;
-    virtual void SetOnDeviceIDReq(TProcDeviceIDReq value) = 0;
+    virtual void SetOnDeviceIDReq(TProcDeviceIDReq AValue) = 0;
     virtual TProcDateTimeReq OnDateTimeReq() const = 0;
-    virtual void SetOnDateTimeReq(TProcDateTimeReq value) = 0;
+    virtual void SetOnDateTimeReq(TProcDateTimeReq AValue) = 0;
     virtual TProcProgress OnMeasureProgress() const = 0;
-    virtual void SetOnMeasureProgress(TProcProgress value) = 0;
+    virtual void SetOnMeasureProgress(TProcProgress AValue) = 0;
     virtual TProcError OnError() const = 0;
-    virtual void SetOnError(TProcError value) = 0;
+    virtual void SetOnError(TProcError AValue) = 0;
     virtual TProcStep OnStep() const = 0;
-    virtual void SetOnStep(TProcStep value) = 0;
+    virtual void SetOnStep(TProcStep AValue) = 0;
 
     // A snapshot of the device information (name=value lines), taken under the link's lock.
     virtual TStringList Infos() const = 0;
@@ -77,28 +77,28 @@ public:
     TSocket& operator=(const TSocket&) = delete;
 
     TProc OnBeginTrans() const override { return Get(FOnBeginTrans); }
-    void SetOnBeginTrans(TProc value) override { Set(FOnBeginTrans, std::move(value)); }
+    void SetOnBeginTrans(TProc AValue) override { Set(FOnBeginTrans, std::move(AValue)); }
     TProcScenarioResult OnEndTrans() const override { return Get(FOnEndTrans); }
-    void SetOnEndTrans(TProcScenarioResult value) override { Set(FOnEndTrans, std::move(value)); }
+    void SetOnEndTrans(TProcScenarioResult AValue) override { Set(FOnEndTrans, std::move(AValue)); }
     TProcScenarioBytes OnSndData() const override { return Get(FOnSndData); }
-    void SetOnSndData(TProcScenarioBytes value) override { Set(FOnSndData, std::move(value)); }
+    void SetOnSndData(TProcScenarioBytes AValue) override { Set(FOnSndData, std::move(AValue)); }
     TProcScenarioResult OnRcvData() const override { return Get(FOnRcvData); }
-    void SetOnRcvData(TProcScenarioResult value) override { Set(FOnRcvData, std::move(value)); }
+    void SetOnRcvData(TProcScenarioResult AValue) override { Set(FOnRcvData, std::move(AValue)); }
     TProc OnSendingID() const override { return Get(FOnSendingID); }
-    void SetOnSendingID(TProc value) override { Set(FOnSendingID, std::move(value)); }
+    void SetOnSendingID(TProc AValue) override { Set(FOnSendingID, std::move(AValue)); }
     bool Listen() const override { return FListen.load(); }
     TProcScenario OnScenarioReq() const override { return Get(FOnScenarioReq); }
-    void SetOnScenarioReq(TProcScenario value) override { Set(FOnScenarioReq, std::move(value)); }
+    void SetOnScenarioReq(TProcScenario AValue) override { Set(FOnScenarioReq, std::move(AValue)); }
     TProcDeviceIDReq OnDeviceIDReq() const override { return Get(FOnDeviceIDReq); }
-    void SetOnDeviceIDReq(TProcDeviceIDReq value) override { Set(FOnDeviceIDReq, std::move(value)); }
+    void SetOnDeviceIDReq(TProcDeviceIDReq AValue) override { Set(FOnDeviceIDReq, std::move(AValue)); }
     TProcDateTimeReq OnDateTimeReq() const override { return Get(FOnDateTimeReq); }
-    void SetOnDateTimeReq(TProcDateTimeReq value) override { Set(FOnDateTimeReq, std::move(value)); }
+    void SetOnDateTimeReq(TProcDateTimeReq AValue) override { Set(FOnDateTimeReq, std::move(AValue)); }
     TProcProgress OnMeasureProgress() const override { return Get(FOnMeasureProgress); }
-    void SetOnMeasureProgress(TProcProgress value) override { Set(FOnMeasureProgress, std::move(value)); }
+    void SetOnMeasureProgress(TProcProgress AValue) override { Set(FOnMeasureProgress, std::move(AValue)); }
     TProcError OnError() const override { return Get(FOnError); }
-    void SetOnError(TProcError value) override { Set(FOnError, std::move(value)); }
+    void SetOnError(TProcError AValue) override { Set(FOnError, std::move(AValue)); }
     TProcStep OnStep() const override { return Get(FOnStep); }
-    void SetOnStep(TProcStep value) override { Set(FOnStep, std::move(value)); }
+    void SetOnStep(TProcStep AValue) override { Set(FOnStep, std::move(AValue)); }
 
     TStringList Infos() const override;
     QString InfoStrs(const QString& name) const override;
@@ -109,8 +109,8 @@ public:
     void ClearBuffer() override { FBytesBuffer.Clear(); }
 
     // Writes one line (an empty value removes it), under the lock.
-    void SetInfoStrs(const QString& name, const QString& value);
-    void SetInfoInts(const QString& name, int value);
+    void SetInfoStrs(const QString& name, const QString& AValue);
+    void SetInfoInts(const QString& name, int AValue);
     // Replaces the whole device information at once.
     void SetInfos(const TStringList& infos);
     void ClearInfos();
@@ -118,15 +118,15 @@ public:
     void ModifyInfos(const std::function<void(TStringList& infos)>& change);
 
     TPacketScenario Scenario() const { return FScenario.load(); }
-    void SetScenario(TPacketScenario value) { FScenario.store(value); }
+    void SetScenario(TPacketScenario AValue) { FScenario.store(AValue); }
 
 protected:
-    void SetListen(bool value) { FListen.store(value); }
+    void SetListen(bool AValue) { FListen.store(AValue); }
     TBytesList& BytesBuffer() { return FBytesBuffer; }
 
 private:
     template <class F> F Get(const F& field) const { return LockedGet(FHandlerLock, field); }
-    template <class F> void Set(F& field, F value) { LockedSet(FHandlerLock, field, std::move(value)); }
+    template <class F> void Set(F& field, F AValue) { LockedSet(FHandlerLock, field, std::move(AValue)); }
 
     TBytesList FBytesBuffer;
     std::atomic<bool> FListen{false};

@@ -7,13 +7,13 @@ int TIntervalCounter::GetEndIdx(int i) const
     return i >= FGetIntervalCnt - 1 ? FMax : (i + 1) * FInterval + FMin - 1;
 }
 
-void TIntervalCounter::SetInterval(int value)
+void TIntervalCounter::SetInterval(int AValue)
 {
-    if (value == 0)
+    if (AValue == 0)
         throw EIntervalAssignedByZero("AInterval can not assigned by zero");
-    if (value < 0)
+    if (AValue < 0)
         throw EIntervalAssignedByNegative("AInterval cannot assigned by negative");
-    FInterval = value;
+    FInterval = AValue;
 }
 
 void TIntervalCounter::Init(int ABegin, int AEnd)

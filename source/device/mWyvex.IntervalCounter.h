@@ -22,7 +22,7 @@ public:
     virtual int GetEndIdx(int i) const = 0;
     virtual int GetIntervalRange(int i) const = 0;
     virtual int GetInterval() const = 0;
-    virtual void SetInterval(int value) = 0;
+    virtual void SetInterval(int AValue) = 0;
     virtual void Init(int ABegin, int AEnd) = 0;
 
     int Range() const { return GetRange(); }
@@ -41,7 +41,7 @@ public:
     int GetEndIdx(int i) const override;
     int GetIntervalRange(int i) const override { return GetEndIdx(i) - GetStrIdx(i) + 1; }
     int GetInterval() const override { return FInterval; }
-    void SetInterval(int value) override;
+    void SetInterval(int AValue) override;
     void Init(int ABegin, int AEnd) override;
 
 private:

@@ -13,18 +13,18 @@ const QString EmptyBlock = QString(32, QLatin1Char('0'));
 const QString ElevenZeroBytes = QString(22, QLatin1Char('0'));
 
 // A field that does not fit its bytes would shift every later byte of the frame.
-QString Hex2(int value, const char* what)
+QString Hex2(int AValue, const char* what)
 {
-    if (value < 0 || value > 0xFF)
-        throw EArgumentOutOfRangeException(Format("%s %d does not fit one byte", {QString(what), value}));
-    return Format("%.2x", {value});
+    if (AValue < 0 || AValue > 0xFF)
+        throw EArgumentOutOfRangeException(Format("%s %d does not fit one byte", {QString(what), AValue}));
+    return Format("%.2x", {AValue});
 }
 
-QString Hex4(int value, const char* what)
+QString Hex4(int AValue, const char* what)
 {
-    if (value < 0 || value > 0xFFFF)
-        throw EArgumentOutOfRangeException(Format("%s %d does not fit two bytes", {QString(what), value}));
-    return Format("%.4x", {value});
+    if (AValue < 0 || AValue > 0xFFFF)
+        throw EArgumentOutOfRangeException(Format("%s %d does not fit two bytes", {QString(what), AValue}));
+    return Format("%.4x", {AValue});
 }
 
 QString HexLine(const TWyvexPacket& packet, const QString& key, int digits)
@@ -103,27 +103,27 @@ void TBlockList::Clear()
 
 // --- TPacketBuilder ---
 
-IPacketBuilder& TPacketBuilder::Append(const QString& value)
+IPacketBuilder& TPacketBuilder::Append(const QString& AValue)
 {
-    FPacket += value;
+    FPacket += AValue;
     return *this;
 }
 
-IPacketBuilder& TPacketBuilder::Append(const char* value)
+IPacketBuilder& TPacketBuilder::Append(const char* AValue)
 {
-    FPacket += QString::fromLatin1(value);
+    FPacket += QString::fromLatin1(AValue);
     return *this;
 }
 
-IPacketBuilder& TPacketBuilder::Append(uint8_t value)
+IPacketBuilder& TPacketBuilder::Append(uint8_t AValue)
 {
-    FPacket += Format("%.2x", {static_cast<int>(value)});
+    FPacket += Format("%.2x", {static_cast<int>(AValue)});
     return *this;
 }
 
-IPacketBuilder& TPacketBuilder::Append(const QByteArray& value)
+IPacketBuilder& TPacketBuilder::Append(const QByteArray& AValue)
 {
-    FPacket += BytesToHex(value);
+    FPacket += BytesToHex(AValue);
     return *this;
 }
 
@@ -149,9 +149,9 @@ QString TWyvexGlucosePacketFactory::DatePacketFmt(TDateTime date)
     return Format("%.2x%.2x%.2x%.2x%.2x", {d.Year % 100, d.Month, d.Day, d.Hour, d.Minute});
 }
 
-QString TWyvexGlucosePacketFactory::FillHexStr(const QString& value, int length)
+QString TWyvexGlucosePacketFactory::FillHexStr(const QString& AValue, int length)
 {
-    QString out = value;
+    QString out = AValue;
     while (out.length() < length * 2)
         out += QStringLiteral("00");
     return out;

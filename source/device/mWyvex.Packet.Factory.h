@@ -58,10 +58,10 @@ class IPacketBuilder
 public:
     virtual ~IPacketBuilder() = default;
     virtual void Clear() = 0;
-    virtual IPacketBuilder& Append(const QString& value) = 0;
-    virtual IPacketBuilder& Append(const char* value) = 0;
-    virtual IPacketBuilder& Append(uint8_t value) = 0;
-    virtual IPacketBuilder& Append(const QByteArray& value) = 0;
+    virtual IPacketBuilder& Append(const QString& AValue) = 0;
+    virtual IPacketBuilder& Append(const char* AValue) = 0;
+    virtual IPacketBuilder& Append(uint8_t AValue) = 0;
+    virtual IPacketBuilder& Append(const QByteArray& AValue) = 0;
     virtual IPacketBuilder& AppendFormat(const QString& fmt, const QVariantList& args) = 0;
     virtual QByteArray Bytes() const = 0;
     virtual QString Str() const = 0;
@@ -71,10 +71,10 @@ class TPacketBuilder : public IPacketBuilder
 {
 public:
     void Clear() override { FPacket.clear(); }
-    IPacketBuilder& Append(const QString& value) override;
-    IPacketBuilder& Append(const char* value) override;
-    IPacketBuilder& Append(uint8_t value) override;
-    IPacketBuilder& Append(const QByteArray& value) override;
+    IPacketBuilder& Append(const QString& AValue) override;
+    IPacketBuilder& Append(const char* AValue) override;
+    IPacketBuilder& Append(uint8_t AValue) override;
+    IPacketBuilder& Append(const QByteArray& AValue) override;
     IPacketBuilder& AppendFormat(const QString& fmt, const QVariantList& args) override;
     QByteArray Bytes() const override;
     QString Str() const override { return FPacket; }
@@ -107,7 +107,7 @@ public:
     // Two-digit year, month, day, hour and minute as five bytes of those values.
     static QString DatePacketFmt(TDateTime date);
     // Value followed by "00" pairs up to length bytes.
-    static QString FillHexStr(const QString& value, int length);
+    static QString FillHexStr(const QString& AValue, int length);
 
 protected:
     // Block parts shared by both tag kinds.

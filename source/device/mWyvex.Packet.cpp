@@ -17,12 +17,12 @@ QString TWyvexPacketKindHelper::ToString(TWyvexPacketKind kind)
     return QString::number(static_cast<int>(kind));
 }
 
-TWyvexPacketKind TWyvexPacketKindHelper::Create(int value)
+TWyvexPacketKind TWyvexPacketKindHelper::Create(int AValue)
 {
     // A negative ordinal is no kind either; refuse it the same way rather than cast it.
-    if (value < 0 || value > static_cast<int>(dpkWriteDvcPreference))
+    if (AValue < 0 || AValue > static_cast<int>(dpkWriteDvcPreference))
         throw EParamOverflow(Format("Avalue is large then %s", {ToString(dpkWriteDvcPreference)}));
-    return static_cast<TWyvexPacketKind>(value);
+    return static_cast<TWyvexPacketKind>(AValue);
 }
 
 QString TWyvexPacketKindHelper::CommandCode(TWyvexPacketKind kind)

@@ -27,7 +27,7 @@ struct TWyvexPacketKindHelper
     static int ToInteger(TWyvexPacketKind kind) { return static_cast<int>(kind); }
     static QString ToString(TWyvexPacketKind kind);
     // Values outside the enumeration raise EParamOverflow.
-    static TWyvexPacketKind Create(int value);
+    static TWyvexPacketKind Create(int AValue);
     // Two hex digits: "06" for reads, "08" for writes; block reads and writes have none.
     static QString CommandCode(TWyvexPacketKind kind);
     // Two hex digits: "C0" for reads, "F0" for writes; block reads and writes have none.

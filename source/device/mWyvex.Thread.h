@@ -64,11 +64,11 @@ public:
 
     QString WyvexVersion() const { return FWyvexVer; }
 
-    void SetOnSndPacketBefore(TProcWyvexThreadSndPacketBefore value) { FOnSndPacketBefore = std::move(value); }
-    void SetOnSnd(TProcWyvexThreadSnd value) { FOnSnd = std::move(value); }
-    void SetOnRcv(TProcWyvexThreadRcv value) { FOnRcv = std::move(value); }
-    void SetOnMakeConnection(TProcWyvexThreadMakeConnection value) { FOnMakeConnection = std::move(value); }
-    void SetOnQueueEmpty(std::function<void()> value) { FOnQueueEmpty = std::move(value); }
+    void SetOnSndPacketBefore(TProcWyvexThreadSndPacketBefore AValue) { FOnSndPacketBefore = std::move(AValue); }
+    void SetOnSnd(TProcWyvexThreadSnd AValue) { FOnSnd = std::move(AValue); }
+    void SetOnRcv(TProcWyvexThreadRcv AValue) { FOnRcv = std::move(AValue); }
+    void SetOnMakeConnection(TProcWyvexThreadMakeConnection AValue) { FOnMakeConnection = std::move(AValue); }
+    void SetOnQueueEmpty(std::function<void()> AValue) { FOnQueueEmpty = std::move(AValue); }
 
 protected:
     void run() override;

@@ -21,11 +21,11 @@ template <class F> F LockedGet(std::mutex& lock, const F& field)
 }
 
 // The old handler, and what it captured, is released outside the lock.
-template <class F> void LockedSet(std::mutex& lock, F& field, F value)
+template <class F> void LockedSet(std::mutex& lock, F& field, F AValue)
 {
     F old;
     {
         std::lock_guard held(lock);
-        old = std::exchange(field, std::move(value));
+        old = std::exchange(field, std::move(AValue));
     }
 }

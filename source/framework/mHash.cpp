@@ -81,17 +81,17 @@ QByteArray Cfb8(const TKeying& k, const QByteArray& input, bool encrypt)
 
 } // namespace
 
-QString TSHA256::Encrypt(const QString& key, const QString& value)
+QString TSHA256::Encrypt(const QString& key, const QString& AValue)
 {
-    const QByteArray cipher = Cfb8(MakeKeying(key), Utf16LE(value), true);
+    const QByteArray cipher = Cfb8(MakeKeying(key), Utf16LE(AValue), true);
     return QString::fromLatin1(cipher.toBase64());
 }
 
-QString TSHA256::Decrypt(const QString& key, const QString& value)
+QString TSHA256::Decrypt(const QString& key, const QString& AValue)
 {
-    if (value.size() < 4)
+    if (AValue.size() < 4)
         return {};
     // Characters outside the alphabet are skipped rather than rejected.
-    const QByteArray cipher = QByteArray::fromBase64(value.toLatin1());
+    const QByteArray cipher = QByteArray::fromBase64(AValue.toLatin1());
     return FromUtf16LE(Cfb8(MakeKeying(key), cipher, false));
 }

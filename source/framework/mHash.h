@@ -8,6 +8,6 @@
 class TSHA256
 {
 public:
-    static QString Encrypt(const QString& key, const QString& value);
-    static QString Decrypt(const QString& key, const QString& value);
+    static QString Encrypt(const QString& key, const QString& AValue);
+    static QString Decrypt(const QString& key, const QString& AValue);
 };

@@ -59,8 +59,8 @@ void TLogCodeSite::Write(int type, const QString& text)
 }
 
 void TLogCodeSite::Clear() {}
-void TLogCodeSite::Enter(const QString& value) { Write(lmtEnter, value); }
-void TLogCodeSite::Exit(const QString& value) { Write(lmtExit, value); }
+void TLogCodeSite::Enter(const QString& AValue) { Write(lmtEnter, AValue); }
+void TLogCodeSite::Exit(const QString& AValue) { Write(lmtExit, AValue); }
 void TLogCodeSite::BeginUpdate() { std::lock_guard lock(FLock); ++FUpdateDepth; }
 void TLogCodeSite::EndUpdate() { std::lock_guard lock(FLock); if (FUpdateDepth > 0) --FUpdateDepth; }
 

@@ -30,8 +30,8 @@ public:
     virtual ~ILog() = default;
 
     virtual void Clear() = 0;
-    virtual void Enter(const QString& value) = 0;
-    virtual void Exit(const QString& value) = 0;
+    virtual void Enter(const QString& AValue) = 0;
+    virtual void Exit(const QString& AValue) = 0;
     virtual void BeginUpdate() = 0;
     virtual void EndUpdate() = 0;
 
@@ -92,8 +92,8 @@ public:
     void SetObserver(TObserver observer);
 
     void Clear() override;
-    void Enter(const QString& value) override;
-    void Exit(const QString& value) override;
+    void Enter(const QString& AValue) override;
+    void Exit(const QString& AValue) override;
     void BeginUpdate() override;
     void EndUpdate() override;
     using ILog::Snd;

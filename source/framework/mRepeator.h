@@ -21,7 +21,7 @@ public:
 
     int Count() const { return static_cast<int>(FList.size()); }
     bool OwnsObjects() const { return FOwnsObjects; }
-    void SetOwnsObjects(bool value) { FOwnsObjects = value; }
+    void SetOwnsObjects(bool AValue) { FOwnsObjects = AValue; }
 
     // Empties the list and takes AItems in order, duplicates included; the cursor goes to 0.
     void Init(const std::vector<T>& AItems)
@@ -66,13 +66,13 @@ public:
 
     const T& Current() const { return At(FPosByIdx); }
     const T& PosBy() const { return Current(); }
-    void SetPosBy(const T& value) { TryPosBy(value); }
+    void SetPosBy(const T& AValue) { TryPosBy(AValue); }
 
     int PosByIdx() const { return FPosByIdx; }
-    void SetPosByIdx(int value)
+    void SetPosByIdx(int AValue)
     {
-        if (value >= 0 && value < Count())
-            FPosByIdx = value;
+        if (AValue >= 0 && AValue < Count())
+            FPosByIdx = AValue;
     }
 
     // Callers check Eof first: past the last item the cursor leaves the list and the read raises.

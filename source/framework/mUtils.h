@@ -20,6 +20,6 @@ QString BytesToHexRange(const QByteArray& data, int start, int count);
 QByteArray HexToBytes(const QString& text);
 QString HexToStr(const QString& text);
 QString StrToHex(const QString& text);
-inline uint16_t Swap16(uint16_t value) { return static_cast<uint16_t>((value >> 8) | (value << 8)); }
+inline uint16_t Swap16(uint16_t AValue) { return static_cast<uint16_t>((AValue >> 8) | (AValue << 8)); }
 // Bytes as Latin-1 characters (the program's single-byte code page); clamped to the data.
 QString BytesToStr(const QByteArray& data, int offset, int count);

@@ -11,12 +11,12 @@ TDateTime DateTextToDateTime(const QString& text)
     return TryTextToDateTime(text, value) ? value : Now();
 }
 
-void TUserHasModel::SetOwner(TUser* value)
+void TUserHasModel::SetOwner(TUser* AValue)
 {
-    if (!value)
+    if (!AValue)
         return;
-    FOwner = value;
-    FUserID = value->ID();
+    FOwner = AValue;
+    FUserID = AValue->ID();
 }
 
 namespace {
@@ -37,9 +37,9 @@ int StrictInt(const QString& text)
     return v;
 }
 
-qint64 Millis(TDateTime value)
+qint64 Millis(TDateTime AValue)
 {
-    return std::llround(value * 86400000.0);
+    return std::llround(AValue * 86400000.0);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ class TDBModel : public TdormObject
 {
 public:
     int ID() const { return FId; }
-    void SetID(int value) { FId = value; }
+    void SetID(int AValue) { FId = AValue; }
 
 protected:
     int FId = 0;
@@ -32,9 +32,9 @@ class TUserHasModel : public TDBModel
 public:
     TUser* Owner() const { return FOwner; }
     // Keeps the user and takes its key; a null user changes nothing.
-    void SetOwner(TUser* value);
+    void SetOwner(TUser* AValue);
     int UserID() const { return FUserID; }
-    void SetUserID(int value) { FUserID = value; }
+    void SetUserID(int AValue) { FUserID = AValue; }
 
 protected:
     TUser* FOwner = nullptr;   // not owned

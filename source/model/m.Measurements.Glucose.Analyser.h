@@ -15,7 +15,7 @@ enum class TAnalyserRow : int { arPreMeal = 0, arPostMeal, arOther, arTotal };
 struct TAnalyserRowHelper
 {
     static constexpr int Count = 4;
-    static TAnalyserRow Create(int value) { return static_cast<TAnalyserRow>(value); }
+    static TAnalyserRow Create(int AValue) { return static_cast<TAnalyserRow>(AValue); }
     static int ToInteger(TAnalyserRow row) { return static_cast<int>(row); }
 };
 
@@ -24,7 +24,7 @@ enum class TAnalyserCol : int { acKind = 0, acAvg, acMin, acMax, acSD, acHypo, a
 struct TAnalyserColHelper
 {
     static constexpr int Count = 9;
-    static TAnalyserCol Create(int value) { return static_cast<TAnalyserCol>(value); }
+    static TAnalyserCol Create(int AValue) { return static_cast<TAnalyserCol>(AValue); }
     static int ToInteger(TAnalyserCol col) { return static_cast<int>(col); }
     // The enumerator name without its "ac" prefix: "Kind", "Avg", ... "Count".
     static QString ToString(TAnalyserCol col);
@@ -36,7 +36,7 @@ enum class TPeriodType : int { awTotal = 0, awChart = 1 };
 struct TPeriodTypeHelper
 {
     static constexpr int Count = 2;
-    static TPeriodType Create(int value) { return static_cast<TPeriodType>(value); }
+    static TPeriodType Create(int AValue) { return static_cast<TPeriodType>(AValue); }
     static bool Equals(TPeriodType a, TPeriodType b) { return a == b; }
     static int ToInteger(TPeriodType type) { return static_cast<int>(type); }
 };
@@ -134,7 +134,7 @@ public:
     float TotalStdDev = 0, PreMealStdDev = 0, PostMealStdDev = 0, OtherStdDev = 0;
 
 private:
-    static int Sentinel(int value) { return value > 65534 ? 0 : value; }
+    static int Sentinel(int AValue) { return AValue > 65534 ? 0 : AValue; }
     // The average of values of the reading's type is of that type again.
     static int Quotient(qint64 sum, int count) { return sum > 0 && count > 0 ? static_cast<int>(sum / count) : 0; }
     TDayInfos& DayOf(TDateTime ADate);

@@ -15,13 +15,13 @@ inline constexpr double MgdLPerMmolL = 18.01;
 
 struct TGlucoseUnitHelper
 {
-    static TGlucoseUnit Create(int value) { return static_cast<TGlucoseUnit>(value); }
+    static TGlucoseUnit Create(int AValue) { return static_cast<TGlucoseUnit>(AValue); }
     static int ToInteger(TGlucoseUnit unit) { return static_cast<int>(unit); }
     static QString ToString(TGlucoseUnit unit);
     // The unit a first start in that language gets; never fails. Finnish and Swedish use mmol/L.
     static TGlucoseUnit CreateFromI18nCode(TI18nCode code);
     // True for a stored unit ordinal that is mmol/L.
-    static bool IsMmolL(int value) { return value == ToInteger(TGlucoseUnit::guMmolL); }
+    static bool IsMmolL(int AValue) { return AValue == ToInteger(TGlucoseUnit::guMmolL); }
 };
 
 // Glucose in a unit as a number, from mg/dL: the chart's scale and the averages.
@@ -45,7 +45,7 @@ enum class TDiabetesType : int { dtInsulinDependent = 0, dtOther = 1 };
 
 struct TDiabetesTypeHelper
 {
-    static TDiabetesType Create(int value) { return static_cast<TDiabetesType>(value); }
+    static TDiabetesType Create(int AValue) { return static_cast<TDiabetesType>(AValue); }
     static int ToInteger(TDiabetesType type) { return static_cast<int>(type); }
 };
 

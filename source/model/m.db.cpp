@@ -200,9 +200,9 @@ const TdormClassInfo& TOption::StaticClassInfo()
 
 QString TOption::KeyText() { return KeyTextSetting(); }
 
-void TOption::SetKeyText(const QString& value)
+void TOption::SetKeyText(const QString& AValue)
 {
-    KeyTextSetting() = value.isEmpty() ? QString::fromLatin1(DefaultKeyText) : value;
+    KeyTextSetting() = AValue.isEmpty() ? QString::fromLatin1(DefaultKeyText) : AValue;
 }
 
 QString TOption::GetPassword() const { return TSHA256::Decrypt(KeyText(), FPassword); }

@@ -28,22 +28,22 @@ public:
     TDateTime SyncDateTime() const;
 
     int Kind() const { return FType; }
-    void SetKind(int value) { FType = value; }
+    void SetKind(int AValue) { FType = AValue; }
     int Model() const { return FModel; }
-    void SetModel(int value) { FModel = value; }
+    void SetModel(int AValue) { FModel = AValue; }
     const QString& DeviceIDCode() const { return FDeviceIDCode; }
-    void SetDeviceIDCode(const QString& value) { FDeviceIDCode = value; }
+    void SetDeviceIDCode(const QString& AValue) { FDeviceIDCode = AValue; }
     const QString& LastValues() const { return FLastValues; }
-    void SetLastValues(const QString& value) { FLastValues = value; }
+    void SetLastValues(const QString& AValue) { FLastValues = AValue; }
     const QString& SyncDate() const { return FSyncDate; }
-    void SetSyncDate(const QString& value) { FSyncDate = value; }
+    void SetSyncDate(const QString& AValue) { FSyncDate = AValue; }
     const QString& SerialNo() const { return FSerialNo; }
-    void SetSerialNo(const QString& value) { FSerialNo = value; }
+    void SetSerialNo(const QString& AValue) { FSerialNo = AValue; }
 
     // The readings of a download not stored yet: TDB::UserUpdate stores them with the person and
     // this meter in one transaction. Not a column.
     const std::shared_ptr<const IMeasurementList>& Download() const { return FDownload; }
-    void SetDownload(std::shared_ptr<const IMeasurementList> value) { FDownload = std::move(value); }
+    void SetDownload(std::shared_ptr<const IMeasurementList> AValue) { FDownload = std::move(AValue); }
 
 private:
     QString FDeviceIDCode;
@@ -72,13 +72,13 @@ public:
     TDateTime DateTime() const;
 
     int DeviceID() const { return FDeviceID; }
-    void SetDeviceID(int value) { FDeviceID = value; }
+    void SetDeviceID(int AValue) { FDeviceID = AValue; }
     int Value() const { return FValue; }
-    void SetValue(int value) { FValue = value; }
+    void SetValue(int AValue) { FValue = AValue; }
     int Event() const { return FEvent; }
-    void SetEvent(int value) { FEvent = value; }
+    void SetEvent(int AValue) { FEvent = AValue; }
     const QString& Date() const { return FDate; }
-    void SetDate(const QString& value) { FDate = value; }
+    void SetDate(const QString& AValue) { FDate = AValue; }
 
 private:
     void AssignRow(const TStringList& APackets);
@@ -107,33 +107,33 @@ public:
     const TObjectList<TGlucose>& Glucoses() const { return FGlucoses; }
 
     const QString& FirstName() const { return FFirstName; }
-    void SetFirstName(const QString& value) { FFirstName = value; }
+    void SetFirstName(const QString& AValue) { FFirstName = AValue; }
     const QString& LastName() const { return FLastName; }
-    void SetLastName(const QString& value) { FLastName = value; }
+    void SetLastName(const QString& AValue) { FLastName = AValue; }
     const QString& Email() const { return FEmail; }
-    void SetEmail(const QString& value) { FEmail = value; }
+    void SetEmail(const QString& AValue) { FEmail = AValue; }
     const QString& Phonenumber() const { return FPhonenumber; }
-    void SetPhonenumber(const QString& value) { FPhonenumber = value; }
+    void SetPhonenumber(const QString& AValue) { FPhonenumber = AValue; }
     int Gender() const { return FGender; }
-    void SetGender(int value) { FGender = value; }
+    void SetGender(int AValue) { FGender = AValue; }
     const QString& Birthdate() const { return FBirthdate; }
-    void SetBirthdate(const QString& value) { FBirthdate = value; }
+    void SetBirthdate(const QString& AValue) { FBirthdate = AValue; }
     const QString& Height() const { return FHeight; }
-    void SetHeight(const QString& value) { FHeight = value; }
+    void SetHeight(const QString& AValue) { FHeight = AValue; }
     int HeightUnit() const { return FHeightUnit; }
-    void SetHeightUnit(int value) { FHeightUnit = value; }
+    void SetHeightUnit(int AValue) { FHeightUnit = AValue; }
     const QString& Weight() const { return FWeight; }
-    void SetWeight(const QString& value) { FWeight = value; }
+    void SetWeight(const QString& AValue) { FWeight = AValue; }
     int WeightUnit() const { return FWeightUnit; }
-    void SetWeightUnit(int value) { FWeightUnit = value; }
+    void SetWeightUnit(int AValue) { FWeightUnit = AValue; }
     const QString& DiabeticSince() const { return FDiabeticSince; }
-    void SetDiabeticSince(const QString& value) { FDiabeticSince = value; }
+    void SetDiabeticSince(const QString& AValue) { FDiabeticSince = AValue; }
     int DiabetesType() const { return FDiabetesType; }
-    void SetDiabetesType(int value) { FDiabetesType = value; }
+    void SetDiabetesType(int AValue) { FDiabetesType = AValue; }
     int Hypo() const { return FHypo; }
-    void SetHypo(int value) { FHypo = value; }
+    void SetHypo(int AValue) { FHypo = AValue; }
     int Hyper() const { return FHyper; }
-    void SetHyper(int value) { FHyper = value; }
+    void SetHyper(int AValue) { FHyper = AValue; }
 
 private:
     QString FBirthdate;
@@ -163,53 +163,53 @@ public:
 
     // The key text of the stored password; a setting of the store with a built-in default.
     static QString KeyText();
-    static void SetKeyText(const QString& value);   // empty restores the default
+    static void SetKeyText(const QString& AValue);   // empty restores the default
 
     // The lockout password in clear; stored enciphered under the key text.
     QString GetPassword() const;
     void SetPassword(const QString& Value);
     // The stored (enciphered) text, as the database holds it.
     const QString& Password() const { return FPassword; }
-    void SetStoredPassword(const QString& value) { FPassword = value; }
+    void SetStoredPassword(const QString& AValue) { FPassword = AValue; }
 
     const QString& Addr() const { return FAddr; }
-    void SetAddr(const QString& value) { FAddr = value; }
+    void SetAddr(const QString& AValue) { FAddr = AValue; }
     int PasswordUse() const { return FPasswordUse; }
-    void SetPasswordUse(int value) { FPasswordUse = value; }
+    void SetPasswordUse(int AValue) { FPasswordUse = AValue; }
     int GlucoseUnit() const { return FGlucoseUnit; }
-    void SetGlucoseUnit(int value) { FGlucoseUnit = value; }
+    void SetGlucoseUnit(int AValue) { FGlucoseUnit = AValue; }
     int GlucoseCntPerPeriod() const { return FGlucoseCntPerPeriod; }
-    void SetGlucoseCntPerPeriod(int value) { FGlucoseCntPerPeriod = value; }
+    void SetGlucoseCntPerPeriod(int AValue) { FGlucoseCntPerPeriod = AValue; }
     int Hypo() const { return FHypo; }
-    void SetHypo(int value) { FHypo = value; }
+    void SetHypo(int AValue) { FHypo = AValue; }
     int Hyper() const { return FHyper; }
-    void SetHyper(int value) { FHyper = value; }
+    void SetHyper(int AValue) { FHyper = AValue; }
     const QString& HypoColor() const { return FHypoColor; }
-    void SetHypoColor(const QString& value) { FHypoColor = value; }
+    void SetHypoColor(const QString& AValue) { FHypoColor = AValue; }
     const QString& HyperColor() const { return FHyperColor; }
-    void SetHyperColor(const QString& value) { FHyperColor = value; }
+    void SetHyperColor(const QString& AValue) { FHyperColor = AValue; }
     const QString& PrinterName() const { return FPrinterName; }
-    void SetPrinterName(const QString& value) { FPrinterName = value; }
+    void SetPrinterName(const QString& AValue) { FPrinterName = AValue; }
     int Language() const { return FLanguage; }
-    void SetLanguage(int value) { FLanguage = value; }
+    void SetLanguage(int AValue) { FLanguage = AValue; }
     int DateFormat() const { return FDateFormat; }
-    void SetDateFormat(int value) { FDateFormat = value; }
+    void SetDateFormat(int AValue) { FDateFormat = AValue; }
     int TimeFormat() const { return FTimeFormat; }
-    void SetTimeFormat(int value) { FTimeFormat = value; }
+    void SetTimeFormat(int AValue) { FTimeFormat = AValue; }
     int UsersSortBy() const { return FUsersSortBy; }
-    void SetUsersSortBy(int value) { FUsersSortBy = value; }
+    void SetUsersSortBy(int AValue) { FUsersSortBy = AValue; }
     int ExportKind() const { return FExportKindIdx; }
-    void SetExportKind(int value) { FExportKindIdx = value; }
+    void SetExportKind(int AValue) { FExportKindIdx = AValue; }
     int ExportJpegQuality() const { return FExportJpegQuality; }
-    void SetExportJpegQuality(int value) { FExportJpegQuality = value; }
+    void SetExportJpegQuality(int AValue) { FExportJpegQuality = AValue; }
     const QString& HeadSettings() const { return FHeadSettings; }
-    void SetHeadSettings(const QString& value) { FHeadSettings = value; }
+    void SetHeadSettings(const QString& AValue) { FHeadSettings = AValue; }
     const QString& FootSettings() const { return FFootSettings; }
-    void SetFootSettings(const QString& value) { FFootSettings = value; }
+    void SetFootSettings(const QString& AValue) { FFootSettings = AValue; }
     const QString& PDFSettings() const { return FPDFSettings; }
-    void SetPDFSettings(const QString& value) { FPDFSettings = value; }
+    void SetPDFSettings(const QString& AValue) { FPDFSettings = AValue; }
     const QString& ChartSettings() const { return FChartSettings; }
-    void SetChartSettings(const QString& value) { FChartSettings = value; }
+    void SetChartSettings(const QString& AValue) { FChartSettings = AValue; }
 
 private:
     int FLanguage = 0;

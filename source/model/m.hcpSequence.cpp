@@ -6,14 +6,14 @@ THcpSequenceArray THcpSequenceHelper::DefaultSequence()
             THcpSequence::hsWriteID, THcpSequence::hsWriteDate};
 }
 
-QString THcpSequenceHelper::ToString(THcpSequence value)
+QString THcpSequenceHelper::ToString(THcpSequence AValue)
 {
-    switch (value) {
+    switch (AValue) {
     case THcpSequence::hsNone: return QStringLiteral("hsNone");
     case THcpSequence::hsReadDvcInfo: return QStringLiteral("hsReadDvcInfo");
     case THcpSequence::hsReadMeasure: return QStringLiteral("hsReadMeasure");
     case THcpSequence::hsWriteID: return QStringLiteral("hsWriteID");
     case THcpSequence::hsWriteDate: return QStringLiteral("hsWriteDate");
     }
-    return QString::number(static_cast<int>(value));
+    return QString::number(static_cast<int>(AValue));
 }

@@ -13,7 +13,7 @@ struct THcpSequenceHelper
 {
     // All five steps in declared order: the controller's initial list.
     static THcpSequenceArray DefaultSequence();
-    static int ToInteger(THcpSequence value) { return static_cast<int>(value); }
+    static int ToInteger(THcpSequence AValue) { return static_cast<int>(AValue); }
     // The enumerator name, for log lines.
-    static QString ToString(THcpSequence value);
+    static QString ToString(THcpSequence AValue);
 };

@@ -58,9 +58,9 @@ int SystemI18nLocalCode()
     return TI18nCodeHelper::ToInteger(TI18nCodeHelper::CreateFromLocaleName(iso));
 }
 
-TDateFormat TDateFormatHelper::Create(int value)
+TDateFormat TDateFormatHelper::Create(int AValue)
 {
-    return value >= 0 && value < Count ? static_cast<TDateFormat>(value) : TDateFormat::dfYMD;
+    return AValue >= 0 && AValue < Count ? static_cast<TDateFormat>(AValue) : TDateFormat::dfYMD;
 }
 
 TDateFormat TDateFormatHelper::CreateFromI18nCode(TI18nCode code)

@@ -8,7 +8,7 @@ enum class TI18nCode : int { icKorean = 0, icEnglish = 1, icChinese = 2, icFinni
 
 struct TI18nCodeHelper
 {
-    static TI18nCode Create(int value) { return static_cast<TI18nCode>(value); }
+    static TI18nCode Create(int AValue) { return static_cast<TI18nCode>(AValue); }
     static int ToInteger(TI18nCode code) { return static_cast<int>(code); }
     // Windows locale identifier; anything outside the six languages gives English (1033).
     static int ToLCID(TI18nCode code);
@@ -25,7 +25,7 @@ enum class TDateFormat : int { dfYMD = 0, dfMDY = 1, dfDMY = 2 };
 
 struct TDateFormatHelper
 {
-    static TDateFormat Create(int value);   // outside 0-2 gives format 0
+    static TDateFormat Create(int AValue);   // outside 0-2 gives format 0
     static TDateFormat CreateFromI18nCode(TI18nCode code);
     static int ToInteger(TDateFormat format) { return static_cast<int>(format); }
     // The format text with "/" replaced by the separator; a zero character leaves it as it is.
@@ -38,7 +38,7 @@ enum class TTimeFormat : int { tfDefault = 0 };
 
 struct TTimeFormatHelper
 {
-    static TTimeFormat Create(int value) { return static_cast<TTimeFormat>(value); }
+    static TTimeFormat Create(int AValue) { return static_cast<TTimeFormat>(AValue); }
     static TTimeFormat CreateI18nCode(TI18nCode code);
     static int ToInteger(TTimeFormat format) { return static_cast<int>(format); }
 };
@@ -48,14 +48,14 @@ enum class TWeightUnit : int { kg = 0, lb = 1 };
 
 struct THeightUnitHelper
 {
-    static THeightUnit Create(int value) { return static_cast<THeightUnit>(value); }
+    static THeightUnit Create(int AValue) { return static_cast<THeightUnit>(AValue); }
     static int ToInteger(THeightUnit unit) { return static_cast<int>(unit); }
     static QString ToString(THeightUnit unit);
 };
 
 struct TWeightUnitHelper
 {
-    static TWeightUnit Create(int value) { return static_cast<TWeightUnit>(value); }
+    static TWeightUnit Create(int AValue) { return static_cast<TWeightUnit>(AValue); }
     static int ToInteger(TWeightUnit unit) { return static_cast<int>(unit); }
     static QString ToString(TWeightUnit unit);
 };
@@ -65,7 +65,7 @@ enum class TGender : int { gdFemale = 0, gdMale = 1 };
 
 struct TGenderHelper
 {
-    static TGender Create(int value) { return static_cast<TGender>(value); }
+    static TGender Create(int AValue) { return static_cast<TGender>(AValue); }
     static int ToInteger(TGender gender) { return static_cast<int>(gender); }
 };
 
@@ -75,7 +75,7 @@ enum class TDay : int { Mon = 0, Tue, Wed, Thu, Fri, Sat, Sun };
 struct TDayHelper
 {
     static constexpr int Count = 7;
-    static TDay Create(int value) { return static_cast<TDay>(value); }
+    static TDay Create(int AValue) { return static_cast<TDay>(AValue); }
     static int ToInteger(TDay day) { return static_cast<int>(day); }
     // Sunday = 1 ... Saturday = 7.
     static int DayOfWeek(TDay day);

@@ -12,12 +12,12 @@ namespace {
 constexpr QDate kEpoch = QDate::fromJulianDay(2415019);   // 1899-12-30
 constexpr double kMsPerDay = 86400000.0;
 
-qint64 ToMs(TDateTime value)
+qint64 ToMs(TDateTime AValue)
 {
     // Whole milliseconds since the epoch; the fraction of a negative date counts forward from its day.
-    const double days = std::trunc(value);
-    const double frac = std::fabs(value - days);
-    return static_cast<qint64>(days) * 86400000LL + static_cast<qint64>(std::llround(frac * kMsPerDay)) * (value < 0 ? -1 : 1);
+    const double days = std::trunc(AValue);
+    const double frac = std::fabs(AValue - days);
+    return static_cast<qint64>(days) * 86400000LL + static_cast<qint64>(std::llround(frac * kMsPerDay)) * (AValue < 0 ? -1 : 1);
 }
 } // namespace
 
@@ -50,9 +50,9 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec)
     return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / kMsPerDay;
 }
 
-TDateTimeParts DecodeDateTime(TDateTime value)
+TDateTimeParts DecodeDateTime(TDateTime AValue)
 {
-    qint64 ms = ToMs(value);
+    qint64 ms = ToMs(AValue);
     qint64 days = ms / 86400000LL;
     qint64 rest = ms % 86400000LL;
     if (rest < 0) { rest = -rest; }
@@ -66,39 +66,39 @@ TDateTimeParts DecodeDateTime(TDateTime value)
     return p;
 }
 
-QDateTime ToQDateTime(TDateTime value)
+QDateTime ToQDateTime(TDateTime AValue)
 {
-    const TDateTimeParts p = DecodeDateTime(value);
+    const TDateTimeParts p = DecodeDateTime(AValue);
     // UTC spec keeps the wall-clock fields exactly as stored (no daylight-saving shifts).
     return QDateTime(QDate(p.Year, p.Month, p.Day), QTime(p.Hour, p.Minute, p.Second, p.MSec), Qt::UTC);
 }
 
-TDateTime FromQDateTime(const QDateTime& value)
+TDateTime FromQDateTime(const QDateTime& AValue)
 {
-    const QDate d = value.date();
-    const QTime t = value.time();
+    const QDate d = AValue.date();
+    const QTime t = AValue.time();
     return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
 }
 
 TDateTime Now() { return FromQDateTime(QDateTime::currentDateTime()); }
 TDateTime Date() { return std::trunc(Now()); }
-TDateTime DateOf(TDateTime value) { return std::trunc(value); }
-TDateTime TimeOf(TDateTime value) { return std::fabs(value - std::trunc(value)); }
+TDateTime DateOf(TDateTime AValue) { return std::trunc(AValue); }
+TDateTime TimeOf(TDateTime AValue) { return std::fabs(AValue - std::trunc(AValue)); }
 
-int DayOfWeek(TDateTime value)
+int DayOfWeek(TDateTime AValue)
 {
-    const TDateTimeParts p = DecodeDateTime(value);
+    const TDateTimeParts p = DecodeDateTime(AValue);
     return QDate(p.Year, p.Month, p.Day).dayOfWeek() % 7 + 1;
 }
 
-int YearOf(TDateTime value) { return DecodeDateTime(value).Year; }
+int YearOf(TDateTime AValue) { return DecodeDateTime(AValue).Year; }
 
-TDateTime IncDay(TDateTime value, int days) { return IncMilliSecond(value, static_cast<qint64>(days) * 86400000LL); }
-TDateTime IncSecond(TDateTime value, qint64 seconds) { return IncMilliSecond(value, seconds * 1000); }
+TDateTime IncDay(TDateTime AValue, int days) { return IncMilliSecond(AValue, static_cast<qint64>(days) * 86400000LL); }
+TDateTime IncSecond(TDateTime AValue, qint64 seconds) { return IncMilliSecond(AValue, seconds * 1000); }
 
-TDateTime IncMilliSecond(TDateTime value, qint64 msecs)
+TDateTime IncMilliSecond(TDateTime AValue, qint64 msecs)
 {
-    const QDateTime q = ToQDateTime(value);
+    const QDateTime q = ToQDateTime(AValue);
     const qint64 total = QTime(0, 0).msecsTo(q.time()) + msecs;
     const qint64 dayShift = total >= 0 ? total / 86400000LL : -((-total + 86399999LL) / 86400000LL);
     const qint64 rest = total - dayShift * 86400000LL;
@@ -116,9 +116,9 @@ qint64 MilliSecondsBetween(TDateTime a, TDateTime b)
 qint64 SecondsBetween(TDateTime a, TDateTime b) { return MilliSecondsBetween(a, b) / 1000; }
 int DaysBetween(TDateTime a, TDateTime b) { return static_cast<int>(MilliSecondsBetween(a, b) / 86400000LL); }
 
-QString DateTimeToText(TDateTime value)
+QString DateTimeToText(TDateTime AValue)
 {
-    const TDateTimeParts p = DecodeDateTime(value);
+    const TDateTimeParts p = DecodeDateTime(AValue);
     return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second, p.MSec);
 }
 

@@ -14,25 +14,25 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec);
 bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec, TDateTime& out);
 struct TDateTimeParts { int Year, Month, Day, Hour, Minute, Second, MSec; };
-TDateTimeParts DecodeDateTime(TDateTime value);
+TDateTimeParts DecodeDateTime(TDateTime AValue);
 
 TDateTime Now();           // local wall clock
 TDateTime Date();          // today at 00:00
-TDateTime DateOf(TDateTime value);
-TDateTime TimeOf(TDateTime value);
-int DayOfWeek(TDateTime value);   // 1 = Sunday … 7 = Saturday
-int YearOf(TDateTime value);
-TDateTime IncDay(TDateTime value, int days);
-TDateTime IncSecond(TDateTime value, qint64 seconds);
-TDateTime IncMilliSecond(TDateTime value, qint64 msecs);
+TDateTime DateOf(TDateTime AValue);
+TDateTime TimeOf(TDateTime AValue);
+int DayOfWeek(TDateTime AValue);   // 1 = Sunday … 7 = Saturday
+int YearOf(TDateTime AValue);
+TDateTime IncDay(TDateTime AValue, int days);
+TDateTime IncSecond(TDateTime AValue, qint64 seconds);
+TDateTime IncMilliSecond(TDateTime AValue, qint64 msecs);
 qint64 SecondsBetween(TDateTime a, TDateTime b);       // whole seconds, never negative
 qint64 MilliSecondsBetween(TDateTime a, TDateTime b);  // never negative
 int DaysBetween(TDateTime a, TDateTime b);              // whole days, never negative
 
-QDateTime ToQDateTime(TDateTime value);      // naive local time
-TDateTime FromQDateTime(const QDateTime& value);
+QDateTime ToQDateTime(TDateTime AValue);      // naive local time
+TDateTime FromQDateTime(const QDateTime& AValue);
 
 // The stored text of a date-time: "YYYY-MM-DD HH:NN:SS.ZZZ".
-QString DateTimeToText(TDateTime value);
+QString DateTimeToText(TDateTime AValue);
 // Reads that text by character position (separators ignored); false when it cannot.
 bool TryTextToDateTime(const QString& text, TDateTime& out);

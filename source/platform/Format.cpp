@@ -83,18 +83,18 @@ public:
     }
 
 private:
-    bool ReadNumber(int& i, int& value) const
+    bool ReadNumber(int& i, int& AValue) const
     {
         const int n = FFmt.size();
         if (i < n && FFmt[i] == '*') {
             if (FArgIndex >= FArgs.size() || !IsInteger(FArgs[FArgIndex])) FormatError(FFmt);
-            value = FArgs[FArgIndex++].toInt();
+            AValue = FArgs[FArgIndex++].toInt();
             ++i;
             return true;
         }
         bool any = false;
-        value = 0;
-        while (i < n && FFmt[i].isDigit()) { value = value * 10 + FFmt[i].digitValue(); ++i; any = true; }
+        AValue = 0;
+        while (i < n && FFmt[i].isDigit()) { AValue = AValue * 10 + FFmt[i].digitValue(); ++i; any = true; }
         return any;
     }
 

@@ -132,7 +132,7 @@ TFormatSettings Italian()
     return s;
 }
 
-QString Pad(int value, int width) { return QString::number(value).rightJustified(width, u'0'); }
+QString Pad(int AValue, int width) { return QString::number(AValue).rightJustified(width, u'0'); }
 
 bool StartsWithCI(QStringView text, qsizetype pos, QStringView what)
 {
@@ -345,18 +345,18 @@ void Compile(std::vector<TToken>& out, QStringView fmt, const TFormatSettings& s
 }
 
 // A non-negative number with at least AWidth digits, without a text of its own.
-void AppendNumber(QString& out, int value, int width)
+void AppendNumber(QString& out, int AValue, int width)
 {
-    if (value < 0) {
-        out += Pad(value, width);
+    if (AValue < 0) {
+        out += Pad(AValue, width);
         return;
     }
     char digits[12];
     int n = 0;
     do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
+        digits[n++] = static_cast<char>('0' + AValue % 10);
+        AValue /= 10;
+    } while (AValue > 0);
     for (int k = n; k < width; ++k)
         out += u'0';
     while (n > 0)

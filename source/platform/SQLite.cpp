@@ -58,22 +58,22 @@ void TSQLiteStatement::Check(int rc) const
 }
 
 void TSQLiteStatement::BindNull(int index) { Check(sqlite3_bind_null(FStmt, index)); }
-void TSQLiteStatement::BindInt(int index, qint64 value) { Check(sqlite3_bind_int64(FStmt, index, value)); }
-void TSQLiteStatement::BindDouble(int index, double value) { Check(sqlite3_bind_double(FStmt, index, value)); }
+void TSQLiteStatement::BindInt(int index, qint64 AValue) { Check(sqlite3_bind_int64(FStmt, index, AValue)); }
+void TSQLiteStatement::BindDouble(int index, double AValue) { Check(sqlite3_bind_double(FStmt, index, AValue)); }
 
-void TSQLiteStatement::BindText(int index, const QString& value)
+void TSQLiteStatement::BindText(int index, const QString& AValue)
 {
-    const QByteArray utf8 = value.toUtf8();
+    const QByteArray utf8 = AValue.toUtf8();
     Check(sqlite3_bind_text(FStmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT));
 }
 
-void TSQLiteStatement::Bind(int index, const QVariant& value)
+void TSQLiteStatement::Bind(int index, const QVariant& AValue)
 {
-    if (!value.isValid() || value.isNull()) {
+    if (!AValue.isValid() || AValue.isNull()) {
         BindNull(index);
         return;
     }
-    switch (value.typeId()) {
+    switch (AValue.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -81,14 +81,14 @@ void TSQLiteStatement::Bind(int index, const QVariant& value)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        BindInt(index, value.toLongLong());
+        BindInt(index, AValue.toLongLong());
         break;
     case QMetaType::Double:
     case QMetaType::Float:
-        BindDouble(index, value.toDouble());
+        BindDouble(index, AValue.toDouble());
         break;
     default:
-        BindText(index, value.toString());
+        BindText(index, AValue.toString());
     }
 }
 

@@ -36,10 +36,10 @@ public:
 
     // Parameters are numbered from 1.
     void BindNull(int index);
-    void BindInt(int index, qint64 value);
-    void BindDouble(int index, double value);
-    void BindText(int index, const QString& value);
-    void Bind(int index, const QVariant& value);   // null, integer, floating or text
+    void BindInt(int index, qint64 AValue);
+    void BindDouble(int index, double AValue);
+    void BindText(int index, const QString& AValue);
+    void Bind(int index, const QVariant& AValue);   // null, integer, floating or text
     int ParameterIndex(const QString& name) const;
     int ParameterCount() const;
 

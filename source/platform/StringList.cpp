@@ -74,10 +74,10 @@ const QString& TStringList::operator[](int index) const
     return FLines[index];
 }
 
-void TStringList::SetStrings(int index, const QString& value)
+void TStringList::SetStrings(int index, const QString& AValue)
 {
     CheckIndex(index);
-    FLines[index] = value;
+    FLines[index] = AValue;
 }
 
 void* TStringList::Objects(int index) const
@@ -180,18 +180,18 @@ QString TStringList::Values(const QString& name) const
     return i >= 0 ? ValueFromIndex(i) : QString();
 }
 
-void TStringList::SetValues(const QString& name, const QString& value)
+void TStringList::SetValues(const QString& name, const QString& AValue)
 {
     const int i = IndexOfName(name);
-    if (value.isEmpty()) {
+    if (AValue.isEmpty()) {
         if (i >= 0)
             Delete(i);
         return;
     }
     if (i >= 0)
-        FLines[i] = name + '=' + value;
+        FLines[i] = name + '=' + AValue;
     else
-        Add(name + '=' + value);
+        Add(name + '=' + AValue);
 }
 
 QString TStringList::Text() const
@@ -287,11 +287,11 @@ void TStringList::SetCommaText(const QString& text)
 
 bool TStringList::GetB(const QString& name) const { return Values(name) == QLatin1String("True"); }
 
-void TStringList::SetB(const QString& name, bool value) { SetValues(name, value ? "True" : "False"); }
+void TStringList::SetB(const QString& name, bool AValue) { SetValues(name, AValue ? "True" : "False"); }
 
 TColor TStringList::GetColor(const QString& name) const { return StringToColor(Values(name)); }
 
-void TStringList::SetColor(const QString& name, TColor value) { SetValues(name, ColorToString(value)); }
+void TStringList::SetColor(const QString& name, TColor AValue) { SetValues(name, ColorToString(AValue)); }
 
 TDateTime TStringList::GetD(const QString& name) const
 {
@@ -301,7 +301,7 @@ TDateTime TStringList::GetD(const QString& name) const
     return out;
 }
 
-void TStringList::SetD(const QString& name, TDateTime value) { SetValues(name, DateTimeToText(value)); }
+void TStringList::SetD(const QString& name, TDateTime AValue) { SetValues(name, DateTimeToText(AValue)); }
 
 int TStringList::GetI(const QString& name) const
 {
@@ -310,7 +310,7 @@ int TStringList::GetI(const QString& name) const
     return ok ? v : 0;
 }
 
-void TStringList::SetI(const QString& name, int value) { SetValues(name, QString::number(value)); }
+void TStringList::SetI(const QString& name, int AValue) { SetValues(name, QString::number(AValue)); }
 
 int TStringList::AddFmt(const QString& fmt, const QVariantList& args) { return Add(Format(fmt, args)); }
 
@@ -352,17 +352,17 @@ TSequentialIdx TStringList::SequentialIdx(const QString& s, int& index) const
     return TSequentialIdx::siAdd;
 }
 
-void TStringList::TryDelete(const QString& value)
+void TStringList::TryDelete(const QString& AValue)
 {
-    const int i = FLines.indexOf(value);
+    const int i = FLines.indexOf(AValue);
     if (i >= 0)
         Delete(i);
 }
 
-void TStringList::PriorityS(const QString& name, const QString& value)
+void TStringList::PriorityS(const QString& name, const QString& AValue)
 {
-    if (!value.isEmpty()) {
-        SetValues(name, value);
+    if (!AValue.isEmpty()) {
+        SetValues(name, AValue);
         return;
     }
     const int i = IndexOfName(name);

@@ -24,7 +24,7 @@ public:
     int Count() const { return static_cast<int>(FLines.size()); }
     bool IsEmpty() const { return FLines.isEmpty(); }
     const QString& operator[](int index) const;
-    void SetStrings(int index, const QString& value);
+    void SetStrings(int index, const QString& AValue);
     void* Objects(int index) const;
     void SetObjects(int index, void* object);
 
@@ -41,7 +41,7 @@ public:
     QString Names(int index) const;
     QString ValueFromIndex(int index) const;
     QString Values(const QString& name) const;
-    void SetValues(const QString& name, const QString& value);
+    void SetValues(const QString& name, const QString& AValue);
 
     // Lines each followed by CR LF; reading accepts CR LF, LF or CR.
     QString Text() const;
@@ -55,15 +55,15 @@ public:
 
     // Typed name=value access.
     bool GetB(const QString& name) const;
-    void SetB(const QString& name, bool value);
+    void SetB(const QString& name, bool AValue);
     TColor GetColor(const QString& name) const;
-    void SetColor(const QString& name, TColor value);
+    void SetColor(const QString& name, TColor AValue);
     TDateTime GetD(const QString& name) const;
-    void SetD(const QString& name, TDateTime value);
+    void SetD(const QString& name, TDateTime AValue);
     int GetI(const QString& name) const;
-    void SetI(const QString& name, int value);
+    void SetI(const QString& name, int AValue);
     QString GetS(const QString& name) const { return Values(name); }
-    void SetS(const QString& name, const QString& value) { SetValues(name, value); }
+    void SetS(const QString& name, const QString& AValue) { SetValues(name, AValue); }
     int AddFmt(const QString& fmt, const QVariantList& args);
     bool Exists(const QString& key) const { return IndexOfName(key) >= 0; }
     bool KeyExists(const QString& key) const { return Exists(key); }
@@ -73,8 +73,8 @@ public:
     QString MergeString() const { return FLines.join(QString()); }
     int O(const QString& name, void* object) { return AddObject(name, object); }
     TSequentialIdx SequentialIdx(const QString& s, int& index) const;
-    void TryDelete(const QString& value);
-    void PriorityS(const QString& name, const QString& value);
+    void TryDelete(const QString& AValue);
+    void PriorityS(const QString& name, const QString& AValue);
 
 private:
     void CheckIndex(int index) const;

@@ -37,11 +37,11 @@ QString Identifier(const QJsonObject& obj, const char* key, const QString& where
     return name;
 }
 
-TdormFieldMapping Field(const QJsonValue& value, const QString& where)
+TdormFieldMapping Field(const QJsonValue& AValue, const QString& where)
 {
-    if (!value.isObject())
+    if (!AValue.isObject())
         throw EdormException(Format("A field of %s is not an object", {where}));
-    const QJsonObject o = value.toObject();
+    const QJsonObject o = AValue.toObject();
     return {RequiredString(o, "name", where), Identifier(o, "field", where)};
 }
 

@@ -81,7 +81,7 @@ public:
     virtual ~TdormObject() = default;
     virtual const TdormClassInfo& ClassInfo() const = 0;
     TdormObjectStatus ObjStatus() const { return FObjStatus; }
-    void SetObjStatus(TdormObjectStatus value) { FObjStatus = value; }
+    void SetObjStatus(TdormObjectStatus AValue) { FObjStatus = AValue; }
 
     // Expires when the entity is destroyed, so that a session undoing a failed save skips the
     // entities its caller has freed meanwhile. Made on first use only.

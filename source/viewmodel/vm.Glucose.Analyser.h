@@ -55,9 +55,9 @@ public:
 
     // Run after a report or export switched to "Graph", and after the first end switched back.
     std::function<void()> OnExportBegin() const { return FOnExportBegin; }
-    void SetOnExportBegin(std::function<void()> value) { FOnExportBegin = std::move(value); }
+    void SetOnExportBegin(std::function<void()> AValue) { FOnExportBegin = std::move(AValue); }
     std::function<void()> OnExportEnd() const { return FOnExportEnd; }
-    void SetOnExportEnd(std::function<void()> value) { FOnExportEnd = std::move(value); }
+    void SetOnExportEnd(std::function<void()> AValue) { FOnExportEnd = std::move(AValue); }
 
 protected:
     void BeforeOnValueUpdated() override;

@@ -63,19 +63,19 @@ public:
     const TDateNavigator& Navigator() const { return FNavigator; }
 
     std::function<void(int)> OnFindIdx() const { return FOnFindIdx; }
-    void SetOnFindIdx(std::function<void(int)> value) { FOnFindIdx = std::move(value); }
+    void SetOnFindIdx(std::function<void(int)> AValue) { FOnFindIdx = std::move(AValue); }
     // Run after the page shown changed (period and annotation index already set).
     std::function<void()> OnPageChanged() const { return FOnPageChanged; }
-    void SetOnPageChanged(std::function<void()> value) { FOnPageChanged = std::move(value); }
+    void SetOnPageChanged(std::function<void()> AValue) { FOnPageChanged = std::move(AValue); }
     // Set by the form: renders the chart, without the callout, into a new picture of ExportRect's size.
     std::function<QImage()> OnChartBmp() const { return FOnChartBmp; }
-    void SetOnChartBmp(std::function<QImage()> value) { FOnChartBmp = std::move(value); }
+    void SetOnChartBmp(std::function<QImage()> AValue) { FOnChartBmp = std::move(AValue); }
     // Set by the form: the same chart laid out at ExportRect's size, drawn by whichever painter
     // it is handed to.
     std::function<TChartDrawing()> OnChartDrawing() const { return FOnChartDrawing; }
-    void SetOnChartDrawing(std::function<TChartDrawing()> value) { FOnChartDrawing = std::move(value); }
+    void SetOnChartDrawing(std::function<TChartDrawing()> AValue) { FOnChartDrawing = std::move(AValue); }
     std::function<void()> OnExport() const { return FOnExport; }
-    void SetOnExport(std::function<void()> value) { FOnExport = std::move(value); }
+    void SetOnExport(std::function<void()> AValue) { FOnExport = std::move(AValue); }
     QRect ExportRect;
 
     void FindInLogbook();

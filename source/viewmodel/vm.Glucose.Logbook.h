@@ -23,9 +23,9 @@ public:
     TvmGlucoseLogbook();
 
     std::function<void()> OnGlucoseUnitChanged() const { return FOnGlucoseUnitChanged; }
-    void SetOnGlucoseUnitChanged(std::function<void()> value) { FOnGlucoseUnitChanged = std::move(value); }
+    void SetOnGlucoseUnitChanged(std::function<void()> AValue) { FOnGlucoseUnitChanged = std::move(AValue); }
     std::function<void(int)> OnFindIdx() const { return FOnFindIdx; }
-    void SetOnFindIdx(std::function<void(int)> value) { FOnFindIdx = std::move(value); }
+    void SetOnFindIdx(std::function<void(int)> AValue) { FOnFindIdx = std::move(AValue); }
 
     QString HypoRegExp() const;
     QString HyperRegExp() const;
