@@ -65,14 +65,14 @@ Ti18n::Ti18n() : FLocalizer(std::make_unique<TLocalizer>())
     i18n = this;
     if (MsgRouter) {
         FLanguageHandler = MakeProc([this] { LocalInfosAssign(); });
-        MsgRouter->On(RouterKey(enLanguageChanged), FLanguageHandler);
+        MsgRouter->On(enLanguageChanged, FLanguageHandler);
     }
 }
 
 Ti18n::~Ti18n()
 {
     if (MsgRouter && FLanguageHandler)
-        MsgRouter->RemoveHandler(RouterKey(enLanguageChanged), FLanguageHandler);
+        MsgRouter->RemoveHandler(enLanguageChanged, FLanguageHandler);
     if (i18n == this)
         i18n = nullptr;
 }

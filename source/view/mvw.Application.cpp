@@ -57,7 +57,7 @@ TvApplicationFont::TvApplicationFont()
     Apply();
     if (MsgRouter) {
         FLanguageHandler = MakeProc([] { Apply(); });
-        MsgRouter->On(RouterKey(enLanguageChanged), FLanguageHandler);
+        MsgRouter->On(enLanguageChanged, FLanguageHandler);
     }
     if (i18n)
         FCultureConnection = QObject::connect(&i18n->Localizer(), &TLocalizer::CultureChanged, [] { Apply(); });
@@ -67,7 +67,7 @@ TvApplicationFont::~TvApplicationFont()
 {
     QObject::disconnect(FCultureConnection);
     if (MsgRouter && FLanguageHandler)
-        MsgRouter->RemoveHandler(RouterKey(enLanguageChanged), FLanguageHandler);
+        MsgRouter->RemoveHandler(enLanguageChanged, FLanguageHandler);
 }
 
 void TvApplicationFont::Apply()

@@ -11,14 +11,14 @@ TvmAbout::TvmAbout() : Tvm(THook::None)
         if (FOnOpen)
             FOnOpen();
     });
-    MsgRouter->On(QString::fromLatin1(id_open_about_dlg), FOpenHandler);
+    MsgRouter->On(id_open_about_dlg, FOpenHandler);
 }
 
 TvmAbout::~TvmAbout()
 {
     // The closure holds this instance; the router may outlive it.
     if (MsgRouter)
-        MsgRouter->RemoveHandler(QString::fromLatin1(id_open_about_dlg), FOpenHandler);
+        MsgRouter->RemoveHandler(id_open_about_dlg, FOpenHandler);
 }
 
 QString TvmAbout::GetVesion() const { return ExeFileVersion(); }

@@ -20,14 +20,14 @@ Tvm::Tvm(THook hook)
         if (FOnLangChange)
             FOnLangChange();
     });
-    MsgRouter->On(RouterKey(enLanguageChanged), FLangHandler);
+    MsgRouter->On(enLanguageChanged, FLangHandler);
 }
 
 Tvm::~Tvm()
 {
     // The closure holds this instance: take it off the router rather than leave it dangling.
     if (FLangHandler && MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enLanguageChanged), FLangHandler);
+        MsgRouter->RemoveHandler(enLanguageChanged, FLangHandler);
 }
 
 TvmHasOption::TvmHasOption(TOptionHook hook) : Tvm(THook::None)
@@ -38,13 +38,13 @@ TvmHasOption::TvmHasOption(TOptionHook hook) : Tvm(THook::None)
         if (FOnPreferencesChanged)
             FOnPreferencesChanged();
     });
-    MsgRouter->On(RouterKey(enPreferencesChanged), FPreferencesHandler);
+    MsgRouter->On(enPreferencesChanged, FPreferencesHandler);
 }
 
 TvmHasOption::~TvmHasOption()
 {
     if (FPreferencesHandler && MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enPreferencesChanged), FPreferencesHandler);
+        MsgRouter->RemoveHandler(enPreferencesChanged, FPreferencesHandler);
 }
 
 TOption& TvmHasOption::Option() const { return DB->Option(); }
@@ -99,7 +99,7 @@ void TvmHasOption::SetLanguageStr(int lcid)
         Option().SetLanguage(previous);
         throw;
     }
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
 }
 
 int TvmHasOption::DateFmt() const { return Option().DateFormat(); }

@@ -6,26 +6,26 @@
 TvmDeviceDownloadMgrDlg::TvmDeviceDownloadMgrDlg()
 {
     FMeasureHandler = MakeProc([this] {
-        FInfo = MsgRouter->Value<TProgressInfo>();
+        FInfo = MsgRouter->Payload(enDeviceDownloadMeasure);
         if (FInfo.Total && FOnOpen)
             FOnOpen();
         if (FOnDeviceDownloadMeasure)
             FOnDeviceDownloadMeasure();
     });
-    MsgRouter->On(RouterKey(enDeviceDownloadMeasure), FMeasureHandler);
+    MsgRouter->On(enDeviceDownloadMeasure, FMeasureHandler);
     FConvertHandler = MakeProc([this] {
-        FInfo = MsgRouter->Value<TProgressInfo>();
+        FInfo = MsgRouter->Payload(enDeviceDataConvert);
         if (FOnDeviceDataConvert)
             FOnDeviceDataConvert();
     });
-    MsgRouter->On(RouterKey(enDeviceDataConvert), FConvertHandler);
+    MsgRouter->On(enDeviceDataConvert, FConvertHandler);
 }
 
 TvmDeviceDownloadMgrDlg::~TvmDeviceDownloadMgrDlg()
 {
     // The closures hold this instance; the router may outlive it.
     if (MsgRouter) {
-        MsgRouter->RemoveHandler(RouterKey(enDeviceDownloadMeasure), FMeasureHandler);
-        MsgRouter->RemoveHandler(RouterKey(enDeviceDataConvert), FConvertHandler);
+        MsgRouter->RemoveHandler(enDeviceDownloadMeasure, FMeasureHandler);
+        MsgRouter->RemoveHandler(enDeviceDataConvert, FConvertHandler);
     }
 }

@@ -7,22 +7,22 @@
 TvmDeviceWriteDateDlg::TvmDeviceWriteDateDlg()
 {
     FOpenExecutor = MakeFunc([this] { return FOnOpen ? FOnOpen() : false; });
-    MsgRouter->On(RouterKey(enDeviceWriteDateDlgOpen), FOpenExecutor);
+    MsgRouter->On(enDeviceWriteDateDlgOpen, FOpenExecutor);
     FDateHandler = MakeProc([this] {
         if (FOnDateWrited)
             FOnDateWrited();
     });
-    MsgRouter->On(RouterKey(enDeviceWriteDate), FDateHandler);
+    MsgRouter->On(enDeviceWriteDate, FDateHandler);
 }
 
 TvmDeviceWriteDateDlg::~TvmDeviceWriteDateDlg()
 {
     if (MsgRouter) {
         // The executor's closure holds this instance.
-        if (MsgRouter->HasExecutor(RouterKey(enDeviceWriteDateDlgOpen)))
-            MsgRouter->RemoveHandler(RouterKey(enDeviceWriteDateDlgOpen));
-        MsgRouter->RemoveHandler(RouterKey(enDeviceWriteDate), FDateHandler);
+        if (MsgRouter->HasExecutor(enDeviceWriteDateDlgOpen))
+            MsgRouter->RemoveHandler(enDeviceWriteDateDlgOpen);
+        MsgRouter->RemoveHandler(enDeviceWriteDate, FDateHandler);
     }
 }
 
-void TvmDeviceWriteDateDlg::CloseNotify() { MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgClose)); }
+void TvmDeviceWriteDateDlg::CloseNotify() { MsgRouter->Notify(enDeviceWriteIDDlgClose); }

@@ -10,26 +10,26 @@ TvmDeviceWriteInfoDlg::TvmDeviceWriteInfoDlg()
         if (FOnOpen)
             FOnOpen();
     });
-    MsgRouter->On(RouterKey(enDeviceWriteIDDlgOpen), FOpenHandler);
+    MsgRouter->On(enDeviceWriteIDDlgOpen, FOpenHandler);
     FIDHandler = MakeProc([this] {
         if (FOnIDWrited)
             FOnIDWrited();
     });
-    MsgRouter->On(RouterKey(enDeviceWriteID), FIDHandler);
+    MsgRouter->On(enDeviceWriteID, FIDHandler);
     FDateHandler = MakeProc([this] {
         if (FOnDateWrited)
             FOnDateWrited();
     });
-    MsgRouter->On(RouterKey(enDeviceWriteDate), FDateHandler);
+    MsgRouter->On(enDeviceWriteDate, FDateHandler);
 }
 
 TvmDeviceWriteInfoDlg::~TvmDeviceWriteInfoDlg()
 {
     if (MsgRouter) {
-        MsgRouter->RemoveHandler(RouterKey(enDeviceWriteIDDlgOpen), FOpenHandler);
-        MsgRouter->RemoveHandler(RouterKey(enDeviceWriteID), FIDHandler);
-        MsgRouter->RemoveHandler(RouterKey(enDeviceWriteDate), FDateHandler);
+        MsgRouter->RemoveHandler(enDeviceWriteIDDlgOpen, FOpenHandler);
+        MsgRouter->RemoveHandler(enDeviceWriteID, FIDHandler);
+        MsgRouter->RemoveHandler(enDeviceWriteDate, FDateHandler);
     }
 }
 
-void TvmDeviceWriteInfoDlg::Close() { MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgClose)); }
+void TvmDeviceWriteInfoDlg::Close() { MsgRouter->Notify(enDeviceWriteIDDlgClose); }

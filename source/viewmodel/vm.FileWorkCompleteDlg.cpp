@@ -10,17 +10,17 @@ TvmFileWorkCompleteDlg::TvmFileWorkCompleteDlg()
       OnExplorerSelect([](const QString& AFile) { ExplorerSelect(AFile); })
 {
     FOpenHandler = MakeProc([this] {
-        FFileName = MsgRouter->Value<QString>();
+        FFileName = MsgRouter->Payload(enFileWorkCompleteDlgOpen);
         if (FOnOpen)
             FOnOpen();
     });
-    MsgRouter->On(RouterKey(enFileWorkCompleteDlgOpen), FOpenHandler);
+    MsgRouter->On(enFileWorkCompleteDlgOpen, FOpenHandler);
 }
 
 TvmFileWorkCompleteDlg::~TvmFileWorkCompleteDlg()
 {
     if (MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enFileWorkCompleteDlgOpen), FOpenHandler);
+        MsgRouter->RemoveHandler(enFileWorkCompleteDlgOpen, FOpenHandler);
 }
 
 void TvmFileWorkCompleteDlg::Open()

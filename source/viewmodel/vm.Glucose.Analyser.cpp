@@ -32,7 +32,7 @@ TvmGlucoseAnalyser::TvmGlucoseAnalyser()
     Subscribe(enGlucoseLogbookIdxChange, recalc);
     Subscribe(enGlucoseChartIdxChange, recalc);
     Subscribe(enGlucoseChartPeriodChange, [this] {
-        FPeriod = MsgRouter->Value<TPeriod>();
+        FPeriod = MsgRouter->Payload(enGlucoseChartPeriodChange);
         Calculate();
         OnValueAssignedExcute();
     });

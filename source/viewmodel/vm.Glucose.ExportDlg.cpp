@@ -43,7 +43,7 @@ TvmGlucoseExportDlg::TvmGlucoseExportDlg()
         return OutlookMailChecked(QStringLiteral("Veltrana DMS Export Data"), QStringLiteral("Sent from Veltrana DMS"), AFileName);
     };
     FOpenExecutor = MakeFunc([this] {
-        const TGlucoseExportInfo info = MsgRouter->Value<TGlucoseExportInfo>();
+        const TGlucoseExportInfo info = MsgRouter->Payload(enGlucoseExportDlgOpen);
         FOutputFmt = info.OutputFmt;
         if (info.PeriodType == 0)
             FExportPeriod = TExportPeriod::epComplete;
@@ -55,19 +55,19 @@ TvmGlucoseExportDlg::TvmGlucoseExportDlg()
         FFileName.clear();
         FExported = false;
         const bool ok = FOnOpen ? FOnOpen() : false;
-        MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd));
+        MsgRouter->Notify(enGlucoseReportDlgEnd);
         // Only a file that was written is offered; a failed write has been reported already.
         if (ok && FExported && FExportKind == TExportKind::ekFile)
-            MsgRouter->Notify<QString>(RouterKey(enFileWorkCompleteDlgOpen), FFileName);
+            MsgRouter->Notify(enFileWorkCompleteDlgOpen, FFileName);
         return ok && FExported;
     });
-    MsgRouter->On(RouterKey(enGlucoseExportDlgOpen), FOpenExecutor);
+    MsgRouter->On(enGlucoseExportDlgOpen, FOpenExecutor);
 }
 
 TvmGlucoseExportDlg::~TvmGlucoseExportDlg()
 {
-    if (MsgRouter && MsgRouter->HasExecutor(RouterKey(enGlucoseExportDlgOpen)))
-        MsgRouter->RemoveHandler(RouterKey(enGlucoseExportDlgOpen));
+    if (MsgRouter && MsgRouter->HasExecutor(enGlucoseExportDlgOpen))
+        MsgRouter->RemoveHandler(enGlucoseExportDlgOpen);
 }
 
 void TvmGlucoseExportDlg::TakeReadings()

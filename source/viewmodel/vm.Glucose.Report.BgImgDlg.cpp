@@ -59,13 +59,13 @@ TvmBgImgDlg::TvmBgImgDlg()
             restore.dismiss();
         return ok;
     });
-    MsgRouter->On(RouterKey(enHeadFootSettingDlgOpen), FOpenExecutor);
+    MsgRouter->On(enHeadFootSettingDlgOpen, FOpenExecutor);
 }
 
 TvmBgImgDlg::~TvmBgImgDlg()
 {
     if (MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enHeadFootSettingDlgOpen));
+        MsgRouter->RemoveHandler(enHeadFootSettingDlgOpen);
 }
 
 void TvmBgImgDlg::HeadFootDataAssign(const QString& ADefaultFooterSentence)

@@ -26,13 +26,13 @@ TvmGlucoseReportDlgChart::TvmGlucoseReportDlgChart() : Tvm(THook::None)
         if (FOnExportBeing)
             FOnExportBeing();
     });
-    MsgRouter->On(RouterKey(enGlucoseReportDlgBegin), FBeginHandler);
+    MsgRouter->On(enGlucoseReportDlgBegin, FBeginHandler);
 }
 
 TvmGlucoseReportDlgChart::~TvmGlucoseReportDlgChart()
 {
     if (MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enGlucoseReportDlgBegin), FBeginHandler);
+        MsgRouter->RemoveHandler(enGlucoseReportDlgBegin, FBeginHandler);
 }
 
 QString TvmGlucoseReportDlgChart::FmtPreMeal() const { return LabelFmt(Word(&Ti18n::EventPreMealStr, "Pre-meal")); }

@@ -68,7 +68,7 @@ void TvmGlucoseReportDlg::Open()
 {
     // The statistics view waits for the end to give the person's period choice back: it is sent
     // whether or not the dialog could be shown.
-    const auto end = [] { MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd)); };
+    const auto end = [] { MsgRouter->Notify(enGlucoseReportDlgEnd); };
     try {
         BandsLoad(Labels(QStringLiteral("Addr")));
         if (FOnOpen)
@@ -296,7 +296,7 @@ QString TvmGlucoseReportDlg::UniqueFileName(const QString& APath, const QString&
 
 bool TvmGlucoseReportDlg::HeadFootSettingDlgOpen()
 {
-    if (!MsgRouter->Excute(RouterKey(enHeadFootSettingDlgOpen)))
+    if (!MsgRouter->Excute(enHeadFootSettingDlgOpen))
         return false;
     BandsSave();
     return true;

@@ -10,13 +10,13 @@ TvmGlucoseSingleView::TvmGlucoseSingleView()
         if (ServiceList->Get<TPreferenceChart>()->Layout() == TChartLayout::clSingle && FOnChange)
             FOnChange();
     });
-    MsgRouter->On(RouterKey(enChartLayoutChanged), FHandler);
+    MsgRouter->On(enChartLayoutChanged, FHandler);
 }
 
 TvmGlucoseSingleView::~TvmGlucoseSingleView()
 {
     if (MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enChartLayoutChanged), FHandler);
+        MsgRouter->RemoveHandler(enChartLayoutChanged, FHandler);
 }
 
 void vmGlucoseSingleViewInitialize() { VMList->Add(std::make_unique<TvmGlucoseSingleView>()); }

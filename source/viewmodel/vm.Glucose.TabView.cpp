@@ -10,13 +10,13 @@ TvmGlucoseTabView::TvmGlucoseTabView()
         if (ServiceList->Get<TPreferenceChart>()->Layout() == TChartLayout::clTab && FOnChange)
             FOnChange();
     });
-    MsgRouter->On(RouterKey(enChartLayoutChanged), FHandler);
+    MsgRouter->On(enChartLayoutChanged, FHandler);
 }
 
 TvmGlucoseTabView::~TvmGlucoseTabView()
 {
     if (MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enChartLayoutChanged), FHandler);
+        MsgRouter->RemoveHandler(enChartLayoutChanged, FHandler);
 }
 
 void vmGlucoseTabViewInitialize() { VMList->Add(std::make_unique<TvmGlucoseTabView>()); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/mMsgRouter.h"
+#include "framework/mvw.Services.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "model/m.db.h"
 #include "platform/DateTime.h"
@@ -73,7 +74,14 @@ protected:
     void TargetsInForceAssign();
     void OnValueAssignedExcute();
     // Subscribes a handler that lives as long as this instance.
-    void Subscribe(const char* AKey, std::function<void()> AProc);
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Notify>
+    void Subscribe(const K& AKey, std::function<void()> AProc)
+    {
+        TMsgProc proc = MakeProc(std::move(AProc));
+        MsgRouter->On(AKey, proc);
+        FHandlers.emplace_back(AKey.Name(), std::move(proc));
+    }
 
     IGlucoseAdaterPtr FGlucose;
     std::shared_ptr<TUser> FUser;

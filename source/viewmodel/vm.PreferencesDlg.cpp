@@ -36,7 +36,7 @@ TvmPreferencesDlg::TvmPreferencesDlg() : TvmHasOption(TOptionHook::PreferencesCh
         if (FOnOpen && FOnOpen())
             DB->OptionUpdate();
     });
-    MsgRouter->On(RouterKey(enPreferencesDlgOpen), FOpenHandler);
+    MsgRouter->On(enPreferencesDlgOpen, FOpenHandler);
     FTargetExecutor = MakeFunc([this] {
         OldValueBackup();
         const bool ok = FOnOpenForTargetGlucose && FOnOpenForTargetGlucose();
@@ -44,16 +44,16 @@ TvmPreferencesDlg::TvmPreferencesDlg() : TvmHasOption(TOptionHook::PreferencesCh
             DB->OptionUpdate();
         return ok;
     });
-    MsgRouter->On(RouterKey(enPreferencesTargetGlucoseDlg), FTargetExecutor);
+    MsgRouter->On(enPreferencesTargetGlucoseDlg, FTargetExecutor);
 }
 
 TvmPreferencesDlg::~TvmPreferencesDlg()
 {
     if (!MsgRouter)
         return;
-    MsgRouter->RemoveHandler(RouterKey(enPreferencesDlgOpen), FOpenHandler);
-    if (MsgRouter->HasExecutor(RouterKey(enPreferencesTargetGlucoseDlg)))
-        MsgRouter->RemoveHandler(RouterKey(enPreferencesTargetGlucoseDlg));
+    MsgRouter->RemoveHandler(enPreferencesDlgOpen, FOpenHandler);
+    if (MsgRouter->HasExecutor(enPreferencesTargetGlucoseDlg))
+        MsgRouter->RemoveHandler(enPreferencesTargetGlucoseDlg);
 }
 
 void TvmPreferencesDlg::OldValueBackup()
@@ -94,6 +94,6 @@ void TvmPreferencesDlg::Update()
         i18n->SetDateFmt(TDateFormatHelper::ToString(TDateFormatHelper::Create(Option().DateFormat()),
                                                      i18n->FmtSettings().DateSeparator));
     if (Option().Language() != FLangIdxBak)
-        MsgRouter->Notify(RouterKey(enLanguageChanged));
-    MsgRouter->Notify(RouterKey(enPreferencesChanged));
+        MsgRouter->Notify(enLanguageChanged);
+    MsgRouter->Notify(enPreferencesChanged);
 }

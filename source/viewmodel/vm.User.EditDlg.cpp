@@ -44,15 +44,15 @@ TvmUserEditDlg::TvmUserEditDlg() : TvmUser(TNoHook{})
     };
     FOpenExecutor = MakeFunc([open] { return open(false); });
     FHypoHyperExecutor = MakeFunc([open] { return open(true); });
-    MsgRouter->On(RouterKey(enUserEditDlgOpen), FOpenExecutor);
-    MsgRouter->On(RouterKey(enUserEditHypoHyperDlgOpen), FHypoHyperExecutor);
+    MsgRouter->On(enUserEditDlgOpen, FOpenExecutor);
+    MsgRouter->On(enUserEditHypoHyperDlgOpen, FHypoHyperExecutor);
 }
 
 TvmUserEditDlg::~TvmUserEditDlg()
 {
     if (MsgRouter) {
-        MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
-        MsgRouter->RemoveHandler(RouterKey(enUserEditHypoHyperDlgOpen));
+        MsgRouter->RemoveHandler(enUserEditDlgOpen);
+        MsgRouter->RemoveHandler(enUserEditHypoHyperDlgOpen);
     }
 }
 
@@ -63,7 +63,8 @@ void TvmUserEditDlg::LoadUserAndDeviceList()
     FCaller = nullptr;
     FCallerPresence.reset();
     FDevices = TDB::List<TDevice>(false);
-    FCaller = MsgRouter->Value<TUser*>();
+    // Both openers leave the same payload.
+    FCaller = MsgRouter->Payload(enUserEditDlgOpen);
     if (!FCaller)
         throw EArgumentNilException(QStringLiteral("No user to edit"));
     FCallerPresence = FCaller->Presence();
@@ -165,7 +166,7 @@ void TvmUserEditDlg::Update(const TUserEditValues& AValues)
     FHypoShown = Hypo();
     FHyperShown = Hyper();
     CopyBack();
-    MsgRouter->Notify<int>(RouterKey(enUserUpdated), FUser->ID());
+    MsgRouter->Notify(enUserUpdated, FUser->ID());
 }
 
 void TvmUserEditDlg::CopyBack()

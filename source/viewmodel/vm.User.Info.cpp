@@ -6,9 +6,8 @@
 
 TvmUserInfo::TvmUserInfo() : TvmUser(TNoHook{})
 {
-    const auto load = [this] { UserLoad(MsgRouter->Value<int>()); };
-    Subscribe(enUserAssigned, load);
-    Subscribe(enUserUpdated, load);
+    Subscribe(enUserAssigned, [this] { UserLoad(MsgRouter->Payload(enUserAssigned)); });
+    Subscribe(enUserUpdated, [this] { UserLoad(MsgRouter->Payload(enUserUpdated)); });
     const auto drop = [this] {
         UserDestory();
         OnUserAssignedExcute();

@@ -30,14 +30,6 @@ TvmUser::~TvmUser()
             MsgRouter->RemoveHandler(key, proc);
 }
 
-void TvmUser::Subscribe(const char* AKey, std::function<void()> AProc)
-{
-    const QString key = QString::fromLatin1(AKey);
-    TMsgProc proc = MakeProc(std::move(AProc));
-    MsgRouter->On(key, proc);
-    FHandlers.emplace_back(key, std::move(proc));
-}
-
 void TvmUser::OnUserAssignedExcute()
 {
     if (FOnUserChange)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/mMsgRouter.h"
+#include "framework/mvw.Services.h"
 #include "model/m.db.h"
 #include "platform/DateTime.h"
 #include "viewmodel/vm.Common.h"
@@ -92,7 +93,14 @@ protected:
     void OnUserAssignedExcute();
     void UserDestory() { FUser.reset(); }
     // Subscribes a handler that lives as long as this instance.
-    void Subscribe(const char* AKey, std::function<void()> AProc);
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Notify>
+    void Subscribe(const K& AKey, std::function<void()> AProc)
+    {
+        TMsgProc proc = MakeProc(std::move(AProc));
+        MsgRouter->On(AKey, proc);
+        FHandlers.emplace_back(AKey.Name(), std::move(proc));
+    }
 
     std::unique_ptr<TUser> FUser;
 

@@ -10,10 +10,10 @@ TvmUserListSelectDlg::TvmUserListSelectDlg() : TvmUserList(false)
         LoadList();
         const bool confirmed = FOnOpen ? FOnOpen() : false;
         if (confirmed)
-            MsgRouter->SetValue<int>(FUserID);
+            MsgRouter->SetAnswer(enUserListSelectDlgOpen, FUserID);
         return confirmed;
     });
-    MsgRouter->On(RouterKey(enUserListSelectDlgOpen), FOpenExecutor);
+    MsgRouter->On(enUserListSelectDlgOpen, FOpenExecutor);
 }
 
 void TvmUserListSelectDlg::UserSelect(int AIndex) { FUserID = StoredID(AIndex); }
@@ -21,6 +21,6 @@ void TvmUserListSelectDlg::UserSelect(int AIndex) { FUserID = StoredID(AIndex); 
 TvmUserListSelectDlg::~TvmUserListSelectDlg()
 {
     // The executor's closure holds this instance.
-    if (MsgRouter && MsgRouter->HasExecutor(RouterKey(enUserListSelectDlgOpen)))
-        MsgRouter->RemoveHandler(RouterKey(enUserListSelectDlgOpen));
+    if (MsgRouter && MsgRouter->HasExecutor(enUserListSelectDlgOpen))
+        MsgRouter->RemoveHandler(enUserListSelectDlgOpen);
 }

@@ -15,13 +15,13 @@ TvmUserList::TvmUserList(bool APreferencesHook) : Tvm(THook::None)
         if (FOnPreferencesChanged)
             FOnPreferencesChanged();
     });
-    MsgRouter->On(RouterKey(enPreferencesChanged), FPreferencesHandler);
+    MsgRouter->On(enPreferencesChanged, FPreferencesHandler);
 }
 
 TvmUserList::~TvmUserList()
 {
     if (FPreferencesHandler && MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enPreferencesChanged), FPreferencesHandler);
+        MsgRouter->RemoveHandler(enPreferencesChanged, FPreferencesHandler);
 }
 
 void TvmUserList::LoadList()

@@ -14,13 +14,13 @@ namespace {
 TGlucoseFormBench::TGlucoseFormBench()
 {
     FRecorder = MakeProc([this] { ChartIdx.push_back(MsgRouter->Value<int>()); });
-    MsgRouter->On(RouterKey(enGlucoseChartIdxChange), FRecorder);
+    MsgRouter->On(enGlucoseChartIdxChange, FRecorder);
 }
 
 TGlucoseFormBench::~TGlucoseFormBench()
 {
     if (MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enGlucoseChartIdxChange), FRecorder);
+        MsgRouter->RemoveHandler(enGlucoseChartIdxChange, FRecorder);
 }
 
 void TGlucoseFormBench::SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)

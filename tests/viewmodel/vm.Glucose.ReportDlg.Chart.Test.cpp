@@ -18,7 +18,7 @@ struct TChartBench
     }
     ~TChartBench() { VMList->Remove<TvmGlucoseReportDlgChart>(); }
     TvmGlucoseReportDlgChart& Vm() { return *VMList->Get<TvmGlucoseReportDlgChart>(); }
-    void Begin() { MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin)); }
+    void Begin() { MsgRouter->Notify(enGlucoseReportDlgBegin); }
     TGlucoseBench Glucose;
 };
 
