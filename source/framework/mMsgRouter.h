@@ -132,13 +132,6 @@ public:
     void On(const K& key, const TMsgProc& proc) { On(Id(key), proc); }
     template <class K>
         requires RouterKeySentBy<K, TCallKind::Notify>
-    void On(std::initializer_list<K> keys, const TMsgProc& proc)
-    {
-        for (const K& key : keys)
-            On(key, proc);
-    }
-    template <class K>
-        requires RouterKeySentBy<K, TCallKind::Notify>
     void OnBefore(const K& key, const TMsgProc& proc) { OnBefore(Id(key), proc); }
     template <class K>
         requires RouterKeySentBy<K, TCallKind::Excute>

@@ -5,27 +5,17 @@
 
 TvmDeviceDownloadMgrDlg::TvmDeviceDownloadMgrDlg()
 {
-    FMeasureHandler = MakeProc([this] {
+    FSubscriptions.On(enDeviceDownloadMeasure, [this] {
         FInfo = MsgRouter->Payload(enDeviceDownloadMeasure);
         if (FInfo.Total && FOnOpen)
             FOnOpen();
         if (FOnDeviceDownloadMeasure)
             FOnDeviceDownloadMeasure();
     });
-    MsgRouter->On(enDeviceDownloadMeasure, FMeasureHandler);
-    FConvertHandler = MakeProc([this] {
+    FSubscriptions.On(enDeviceDataConvert, [this] {
         FInfo = MsgRouter->Payload(enDeviceDataConvert);
         if (FOnDeviceDataConvert)
             FOnDeviceDataConvert();
     });
-    MsgRouter->On(enDeviceDataConvert, FConvertHandler);
 }
 
-TvmDeviceDownloadMgrDlg::~TvmDeviceDownloadMgrDlg()
-{
-    // The closures hold this instance; the router may outlive it.
-    if (MsgRouter) {
-        MsgRouter->RemoveHandler(enDeviceDownloadMeasure, FMeasureHandler);
-        MsgRouter->RemoveHandler(enDeviceDataConvert, FConvertHandler);
-    }
-}

@@ -9,7 +9,7 @@
 
 TvmGlucoseChart::TvmGlucoseChart()
 {
-    Subscribe(enGlucoseLogbookIdxChange, [this] {
+    FSubscriptions.On(enGlucoseLogbookIdxChange, [this] {
         const int idx = MsgRouter->Payload(enGlucoseLogbookIdxChange);
         // The page holding the reading first (which points the callout at the page's oldest),
         // then the reading itself.
@@ -19,7 +19,7 @@ TvmGlucoseChart::TvmGlucoseChart()
         if (FOnFindIdx)
             FOnFindIdx(idx);
     });
-    Subscribe(enPreferencesChanged, [this] {
+    FSubscriptions.On(enPreferencesChanged, [this] {
         if (GlucosesAssigned())
             OnValueAssignedExcute();
     });

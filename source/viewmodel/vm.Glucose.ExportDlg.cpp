@@ -42,7 +42,7 @@ TvmGlucoseExportDlg::TvmGlucoseExportDlg()
     FOnMail = [](const QString& AFileName) {
         return OutlookMailChecked(QStringLiteral("Veltrana DMS Export Data"), QStringLiteral("Sent from Veltrana DMS"), AFileName);
     };
-    FOpenExecutor = MakeFunc([this] {
+    FSubscriptions.On(enGlucoseExportDlgOpen, [this] {
         const TGlucoseExportInfo info = MsgRouter->Payload(enGlucoseExportDlgOpen);
         FOutputFmt = info.OutputFmt;
         if (info.PeriodType == 0)
@@ -61,13 +61,6 @@ TvmGlucoseExportDlg::TvmGlucoseExportDlg()
             MsgRouter->Notify(enFileWorkCompleteDlgOpen, FFileName);
         return ok && FExported;
     });
-    MsgRouter->On(enGlucoseExportDlgOpen, FOpenExecutor);
-}
-
-TvmGlucoseExportDlg::~TvmGlucoseExportDlg()
-{
-    if (MsgRouter && MsgRouter->HasExecutor(enGlucoseExportDlgOpen))
-        MsgRouter->RemoveHandler(enGlucoseExportDlgOpen);
 }
 
 void TvmGlucoseExportDlg::TakeReadings()

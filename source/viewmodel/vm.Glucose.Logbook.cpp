@@ -154,12 +154,12 @@ QString HyperRegExpMmolL(const QString& ATarget, QChar ASeparator)
 
 TvmGlucoseLogbook::TvmGlucoseLogbook()
 {
-    Subscribe(enGlucoseChartIdxChange, [this] {
+    FSubscriptions.On(enGlucoseChartIdxChange, [this] {
         const int idx = MsgRouter->Payload(enGlucoseChartIdxChange);
         if (FOnFindIdx)
             FOnFindIdx(idx);
     });
-    Subscribe(enPreferencesChanged, [this] {
+    FSubscriptions.On(enPreferencesChanged, [this] {
         if (GlucosesAssigned() && FOnGlucoseUnitChanged)
             FOnGlucoseUnitChanged();
     });

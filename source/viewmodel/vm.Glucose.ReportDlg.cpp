@@ -38,9 +38,9 @@ TReportMailResult HandOver(const QString& AFileName)
 TvmGlucoseReportDlg::TvmGlucoseReportDlg() : FOutlookExists(ProgIDExists(QStringLiteral("Outlook.Application")))
 {
     FOnMail = HandOver;
-    Subscribe(enGlucoseReportDlgBegin, [this] { vmAssign(); });
-    Subscribe(enGlucoseReportDlgOpen, [this] { Open(); });
-    Subscribe(enGlucoseFromDevice, [this] {
+    FSubscriptions.On(enGlucoseReportDlgBegin, [this] { vmAssign(); });
+    FSubscriptions.On(enGlucoseReportDlgOpen, [this] { Open(); });
+    FSubscriptions.On(enGlucoseFromDevice, [this] {
         FDeviceIDCode.clear();
         if (ServiceList && ServiceList->Contains(TGenericClassList::KeyOf<TDeviceSocket>())) {
             const TStringList info = ServiceList->Get<TDeviceSocket>()->Info();

@@ -6,17 +6,10 @@
 
 TvmGlucoseTabView::TvmGlucoseTabView()
 {
-    FHandler = MakeProc([this] {
+    FSubscriptions.On(enChartLayoutChanged, [this] {
         if (ServiceList->Get<TPreferenceChart>()->Layout() == TChartLayout::clTab && FOnChange)
             FOnChange();
     });
-    MsgRouter->On(enChartLayoutChanged, FHandler);
-}
-
-TvmGlucoseTabView::~TvmGlucoseTabView()
-{
-    if (MsgRouter)
-        MsgRouter->RemoveHandler(enChartLayoutChanged, FHandler);
 }
 
 void vmGlucoseTabViewInitialize() { VMList->Add(std::make_unique<TvmGlucoseTabView>()); }

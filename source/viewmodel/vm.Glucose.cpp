@@ -16,8 +16,8 @@ QChar DecimalSeparator() { return i18n ? i18n->DecimalSeparator() : QChar('.'); 
 
 TvmGlucose::TvmGlucose() : TvmHasOption(TOptionHook::PreferencesChanged)
 {
-    Subscribe(enUserAssigned, [this] { UserLoad(MsgRouter->Payload(enUserAssigned)); });
-    Subscribe(enUserUpdated, [this] {
+    FSubscriptions.On(enUserAssigned, [this] { UserLoad(MsgRouter->Payload(enUserAssigned)); });
+    FSubscriptions.On(enUserUpdated, [this] {
         const int id = MsgRouter->Payload(enUserUpdated);
         UserLoad(id);
         // Another person edited (from the user list) leaves the shown readings as they are.
@@ -36,26 +36,18 @@ TvmGlucose::TvmGlucose() : TvmHasOption(TOptionHook::PreferencesChanged)
         FShownUser = GlucosesFromUser() ? FUser : nullptr;
         TargetsInForceAssign();
     };
-    Subscribe(enGlucoseFromUser, [glucoseArrived] { glucoseArrived(MsgRouter->Payload(enGlucoseFromUser)); });
-    Subscribe(enGlucoseFromDevice, [glucoseArrived] { glucoseArrived(MsgRouter->Payload(enGlucoseFromDevice)); });
-    Subscribe(enGlucoseTimeLineDraw, [this] { OnValueAssignedExcute(); });
+    FSubscriptions.On(enGlucoseFromUser, [glucoseArrived] { glucoseArrived(MsgRouter->Payload(enGlucoseFromUser)); });
+    FSubscriptions.On(enGlucoseFromDevice, [glucoseArrived] { glucoseArrived(MsgRouter->Payload(enGlucoseFromDevice)); });
+    FSubscriptions.On(enGlucoseTimeLineDraw, [this] { OnValueAssignedExcute(); });
     // Before the views redraw on the same message (their handlers come after this one): every
     // view then judges by the same targets.
-    Subscribe(enPreferencesChanged, [this] { TargetsInForceAssign(); });
-    Subscribe(enPreferencesTargetGlucoseChanged, [this] {
+    FSubscriptions.On(enPreferencesChanged, [this] { TargetsInForceAssign(); });
+    FSubscriptions.On(enPreferencesTargetGlucoseChanged, [this] {
         TargetsInForceAssign();
         BeforeOnValueUpdated();
         if (!GlucosesFromUser() && FOnPereferencesTargetGlucoseChagned)
             FOnPereferencesTargetGlucoseChagned();
     });
-}
-
-TvmGlucose::~TvmGlucose()
-{
-    // The closures hold this instance: take them off the router rather than leave them dangling.
-    if (MsgRouter)
-        for (const auto& [key, proc] : FHandlers)
-            MsgRouter->RemoveHandler(key, proc);
 }
 
 void TvmGlucose::UserLoad(int AUserID)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "framework/mMsgRouter.h"
-#include "framework/mvw.Services.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "model/m.db.h"
 #include "platform/DateTime.h"
@@ -20,7 +19,6 @@ class TvmGlucose : public TvmHasOption
 {
 public:
     TvmGlucose();
-    ~TvmGlucose() override;
 
     std::function<void()> OnValueAssigned() const { return FOnValueAssigned; }
     void SetOnValueAssigned(std::function<void()> value) { FOnValueAssigned = std::move(value); }
@@ -73,15 +71,6 @@ protected:
     // for stored readings (the previous ones stay while no such person is loaded).
     void TargetsInForceAssign();
     void OnValueAssignedExcute();
-    // Subscribes a handler that lives as long as this instance.
-    template <class K>
-        requires RouterKeySentBy<K, TCallKind::Notify>
-    void Subscribe(const K& AKey, std::function<void()> AProc)
-    {
-        TMsgProc proc = MakeProc(std::move(AProc));
-        MsgRouter->On(AKey, proc);
-        FHandlers.emplace_back(AKey.Name(), std::move(proc));
-    }
 
     IGlucoseAdaterPtr FGlucose;
     std::shared_ptr<TUser> FUser;
@@ -96,7 +85,6 @@ private:
     std::function<void()> FOnValueAssigned;
     std::function<void()> FOnUserUpdated;
     std::function<void()> FOnPereferencesTargetGlucoseChagned;
-    std::vector<std::pair<QString, TMsgProc>> FHandlers;
 };
 
 void vmGlucoseInitialize();

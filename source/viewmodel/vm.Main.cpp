@@ -42,20 +42,16 @@ TvmMain::TvmMain() : Tvm(THook::LangChange)
     socket.SetOnDateTimeReq([](TDateTime& value) { value = Now(); });
     socket.FindDevices();
 
-    FGlucoseLoadedHandler = MakeProc([this] {
-        if (FOnGlucoseLoaed)
-            FOnGlucoseLoaed();
-    });
-    MsgRouter->On({enGlucoseFromDevice, enGlucoseFromUser}, FGlucoseLoadedHandler);
-    FUserSelectHandler = MakeProc([this] { GlucoseFromUser(MsgRouter->Payload(enUserSelect)); });
-    MsgRouter->On(enUserSelect, FUserSelectHandler);
-    FUserListFormOpenHandler = MakeProc([this] {
+    FSubscriptions.On({enGlucoseFromDevice, enGlucoseFromUser}, MakeProc([this] {
+                          if (FOnGlucoseLoaed)
+                              FOnGlucoseLoaed();
+                      }));
+    FSubscriptions.On(enUserSelect, [this] { GlucoseFromUser(MsgRouter->Payload(enUserSelect)); });
+    FSubscriptions.On(enUserListFormOpen, [this] {
         if (FOnPlaceUserList)
             FOnPlaceUserList();
     });
-    MsgRouter->On(enUserListFormOpen, FUserListFormOpenHandler);
-    FWriteIDDlgCloseHandler = MakeProc([this] { SequenceInit(); });
-    MsgRouter->On(enDeviceWriteIDDlgClose, FWriteIDDlgCloseHandler);
+    FSubscriptions.On(enDeviceWriteIDDlgClose, [this] { SequenceInit(); });
 
     FPendingTimer = std::make_unique<QTimer>();
     FPendingTimer->setInterval(kPendingPollMs);
@@ -79,14 +75,6 @@ TvmMain::~TvmMain()
         socket.SetOnLog(nullptr);
         socket.SetOnDeviceIDReq(nullptr);
         socket.SetOnDateTimeReq(nullptr);
-    }
-    // The closures hold this instance; the router may outlive it.
-    if (MsgRouter) {
-        MsgRouter->RemoveHandler(enGlucoseFromDevice, FGlucoseLoadedHandler);
-        MsgRouter->RemoveHandler(enGlucoseFromUser, FGlucoseLoadedHandler);
-        MsgRouter->RemoveHandler(enUserSelect, FUserSelectHandler);
-        MsgRouter->RemoveHandler(enUserListFormOpen, FUserListFormOpenHandler);
-        MsgRouter->RemoveHandler(enDeviceWriteIDDlgClose, FWriteIDDlgCloseHandler);
     }
 }
 

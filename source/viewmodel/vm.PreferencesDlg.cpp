@@ -31,29 +31,18 @@ bool TargetReadable(const QString& AText, int AUnit, int ALcid)
 
 TvmPreferencesDlg::TvmPreferencesDlg() : TvmHasOption(TOptionHook::PreferencesChanged)
 {
-    FOpenHandler = MakeProc([this] {
+    FSubscriptions.On(enPreferencesDlgOpen, [this] {
         OldValueBackup();
         if (FOnOpen && FOnOpen())
             DB->OptionUpdate();
     });
-    MsgRouter->On(enPreferencesDlgOpen, FOpenHandler);
-    FTargetExecutor = MakeFunc([this] {
+    FSubscriptions.On(enPreferencesTargetGlucoseDlg, [this] {
         OldValueBackup();
         const bool ok = FOnOpenForTargetGlucose && FOnOpenForTargetGlucose();
         if (ok)
             DB->OptionUpdate();
         return ok;
     });
-    MsgRouter->On(enPreferencesTargetGlucoseDlg, FTargetExecutor);
-}
-
-TvmPreferencesDlg::~TvmPreferencesDlg()
-{
-    if (!MsgRouter)
-        return;
-    MsgRouter->RemoveHandler(enPreferencesDlgOpen, FOpenHandler);
-    if (MsgRouter->HasExecutor(enPreferencesTargetGlucoseDlg))
-        MsgRouter->RemoveHandler(enPreferencesTargetGlucoseDlg);
 }
 
 void TvmPreferencesDlg::OldValueBackup()

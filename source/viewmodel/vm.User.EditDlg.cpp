@@ -11,7 +11,6 @@
 
 namespace {
 
-
 void CopyProperties(const TdormObject& ASource, TdormObject& ATarget)
 {
     for (const TdormPropertyInfo& p : ASource.ClassInfo().Properties)
@@ -42,18 +41,8 @@ TvmUserEditDlg::TvmUserEditDlg() : TvmUser(TNoHook{})
         LoadUserAndDeviceList();
         return FOnOpen ? FOnOpen(AFocusTarget) : false;
     };
-    FOpenExecutor = MakeFunc([open] { return open(false); });
-    FHypoHyperExecutor = MakeFunc([open] { return open(true); });
-    MsgRouter->On(enUserEditDlgOpen, FOpenExecutor);
-    MsgRouter->On(enUserEditHypoHyperDlgOpen, FHypoHyperExecutor);
-}
-
-TvmUserEditDlg::~TvmUserEditDlg()
-{
-    if (MsgRouter) {
-        MsgRouter->RemoveHandler(enUserEditDlgOpen);
-        MsgRouter->RemoveHandler(enUserEditHypoHyperDlgOpen);
-    }
+    FSubscriptions.On(enUserEditDlgOpen, [open] { return open(false); });
+    FSubscriptions.On(enUserEditHypoHyperDlgOpen, [open] { return open(true); });
 }
 
 void TvmUserEditDlg::LoadUserAndDeviceList()

@@ -14,10 +14,10 @@
 
 TvmUserGlucose::TvmUserGlucose() : TvmUser(TNoHook{})
 {
-    Subscribe(enUserAssigned, [this] { UserAssigned(MsgRouter->Payload(enUserAssigned)); });
-    Subscribe(enGlucoseFromDevice, [this] { GlucoseFromDevice(); });
-    Subscribe(enPreferencesChanged, [this] { OnUserAssignedExcute(); });
-    Subscribe(enChartLayoutChanged, [this] {
+    FSubscriptions.On(enUserAssigned, [this] { UserAssigned(MsgRouter->Payload(enUserAssigned)); });
+    FSubscriptions.On(enGlucoseFromDevice, [this] { GlucoseFromDevice(); });
+    FSubscriptions.On(enPreferencesChanged, [this] { OnUserAssignedExcute(); });
+    FSubscriptions.On(enChartLayoutChanged, [this] {
         if (FOnChartLayoutChanged)
             FOnChartLayoutChanged(Layout());
     });

@@ -22,14 +22,6 @@ TvmUser::TvmUser() : TvmHasOption(TOptionHook::PreferencesChanged) {}
 
 TvmUser::TvmUser(TNoHook) : TvmHasOption(TOptionHook::None) {}
 
-TvmUser::~TvmUser()
-{
-    // The closures hold this instance: take them off the router rather than leave them dangling.
-    if (MsgRouter)
-        for (const auto& [key, proc] : FHandlers)
-            MsgRouter->RemoveHandler(key, proc);
-}
-
 void TvmUser::OnUserAssignedExcute()
 {
     if (FOnUserChange)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "framework/mMsgRouter.h"
-#include "framework/mvw.Services.h"
 #include "model/m.db.h"
 #include "platform/DateTime.h"
 #include "viewmodel/vm.Common.h"
@@ -21,7 +20,6 @@ class TvmUser : public TvmHasOption
 public:
     // The plain instance of the unit: no user, the preferences hook.
     TvmUser();
-    ~TvmUser() override;
 
     std::function<void()> OnUserAssigned() const { return FOnUserChange; }
     void SetOnUserAssigned(std::function<void()> AValue) { FOnUserChange = std::move(AValue); }
@@ -92,15 +90,6 @@ protected:
 
     void OnUserAssignedExcute();
     void UserDestory() { FUser.reset(); }
-    // Subscribes a handler that lives as long as this instance.
-    template <class K>
-        requires RouterKeySentBy<K, TCallKind::Notify>
-    void Subscribe(const K& AKey, std::function<void()> AProc)
-    {
-        TMsgProc proc = MakeProc(std::move(AProc));
-        MsgRouter->On(AKey, proc);
-        FHandlers.emplace_back(AKey.Name(), std::move(proc));
-    }
 
     std::unique_ptr<TUser> FUser;
 
@@ -110,5 +99,4 @@ private:
     QString StoredDateStr(const QString& AText) const;
 
     std::function<void()> FOnUserChange;
-    std::vector<std::pair<QString, TMsgProc>> FHandlers;
 };

@@ -5,7 +5,7 @@
 
 TvmUserListSelectDlg::TvmUserListSelectDlg() : TvmUserList(false)
 {
-    FOpenExecutor = MakeFunc([this] {
+    FSubscriptions.On(enUserListSelectDlgOpen, [this] {
         FUserID = -1;
         LoadList();
         const bool confirmed = FOnOpen ? FOnOpen() : false;
@@ -13,14 +13,7 @@ TvmUserListSelectDlg::TvmUserListSelectDlg() : TvmUserList(false)
             MsgRouter->SetAnswer(enUserListSelectDlgOpen, FUserID);
         return confirmed;
     });
-    MsgRouter->On(enUserListSelectDlgOpen, FOpenExecutor);
 }
 
 void TvmUserListSelectDlg::UserSelect(int AIndex) { FUserID = StoredID(AIndex); }
 
-TvmUserListSelectDlg::~TvmUserListSelectDlg()
-{
-    // The executor's closure holds this instance.
-    if (MsgRouter && MsgRouter->HasExecutor(enUserListSelectDlgOpen))
-        MsgRouter->RemoveHandler(enUserListSelectDlgOpen);
-}

@@ -71,12 +71,6 @@ TEST(RouterKeyTest, TypedCallsUseTheKeysText)
     EXPECT_EQ(router.Payload(enUserEditDlgOpen), nullptr) << "no borrowed user stays in the slot";
     router.RemoveHandler(enUserEditDlgOpen);
     EXPECT_FALSE(router.HasExecutor(enUserEditDlgOpen));
-
-    const TMsgProc loaded = MakeProc([&] { ran << QStringLiteral("loaded"); });
-    router.On({enGlucoseFromDevice, enGlucoseFromUser}, loaded);
-    router.Notify(enGlucoseFromUser, nullptr);
-    EXPECT_EQ(router.SubscriberCount(QStringLiteral("enGlucoseFromDevice")), 1);
-    EXPECT_EQ(ran.last(), "loaded");
 }
 
 } // namespace
