@@ -1,44 +1,94 @@
 #pragma once
 
+#include "framework/mRouterKey.h"
+
 #include <QString>
 
-// The router keys, spelled as the view models have always sent them.
+#include <memory>
 
-inline constexpr const char enUserAssigned[] = "enUserAssigned";
-inline constexpr const char enUserUpdated[] = "enUserUpdated";
-inline constexpr const char enUserDelted[] = "enUserDelted";
-inline constexpr const char enUserSelect[] = "enUserSelect";
-inline constexpr const char enUserListFormOpen[] = "enUserListFormOpen";
-inline constexpr const char enUserListSelectDlgOpen[] = "enUserListSelectDlgOpen";
-inline constexpr const char enUserEditDlgOpen[] = "enUserEditDlgOpen";
-inline constexpr const char enUserEditHypoHyperDlgOpen[] = "enUserEditHypoHyperDlgOpen";
-inline constexpr const char enGlucoseFromDevice[] = "enGlucoseFromDevice";
-inline constexpr const char enGlucoseFromUser[] = "enGlucoseFromUser";
-inline constexpr const char enGlucoseTimeLineDraw[] = "enGlucoseTimeLineDraw";
-inline constexpr const char enGlucoseLogbookIdxChange[] = "enGlucoseLogbookIdxChange";
-inline constexpr const char enGlucoseChartIdxChange[] = "enGlucoseChartIdxChange";
-inline constexpr const char enGlucoseChartPeriodChange[] = "enGlucoseChartPeriodChange";
-inline constexpr const char enChartLayoutChanged[] = "enChartLayoutChanged";
-inline constexpr const char enPreferencesChanged[] = "enPreferencesChanged";
-inline constexpr const char enLanguageChanged[] = "enLanguageChanged";
-inline constexpr const char enPreferencesDlgOpen[] = "enPreferencesDlgOpen";
-inline constexpr const char enPreferencesTargetGlucoseDlg[] = "enPreferencesTargetGlucoseDlg";
-inline constexpr const char enPreferencesTargetGlucoseChanged[] = "enPreferencesTargetGlucoseChanged";
-inline constexpr const char enGlucoseReportDlgBegin[] = "enGlucoseReportDlgBegin";
-inline constexpr const char enGlucoseReportDlgOpen[] = "enGlucoseReportDlgOpen";
-inline constexpr const char enGlucoseReportDlgEnd[] = "enGlucoseReportDlgEnd";
-inline constexpr const char enGlucoseExportDlgOpen[] = "enGlucoseExportDlgOpen";
-inline constexpr const char enFileWorkCompleteDlgOpen[] = "enFileWorkCompleteDlgOpen";
-inline constexpr const char enHeadFootSettingDlgOpen[] = "enHeadFootSettingDlgOpen";
-inline constexpr const char enDeviceChange[] = "enDeviceChange";
-inline constexpr const char enDeviceDownloadMeasure[] = "enDeviceDownloadMeasure";
-inline constexpr const char enDeviceDataConvert[] = "enDeviceDataConvert";
-inline constexpr const char enDeviceWriteIDDlgOpen[] = "enDeviceWriteIDDlgOpen";
-inline constexpr const char enDeviceWriteID[] = "enDeviceWriteID";
-inline constexpr const char enDeviceWriteDate[] = "enDeviceWriteDate";
-inline constexpr const char enDeviceWriteDateDlgOpen[] = "enDeviceWriteDateDlgOpen";
-inline constexpr const char enDeviceWriteIDDlgClose[] = "enDeviceWriteIDDlgClose";
-inline constexpr const char id_open_about_dlg[] = "id_open_about_dlg";
+// The payload types of the keys live in the layers above; a key only names them.
+class IGlucoseAdater;
+class TUser;
+struct TGlucoseExportInfo;
+struct TPeriod;
+struct TProgressInfo;
 
-// A key as the router takes it.
-inline QString RouterKey(const char* AKey) { return QString::fromLatin1(AKey); }
+// The router keys, spelled as the view models have always sent them. Beside each: its payload and
+// who sends it.
+
+template <class TPayload>
+using TNotifyKey = TRouterKey<TPayload, TCallKind::Notify>;
+template <class TPayload, class TAnswer = TNoPayload>
+using TExcuteKey = TRouterKey<TPayload, TCallKind::Excute, TAnswer>;
+
+// User ID; TvmMain (loading a user's readings), TvmUserGlucose (user created or edited),
+// TvmUserListForm (user chosen in the list).
+inline constexpr TNotifyKey<int> enUserAssigned{"enUserAssigned"};
+// User ID; TvmUserEditDlg (user saved), TvmUserListForm (after editing), TvmGlucoseChart (targets edited).
+inline constexpr TNotifyKey<int> enUserUpdated{"enUserUpdated"};
+// ID of the deleted user (no handler reads it); TvmUserListForm.
+inline constexpr TNotifyKey<int> enUserDelted{"enUserDelted"};
+// User ID; TvmUserGlucose (readings added to an existing user), TvmUserListForm (open the logbook).
+inline constexpr TNotifyKey<int> enUserSelect{"enUserSelect"};
+// None; TvmUserGlucose.
+inline constexpr TNotifyKey<TNoPayload> enUserListFormOpen{"enUserListFormOpen"};
+// None; answers the chosen user's ID when it confirms; TvmUserGlucose ("Add to existing user").
+inline constexpr TExcuteKey<TNoPayload, int> enUserListSelectDlgOpen{"enUserListSelectDlgOpen"};
+// The user to edit, owned by the sender; TvmUserGlucose, TvmUserListForm.
+inline constexpr TExcuteKey<TUser*> enUserEditDlgOpen{"enUserEditDlgOpen"};
+// The user to edit, owned by the sender; TvmGlucoseChart.
+inline constexpr TExcuteKey<TUser*> enUserEditHypoHyperDlgOpen{"enUserEditHypoHyperDlgOpen"};
+// The downloaded readings; TvmMain.
+inline constexpr TNotifyKey<std::shared_ptr<IGlucoseAdater>> enGlucoseFromDevice{"enGlucoseFromDevice"};
+// The current user's stored readings; TvmMain.
+inline constexpr TNotifyKey<std::shared_ptr<IGlucoseAdater>> enGlucoseFromUser{"enGlucoseFromUser"};
+// None; TvmMain, last of each load.
+inline constexpr TNotifyKey<TNoPayload> enGlucoseTimeLineDraw{"enGlucoseTimeLineDraw"};
+// Reading index; TvmGlucoseLogbook.
+inline constexpr TNotifyKey<int> enGlucoseLogbookIdxChange{"enGlucoseLogbookIdxChange"};
+// Reading index; TvmGlucoseChart.
+inline constexpr TNotifyKey<int> enGlucoseChartIdxChange{"enGlucoseChartIdxChange"};
+// The period the chart shows; TvmGlucoseChart.
+inline constexpr TNotifyKey<TPeriod> enGlucoseChartPeriodChange{"enGlucoseChartPeriodChange"};
+// None; TPreferenceChart (layout setting changed).
+inline constexpr TNotifyKey<TNoPayload> enChartLayoutChanged{"enChartLayoutChanged"};
+// None; TvmPreferencesDlg (settings saved).
+inline constexpr TNotifyKey<TNoPayload> enPreferencesChanged{"enPreferencesChanged"};
+// None; TvmHasOption (language setter), TvmPreferencesDlg.
+inline constexpr TNotifyKey<TNoPayload> enLanguageChanged{"enLanguageChanged"};
+// None; TvmMain.
+inline constexpr TNotifyKey<TNoPayload> enPreferencesDlgOpen{"enPreferencesDlgOpen"};
+// None; TvmGlucoseChart (targets edited while no user's readings are shown).
+inline constexpr TExcuteKey<TNoPayload> enPreferencesTargetGlucoseDlg{"enPreferencesTargetGlucoseDlg"};
+// None; TvmGlucoseChart, after the dialog above confirmed.
+inline constexpr TNotifyKey<TNoPayload> enPreferencesTargetGlucoseChanged{"enPreferencesTargetGlucoseChanged"};
+// None; TvmUserGlucose, TvmUserListForm (before a report or an export).
+inline constexpr TNotifyKey<TNoPayload> enGlucoseReportDlgBegin{"enGlucoseReportDlgBegin"};
+// None; TvmUserGlucose, TvmUserListForm.
+inline constexpr TNotifyKey<TNoPayload> enGlucoseReportDlgOpen{"enGlucoseReportDlgOpen"};
+// None; TvmGlucoseReportDlg, TvmGlucoseExportDlg and TvmUserGlucose (twice per export).
+inline constexpr TNotifyKey<TNoPayload> enGlucoseReportDlgEnd{"enGlucoseReportDlgEnd"};
+// Output format and period; TvmUserGlucose.
+inline constexpr TExcuteKey<TGlucoseExportInfo> enGlucoseExportDlgOpen{"enGlucoseExportDlgOpen"};
+// The exported file's name; TvmGlucoseExportDlg.
+inline constexpr TNotifyKey<QString> enFileWorkCompleteDlgOpen{"enFileWorkCompleteDlgOpen"};
+// None; TvmGlucoseReportDlg.
+inline constexpr TExcuteKey<TNoPayload> enHeadFootSettingDlgOpen{"enHeadFootSettingDlgOpen"};
+// True when the connected link is the cable; TvmMain.
+inline constexpr TNotifyKey<bool> enDeviceChange{"enDeviceChange"};
+// Download progress; TvmMain.
+inline constexpr TNotifyKey<TProgressInfo> enDeviceDownloadMeasure{"enDeviceDownloadMeasure"};
+// Storing progress; TvmMain.
+inline constexpr TNotifyKey<TProgressInfo> enDeviceDataConvert{"enDeviceDataConvert"};
+// None; TvmMain.
+inline constexpr TNotifyKey<TNoPayload> enDeviceWriteIDDlgOpen{"enDeviceWriteIDDlgOpen"};
+// None; TvmMain.
+inline constexpr TNotifyKey<TNoPayload> enDeviceWriteID{"enDeviceWriteID"};
+// None; TvmMain.
+inline constexpr TNotifyKey<TNoPayload> enDeviceWriteDate{"enDeviceWriteDate"};
+// None; TvmMain.
+inline constexpr TExcuteKey<TNoPayload> enDeviceWriteDateDlgOpen{"enDeviceWriteDateDlgOpen"};
+// None; TvmDeviceWriteInfoDlg, TvmDeviceWriteDateDlg (either window closed).
+inline constexpr TNotifyKey<TNoPayload> enDeviceWriteIDDlgClose{"enDeviceWriteIDDlgClose"};
+// None; TvmMain.
+inline constexpr TNotifyKey<TNoPayload> id_open_about_dlg{"id_open_about_dlg"};

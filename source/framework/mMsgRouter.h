@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/mRouterKey.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/Object.h"
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 VELTRANA_EXCEPTION(ERouter, Exception)
@@ -124,9 +126,74 @@ public:
     int SubscriberCount(const T& id) const { return Count(FNotifyList, id); }
     bool HasExecutor(const T& id) const { return FExcuteList.count(id) != 0; }
 
+    // Typed keys (mRouterKey.h): each takes only its own call kind and payload type.
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Notify>
+    void On(const K& key, const TMsgProc& proc) { On(Id(key), proc); }
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Notify>
+    void OnBefore(const K& key, const TMsgProc& proc) { OnBefore(Id(key), proc); }
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Excute>
+    void On(const K& key, const TMsgFunc& func) { On(Id(key), func); }
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Excute>
+    void OnBefore(const K& key, const TMsgFunc& func) { OnBefore(Id(key), func); }
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Notify>
+    void RemoveHandler(const K& key, const TMsgProc& proc) { RemoveHandler(Id(key), proc); }
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Excute>
+    void RemoveHandler(const K& key) { RemoveHandler(Id(key)); }
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Notify>
+    int SubscriberCount(const K& key) const { return SubscriberCount(Id(key)); }
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Excute>
+    bool HasExecutor(const K& key) const { return HasExecutor(Id(key)); }
+
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Notify> && std::same_as<typename K::Payload, TNoPayload>
+    void Notify(const K& key) { Notify(Id(key)); }
+    template <class K, class V>
+        requires RouterKeySentBy<K, TCallKind::Notify> && RouterPayloadOf<V, typename K::Payload>
+    void Notify(const K& key, V&& value)
+    {
+        SetValue<typename K::Payload>(std::forward<V>(value));
+        Notify(Id(key));
+    }
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Excute> && std::same_as<typename K::Payload, TNoPayload>
+    bool Excute(const K& key) { return Excute(Id(key)); }
+    template <class K, class V>
+        requires RouterKeySentBy<K, TCallKind::Excute> && RouterPayloadOf<V, typename K::Payload>
+    bool Excute(const K& key, V&& value)
+    {
+        SetValue<typename K::Payload>(std::forward<V>(value));
+        return Excute(Id(key));
+    }
+    // The payload the sender of the key left in the slot.
+    template <class K>
+        requires IsRouterKey<K> && (!std::same_as<typename K::Payload, TNoPayload>)
+    typename K::Payload Payload(const K&) const { return Value<typename K::Payload>(); }
+    // Leaves an empty payload of the key's type, so that no borrowed object stays behind in the slot.
+    template <class K>
+        requires IsRouterKey<K> && (!std::same_as<typename K::Payload, TNoPayload>)
+    void ClearPayload(const K&) { SetValue<typename K::Payload>(typename K::Payload{}); }
+    // An executor's answer, left in the slot for the caller of Excute.
+    template <class K, class V>
+        requires RouterKeySentBy<K, TCallKind::Excute> && RouterPayloadOf<V, typename K::Answer>
+    void SetAnswer(const K&, V&& value) { SetValue<typename K::Answer>(std::forward<V>(value)); }
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Excute> && (!std::same_as<typename K::Answer, TNoPayload>)
+    typename K::Answer Answer(const K&) const { return Value<typename K::Answer>(); }
+
 private:
     using TProcList = std::map<T, std::vector<TMsgProc>>;
     using TFuncList = std::map<T, TMsgFunc>;
+
+    template <class K>
+    static T Id(const K& key) { return T(key.Name()); }
 
     static QString RouterKeyToStr(const T& id)
     {

@@ -63,16 +63,12 @@ Ti18n::Ti18n() : FLocalizer(std::make_unique<TLocalizer>())
     Assign(stored.Language, stored.DateFormat);
     FQtTranslations = std::make_unique<TQtTranslations>(*FLocalizer);
     i18n = this;
-    if (MsgRouter) {
-        FLanguageHandler = MakeProc([this] { LocalInfosAssign(); });
-        MsgRouter->On(RouterKey(enLanguageChanged), FLanguageHandler);
-    }
+    if (MsgRouter)
+        FSubscriptions.On(enLanguageChanged, [this] { LocalInfosAssign(); });
 }
 
 Ti18n::~Ti18n()
 {
-    if (MsgRouter && FLanguageHandler)
-        MsgRouter->RemoveHandler(RouterKey(enLanguageChanged), FLanguageHandler);
     if (i18n == this)
         i18n = nullptr;
 }

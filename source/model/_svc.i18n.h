@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/mMsgRouter.h"
+#include "framework/mRouterSubscriptions.h"
 #include "model/m.Measurements.Glucose.Analyser.h"
 #include "model/m.i18n.Common.h"
 #include "platform/DateTime.h"
@@ -81,7 +81,7 @@ private:
     std::unique_ptr<TQtTranslations> FQtTranslations;
     TFormatSettings FFmtSettings;
     TI18nCode FCode = TI18nCode::icEnglish;
-    TMsgProc FLanguageHandler;
+    TRouterSubscriptions FSubscriptions;
 };
 
 // The one instance while it exists (created at start-up after the database module), else null.

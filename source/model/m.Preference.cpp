@@ -52,7 +52,7 @@ void TPreferenceChart::SetLayout(TChartLayout AValue)
     FList.SetValues(kChartLayout, name);
     AssignToDB();
     if (MsgRouter)
-        MsgRouter->Notify(RouterKey(enChartLayoutChanged));
+        MsgRouter->Notify(enChartLayoutChanged);
 }
 
 namespace {

@@ -55,10 +55,8 @@ void TvApplication::HandleException(std::exception_ptr AError)
 TvApplicationFont::TvApplicationFont()
 {
     Apply();
-    if (MsgRouter) {
-        FLanguageHandler = MakeProc([] { Apply(); });
-        MsgRouter->On(RouterKey(enLanguageChanged), FLanguageHandler);
-    }
+    if (MsgRouter)
+        FSubscriptions.On(enLanguageChanged, [] { Apply(); });
     if (i18n)
         FCultureConnection = QObject::connect(&i18n->Localizer(), &TLocalizer::CultureChanged, [] { Apply(); });
 }
@@ -66,8 +64,6 @@ TvApplicationFont::TvApplicationFont()
 TvApplicationFont::~TvApplicationFont()
 {
     QObject::disconnect(FCultureConnection);
-    if (MsgRouter && FLanguageHandler)
-        MsgRouter->RemoveHandler(RouterKey(enLanguageChanged), FLanguageHandler);
 }
 
 void TvApplicationFont::Apply()

@@ -1,6 +1,6 @@
 #pragma once
 // The application object with the program's default error handler, and the per-language font.
-#include "framework/mMsgRouter.h"
+#include "framework/mRouterSubscriptions.h"
 
 #include <QApplication>
 
@@ -49,6 +49,6 @@ public:
     static void Apply();
 
 private:
-    TMsgProc FLanguageHandler;
+    TRouterSubscriptions FSubscriptions;
     QMetaObject::Connection FCultureConnection;
 };

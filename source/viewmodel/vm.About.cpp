@@ -7,18 +7,10 @@
 
 TvmAbout::TvmAbout() : Tvm(THook::None)
 {
-    FOpenHandler = MakeProc([this] {
+    FSubscriptions.On(id_open_about_dlg, [this] {
         if (FOnOpen)
             FOnOpen();
     });
-    MsgRouter->On(QString::fromLatin1(id_open_about_dlg), FOpenHandler);
-}
-
-TvmAbout::~TvmAbout()
-{
-    // The closure holds this instance; the router may outlive it.
-    if (MsgRouter)
-        MsgRouter->RemoveHandler(QString::fromLatin1(id_open_about_dlg), FOpenHandler);
 }
 
 QString TvmAbout::GetVesion() const { return ExeFileVersion(); }

@@ -13,7 +13,6 @@ class TvmAbout : public Tvm
 {
 public:
     TvmAbout();
-    ~TvmAbout() override;
 
     // The file version of the running program (spelled as it always was).
     QString GetVesion() const;
@@ -26,5 +25,4 @@ public:
 
 private:
     std::function<void()> FOnOpen;
-    TMsgProc FOpenHandler;
 };

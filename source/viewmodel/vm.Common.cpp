@@ -16,35 +16,20 @@ Tvm::Tvm(THook hook)
 {
     if (hook != THook::LangChange)
         return;
-    FLangHandler = MakeProc([this] {
+    FSubscriptions.On(enLanguageChanged, [this] {
         if (FOnLangChange)
             FOnLangChange();
     });
-    MsgRouter->On(RouterKey(enLanguageChanged), FLangHandler);
-}
-
-Tvm::~Tvm()
-{
-    // The closure holds this instance: take it off the router rather than leave it dangling.
-    if (FLangHandler && MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enLanguageChanged), FLangHandler);
 }
 
 TvmHasOption::TvmHasOption(TOptionHook hook) : Tvm(THook::None)
 {
     if (hook != TOptionHook::PreferencesChanged)
         return;
-    FPreferencesHandler = MakeProc([this] {
+    FSubscriptions.On(enPreferencesChanged, [this] {
         if (FOnPreferencesChanged)
             FOnPreferencesChanged();
     });
-    MsgRouter->On(RouterKey(enPreferencesChanged), FPreferencesHandler);
-}
-
-TvmHasOption::~TvmHasOption()
-{
-    if (FPreferencesHandler && MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enPreferencesChanged), FPreferencesHandler);
 }
 
 TOption& TvmHasOption::Option() const { return DB->Option(); }
@@ -99,7 +84,7 @@ void TvmHasOption::SetLanguageStr(int lcid)
         Option().SetLanguage(previous);
         throw;
     }
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
 }
 
 int TvmHasOption::DateFmt() const { return Option().DateFormat(); }

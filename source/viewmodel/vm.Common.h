@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/m.Measurements.Glucose.Common.h"
-#include "framework/mMsgRouter.h"
+#include "framework/mRouterSubscriptions.h"
 #include "model/m.Preference.h"
 #include "platform/FormatSettings.h"
 #include "platform/Object.h"
@@ -17,8 +17,6 @@ class TOption;
 class Tvm : public TObject
 {
 public:
-    ~Tvm() override;
-
     std::function<void()> OnLangChange() const { return FOnLangChange; }
     void SetOnLangChange(std::function<void()> value) { FOnLangChange = std::move(value); }
 
@@ -26,9 +24,11 @@ protected:
     enum class THook { None, LangChange };
     explicit Tvm(THook hook);
 
+    // Every handler a view model of this family installs, its bases' included.
+    TRouterSubscriptions FSubscriptions;
+
 private:
     std::function<void()> FOnLangChange;
-    TMsgProc FLangHandler;
 };
 
 // Base of the view models that read or write the settings row; every property reads and writes the
@@ -36,8 +36,6 @@ private:
 class TvmHasOption : public Tvm
 {
 public:
-    ~TvmHasOption() override;
-
     std::function<void()> OnPreferencesChanged() const { return FOnPreferencesChanged; }
     void SetOnPreferencesChanged(std::function<void()> value) { FOnPreferencesChanged = std::move(value); }
 
@@ -83,5 +81,4 @@ private:
     void SetLanguageStr(int lcid);
 
     std::function<void()> FOnPreferencesChanged;
-    TMsgProc FPreferencesHandler;
 };

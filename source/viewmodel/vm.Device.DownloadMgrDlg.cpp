@@ -5,27 +5,17 @@
 
 TvmDeviceDownloadMgrDlg::TvmDeviceDownloadMgrDlg()
 {
-    FMeasureHandler = MakeProc([this] {
-        FInfo = MsgRouter->Value<TProgressInfo>();
+    FSubscriptions.On(enDeviceDownloadMeasure, [this] {
+        FInfo = MsgRouter->Payload(enDeviceDownloadMeasure);
         if (FInfo.Total && FOnOpen)
             FOnOpen();
         if (FOnDeviceDownloadMeasure)
             FOnDeviceDownloadMeasure();
     });
-    MsgRouter->On(RouterKey(enDeviceDownloadMeasure), FMeasureHandler);
-    FConvertHandler = MakeProc([this] {
-        FInfo = MsgRouter->Value<TProgressInfo>();
+    FSubscriptions.On(enDeviceDataConvert, [this] {
+        FInfo = MsgRouter->Payload(enDeviceDataConvert);
         if (FOnDeviceDataConvert)
             FOnDeviceDataConvert();
     });
-    MsgRouter->On(RouterKey(enDeviceDataConvert), FConvertHandler);
 }
 
-TvmDeviceDownloadMgrDlg::~TvmDeviceDownloadMgrDlg()
-{
-    // The closures hold this instance; the router may outlive it.
-    if (MsgRouter) {
-        MsgRouter->RemoveHandler(RouterKey(enDeviceDownloadMeasure), FMeasureHandler);
-        MsgRouter->RemoveHandler(RouterKey(enDeviceDataConvert), FConvertHandler);
-    }
-}

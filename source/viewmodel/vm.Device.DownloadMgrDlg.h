@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/mTypes.h"
-#include "framework/mMsgRouter.h"
+#include "framework/mRouterSubscriptions.h"
 #include "platform/Object.h"
 
 #include <functional>
@@ -13,7 +13,6 @@ class TvmDeviceDownloadMgrDlg : public TObject
 {
 public:
     TvmDeviceDownloadMgrDlg();
-    ~TvmDeviceDownloadMgrDlg() override;
 
     bool Total() const { return FInfo.Total; }
     qint64 Value() const { return FInfo.Value; }
@@ -31,6 +30,5 @@ private:
     std::function<void()> FOnDeviceDownloadMeasure;
     std::function<void()> FOnDeviceDataConvert;
     std::function<void()> FOnOpen;
-    TMsgProc FMeasureHandler;
-    TMsgProc FConvertHandler;
+    TRouterSubscriptions FSubscriptions;
 };

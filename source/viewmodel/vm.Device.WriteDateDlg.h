@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/mMsgRouter.h"
+#include "framework/mRouterSubscriptions.h"
 #include "platform/Object.h"
 
 #include <functional>
@@ -12,7 +12,6 @@ class TvmDeviceWriteDateDlg : public TObject
 {
 public:
     TvmDeviceWriteDateDlg();
-    ~TvmDeviceWriteDateDlg() override;
 
     std::function<void()> OnDateWrited() const { return FOnDateWrited; }
     void SetOnDateWrited(std::function<void()> AValue) { FOnDateWrited = std::move(AValue); }
@@ -25,6 +24,5 @@ public:
 private:
     std::function<void()> FOnDateWrited;
     std::function<bool()> FOnOpen;
-    TMsgFunc FOpenExecutor;
-    TMsgProc FDateHandler;
+    TRouterSubscriptions FSubscriptions;
 };

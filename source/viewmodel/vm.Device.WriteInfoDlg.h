@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/mMsgRouter.h"
+#include "framework/mRouterSubscriptions.h"
 #include "platform/Object.h"
 
 #include <functional>
@@ -11,7 +11,6 @@ class TvmDeviceWriteInfoDlg : public TObject
 {
 public:
     TvmDeviceWriteInfoDlg();
-    ~TvmDeviceWriteInfoDlg() override;
 
     std::function<void()> OnIDWrited() const { return FOnIDWrited; }
     void SetOnIDWrited(std::function<void()> AValue) { FOnIDWrited = std::move(AValue); }
@@ -27,7 +26,5 @@ private:
     std::function<void()> FOnIDWrited;
     std::function<void()> FOnDateWrited;
     std::function<void()> FOnOpen;
-    TMsgProc FOpenHandler;
-    TMsgProc FIDHandler;
-    TMsgProc FDateHandler;
+    TRouterSubscriptions FSubscriptions;
 };

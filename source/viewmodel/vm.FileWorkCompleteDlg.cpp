@@ -4,23 +4,15 @@
 #include "framework/mvw.Services.h"
 #include "platform/mUtils.Desktop.h"
 
-
 TvmFileWorkCompleteDlg::TvmFileWorkCompleteDlg()
     : OnShellOpen([](const QString& AFile) { ShellOpen(AFile); }),
       OnExplorerSelect([](const QString& AFile) { ExplorerSelect(AFile); })
 {
-    FOpenHandler = MakeProc([this] {
-        FFileName = MsgRouter->Value<QString>();
+    FSubscriptions.On(enFileWorkCompleteDlgOpen, [this] {
+        FFileName = MsgRouter->Payload(enFileWorkCompleteDlgOpen);
         if (FOnOpen)
             FOnOpen();
     });
-    MsgRouter->On(RouterKey(enFileWorkCompleteDlgOpen), FOpenHandler);
-}
-
-TvmFileWorkCompleteDlg::~TvmFileWorkCompleteDlg()
-{
-    if (MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enFileWorkCompleteDlgOpen), FOpenHandler);
 }
 
 void TvmFileWorkCompleteDlg::Open()

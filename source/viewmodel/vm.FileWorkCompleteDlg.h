@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/mMsgRouter.h"
+#include "framework/mRouterSubscriptions.h"
 #include "platform/Object.h"
 
 #include <QString>
@@ -13,7 +13,6 @@ class TvmFileWorkCompleteDlg : public TObject
 {
 public:
     TvmFileWorkCompleteDlg();
-    ~TvmFileWorkCompleteDlg() override;
 
     QString FileName() const { return FFileName; }
     void Open();
@@ -28,5 +27,5 @@ public:
 private:
     QString FFileName;
     std::function<void()> FOnOpen;
-    TMsgProc FOpenHandler;
+    TRouterSubscriptions FSubscriptions;
 };

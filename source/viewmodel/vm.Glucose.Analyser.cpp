@@ -29,20 +29,20 @@ TvmGlucoseAnalyser::TvmGlucoseAnalyser()
         Calculate();
         OnValueAssignedExcute();
     };
-    Subscribe(enGlucoseLogbookIdxChange, recalc);
-    Subscribe(enGlucoseChartIdxChange, recalc);
-    Subscribe(enGlucoseChartPeriodChange, [this] {
-        FPeriod = MsgRouter->Value<TPeriod>();
+    FSubscriptions.On(enGlucoseLogbookIdxChange, recalc);
+    FSubscriptions.On(enGlucoseChartIdxChange, recalc);
+    FSubscriptions.On(enGlucoseChartPeriodChange, [this] {
+        FPeriod = MsgRouter->Payload(enGlucoseChartPeriodChange);
         Calculate();
         OnValueAssignedExcute();
     });
     // A report or an export describes the chart's page; the person's choice comes back after.
-    Subscribe(enGlucoseReportDlgBegin, [this] {
+    FSubscriptions.On(enGlucoseReportDlgBegin, [this] {
         SetPeriodType(FPeriodGuard.Begin(PeriodType()));
         if (FOnExportBegin)
             FOnExportBegin();
     });
-    Subscribe(enGlucoseReportDlgEnd, [this] {
+    FSubscriptions.On(enGlucoseReportDlgEnd, [this] {
         const int back = FPeriodGuard.End();
         if (back < 0)
             return;   // the export's second end
@@ -50,7 +50,7 @@ TvmGlucoseAnalyser::TvmGlucoseAnalyser()
         if (FOnExportEnd)
             FOnExportEnd();
     });
-    Subscribe(enPreferencesChanged, [this] {
+    FSubscriptions.On(enPreferencesChanged, [this] {
         if (GlucosesAssigned())
             OnValueAssignedExcute();
     });

@@ -9,8 +9,8 @@
 
 TvmGlucoseChart::TvmGlucoseChart()
 {
-    Subscribe(enGlucoseLogbookIdxChange, [this] {
-        const int idx = MsgRouter->Value<int>();
+    FSubscriptions.On(enGlucoseLogbookIdxChange, [this] {
+        const int idx = MsgRouter->Payload(enGlucoseLogbookIdxChange);
         // The page holding the reading first (which points the callout at the page's oldest),
         // then the reading itself.
         FNavigator.LoadPageFromIndex(idx);
@@ -19,7 +19,7 @@ TvmGlucoseChart::TvmGlucoseChart()
         if (FOnFindIdx)
             FOnFindIdx(idx);
     });
-    Subscribe(enPreferencesChanged, [this] {
+    FSubscriptions.On(enPreferencesChanged, [this] {
         if (GlucosesAssigned())
             OnValueAssignedExcute();
     });
@@ -38,7 +38,7 @@ void TvmGlucoseChart::SetPeriod(const TPeriod& AValue)
     if (FPeriod.Equal(AValue))
         return;
     FPeriod = AValue;
-    MsgRouter->Notify<TPeriod>(RouterKey(enGlucoseChartPeriodChange), FPeriod);
+    MsgRouter->Notify(enGlucoseChartPeriodChange, FPeriod);
 }
 
 QString TvmGlucoseChart::PeriodMinStr() const
@@ -122,7 +122,7 @@ void TvmGlucoseChart::PageAssign()
 void TvmGlucoseChart::FindInLogbook()
 {
     if (GlucosesAssigned() && FAnnotationIdx >= 0 && FAnnotationIdx <= Count() - 1)
-        MsgRouter->Notify<int>(RouterKey(enGlucoseChartIdxChange), FAnnotationIdx);
+        MsgRouter->Notify(enGlucoseChartIdxChange, FAnnotationIdx);
 }
 
 void TvmGlucoseChart::OpenTargetGlucoseDlg()
@@ -136,12 +136,12 @@ void TvmGlucoseChart::OpenTargetGlucoseDlg()
         std::unique_ptr<TUser> copy = TDB::Get<TUser>(id, true);
         if (!copy)
             return;
-        if (MsgRouter->Excute<TUser*>(RouterKey(enUserEditHypoHyperDlgOpen), copy.get()))
-            MsgRouter->Notify<int>(RouterKey(enUserUpdated), id);
+        if (MsgRouter->Excute(enUserEditHypoHyperDlgOpen, copy.get()))
+            MsgRouter->Notify(enUserUpdated, id);
         return;
     }
-    if (MsgRouter->Excute(RouterKey(enPreferencesTargetGlucoseDlg)))
-        MsgRouter->Notify(RouterKey(enPreferencesTargetGlucoseChanged));
+    if (MsgRouter->Excute(enPreferencesTargetGlucoseDlg))
+        MsgRouter->Notify(enPreferencesTargetGlucoseChanged);
 }
 
 void vmGlucoseChartInitialize() { VMList->Add(std::make_unique<TvmGlucoseChart>()); }

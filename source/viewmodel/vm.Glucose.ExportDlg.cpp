@@ -42,8 +42,8 @@ TvmGlucoseExportDlg::TvmGlucoseExportDlg()
     FOnMail = [](const QString& AFileName) {
         return OutlookMailChecked(QStringLiteral("Veltrana DMS Export Data"), QStringLiteral("Sent from Veltrana DMS"), AFileName);
     };
-    FOpenExecutor = MakeFunc([this] {
-        const TGlucoseExportInfo info = MsgRouter->Value<TGlucoseExportInfo>();
+    FSubscriptions.On(enGlucoseExportDlgOpen, [this] {
+        const TGlucoseExportInfo info = MsgRouter->Payload(enGlucoseExportDlgOpen);
         FOutputFmt = info.OutputFmt;
         if (info.PeriodType == 0)
             FExportPeriod = TExportPeriod::epComplete;
@@ -55,19 +55,12 @@ TvmGlucoseExportDlg::TvmGlucoseExportDlg()
         FFileName.clear();
         FExported = false;
         const bool ok = FOnOpen ? FOnOpen() : false;
-        MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd));
+        MsgRouter->Notify(enGlucoseReportDlgEnd);
         // Only a file that was written is offered; a failed write has been reported already.
         if (ok && FExported && FExportKind == TExportKind::ekFile)
-            MsgRouter->Notify<QString>(RouterKey(enFileWorkCompleteDlgOpen), FFileName);
+            MsgRouter->Notify(enFileWorkCompleteDlgOpen, FFileName);
         return ok && FExported;
     });
-    MsgRouter->On(RouterKey(enGlucoseExportDlgOpen), FOpenExecutor);
-}
-
-TvmGlucoseExportDlg::~TvmGlucoseExportDlg()
-{
-    if (MsgRouter && MsgRouter->HasExecutor(RouterKey(enGlucoseExportDlgOpen)))
-        MsgRouter->RemoveHandler(RouterKey(enGlucoseExportDlgOpen));
 }
 
 void TvmGlucoseExportDlg::TakeReadings()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/mTypes.h"
-#include "framework/mMsgRouter.h"
+#include "framework/mRouterSubscriptions.h"
 #include "model/m.Export.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "platform/Object.h"
@@ -25,7 +25,6 @@ public:
     using TProgress = std::function<void(bool, int)>;
 
     TvmGlucoseExportDlg();
-    ~TvmGlucoseExportDlg() override;
 
     QString DateFmt() const;
     TPeriod GraphPeriod() const { return FGraphPeriod; }
@@ -95,5 +94,5 @@ private:
     TPeriod FGraphPeriod;
     int FGraphCnt = 0;
     bool FExported = false;
-    TMsgFunc FOpenExecutor;
+    TRouterSubscriptions FSubscriptions;
 };

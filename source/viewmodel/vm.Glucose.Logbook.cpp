@@ -154,12 +154,12 @@ QString HyperRegExpMmolL(const QString& ATarget, QChar ASeparator)
 
 TvmGlucoseLogbook::TvmGlucoseLogbook()
 {
-    Subscribe(enGlucoseChartIdxChange, [this] {
-        const int idx = MsgRouter->Value<int>();
+    FSubscriptions.On(enGlucoseChartIdxChange, [this] {
+        const int idx = MsgRouter->Payload(enGlucoseChartIdxChange);
         if (FOnFindIdx)
             FOnFindIdx(idx);
     });
-    Subscribe(enPreferencesChanged, [this] {
+    FSubscriptions.On(enPreferencesChanged, [this] {
         if (GlucosesAssigned() && FOnGlucoseUnitChanged)
             FOnGlucoseUnitChanged();
     });
@@ -185,7 +185,7 @@ QString TvmGlucoseLogbook::EventPreMealStr() const { return i18n ? i18n->EventPr
 QString TvmGlucoseLogbook::EventPostMealStr() const { return i18n ? i18n->EventPostMealStr() : QStringLiteral("Post-meal"); }
 QString TvmGlucoseLogbook::EventCsStr() const { return QStringLiteral("CS"); }
 
-void TvmGlucoseLogbook::FindInChart(int AIdx) { MsgRouter->Notify<int>(RouterKey(enGlucoseLogbookIdxChange), AIdx); }
+void TvmGlucoseLogbook::FindInChart(int AIdx) { MsgRouter->Notify(enGlucoseLogbookIdxChange, AIdx); }
 
 void vmGlucoseLogbookInitialize() { VMList->Add(std::make_unique<TvmGlucoseLogbook>()); }
 

@@ -51,7 +51,7 @@ TvmBgImgDlg::TvmBgImgDlg()
 {
     // Each opening starts from the stored state, and what is not confirmed goes back to it, so the
     // report never shows a cancelled edit.
-    FOpenExecutor = MakeFunc([this] {
+    FSubscriptions.On(enHeadFootSettingDlgOpen, [this] {
         HeadFootDataAssign(QString());
         auto restore = qScopeGuard([this] { RestoreStored(); });
         const bool ok = FOnOpen ? FOnOpen() : false;
@@ -59,13 +59,6 @@ TvmBgImgDlg::TvmBgImgDlg()
             restore.dismiss();
         return ok;
     });
-    MsgRouter->On(RouterKey(enHeadFootSettingDlgOpen), FOpenExecutor);
-}
-
-TvmBgImgDlg::~TvmBgImgDlg()
-{
-    if (MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enHeadFootSettingDlgOpen));
 }
 
 void TvmBgImgDlg::HeadFootDataAssign(const QString& ADefaultFooterSentence)

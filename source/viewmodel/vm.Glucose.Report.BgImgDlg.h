@@ -2,7 +2,7 @@
 // The header and footer bands of the report, kept for the whole run: loaded from the settings row
 // and the picture files, reset to their defaults, and edited in the header/footer editor, which
 // the router's "enHeadFootSettingDlgOpen" opens.
-#include "framework/mMsgRouter.h"
+#include "framework/mRouterSubscriptions.h"
 #include "model/m.BgImgSentence.h"
 #include "platform/Object.h"
 
@@ -18,7 +18,6 @@ class TvmBgImgDlg : public TObject
 {
 public:
     TvmBgImgDlg();
-    ~TvmBgImgDlg() override;
 
     TBgImgSentence& Head() const { return *FHead; }
     void SetHead(std::unique_ptr<TBgImgSentence> AValue) { FHead = std::move(AValue); }
@@ -56,7 +55,7 @@ private:
     std::unique_ptr<TBgImgSentence> FFoot;
     std::function<bool()> FOnOpen;
     std::function<void(const QStringList&)> FOnReplaced;
-    TMsgFunc FOpenExecutor;
+    TRouterSubscriptions FSubscriptions;
     TBgImgSentence::TSnapshot FHeadStored;
     TBgImgSentence::TSnapshot FFootStored;
     // What the person has been told is replaced, while it still is.

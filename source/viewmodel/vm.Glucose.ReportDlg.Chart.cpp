@@ -21,18 +21,11 @@ QString Word(QString (Ti18n::*AText)() const, const char* AEnglish)
 
 TvmGlucoseReportDlgChart::TvmGlucoseReportDlgChart() : Tvm(THook::None)
 {
-    FBeginHandler = MakeProc([this] {
+    FSubscriptions.On(enGlucoseReportDlgBegin, [this] {
         FLogAnalysis = VMList->Get<TvmGlucoseAnalyser>()->LogAnalysis();
         if (FOnExportBeing)
             FOnExportBeing();
     });
-    MsgRouter->On(RouterKey(enGlucoseReportDlgBegin), FBeginHandler);
-}
-
-TvmGlucoseReportDlgChart::~TvmGlucoseReportDlgChart()
-{
-    if (MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enGlucoseReportDlgBegin), FBeginHandler);
 }
 
 QString TvmGlucoseReportDlgChart::FmtPreMeal() const { return LabelFmt(Word(&Ti18n::EventPreMealStr, "Pre-meal")); }

@@ -33,7 +33,6 @@ public:
     static constexpr quint32 SliceColor3 = 0xFFE3E3E3;
 
     TvmGlucoseReportDlgChart();
-    ~TvmGlucoseReportDlgChart() override;
 
     const TLogAnalysis& Analysis() const { return FLogAnalysis; }
     // Formats with one string placeholder for the percentage, e.g. "(%s%%)Pre-meal".
@@ -73,5 +72,4 @@ private:
     std::function<QImage()> FOnMealBmp, FOnTotalBmp, FOnHypoBmp, FOnHyperBmp;
     std::function<QString(const QString&)> FOnLabel;
     std::function<void()> FOnExportBeing;
-    TMsgProc FBeginHandler;
 };

@@ -39,9 +39,9 @@ TReportMailResult HandOver(const QString& AFileName)
 TvmGlucoseReportDlg::TvmGlucoseReportDlg() : FOutlookExists(ProgIDExists(QStringLiteral("Outlook.Application")))
 {
     FOnMail = HandOver;
-    Subscribe(enGlucoseReportDlgBegin, [this] { vmAssign(); });
-    Subscribe(enGlucoseReportDlgOpen, [this] { Open(); });
-    Subscribe(enGlucoseFromDevice, [this] {
+    FSubscriptions.On(enGlucoseReportDlgBegin, [this] { vmAssign(); });
+    FSubscriptions.On(enGlucoseReportDlgOpen, [this] { Open(); });
+    FSubscriptions.On(enGlucoseFromDevice, [this] {
         FDeviceIDCode.clear();
         if (ServiceList && ServiceList->Contains(TGenericClassList::KeyOf<TDeviceSocket>())) {
             const TStringList info = ServiceList->Get<TDeviceSocket>()->Info();
@@ -69,7 +69,7 @@ void TvmGlucoseReportDlg::Open()
 {
     // The statistics view waits for the end to give the person's period choice back: it is sent
     // whether or not the dialog could be shown.
-    const auto end = [] { MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd)); };
+    const auto end = [] { MsgRouter->Notify(enGlucoseReportDlgEnd); };
     try {
         BandsLoad(Labels(QStringLiteral("Addr")));
         if (FOnOpen)
@@ -297,7 +297,7 @@ QString TvmGlucoseReportDlg::UniqueFileName(const QString& APath, const QString&
 
 bool TvmGlucoseReportDlg::HeadFootSettingDlgOpen()
 {
-    if (!MsgRouter->Excute(RouterKey(enHeadFootSettingDlgOpen)))
+    if (!MsgRouter->Excute(enHeadFootSettingDlgOpen))
         return false;
     BandsSave();
     return true;

@@ -6,17 +6,10 @@
 
 TvmGlucoseSingleView::TvmGlucoseSingleView()
 {
-    FHandler = MakeProc([this] {
+    FSubscriptions.On(enChartLayoutChanged, [this] {
         if (ServiceList->Get<TPreferenceChart>()->Layout() == TChartLayout::clSingle && FOnChange)
             FOnChange();
     });
-    MsgRouter->On(RouterKey(enChartLayoutChanged), FHandler);
-}
-
-TvmGlucoseSingleView::~TvmGlucoseSingleView()
-{
-    if (MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enChartLayoutChanged), FHandler);
 }
 
 void vmGlucoseSingleViewInitialize() { VMList->Add(std::make_unique<TvmGlucoseSingleView>()); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/mMsgRouter.h"
+#include "framework/mRouterSubscriptions.h"
 #include "platform/Object.h"
 
 #include <functional>
@@ -10,14 +10,13 @@ class TvmGlucoseSingleView : public TObject
 {
 public:
     TvmGlucoseSingleView();
-    ~TvmGlucoseSingleView() override;
 
     std::function<void()> OnLayoutChange() const { return FOnChange; }
     void SetOnLayoutChange(std::function<void()> value) { FOnChange = std::move(value); }
 
 private:
     std::function<void()> FOnChange;
-    TMsgProc FHandler;
+    TRouterSubscriptions FSubscriptions;
 };
 
 void vmGlucoseSingleViewInitialize();

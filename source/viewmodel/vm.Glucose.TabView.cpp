@@ -6,17 +6,10 @@
 
 TvmGlucoseTabView::TvmGlucoseTabView()
 {
-    FHandler = MakeProc([this] {
+    FSubscriptions.On(enChartLayoutChanged, [this] {
         if (ServiceList->Get<TPreferenceChart>()->Layout() == TChartLayout::clTab && FOnChange)
             FOnChange();
     });
-    MsgRouter->On(RouterKey(enChartLayoutChanged), FHandler);
-}
-
-TvmGlucoseTabView::~TvmGlucoseTabView()
-{
-    if (MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enChartLayoutChanged), FHandler);
 }
 
 void vmGlucoseTabViewInitialize() { VMList->Add(std::make_unique<TvmGlucoseTabView>()); }

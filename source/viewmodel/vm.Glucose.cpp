@@ -16,9 +16,9 @@ QChar DecimalSeparator() { return i18n ? i18n->DecimalSeparator() : QChar('.'); 
 
 TvmGlucose::TvmGlucose() : TvmHasOption(TOptionHook::PreferencesChanged)
 {
-    Subscribe(enUserAssigned, [this] { UserLoad(MsgRouter->Value<int>()); });
-    Subscribe(enUserUpdated, [this] {
-        const int id = MsgRouter->Value<int>();
+    FSubscriptions.On(enUserAssigned, [this] { UserLoad(MsgRouter->Payload(enUserAssigned)); });
+    FSubscriptions.On(enUserUpdated, [this] {
+        const int id = MsgRouter->Payload(enUserUpdated);
         UserLoad(id);
         // Another person edited (from the user list) leaves the shown readings as they are.
         if (!GlucosesFromUser() || !FShownUser || FShownUser->ID() != id)
@@ -30,40 +30,24 @@ TvmGlucose::TvmGlucose() : TvmHasOption(TOptionHook::PreferencesChanged)
         if (FOnUserUpdated)
             FOnUserUpdated();
     });
-    const auto glucoseArrived = [this] {
-        FGlucose = MsgRouter->Value<IGlucoseAdaterPtr>();
+    const auto glucoseArrived = [this](IGlucoseAdaterPtr AGlucose) {
+        FGlucose = std::move(AGlucose);
         // A stored person's list follows the "enUserAssigned" that loaded that person.
         FShownUser = GlucosesFromUser() ? FUser : nullptr;
         TargetsInForceAssign();
     };
-    Subscribe(enGlucoseFromUser, glucoseArrived);
-    Subscribe(enGlucoseFromDevice, glucoseArrived);
-    Subscribe(enGlucoseTimeLineDraw, [this] { OnValueAssignedExcute(); });
+    FSubscriptions.On(enGlucoseFromUser, [glucoseArrived] { glucoseArrived(MsgRouter->Payload(enGlucoseFromUser)); });
+    FSubscriptions.On(enGlucoseFromDevice, [glucoseArrived] { glucoseArrived(MsgRouter->Payload(enGlucoseFromDevice)); });
+    FSubscriptions.On(enGlucoseTimeLineDraw, [this] { OnValueAssignedExcute(); });
     // Before the views redraw on the same message (their handlers come after this one): every
     // view then judges by the same targets.
-    Subscribe(enPreferencesChanged, [this] { TargetsInForceAssign(); });
-    Subscribe(enPreferencesTargetGlucoseChanged, [this] {
+    FSubscriptions.On(enPreferencesChanged, [this] { TargetsInForceAssign(); });
+    FSubscriptions.On(enPreferencesTargetGlucoseChanged, [this] {
         TargetsInForceAssign();
         BeforeOnValueUpdated();
         if (!GlucosesFromUser() && FOnPereferencesTargetGlucoseChagned)
             FOnPereferencesTargetGlucoseChagned();
     });
-}
-
-TvmGlucose::~TvmGlucose()
-{
-    // The closures hold this instance: take them off the router rather than leave them dangling.
-    if (MsgRouter)
-        for (const auto& [key, proc] : FHandlers)
-            MsgRouter->RemoveHandler(key, proc);
-}
-
-void TvmGlucose::Subscribe(const char* AKey, std::function<void()> AProc)
-{
-    const QString key = QString::fromLatin1(AKey);
-    TMsgProc proc = MakeProc(std::move(AProc));
-    MsgRouter->On(key, proc);
-    FHandlers.emplace_back(key, std::move(proc));
 }
 
 void TvmGlucose::UserLoad(int AUserID)

@@ -19,7 +19,6 @@ class TvmGlucose : public TvmHasOption
 {
 public:
     TvmGlucose();
-    ~TvmGlucose() override;
 
     std::function<void()> OnValueAssigned() const { return FOnValueAssigned; }
     void SetOnValueAssigned(std::function<void()> value) { FOnValueAssigned = std::move(value); }
@@ -72,8 +71,6 @@ protected:
     // for stored readings (the previous ones stay while no such person is loaded).
     void TargetsInForceAssign();
     void OnValueAssignedExcute();
-    // Subscribes a handler that lives as long as this instance.
-    void Subscribe(const char* AKey, std::function<void()> AProc);
 
     IGlucoseAdaterPtr FGlucose;
     std::shared_ptr<TUser> FUser;
@@ -88,7 +85,6 @@ private:
     std::function<void()> FOnValueAssigned;
     std::function<void()> FOnUserUpdated;
     std::function<void()> FOnPereferencesTargetGlucoseChagned;
-    std::vector<std::pair<QString, TMsgProc>> FHandlers;
 };
 
 void vmGlucoseInitialize();

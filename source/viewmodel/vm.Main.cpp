@@ -36,20 +36,16 @@ TvmMain::TvmMain() : Tvm(THook::LangChange)
     socket.SetOnDateTimeReq([](TDateTime& value) { value = Now(); });
     socket.FindDevices();
 
-    FGlucoseLoadedHandler = MakeProc([this] {
-        if (FOnGlucoseLoaed)
-            FOnGlucoseLoaed();
-    });
-    MsgRouter->On({RouterKey(enGlucoseFromDevice), RouterKey(enGlucoseFromUser)}, FGlucoseLoadedHandler);
-    FUserSelectHandler = MakeProc([this] { GlucoseFromUser(MsgRouter->Value<int>()); });
-    MsgRouter->On(RouterKey(enUserSelect), FUserSelectHandler);
-    FUserListFormOpenHandler = MakeProc([this] {
+    FSubscriptions.On({enGlucoseFromDevice, enGlucoseFromUser}, MakeProc([this] {
+                          if (FOnGlucoseLoaed)
+                              FOnGlucoseLoaed();
+                      }));
+    FSubscriptions.On(enUserSelect, [this] { GlucoseFromUser(MsgRouter->Payload(enUserSelect)); });
+    FSubscriptions.On(enUserListFormOpen, [this] {
         if (FOnPlaceUserList)
             FOnPlaceUserList();
     });
-    MsgRouter->On(RouterKey(enUserListFormOpen), FUserListFormOpenHandler);
-    FWriteIDDlgCloseHandler = MakeProc([this] { SequenceInit(); });
-    MsgRouter->On(RouterKey(enDeviceWriteIDDlgClose), FWriteIDDlgCloseHandler);
+    FSubscriptions.On(enDeviceWriteIDDlgClose, [this] { SequenceInit(); });
 }
 
 TvmMain::~TvmMain()
@@ -69,14 +65,6 @@ TvmMain::~TvmMain()
         socket.SetOnDeviceIDReq(nullptr);
         socket.SetOnDateTimeReq(nullptr);
     }
-    // The closures hold this instance; the router may outlive it.
-    if (MsgRouter) {
-        MsgRouter->RemoveHandler(RouterKey(enGlucoseFromDevice), FGlucoseLoadedHandler);
-        MsgRouter->RemoveHandler(RouterKey(enGlucoseFromUser), FGlucoseLoadedHandler);
-        MsgRouter->RemoveHandler(RouterKey(enUserSelect), FUserSelectHandler);
-        MsgRouter->RemoveHandler(RouterKey(enUserListFormOpen), FUserListFormOpenHandler);
-        MsgRouter->RemoveHandler(RouterKey(enDeviceWriteIDDlgClose), FWriteIDDlgCloseHandler);
-    }
 }
 
 TDeviceSocket& TvmMain::Socket() const { return *ServiceList->Get<TDeviceSocket>(); }
@@ -95,14 +83,14 @@ void TvmMain::DeviceFind()
     DeviceConnect();
 }
 
-void TvmMain::OpenPreferencesDlg() { MsgRouter->Notify(RouterKey(enPreferencesDlgOpen)); }
+void TvmMain::OpenPreferencesDlg() { MsgRouter->Notify(enPreferencesDlgOpen); }
 
-void TvmMain::OpenAboutDlg() { MsgRouter->Notify(RouterKey(id_open_about_dlg)); }
+void TvmMain::OpenAboutDlg() { MsgRouter->Notify(id_open_about_dlg); }
 
 void TvmMain::OpenDateSyncDlg()
 {
     FSequence.SetPosBy(THcpSequence::hsWriteDate);
-    MsgRouter->Excute(RouterKey(enDeviceWriteDateDlgOpen));
+    MsgRouter->Excute(enDeviceWriteDateDlgOpen);
 }
 
 QString TvmMain::HomepageAddress()
@@ -163,13 +151,13 @@ void TvmMain::DeviceConnect()
             FSequence.Init(THcpSequenceHelper::DefaultSequence());
             FCP210xConnected = false;
             OnDeviceChangeExcute();
-            MsgRouter->Notify<bool>(RouterKey(enDeviceChange), false);
+            MsgRouter->Notify(enDeviceChange, false);
             throw;
         }
     }
     FCP210xConnected = drv == dcCP210x;
     OnDeviceChangeExcute();
-    MsgRouter->Notify<bool>(RouterKey(enDeviceChange), drv == dcCP210x);
+    MsgRouter->Notify(enDeviceChange, drv == dcCP210x);
     if (link)
         SequenceInit();
 }
@@ -274,14 +262,14 @@ void TvmMain::OnSocketMeasureProgress(bool ATotal, qint64 AValue)
 {
     FProgress.Total = ATotal;
     FProgress.Value = AValue;
-    MsgRouter->Notify<TProgressInfo>(RouterKey(enDeviceDownloadMeasure), FProgress);
+    MsgRouter->Notify(enDeviceDownloadMeasure, FProgress);
 }
 
 void TvmMain::OnSocketConvertProgress(TSender, bool ATotal, qint64 AValue)
 {
     FProgress.Total = ATotal;
     FProgress.Value = AValue;
-    MsgRouter->Notify<TProgressInfo>(RouterKey(enDeviceDataConvert), FProgress);
+    MsgRouter->Notify(enDeviceDataConvert, FProgress);
 }
 
 void TvmMain::OnSocketError(TSender, int AErCode, const QString& AErMsg)
@@ -348,14 +336,14 @@ void TvmMain::EndTransProcess(TPacketScenario AScenario, bool AOk, const QByteAr
         else
             FSequence.SetPosBy(THcpSequence::hsNone);
         if (Socket().Drv() == dcCP210x) {
-            MsgRouter->Notify(RouterKey(enDeviceWriteID));
+            MsgRouter->Notify(enDeviceWriteID);
             // The readings of the last download, under the ID just written.
             Deliver([this, packets = Socket().Packets(), info = DeviceInfoSnapshot()] { LoadGlucosesAndNotify(packets, info); });
         }
         break;
     case psWriteDate:
         FSequence.SetPosBy(THcpSequence::hsNone);
-        MsgRouter->Notify(RouterKey(enDeviceWriteDate));
+        MsgRouter->Notify(enDeviceWriteDate);
         break;
     case psReadDvcPreference:
     case psWriteDvcPreference:
@@ -369,7 +357,7 @@ void TvmMain::MeasurementsProcess()
     if (!socket.IDAssigned()) {
         // Stay on the read step for a meter without an ID: its next transaction writes the new one.
         if (socket.Drv() == dcCP210x && !ModelIn(socket.Model(), NfcModels))
-            MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgOpen));
+            MsgRouter->Notify(enDeviceWriteIDDlgOpen);
         else
             FSequence.SetPosBy(THcpSequence::hsNone);
         return;
@@ -449,17 +437,17 @@ void TvmMain::DeliverPending()
 
 void TvmMain::GlucoseFromUser(int AUserID)
 {
-    MsgRouter->Notify<int>(RouterKey(enUserAssigned), AUserID);
+    MsgRouter->Notify(enUserAssigned, AUserID);
     FGlucoses = std::make_shared<TGlucoseDbAdater>(AUserID);
-    MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromUser), FGlucoses);
-    MsgRouter->Notify(RouterKey(enGlucoseTimeLineDraw));
+    MsgRouter->Notify(enGlucoseFromUser, FGlucoses);
+    MsgRouter->Notify(enGlucoseTimeLineDraw);
 }
 
 void TvmMain::LoadGlucosesAndNotify(IMeasurementListPtr APackets, const TStringList& ADeviceInfo)
 {
     FGlucoses = std::make_shared<TGlucoseDownloadAdater>(std::move(APackets), ADeviceInfo);
-    MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromDevice), FGlucoses);
-    MsgRouter->Notify(RouterKey(enGlucoseTimeLineDraw));
+    MsgRouter->Notify(enGlucoseFromDevice, FGlucoses);
+    MsgRouter->Notify(enGlucoseTimeLineDraw);
 }
 
 void vmMainInitialize() { VMList->Add(std::make_unique<TvmMain>()); }

@@ -138,10 +138,6 @@ private:
     // Failed reads of the readings since the tag came into the field.
     int FMeasureFailures = 0;
 
-    TMsgProc FGlucoseLoadedHandler;
-    TMsgProc FUserSelectHandler;
-    TMsgProc FUserListFormOpenHandler;
-    TMsgProc FWriteIDDlgCloseHandler;
 };
 
 // Unit vm.Main: creates TvmMain and registers it; removes (frees) it at the end.

@@ -31,29 +31,18 @@ bool TargetReadable(const QString& AText, int AUnit, int ALcid)
 
 TvmPreferencesDlg::TvmPreferencesDlg() : TvmHasOption(TOptionHook::PreferencesChanged)
 {
-    FOpenHandler = MakeProc([this] {
+    FSubscriptions.On(enPreferencesDlgOpen, [this] {
         OldValueBackup();
         if (FOnOpen && FOnOpen())
             DB->OptionUpdate();
     });
-    MsgRouter->On(RouterKey(enPreferencesDlgOpen), FOpenHandler);
-    FTargetExecutor = MakeFunc([this] {
+    FSubscriptions.On(enPreferencesTargetGlucoseDlg, [this] {
         OldValueBackup();
         const bool ok = FOnOpenForTargetGlucose && FOnOpenForTargetGlucose();
         if (ok)
             DB->OptionUpdate();
         return ok;
     });
-    MsgRouter->On(RouterKey(enPreferencesTargetGlucoseDlg), FTargetExecutor);
-}
-
-TvmPreferencesDlg::~TvmPreferencesDlg()
-{
-    if (!MsgRouter)
-        return;
-    MsgRouter->RemoveHandler(RouterKey(enPreferencesDlgOpen), FOpenHandler);
-    if (MsgRouter->HasExecutor(RouterKey(enPreferencesTargetGlucoseDlg)))
-        MsgRouter->RemoveHandler(RouterKey(enPreferencesTargetGlucoseDlg));
 }
 
 void TvmPreferencesDlg::OldValueBackup()
@@ -94,6 +83,6 @@ void TvmPreferencesDlg::Update()
         i18n->SetDateFmt(TDateFormatHelper::ToString(TDateFormatHelper::Create(Option().DateFormat()),
                                                      i18n->FmtSettings().DateSeparator));
     if (Option().Language() != FLangIdxBak)
-        MsgRouter->Notify(RouterKey(enLanguageChanged));
-    MsgRouter->Notify(RouterKey(enPreferencesChanged));
+        MsgRouter->Notify(enLanguageChanged);
+    MsgRouter->Notify(enPreferencesChanged);
 }

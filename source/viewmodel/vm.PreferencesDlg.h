@@ -32,7 +32,6 @@ class TvmPreferencesDlg : public TvmHasOption
 {
 public:
     TvmPreferencesDlg();
-    ~TvmPreferencesDlg() override;
 
     void OldValueBackup();
     // Stores the values in the dialog's order, then Update.
@@ -51,6 +50,4 @@ private:
     int FDateFmtBak = 0;
     std::function<bool()> FOnOpen;
     std::function<bool()> FOnOpenForTargetGlucose;
-    TMsgProc FOpenHandler;
-    TMsgFunc FTargetExecutor;
 };

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 void CopyProperties(const TdormObject& ASource, TdormObject& ATarget)
 {
     for (const TdormPropertyInfo& p : ASource.ClassInfo().Properties)
@@ -42,18 +41,8 @@ TvmUserEditDlg::TvmUserEditDlg() : TvmUser(TNoHook{})
         LoadUserAndDeviceList();
         return FOnOpen ? FOnOpen(AFocusTarget) : false;
     };
-    FOpenExecutor = MakeFunc([open] { return open(false); });
-    FHypoHyperExecutor = MakeFunc([open] { return open(true); });
-    MsgRouter->On(RouterKey(enUserEditDlgOpen), FOpenExecutor);
-    MsgRouter->On(RouterKey(enUserEditHypoHyperDlgOpen), FHypoHyperExecutor);
-}
-
-TvmUserEditDlg::~TvmUserEditDlg()
-{
-    if (MsgRouter) {
-        MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
-        MsgRouter->RemoveHandler(RouterKey(enUserEditHypoHyperDlgOpen));
-    }
+    FSubscriptions.On(enUserEditDlgOpen, [open] { return open(false); });
+    FSubscriptions.On(enUserEditHypoHyperDlgOpen, [open] { return open(true); });
 }
 
 void TvmUserEditDlg::LoadUserAndDeviceList()
@@ -63,7 +52,8 @@ void TvmUserEditDlg::LoadUserAndDeviceList()
     FCaller = nullptr;
     FCallerPresence.reset();
     FDevices = TDB::List<TDevice>(false);
-    FCaller = MsgRouter->Value<TUser*>();
+    // Both openers leave the same payload.
+    FCaller = MsgRouter->Payload(enUserEditDlgOpen);
     if (!FCaller)
         throw EArgumentNilException(QStringLiteral("No user to edit"));
     FCallerPresence = FCaller->Presence();
@@ -165,7 +155,7 @@ void TvmUserEditDlg::Update(const TUserEditValues& AValues)
     FHypoShown = Hypo();
     FHyperShown = Hyper();
     CopyBack();
-    MsgRouter->Notify<int>(RouterKey(enUserUpdated), FUser->ID());
+    MsgRouter->Notify(enUserUpdated, FUser->ID());
 }
 
 void TvmUserEditDlg::CopyBack()

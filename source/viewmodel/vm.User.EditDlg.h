@@ -41,7 +41,6 @@ class TvmUserEditDlg : public TvmUser
 {
 public:
     TvmUserEditDlg();
-    ~TvmUserEditDlg() override;
 
     // Set by the view layer: shows the dialog modally, True when it closed with OK; the argument
     // says whether the low target gets the focus.
@@ -80,8 +79,6 @@ private:
     std::weak_ptr<void> FCallerPresence;
     QString FHypoShown;
     QString FHyperShown;
-    TMsgFunc FOpenExecutor;
-    TMsgFunc FHypoHyperExecutor;
 };
 
 // A copy of the user's stored fields and devices (not its readings), keys and statuses included;

@@ -14,10 +14,10 @@
 
 TvmUserGlucose::TvmUserGlucose() : TvmUser(TNoHook{})
 {
-    Subscribe(enUserAssigned, [this] { UserAssigned(MsgRouter->Value<int>()); });
-    Subscribe(enGlucoseFromDevice, [this] { GlucoseFromDevice(); });
-    Subscribe(enPreferencesChanged, [this] { OnUserAssignedExcute(); });
-    Subscribe(enChartLayoutChanged, [this] {
+    FSubscriptions.On(enUserAssigned, [this] { UserAssigned(MsgRouter->Payload(enUserAssigned)); });
+    FSubscriptions.On(enGlucoseFromDevice, [this] { GlucoseFromDevice(); });
+    FSubscriptions.On(enPreferencesChanged, [this] { OnUserAssignedExcute(); });
+    FSubscriptions.On(enChartLayoutChanged, [this] {
         if (FOnChartLayoutChanged)
             FOnChartLayoutChanged(Layout());
     });
@@ -47,7 +47,7 @@ void TvmUserGlucose::GlucoseFromDevice()
     UserDestroy();
     DownloadForget();
     // Only a download carries its meter; anything else leaves nothing to assign.
-    const auto glucoses = MsgRouter->Value<IGlucoseAdaterPtr>();
+    const auto glucoses = MsgRouter->Payload(enGlucoseFromDevice);
     if (const auto download = std::dynamic_pointer_cast<TGlucoseDownloadAdater>(glucoses)) {
         FPackets = download->Packets();
         FDeviceInfo = download->DeviceInfo();
@@ -73,13 +73,13 @@ bool TvmUserGlucose::DeviceAssignUserDlgOpen(TUser& AUser)
     device.SetDownload(packets);
     bool confirmed = false;
     try {
-        confirmed = MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), &AUser);
+        confirmed = MsgRouter->Excute(enUserEditDlgOpen, &AUser);
     } catch (...) {
-        MsgRouter->SetValue<TUser*>(nullptr);
+        MsgRouter->ClearPayload(enUserEditDlgOpen);
         device.SetDownload(nullptr);
         throw;
     }
-    MsgRouter->SetValue<TUser*>(nullptr);
+    MsgRouter->ClearPayload(enUserEditDlgOpen);
     device.SetDownload(nullptr);
     // A meter without its key was not stored, whatever the dialog answered: the download stays.
     return confirmed && device.ID() > 0;
@@ -96,23 +96,23 @@ void TvmUserGlucose::CreateNewUser()
         return;
     DownloadForget();
     // Shown as a stored user, so every view judges by this person's targets.
-    MsgRouter->Notify<int>(RouterKey(enUserSelect), user->ID());
+    MsgRouter->Notify(enUserSelect, user->ID());
 }
 
 void TvmUserGlucose::AddToExistsUser()
 {
     if (!CanAssign())
         return;
-    if (!MsgRouter->Excute(RouterKey(enUserListSelectDlgOpen)))
+    if (!MsgRouter->Excute(enUserListSelectDlgOpen))
         return;
-    const int id = MsgRouter->Value<int>();
+    const int id = MsgRouter->Answer(enUserListSelectDlgOpen);
     const std::unique_ptr<TUser> user = TDB::Get<TUser>(id, false);
     if (!user)   // deleted since it was chosen; the download stays for another choice
         throw EUserNotStored(QString());
     if (!DeviceAssignUserDlgOpen(*user))
         return;
     DownloadForget();
-    MsgRouter->Notify<int>(RouterKey(enUserSelect), user->ID());
+    MsgRouter->Notify(enUserSelect, user->ID());
 }
 
 void TvmUserGlucose::EditUser()
@@ -126,22 +126,22 @@ void TvmUserGlucose::EditUser()
         throw EUserNotStored(*FUser);
     bool confirmed = false;
     try {
-        confirmed = MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), stored.get());
+        confirmed = MsgRouter->Excute(enUserEditDlgOpen, stored.get());
     } catch (...) {
-        MsgRouter->SetValue<TUser*>(nullptr);
+        MsgRouter->ClearPayload(enUserEditDlgOpen);
         throw;
     }
-    MsgRouter->SetValue<TUser*>(nullptr);
+    MsgRouter->ClearPayload(enUserEditDlgOpen);
     if (confirmed)
-        MsgRouter->Notify<int>(RouterKey(enUserAssigned), stored->ID());
+        MsgRouter->Notify(enUserAssigned, stored->ID());
 }
 
-void TvmUserGlucose::LoadUserListForm() { MsgRouter->Notify(RouterKey(enUserListFormOpen)); }
+void TvmUserGlucose::LoadUserListForm() { MsgRouter->Notify(enUserListFormOpen); }
 
 void TvmUserGlucose::LoadReportDlgForm()
 {
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgOpen));
+    MsgRouter->Notify(enGlucoseReportDlgBegin);
+    MsgRouter->Notify(enGlucoseReportDlgOpen);
 }
 
 bool TvmUserGlucose::LoadExportDlgForm(int AOutputFmt)
@@ -150,14 +150,14 @@ bool TvmUserGlucose::LoadExportDlgForm(int AOutputFmt)
     info.OutputFmt = TOutputFmtHelper::Create(AOutputFmt);
     if (VMList->Contains(TGenericClassList::KeyOf<TvmGlucoseAnalyser>()))
         info.PeriodType = VMList->Get<TvmGlucoseAnalyser>()->PeriodType();
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
+    MsgRouter->Notify(enGlucoseReportDlgBegin);
     bool result = false;
     try {
-        result = MsgRouter->Excute<TGlucoseExportInfo>(RouterKey(enGlucoseExportDlgOpen), info);
+        result = MsgRouter->Excute(enGlucoseExportDlgOpen, info);
     } catch (...) {
-        MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd));
+        MsgRouter->Notify(enGlucoseReportDlgEnd);
         throw;
     }
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd));
+    MsgRouter->Notify(enGlucoseReportDlgEnd);
     return result;
 }

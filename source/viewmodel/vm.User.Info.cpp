@@ -6,17 +6,16 @@
 
 TvmUserInfo::TvmUserInfo() : TvmUser(TNoHook{})
 {
-    const auto load = [this] { UserLoad(MsgRouter->Value<int>()); };
-    Subscribe(enUserAssigned, load);
-    Subscribe(enUserUpdated, load);
+    FSubscriptions.On(enUserAssigned, [this] { UserLoad(MsgRouter->Payload(enUserAssigned)); });
+    FSubscriptions.On(enUserUpdated, [this] { UserLoad(MsgRouter->Payload(enUserUpdated)); });
     const auto drop = [this] {
         UserDestory();
         OnUserAssignedExcute();
     };
-    Subscribe(enUserDelted, drop);
-    Subscribe(enGlucoseFromDevice, drop);
+    FSubscriptions.On(enUserDelted, drop);
+    FSubscriptions.On(enGlucoseFromDevice, drop);
     // The texts follow the new unit and date format.
-    Subscribe(enPreferencesChanged, [this] {
+    FSubscriptions.On(enPreferencesChanged, [this] {
         if (UserAssgiend())
             OnUserAssignedExcute();
     });

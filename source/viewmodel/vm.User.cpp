@@ -22,22 +22,6 @@ TvmUser::TvmUser() : TvmHasOption(TOptionHook::PreferencesChanged) {}
 
 TvmUser::TvmUser(TNoHook) : TvmHasOption(TOptionHook::None) {}
 
-TvmUser::~TvmUser()
-{
-    // The closures hold this instance: take them off the router rather than leave them dangling.
-    if (MsgRouter)
-        for (const auto& [key, proc] : FHandlers)
-            MsgRouter->RemoveHandler(key, proc);
-}
-
-void TvmUser::Subscribe(const char* AKey, std::function<void()> AProc)
-{
-    const QString key = QString::fromLatin1(AKey);
-    TMsgProc proc = MakeProc(std::move(AProc));
-    MsgRouter->On(key, proc);
-    FHandlers.emplace_back(key, std::move(proc));
-}
-
 void TvmUser::OnUserAssignedExcute()
 {
     if (FOnUserChange)

@@ -20,7 +20,6 @@ class TvmUser : public TvmHasOption
 public:
     // The plain instance of the unit: no user, the preferences hook.
     TvmUser();
-    ~TvmUser() override;
 
     std::function<void()> OnUserAssigned() const { return FOnUserChange; }
     void SetOnUserAssigned(std::function<void()> AValue) { FOnUserChange = std::move(AValue); }
@@ -91,8 +90,6 @@ protected:
 
     void OnUserAssignedExcute();
     void UserDestory() { FUser.reset(); }
-    // Subscribes a handler that lives as long as this instance.
-    void Subscribe(const char* AKey, std::function<void()> AProc);
 
     std::unique_ptr<TUser> FUser;
 
@@ -102,5 +99,4 @@ private:
     QString StoredDateStr(const QString& AText) const;
 
     std::function<void()> FOnUserChange;
-    std::vector<std::pair<QString, TMsgProc>> FHandlers;
 };

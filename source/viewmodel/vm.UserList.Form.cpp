@@ -8,27 +8,27 @@
 #include <memory>
 
 
-void TvmUserListForm::UserSelect(int AIndex) { MsgRouter->Notify<int>(RouterKey(enUserAssigned), StoredID(AIndex)); }
+void TvmUserListForm::UserSelect(int AIndex) { MsgRouter->Notify(enUserAssigned, StoredID(AIndex)); }
 
 void TvmUserListForm::OpenUserLogbook(int AIndex)
 {
     const int id = StoredID(AIndex);
-    MsgRouter->Notify<int>(RouterKey(enUserAssigned), id);
-    MsgRouter->Notify<int>(RouterKey(enUserSelect), id);
+    MsgRouter->Notify(enUserAssigned, id);
+    MsgRouter->Notify(enUserSelect, id);
 }
 
 void TvmUserListForm::UserSelectAndExport(int AIndex)
 {
     OpenUserLogbook(AIndex);
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgOpen));
+    MsgRouter->Notify(enGlucoseReportDlgBegin);
+    MsgRouter->Notify(enGlucoseReportDlgOpen);
 }
 
 void TvmUserListForm::UserDelete(int AIndex)
 {
     const int id = GetID(AIndex);
     DB->UserDelete(id);
-    MsgRouter->Notify<int>(RouterKey(enUserDelted), id);
+    MsgRouter->Notify(enUserDelted, id);
 }
 
 bool TvmUserListForm::UserEdit(int AIndex)
@@ -39,19 +39,19 @@ bool TvmUserListForm::UserEdit(int AIndex)
         return false;
     bool confirmed = false;
     try {
-        confirmed = MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), user.get());
+        confirmed = MsgRouter->Excute(enUserEditDlgOpen, user.get());
     } catch (...) {
         // The slot must not keep pointing at the copy freed on the way out.
-        MsgRouter->SetValue<TUser*>(nullptr);
+        MsgRouter->ClearPayload(enUserEditDlgOpen);
         throw;
     }
     if (!confirmed) {
-        MsgRouter->SetValue<TUser*>(nullptr);
+        MsgRouter->ClearPayload(enUserEditDlgOpen);
         if (!TDB::Get<TUser>(id, false))   // its save failed: the person was deleted meanwhile
             LoadList();
         return false;
     }
     LoadList();
-    MsgRouter->Notify<int>(RouterKey(enUserUpdated), id);
+    MsgRouter->Notify(enUserUpdated, id);
     return true;
 }

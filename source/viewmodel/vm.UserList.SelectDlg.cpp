@@ -5,22 +5,15 @@
 
 TvmUserListSelectDlg::TvmUserListSelectDlg() : TvmUserList(false)
 {
-    FOpenExecutor = MakeFunc([this] {
+    FSubscriptions.On(enUserListSelectDlgOpen, [this] {
         FUserID = -1;
         LoadList();
         const bool confirmed = FOnOpen ? FOnOpen() : false;
         if (confirmed)
-            MsgRouter->SetValue<int>(FUserID);
+            MsgRouter->SetAnswer(enUserListSelectDlgOpen, FUserID);
         return confirmed;
     });
-    MsgRouter->On(RouterKey(enUserListSelectDlgOpen), FOpenExecutor);
 }
 
 void TvmUserListSelectDlg::UserSelect(int AIndex) { FUserID = StoredID(AIndex); }
 
-TvmUserListSelectDlg::~TvmUserListSelectDlg()
-{
-    // The executor's closure holds this instance.
-    if (MsgRouter && MsgRouter->HasExecutor(RouterKey(enUserListSelectDlgOpen)))
-        MsgRouter->RemoveHandler(RouterKey(enUserListSelectDlgOpen));
-}

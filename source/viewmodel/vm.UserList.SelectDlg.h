@@ -11,7 +11,6 @@ class TvmUserListSelectDlg : public TvmUserList
 {
 public:
     TvmUserListSelectDlg();
-    ~TvmUserListSelectDlg() override;
 
     std::function<bool()> OnOpen() const { return FOnOpen; }
     void SetOnOpen(std::function<bool()> AValue) { FOnOpen = std::move(AValue); }
@@ -25,5 +24,4 @@ public:
 private:
     int FUserID = -1;
     std::function<bool()> FOnOpen;
-    TMsgFunc FOpenExecutor;
 };

@@ -11,18 +11,13 @@ TvmUserList::TvmUserList(bool APreferencesHook) : Tvm(THook::None)
 {
     if (!APreferencesHook)
         return;
-    FPreferencesHandler = MakeProc([this] {
+    FSubscriptions.On(enPreferencesChanged, [this] {
         if (FOnPreferencesChanged)
             FOnPreferencesChanged();
     });
-    MsgRouter->On(RouterKey(enPreferencesChanged), FPreferencesHandler);
 }
 
-TvmUserList::~TvmUserList()
-{
-    if (FPreferencesHandler && MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enPreferencesChanged), FPreferencesHandler);
-}
+TvmUserList::~TvmUserList() = default;
 
 void TvmUserList::LoadList()
 {

@@ -22,6 +22,7 @@ public:
     // GetLastUpdate of a user whose devices were never synchronised (0001-01-01).
     static constexpr TDateTime NoLastUpdate = -657434.0;
 
+    // Out of line: the list's users are an incomplete type here.
     ~TvmUserList() override;
 
     std::function<void()> OnPreferencesChanged() const { return FOnPreferencesChanged; }
@@ -71,5 +72,4 @@ private:
     bool FReloadDue = false;
     std::function<void()> FOnPreferencesChanged;
     std::function<void()> FOnListLoaded;
-    TMsgProc FPreferencesHandler;
 };

@@ -1,5 +1,4 @@
 #include "framework/mMsgRouter.h"
-#include "framework/mMsgRouter.Keys.h"
 
 #include <gtest/gtest.h>
 
@@ -104,12 +103,12 @@ TEST(MsgRouterTest, SubscriptionsAndSends)
          [](TRouter& r) { r.Notify("k"); return true; }, "a i b", true},
         {"export: the end handler runs for the executor's send and the sender's",
          [](TRouter& r, Journal& j) {
-             r.On(enGlucoseReportDlgEnd, j.Proc("end"));
-             r.On(enGlucoseExportDlgOpen, MakeFunc([&r] { r.Notify(enGlucoseReportDlgEnd); return true; }));
+             r.On("enGlucoseReportDlgEnd", j.Proc("end"));
+             r.On("enGlucoseExportDlgOpen", MakeFunc([&r] { r.Notify("enGlucoseReportDlgEnd"); return true; }));
          },
          [](TRouter& r) {
-             const bool ok = r.Excute(enGlucoseExportDlgOpen);
-             r.Notify(enGlucoseReportDlgEnd);
+             const bool ok = r.Excute("enGlucoseExportDlgOpen");
+             r.Notify("enGlucoseReportDlgEnd");
              return ok;
          },
          "end end", true},
@@ -169,7 +168,7 @@ TEST(MsgRouterTest, SecondExecutorOfAKeyIsRefused)
         SCOPED_TRACE(pre ? "pre-executor" : "executor");
         TRouter router;
         Journal journal;
-        auto reg = [&](const TMsgFunc& f) { pre ? router.OnBefore(enUserEditDlgOpen, f) : router.On(enUserEditDlgOpen, f); };
+        auto reg = [&](const TMsgFunc& f) { pre ? router.OnBefore("enUserEditDlgOpen", f) : router.On("enUserEditDlgOpen", f); };
         reg(journal.Func("first", true));
         try {
             reg(journal.Func("second", false));
@@ -178,7 +177,7 @@ TEST(MsgRouterTest, SecondExecutorOfAKeyIsRefused)
             EXPECT_STREQ(e.ClassName(), "ERouterMethodIDAlreadyExists");
             EXPECT_EQ(e.Message(), "[enUserEditDlgOpen]Method ID is already exists");
         }
-        router.Excute(enUserEditDlgOpen);
+        router.Excute("enUserEditDlgOpen");
         EXPECT_EQ(journal.Text(), "first");
     }
 }
@@ -216,22 +215,22 @@ TEST(MsgRouterTest, PayloadSlot)
         std::function<void(const TRouter&)> wrongRead;
     };
     const Case cases[] = {
-        {"integer", [](TRouter& r) { r.Notify<int>(enUserAssigned, 42); },
+        {"integer", [](TRouter& r) { r.Notify<int>("enUserAssigned", 42); },
          [](const TRouter& r) { return QString::number(r.Value<int>()); }, "42",
          [](const TRouter& r) { r.Value<qint64>(); }},
-        {"boolean", [](TRouter& r) { r.Notify<bool>(enDeviceChange, true); },
+        {"boolean", [](TRouter& r) { r.Notify<bool>("enDeviceChange", true); },
          [](const TRouter& r) { return QString(r.Value<bool>() ? "True" : "False"); }, "True",
          [](const TRouter& r) { r.Value<int>(); }},
-        {"text", [](TRouter& r) { r.Notify<QString>(enFileWorkCompleteDlgOpen, "a.csv"); },
+        {"text", [](TRouter& r) { r.Notify<QString>("enFileWorkCompleteDlgOpen", "a.csv"); },
          [](const TRouter& r) { return r.Value<QString>(); }, "a.csv",
          [](const TRouter& r) { r.Value<QByteArray>(); }},
-        {"interface", [&](TRouter& r) { r.Notify<std::shared_ptr<IAdapter>>(enGlucoseFromDevice, adapter); },
+        {"interface", [&](TRouter& r) { r.Notify<std::shared_ptr<IAdapter>>("enGlucoseFromDevice", adapter); },
          [](const TRouter& r) { return QString::number(r.Value<std::shared_ptr<IAdapter>>()->GetCount()); }, "3",
          [](const TRouter& r) { r.Value<TPeriod>(); }},
-        {"borrowed object", [&](TRouter& r) { r.Excute<TUser*>(enUserEditDlgOpen, &user); },
+        {"borrowed object", [&](TRouter& r) { r.Excute<TUser*>("enUserEditDlgOpen", &user); },
          [](const TRouter& r) { return QString::number(r.Value<TUser*>()->ID); }, "7",
          [](const TRouter& r) { r.Value<const TUser*>(); }},
-        {"record", [](TRouter& r) { r.Notify<TPeriod>(enGlucoseChartPeriodChange, {1.5, 2.5}); },
+        {"record", [](TRouter& r) { r.Notify<TPeriod>("enGlucoseChartPeriodChange", {1.5, 2.5}); },
          [](const TRouter& r) { return QString::number(r.Value<TPeriod>().Max); }, "2.5",
          [](const TRouter& r) { r.Value<std::shared_ptr<IAdapter>>(); }},
     };
@@ -239,13 +238,13 @@ TEST(MsgRouterTest, PayloadSlot)
         SCOPED_TRACE(c.name);
         TRouter router;
         QString seen;
-        router.On({QString(enUserAssigned), QString(enDeviceChange), QString(enFileWorkCompleteDlgOpen),
-                   QString(enGlucoseFromDevice), QString(enGlucoseChartPeriodChange)},
+        router.On({QString("enUserAssigned"), QString("enDeviceChange"), QString("enFileWorkCompleteDlgOpen"),
+                   QString("enGlucoseFromDevice"), QString("enGlucoseChartPeriodChange")},
                   MakeProc([&] { seen = c.read(router); }));
-        router.On(enUserEditDlgOpen, MakeFunc([&] { seen = c.read(router); return true; }));
+        router.On("enUserEditDlgOpen", MakeFunc([&] { seen = c.read(router); return true; }));
         c.send(router);
         EXPECT_EQ(seen, c.expected);
-        router.Notify(enGlucoseTimeLineDraw);
+        router.Notify("enGlucoseTimeLineDraw");
         EXPECT_EQ(c.read(router), c.expected);
         try {
             c.wrongRead(router);
@@ -261,11 +260,11 @@ TEST(MsgRouterTest, EmptySlotAndSetValue)
     TRouter router;
     EXPECT_THROW(router.Value<int>(), EInvalidCast);
     bool ran = false;
-    router.On(enUserListSelectDlgOpen, MakeFunc([&] { router.SetValue<int>(5); return true; }));
+    router.On("enUserListSelectDlgOpen", MakeFunc([&] { router.SetValue<int>(5); return true; }));
     router.On("k", MakeProc([&] { ran = true; }));
     router.SetValue<int>(1);   // runs nothing
     EXPECT_FALSE(ran);
-    EXPECT_TRUE(router.Excute(enUserListSelectDlgOpen));
+    EXPECT_TRUE(router.Excute("enUserListSelectDlgOpen"));
     EXPECT_EQ(router.Value<int>(), 5);
 }
 
@@ -277,10 +276,10 @@ TEST(MsgRouterTest, RouterHoldsWhatItWasGivenUntilReplacedOrDestroyed)
         TRouter router;
         auto adapter = std::make_shared<TAdapter>();
         payload = adapter;
-        router.Notify<std::shared_ptr<IAdapter>>(enGlucoseFromUser, adapter);
+        router.Notify<std::shared_ptr<IAdapter>>("enGlucoseFromUser", adapter);
         adapter.reset();
         EXPECT_FALSE(payload.expired());
-        router.Notify<int>(enUserAssigned, 1);
+        router.Notify<int>("enUserAssigned", 1);
         EXPECT_TRUE(payload.expired());
 
         auto owner = std::make_shared<int>(1);

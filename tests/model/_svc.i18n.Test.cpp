@@ -38,7 +38,7 @@ struct TI18nTest : ::testing::Test
     {
         DB->Option().SetLanguage(TI18nCodeHelper::ToInteger(ALanguage));
         DB->Option().SetDateFormat(TDateFormatHelper::ToInteger(AFormat));
-        MsgRouter->Notify(RouterKey(enLanguageChanged));
+        MsgRouter->Notify(enLanguageChanged);
     }
 };
 
@@ -147,10 +147,9 @@ TEST_F(TI18nTest, EnglishTextsAndOddValues)
 TEST_F(TI18nTest, ModuleLeavesTheRouterWhenFreed)
 {
     Start(TI18nCode::icEnglish);
-    const QString key = RouterKey(enLanguageChanged);
-    const int subscribed = MsgRouter->SubscriberCount(key);
+    const int subscribed = MsgRouter->SubscriberCount(enLanguageChanged);
     module.reset();
     EXPECT_EQ(i18n, nullptr);
-    EXPECT_EQ(MsgRouter->SubscriberCount(key), subscribed - 1);
-    MsgRouter->Notify(key);   // no handler left on a freed module
+    EXPECT_EQ(MsgRouter->SubscriberCount(enLanguageChanged), subscribed - 1);
+    MsgRouter->Notify(enLanguageChanged);   // no handler left on a freed module
 }

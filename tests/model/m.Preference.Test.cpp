@@ -24,7 +24,7 @@ struct TPreferenceTest : ::testing::Test
     {
         QDir::setCurrent(dir.path());
         ServicesInitialize();
-        MsgRouter->On(RouterKey(enChartLayoutChanged), counter);
+        MsgRouter->On(enChartLayoutChanged, counter);
         db = std::make_unique<TDB>(TI18nCodeHelper::ToInteger(TI18nCode::icEnglish));
     }
     ~TPreferenceTest() override

@@ -68,16 +68,16 @@ int StoreUser(const std::vector<TFixtureReading>& AReadings, int AHypo, int AHyp
 
 void ShowUser(int AUserID)
 {
-    MsgRouter->Notify<int>(RouterKey(enUserAssigned), AUserID);
-    MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromUser), std::make_shared<TGlucoseDbAdater>(AUserID));
-    MsgRouter->Notify(RouterKey(enGlucoseTimeLineDraw));
+    MsgRouter->Notify(enUserAssigned, AUserID);
+    MsgRouter->Notify(enGlucoseFromUser, std::make_shared<TGlucoseDbAdater>(AUserID));
+    MsgRouter->Notify(enGlucoseTimeLineDraw);
 }
 
 void ShowDownload(const std::vector<TFixtureReading>& AReadings)
 {
     auto list = std::make_shared<TGlucosePacketAdater>(DownloadRows(AReadings));
-    MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromDevice), list);
-    MsgRouter->Notify(RouterKey(enGlucoseTimeLineDraw));
+    MsgRouter->Notify(enGlucoseFromDevice, list);
+    MsgRouter->Notify(enGlucoseTimeLineDraw);
 }
 
 IMeasurementListPtr DownloadRows(const std::vector<TFixtureReading>& AReadings)

@@ -14,13 +14,13 @@ namespace {
 TGlucoseFormFixture::TGlucoseFormFixture()
 {
     FRecorder = MakeProc([this] { ChartIdx.push_back(MsgRouter->Value<int>()); });
-    MsgRouter->On(RouterKey(enGlucoseChartIdxChange), FRecorder);
+    MsgRouter->On(enGlucoseChartIdxChange, FRecorder);
 }
 
 TGlucoseFormFixture::~TGlucoseFormFixture()
 {
     if (MsgRouter)
-        MsgRouter->RemoveHandler(RouterKey(enGlucoseChartIdxChange), FRecorder);
+        MsgRouter->RemoveHandler(enGlucoseChartIdxChange, FRecorder);
 }
 
 void TGlucoseFormFixture::SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)

@@ -32,7 +32,7 @@ public:
     int StoreUser(const std::vector<TFormReading>& AReadings, int AHypo = 70, int AHyper = 180);
     void ShowUser(int AUserID);
     void ShowDownload(const std::vector<TFormReading>& AReadings);
-    void Send(const char* AKey) { MsgRouter->Notify(QString::fromLatin1(AKey)); }
+    void Send(const TNotifyKey<TNoPayload>& AKey) { MsgRouter->Notify(AKey); }
 
     // Indexes announced by the chart ("enGlucoseChartIdxChange"), in order.
     std::vector<int> ChartIdx;

@@ -39,14 +39,14 @@ TGlucoseViewFixture::TGlucoseViewFixture()
         FRecorders.push_back(MakeProc([list] { list->push_back(MsgRouter->Value<int>()); }));
         // Before the view models: their handlers send messages of their own, which take the
         // shared payload slot over.
-        MsgRouter->OnBefore(RouterKey(key), FRecorders.back());
+        MsgRouter->OnBefore(key, FRecorders.back());
     }
 }
 
 TGlucoseViewFixture::~TGlucoseViewFixture()
 {
-    MsgRouter->RemoveHandler(RouterKey(enGlucoseLogbookIdxChange), FRecorders[0]);
-    MsgRouter->RemoveHandler(RouterKey(enGlucoseChartIdxChange), FRecorders[1]);
+    MsgRouter->RemoveHandler(enGlucoseLogbookIdxChange, FRecorders[0]);
+    MsgRouter->RemoveHandler(enGlucoseChartIdxChange, FRecorders[1]);
 }
 
 void TGlucoseViewFixture::SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)

@@ -35,7 +35,7 @@ inline const char* const kLanguages[] = {"Korean", "English", "Chinese", "Finnis
 inline void SwitchLanguage(int AOrdinal)
 {
     DB->Option().SetLanguage(AOrdinal);
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
 }
 
 inline bool HasCaption(const QWidget* AWidget)

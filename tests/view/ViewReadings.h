@@ -21,9 +21,9 @@ public:
     // Shows the readings on the glucose views as a fresh download does.
     static void Show(std::vector<TItem> AItems)
     {
-        MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromDevice),
+        MsgRouter->Notify(enGlucoseFromDevice,
                                              std::make_shared<TViewReadings>(std::move(AItems)));
-        MsgRouter->Notify(RouterKey(enGlucoseTimeLineDraw));
+        MsgRouter->Notify(enGlucoseTimeLineDraw);
     }
     // 1 to 10 March 2024 at noon, 100 to 109 mg/dL.
     static std::vector<TItem> TenDays()

@@ -15,8 +15,8 @@
 
 namespace {
 
-void Measure(bool total, qint64 value) { MsgRouter->Notify<TProgressInfo>(RouterKey(enDeviceDownloadMeasure), TProgressInfo(total, value)); }
-void Convert(bool total, qint64 value) { MsgRouter->Notify<TProgressInfo>(RouterKey(enDeviceDataConvert), TProgressInfo(total, value)); }
+void Measure(bool total, qint64 value) { MsgRouter->Notify(enDeviceDownloadMeasure, TProgressInfo(total, value)); }
+void Convert(bool total, qint64 value) { MsgRouter->Notify(enDeviceDataConvert, TProgressInfo(total, value)); }
 
 struct TView
 {

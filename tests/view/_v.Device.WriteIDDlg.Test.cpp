@@ -34,7 +34,7 @@ protected:
     WriteDialogs()
     {
         FCloseCounter = MakeProc([this] { ++Closes; });
-        MsgRouter->On(RouterKey(enDeviceWriteIDDlgClose), FCloseCounter);
+        MsgRouter->On(enDeviceWriteIDDlgClose, FCloseCounter);
     }
     TFormFixture Fixture;
     int Closes = 0;
@@ -45,7 +45,7 @@ private:
 
 TEST_F(WriteDialogs, TheWriteIDWindowTicksAsTheMeterConfirmsAndFreesItselfOnClose)
 {
-    MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgOpen));
+    MsgRouter->Notify(enDeviceWriteIDDlgOpen);
     ASSERT_EQ(WriteIDWindows().size(), 1);
     QPointer<TvDeviceWriteIDDlg> window = WriteIDWindows().first();
     EXPECT_FALSE(window->isModal());
@@ -56,14 +56,14 @@ TEST_F(WriteDialogs, TheWriteIDWindowTicksAsTheMeterConfirmsAndFreesItselfOnClos
     EXPECT_FALSE(window->findChild<QLabel*>("LabelWritedDateTime")->isEnabled());
     EXPECT_EQ(ButtonOf(window, "ButtonOk")->accessibleName(), "Ok");
 
-    MsgRouter->Notify(RouterKey(enDeviceWriteID));
+    MsgRouter->Notify(enDeviceWriteID);
     EXPECT_TRUE(Tick(window, "EnableWriteDeviceID"));
     EXPECT_FALSE(Tick(window, "EnableWriteDateTime"));
     EXPECT_TRUE(ButtonOf(window, "ButtonOk")->isEnabled());
     EXPECT_FALSE(ButtonOf(window, "ButtonCancel")->isEnabled());
     EXPECT_TRUE(window->findChild<QLabel*>("LabelWritedDateTime")->isEnabled());
 
-    MsgRouter->Notify(RouterKey(enDeviceWriteDate));
+    MsgRouter->Notify(enDeviceWriteDate);
     EXPECT_TRUE(Tick(window, "EnableWriteDateTime"));
     EXPECT_TRUE(window->isVisible()) << "the date tick does not close the window";
     EXPECT_EQ(Closes, 0);
@@ -75,7 +75,7 @@ TEST_F(WriteDialogs, TheWriteIDWindowTicksAsTheMeterConfirmsAndFreesItselfOnClos
     auto* vm = VMList->Get<TvmDeviceWriteInfoDlg>();
     EXPECT_FALSE(vm->OnIDWrited());
     EXPECT_FALSE(vm->OnDateWrited());
-    MsgRouter->Notify(RouterKey(enDeviceWriteDate));   // nobody is called
+    MsgRouter->Notify(enDeviceWriteDate);   // nobody is called
 }
 
 TEST_F(WriteDialogs, ClosingTheWriteIDWindowBeforeTheIDStillResetsTheSteps)
@@ -83,7 +83,7 @@ TEST_F(WriteDialogs, ClosingTheWriteIDWindowBeforeTheIDStillResetsTheSteps)
     for (const char* how : {"cancel", "close box", "esc"}) {
         SCOPED_TRACE(how);
         Closes = 0;
-        MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgOpen));
+        MsgRouter->Notify(enDeviceWriteIDDlgOpen);
         QPointer<TvDeviceWriteIDDlg> window = WriteIDWindows().first();
         if (QByteArray(how) == "cancel")
             QTest::mouseClick(ButtonOf(window, "ButtonCancel"), Qt::LeftButton);
@@ -104,15 +104,15 @@ TEST_F(WriteDialogs, ClosingTheWriteIDWindowBeforeTheIDStillResetsTheSteps)
 
 TEST_F(WriteDialogs, ASecondWriteIDWindowKeepsTickingWhenTheOlderOneCloses)
 {
-    MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgOpen));
+    MsgRouter->Notify(enDeviceWriteIDDlgOpen);
     QPointer<TvDeviceWriteIDDlg> older = WriteIDWindows().first();
-    MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgOpen));
+    MsgRouter->Notify(enDeviceWriteIDDlgOpen);
     ASSERT_EQ(WriteIDWindows().size(), 2);
     QPointer<TvDeviceWriteIDDlg> newer = WriteIDWindows().first() == older ? WriteIDWindows().last() : WriteIDWindows().first();
     older->close();
     TFormFixture::Flush();
     ASSERT_TRUE(older.isNull());
-    MsgRouter->Notify(RouterKey(enDeviceWriteID));
+    MsgRouter->Notify(enDeviceWriteID);
     EXPECT_TRUE(Tick(newer, "EnableWriteDeviceID")) << "the older window took the newer one's callbacks along";
     newer->close();
     TFormFixture::Flush();
@@ -129,14 +129,14 @@ TEST_F(WriteDialogs, TheDateDialogTicksAndClosesWithOkAfter1500ms)
         EXPECT_FALSE(ButtonOf(dialog, "ButtonOk")->isEnabled());
         QTest::keyClick(dialog, Qt::Key_Escape);   // no Esc action: stays
         EXPECT_TRUE(dialog->isVisible());
-        MsgRouter->Notify(RouterKey(enDeviceWriteDate));
+        MsgRouter->Notify(enDeviceWriteDate);
         ticked = Tick(dialog, "EnableWriteDate");
         EXPECT_TRUE(ButtonOf(dialog, "ButtonOk")->isEnabled());
         EXPECT_FALSE(ButtonOf(dialog, "ButtonCancel")->isEnabled());
         clock.start();
         QObject::connect(dialog, &QObject::destroyed, [&] { closedAfter = clock.elapsed(); });
     });
-    EXPECT_TRUE(MsgRouter->Excute(RouterKey(enDeviceWriteDateDlgOpen)));
+    EXPECT_TRUE(MsgRouter->Excute(enDeviceWriteDateDlgOpen));
     EXPECT_TRUE(ticked);
     EXPECT_GE(closedAfter, 1400);
     EXPECT_EQ(Closes, 1);
@@ -156,19 +156,19 @@ TEST_F(WriteDialogs, TheDateDialogCancelledAnswersFalse)
             else
                 dialog->close();
         });
-        EXPECT_FALSE(MsgRouter->Excute(RouterKey(enDeviceWriteDateDlgOpen)));
+        EXPECT_FALSE(MsgRouter->Excute(enDeviceWriteDateDlgOpen));
         EXPECT_EQ(Closes, 1);
     }
 }
 
 TEST_F(WriteDialogs, BothWindowsTickOnTheDateAndNothingHappensWithoutThem)
 {
-    MsgRouter->Notify(RouterKey(enDeviceWriteDate));   // no window: nothing set, nothing called
-    MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgOpen));
+    MsgRouter->Notify(enDeviceWriteDate);   // no window: nothing set, nothing called
+    MsgRouter->Notify(enDeviceWriteIDDlgOpen);
     QPointer<TvDeviceWriteIDDlg> window = WriteIDWindows().first();
     bool dateTicked = false;
     QTimer::singleShot(0, [&] {
-        MsgRouter->Notify(RouterKey(enDeviceWriteDate));
+        MsgRouter->Notify(enDeviceWriteDate);
         dateTicked = Tick(QApplication::activeModalWidget(), "EnableWriteDate");
     });
     EXPECT_TRUE(TvDeviceWriteDateDlg::Open());

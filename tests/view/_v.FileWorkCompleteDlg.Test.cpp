@@ -44,7 +44,7 @@ protected:
             if (d->isVisible())
                 d->reject();
         });
-        MsgRouter->Notify<QString>(RouterKey(enFileWorkCompleteDlgOpen), AFile);
+        MsgRouter->Notify(enFileWorkCompleteDlgOpen, AFile);
     }
 
     TUnitsFixture Fixture;
@@ -102,6 +102,6 @@ TEST_F(FileWorkComplete, LongPathGivesWayInTheFolderAndKeepsTheFileName)
 TEST_F(FileWorkComplete, EveryTextIsWholeInEachLanguage)
 {
     VMList->Get<TvmFileWorkCompleteDlg>()->SetOnOpen(nullptr);   // only the path is taken
-    MsgRouter->Notify<QString>(RouterKey(enFileWorkCompleteDlgOpen), QStringLiteral("/home/person/Documents/VeltranaDMS (3).xls"));
+    MsgRouter->Notify(enFileWorkCompleteDlgOpen, QStringLiteral("/home/person/Documents/VeltranaDMS (3).xls"));
     TextsFit::ExpectFitsInEveryLanguage([] { return std::make_unique<TvFileWorkCompleteDlg>(); });
 }

@@ -137,7 +137,7 @@ TEST_F(ChartForm, OuterDateLabelsStayWholeOnTheScreenAndInTheBitmap)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         DB->Option().SetLanguage(c.Language);
-        MsgRouter->Notify(RouterKey(enLanguageChanged));
+        MsgRouter->Notify(enLanguageChanged);
         Fixture.SetSettings(0, 70, 180, 14);
         Show();
         Fixture.ShowDownload({{c.From, 100}, {(c.From + c.To) / 2, 150}, {c.To, 200}});
@@ -155,7 +155,7 @@ TEST_F(ChartForm, OuterDateLabelsStayWholeOnTheScreenAndInTheBitmap)
         }
     }
     DB->Option().SetLanguage(1);
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
 }
 
 // Readings less than a day apart: the time axis runs from the oldest to the newest, not over the
@@ -290,7 +290,7 @@ TEST_F(ChartForm, ALogbookIndexShowsItsPageAndPointsTheCalloutAtIt)
     Show();
     Fixture.ShowUser(Fixture.StoreUser({{MarchAt(1, 9), 100}, {MarchAt(2, 18), 260}, {MarchAt(12), 130}, {MarchAt(13), 140}}));
     ASSERT_FALSE(Form->Chart()->OnPage(1));
-    MsgRouter->Notify<int>(RouterKey(enGlucoseLogbookIdxChange), 1);
+    MsgRouter->Notify(enGlucoseLogbookIdxChange, 1);
     EXPECT_TRUE(Form->Chart()->OnPage(1));
     EXPECT_EQ(Vm().Period().Min, MarchAt(1, 9));
     ASSERT_TRUE(Form->CalloutActive());

@@ -39,7 +39,7 @@ protected:
         InstallDialogOpeners();
         TViewReadings::Show(TViewReadings::TenDays());
         FRecorder = MakeProc([this] { Completed << MsgRouter->Value<QString>(); });
-        MsgRouter->On(RouterKey(enFileWorkCompleteDlgOpen), FRecorder);
+        MsgRouter->On(enFileWorkCompleteDlgOpen, FRecorder);
         // The file-complete dialog is not part of these tests.
         VMList->Get<TvmFileWorkCompleteDlg>()->SetOnOpen(nullptr);
         FAsk = TvGlucoseExportDlg::AskReplace;
@@ -54,7 +54,7 @@ protected:
     {
         TvGlucoseExportDlg::AskReplace = FAsk;
         TvGlucoseExportDlg::ShowError = FError;
-        MsgRouter->RemoveHandler(RouterKey(enFileWorkCompleteDlgOpen), FRecorder);
+        MsgRouter->RemoveHandler(enFileWorkCompleteDlgOpen, FRecorder);
         RemoveDialogOpeners();
         TFormFixture::FreeTopLevels();
     }
@@ -69,7 +69,7 @@ protected:
             ABody(dialog);
             return dialog.result() == mrOk;
         });
-        return MsgRouter->Excute<TGlucoseExportInfo>(RouterKey(enGlucoseExportDlgOpen), TGlucoseExportInfo{AFmt, 0});
+        return MsgRouter->Excute(enGlucoseExportDlgOpen, TGlucoseExportInfo{AFmt, 0});
     }
 
     static QLineEdit* Edit(QWidget& d) { return d.findChild<QLineEdit*>("EditOutput"); }

@@ -129,10 +129,10 @@ protected:
             user.Glucoses().push_back(std::move(g));
         }
         DB->UserUpdate(user);
-        MsgRouter->Notify<int>(RouterKey(enUserAssigned), user.ID());
-        MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromUser), std::make_shared<TGlucoseDbAdater>(user.ID()));
-        MsgRouter->Notify(RouterKey(enGlucoseTimeLineDraw));
-        MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
+        MsgRouter->Notify(enUserAssigned, user.ID());
+        MsgRouter->Notify(enGlucoseFromUser, std::make_shared<TGlucoseDbAdater>(user.ID()));
+        MsgRouter->Notify(enGlucoseTimeLineDraw);
+        MsgRouter->Notify(enGlucoseReportDlgBegin);
     }
 
     static QString Docs()
@@ -275,7 +275,7 @@ TEST_F(ReportDialog, KoreanAndChineseNamesAreDrawnInFontsThatHaveThem)
                            TCase{0, "伟", "王", "伟王", "KR", "ko-zh"}, TCase{2, "민지", "김", "민지김", "SC", "zh-ko"}}) {
         SCOPED_TRACE(c.Shot);
         DB->Option().SetLanguage(c.Language);
-        MsgRouter->Notify(RouterKey(enLanguageChanged));
+        MsgRouter->Notify(enLanguageChanged);
         ShowPerson(QString::fromUtf8(c.First), QString::fromUtf8(c.Last));
         TvGlucosePrintDlg dialog;
         const TReportObject* memo = dialog.Page().PreparedObject(QStringLiteral("Memo2"));
@@ -327,7 +327,7 @@ TEST_F(ReportDialog, KoreanAndChineseNamesAreDrawnInFontsThatHaveThem)
         }
     }
     DB->Option().SetLanguage(1);
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
 }
 
 // Every text of the page is whole in its box in each of the six languages: wrapped or set smaller
@@ -338,7 +338,7 @@ TEST_F(ReportDialog, EveryTextIsWholeInItsBoxInEveryLanguage)
     for (const TCase& c : {TCase{0, "ko"}, TCase{1, "en"}, TCase{2, "zh"}, TCase{3, "fi"}, TCase{4, "sv"}, TCase{5, "it"}}) {
         SCOPED_TRACE(c.Shot);
         DB->Option().SetLanguage(c.Language);
-        MsgRouter->Notify(RouterKey(enLanguageChanged));
+        MsgRouter->Notify(enLanguageChanged);
         ShowPerson(QStringLiteral("Anna-Kaarina"), QStringLiteral("Berg"));
         TvGlucosePrintDlg dialog;
         int texts = 0;
@@ -363,7 +363,7 @@ TEST_F(ReportDialog, EveryTextIsWholeInItsBoxInEveryLanguage)
         }
     }
     DB->Option().SetLanguage(1);
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
 }
 
 // The report's headings in every language: one that does not fit on a line takes a second line
@@ -439,7 +439,7 @@ TEST_F(ReportDialog, ChartDatesAreWholeInThePdf)
     for (const int language : {0, 3, 5}) {
         SCOPED_TRACE(language);
         DB->Option().SetLanguage(language);
-        MsgRouter->Notify(RouterKey(enLanguageChanged));
+        MsgRouter->Notify(enLanguageChanged);
         ShowPerson(QStringLiteral("Anna"), QStringLiteral("Berg"), EncodeDateTime(2024, 3, 1, 17, 30, 0, 0));
         TvGlucosePrintDlg dialog;
         const TReportObject* chart = dialog.Page().PreparedObject(QStringLiteral("ImageChart"));
@@ -461,7 +461,7 @@ TEST_F(ReportDialog, ChartDatesAreWholeInThePdf)
         EXPECT_FALSE(inkAt(picture.width() - 2, picture.width() - 1)) << "the last date is cut";
     }
     DB->Option().SetLanguage(1);
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
 }
 
 // A part of the PDF's page, given in page units, as a picture at ADpi.
@@ -662,7 +662,7 @@ TEST_F(ReportDialog, OpenedByTheProgramThePageHasItsBandPictures)
             EXPECT_LT(MeanDifference(Crop(jpeg, band->Rect), shown), 12.0);
         }
     });
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgOpen));
+    MsgRouter->Notify(enGlucoseReportDlgOpen);
     EXPECT_TRUE(seen);
     Vm().SetOnOpen(nullptr);
 }
@@ -876,7 +876,7 @@ TEST_F(ReportDialog, PrinterPropertiesHoldForTheNextPrint)
 TEST_F(ReportDialog, ErrorsAndFiltersFollowTheInterfaceLanguage)
 {
     DB->Option().SetLanguage(3);   // Finnish
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
     QStringList filters;
     TvGlucosePrintDlg::Hooks().SaveName = [&](const QString& ADir, const QString& AName, const QString& AFilter, const QString&) {
         filters << AFilter;
@@ -897,7 +897,7 @@ TEST_F(ReportDialog, ErrorsAndFiltersFollowTheInterfaceLanguage)
     EXPECT_EQ(filters, (QStringList{QStringLiteral("PDF-asiakirjamuoto (*.pdf)|*.pdf"), QStringLiteral("JPEG-kuvamuoto(*.jpg;*.jpeg)|*.jpg;*.jpeg")}));
     EXPECT_TRUE(TfrBgImg::ImageFilter().startsWith(QStringLiteral("Kaikki (*.png *.jpg *.jpeg *.bmp);;PNG-kuva (*.png)"))) << TfrBgImg::ImageFilter().toStdString();
     DB->Option().SetLanguage(1);
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
 }
 
 TEST_F(ReportDialog, ZoomTrackBar)
@@ -1015,7 +1015,7 @@ TEST_F(ReportDialog, EmbeddedFontBoxIsShownOnAndSaysWhyItCannotChange)
     for (int language = 0; language < 6; ++language) {
         SCOPED_TRACE(language);
         DB->Option().SetLanguage(language);
-        MsgRouter->Notify(RouterKey(enLanguageChanged));
+        MsgRouter->Notify(enLanguageChanged);
         TvGlucosePrintDlg dialog;
         dialog.MenuItemSaveAsClick(0);
         dialog.show();
@@ -1035,7 +1035,7 @@ TEST_F(ReportDialog, EmbeddedFontBoxIsShownOnAndSaysWhyItCannotChange)
         EXPECT_EQ(DB->Option().PDFSettings(), stored);
     }
     DB->Option().SetLanguage(1);
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
 }
 
 TEST_F(ReportDialog, TheNoteEditedTwiceShowsTheLatestAndIsPrinted)

@@ -43,12 +43,12 @@ struct TWindows : TProgramWindows
 
     void OpenReadings(int AUserID)
     {
-        MsgRouter->Notify<int>(RouterKey(enUserSelect), AUserID);
+        MsgRouter->Notify(enUserSelect, AUserID);
         Settle();
     }
     void BackToList()
     {
-        MsgRouter->Notify(RouterKey(enUserListFormOpen));
+        MsgRouter->Notify(enUserListFormOpen);
         Settle();
     }
     // Whether the widget lies whole inside the main window.

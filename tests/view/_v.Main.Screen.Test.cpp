@@ -157,7 +157,7 @@ TEST(MainWindowScreen, FitsAndIsCentredOnEachScreenInEveryLanguageAndPage)
         for (int language = 0; language < 6; ++language) {
             SCOPED_TRACE(TextsFit::kLanguages[language]);
             TextsFit::SwitchLanguage(language);
-            MsgRouter->Notify(RouterKey(enUserListFormOpen));
+            MsgRouter->Notify(enUserListFormOpen);
             Settle();
             {
                 SCOPED_TRACE("user list");
@@ -169,7 +169,7 @@ TEST(MainWindowScreen, FitsAndIsCentredOnEachScreenInEveryLanguageAndPage)
             for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
                 SCOPED_TRACE(layout == TChartLayout::clTab ? "tabs" : "single");
                 PreferenceChart()->SetLayout(layout);
-                MsgRouter->Notify<int>(RouterKey(enUserSelect), id);
+                MsgRouter->Notify(enUserSelect, id);
                 Settle();
                 ASSERT_EQ(w.Shown(), w.Page);
                 auto* tabs = w.Page->findChild<QTabWidget*>();

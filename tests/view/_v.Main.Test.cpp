@@ -142,13 +142,13 @@ TEST(MainWindowTest, HeaderButtonsSendTheirKeys)
     QStringList sent;
     const TMsgProc about = MakeProc([&] { sent << "about"; });
     const TMsgProc prefs = MakeProc([&] { sent << "prefs"; });
-    MsgRouter->On(RouterKey(id_open_about_dlg), about);
-    MsgRouter->On(RouterKey(enPreferencesDlgOpen), prefs);
+    MsgRouter->On(id_open_about_dlg, about);
+    MsgRouter->On(enPreferencesDlgOpen, prefs);
     main.findChild<QToolButton*>("ButtonSetting")->click();
     main.findChild<QToolButton*>("ButtonAbout")->click();
     EXPECT_EQ(sent, (QStringList{"prefs", "about"}));
-    MsgRouter->RemoveHandler(RouterKey(id_open_about_dlg), about);
-    MsgRouter->RemoveHandler(RouterKey(enPreferencesDlgOpen), prefs);
+    MsgRouter->RemoveHandler(id_open_about_dlg, about);
+    MsgRouter->RemoveHandler(enPreferencesDlgOpen, prefs);
 }
 
 TEST(MainWindowTest, WithoutPasswordUseTheUserListIsShownAtOnce)
@@ -222,10 +222,10 @@ TEST(MainWindowTest, VideoButtonIsHiddenForChinese)
     auto* video = main.findChild<QToolButton*>("ButtonKVBYoutube");
     ASSERT_TRUE(video->isVisible());
     DB->Option().SetLanguage(2);
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
     EXPECT_FALSE(video->isVisible());
     DB->Option().SetLanguage(1);
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
     EXPECT_TRUE(video->isVisible());
 }
 
@@ -274,7 +274,7 @@ TEST(MainWindowTest, FailureMessageScreenshots)
     for (const auto& [language, name] : {std::pair{0, "ko"}, std::pair{3, "fi"}, std::pair{5, "it"}}) {
         SCOPED_TRACE(name);
         DB->Option().SetLanguage(language);
-        MsgRouter->Notify(RouterKey(enLanguageChanged));
+        MsgRouter->Notify(enLanguageChanged);
         vm.OnFailure()(TvmMain::ReadingsNotReadText(), QString());
         auto* box = main.findChild<QMessageBox*>("FailureMessage");
         ASSERT_NE(box, nullptr);

@@ -102,7 +102,7 @@ protected:
             ABody(dialog);
             return dialog.result() == mrOk;
         });
-        MsgRouter->Notify(RouterKey(enPreferencesDlgOpen));
+        MsgRouter->Notify(enPreferencesDlgOpen);
         InstallDialogOpeners();
     }
 
@@ -414,7 +414,7 @@ TEST_F(PreferencesDialog, FinnishShowsMmolLWithACommaInTheNextExport)
         return true;
     });
     VMList->Get<TvmFileWorkCompleteDlg>()->SetOnOpen(nullptr);
-    MsgRouter->Excute<TGlucoseExportInfo>(RouterKey(enGlucoseExportDlgOpen), TGlucoseExportInfo{TOutputFmt::ofCsv, 0});
+    MsgRouter->Excute(enGlucoseExportDlgOpen, TGlucoseExportInfo{TOutputFmt::ofCsv, 0});
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     // The date format kept its index (month first); the separator is the Finnish one.
@@ -458,7 +458,7 @@ TEST(PreferencesNextStart, PasswordSetThenClearedInTheDialogIsAskedForOrNot)
                 QTest::mouseClick(dialog.findChild<QPushButton*>("ButtonOk"), Qt::LeftButton);
                 return dialog.result() == mrOk;
             });
-            MsgRouter->Notify(RouterKey(enPreferencesDlgOpen));
+            MsgRouter->Notify(enPreferencesDlgOpen);
             vm->SetOnOpen(nullptr);
         }
         TUnitsFixture next;   // the next start, in the same data folder

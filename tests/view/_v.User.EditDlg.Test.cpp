@@ -334,7 +334,7 @@ TEST_F(UserEditDialog, EscCancelsThroughTheExecutorWithNothingChanged)
         typed = true;
         QTest::keyClick(EditOf(dlg, "EditFirstName"), Qt::Key_Escape);
     });
-    EXPECT_FALSE(MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), user.get()));
+    EXPECT_FALSE(MsgRouter->Excute(enUserEditDlgOpen, user.get()));
     EXPECT_TRUE(typed);
     EXPECT_EQ(user->FirstName(), "Anna");
     EXPECT_EQ(TDB::Get<TUser>(user->ID(), false)->FirstName(), "Anna");
@@ -355,7 +355,7 @@ TEST_F(UserEditDialog, TheLowTargetGetsTheFocusWhenOpenedForTheTargets)
         dlg->Validation();
         dlg->findChild<QPushButton*>("ButtonOk")->click();
     });
-    EXPECT_TRUE(MsgRouter->Excute<TUser*>(RouterKey(enUserEditHypoHyperDlgOpen), user.get()));
+    EXPECT_TRUE(MsgRouter->Excute(enUserEditHypoHyperDlgOpen, user.get()));
     EXPECT_EQ(focused, "EditHypo");
     EXPECT_EQ(TDB::Get<TUser>(user->ID(), false)->Phonenumber(), "555");
 }

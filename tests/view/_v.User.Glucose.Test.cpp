@@ -114,7 +114,7 @@ TEST(UserGlucoseForm, HeaderFollowsWhetherAPersonOrADownloadIsShown)
     EXPECT_FALSE(b.Find<QToolButton>("ButtonCreateNewUser")->isEnabled()) << "no download kept";
 
     const int id = StoreUser();
-    MsgRouter->Notify<int>(RouterKey(enUserAssigned), id);
+    MsgRouter->Notify(enUserAssigned, id);
     EXPECT_FALSE(b.Shown("ButtonGroupNewDevice"));
     EXPECT_FALSE(b.Shown("ToolBarDeleteData"));
     EXPECT_TRUE(b.Shown("ToolBarUserList"));
@@ -122,12 +122,12 @@ TEST(UserGlucoseForm, HeaderFollowsWhetherAPersonOrADownloadIsShown)
     EXPECT_TRUE(b.Find<QLabel>("LabelUserName")->text().contains("Mari"));
     EXPECT_TRUE(b.Shown("ToolBarExport"));
 
-    MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromDevice),
+    MsgRouter->Notify(enGlucoseFromDevice,
                                          std::make_shared<TGlucoseDownloadAdater>(nullptr, Meter()));
     EXPECT_FALSE(b.Find<QToolButton>("ButtonCreateNewUser")->isEnabled()) << "a download without readings";
 
-    MsgRouter->Notify<int>(RouterKey(enUserAssigned), id);
-    MsgRouter->Notify<int>(RouterKey(enUserAssigned), id + 1000);
+    MsgRouter->Notify(enUserAssigned, id);
+    MsgRouter->Notify(enUserAssigned, id + 1000);
     EXPECT_TRUE(b.Shown("ButtonGroupNewDevice")) << "an ID no one has";
     EXPECT_FALSE(b.Shown("ToolBarUserList"));
 }
@@ -152,7 +152,7 @@ TEST(UserGlucoseForm, LeavingUnassignedReadingsAsksFirst)
     TPageFixture b;
     int opened = 0;
     const TMsgProc counter = MakeProc([&] { ++opened; });
-    MsgRouter->On(RouterKey(enUserListFormOpen), counter);
+    MsgRouter->On(enUserListFormOpen, counter);
 
     for (const auto& [answer, expected] : {std::pair{QMessageBox::No, 0}, std::pair{QMessageBox::Yes, 1}}) {
         SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
@@ -162,7 +162,7 @@ TEST(UserGlucoseForm, LeavingUnassignedReadingsAsksFirst)
         EXPECT_EQ(text, "There are unsaved changes on this logbook. Continue?");
         EXPECT_EQ(opened, expected);
     }
-    MsgRouter->RemoveHandler(RouterKey(enUserListFormOpen), counter);
+    MsgRouter->RemoveHandler(enUserListFormOpen, counter);
 }
 
 // "Lisää olemassa olevalle käyttäjälle" is far longer than the English caption the buttons were
@@ -173,7 +173,7 @@ TEST(UserGlucoseForm, AssignButtonsShowTheirCaptionsWholeInEveryLanguage)
     for (int language = 0; language < 6; ++language) {
         SCOPED_TRACE(language);
         DB->Option().SetLanguage(language);
-        MsgRouter->Notify(RouterKey(enLanguageChanged));
+        MsgRouter->Notify(enLanguageChanged);
         QApplication::processEvents();
         auto* group = fixture.Find<QWidget>("ButtonGroupNewDevice");
         for (const char* name : {"ButtonCreateNewUser", "ButtonAddExistsUser"}) {
@@ -184,5 +184,5 @@ TEST(UserGlucoseForm, AssignButtonsShowTheirCaptionsWholeInEveryLanguage)
         }
     }
     DB->Option().SetLanguage(1);
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
 }

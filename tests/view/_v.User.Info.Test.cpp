@@ -69,7 +69,7 @@ TEST_F(UserCard, ShowsTheUserMadeCurrentAndClearsOnAMetersReadings)
     TvUserInfo card;
     card.show();
     EXPECT_EQ(Text(&card, "LabelUserName"), "");
-    MsgRouter->Notify<int>(RouterKey(enUserAssigned), user.ID());
+    MsgRouter->Notify(enUserAssigned, user.ID());
     EXPECT_EQ(Text(&card, "LabelUserName"), "Anna Berg");
     EXPECT_EQ(Text(&card, "LabelHeight"), "170 cm");
     EXPECT_EQ(Text(&card, "LabelTargetGlucose"), "3.9 ~ 11.1 mmol/L");
@@ -82,7 +82,7 @@ TEST_F(UserCard, ShowsTheUserMadeCurrentAndClearsOnAMetersReadings)
     QCoreApplication::processEvents();
     Shot(&card, "user-card.png");
 
-    MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromDevice), nullptr);
+    MsgRouter->Notify(enGlucoseFromDevice, nullptr);
     EXPECT_EQ(Text(&card, "LabelUserName"), "");
     EXPECT_EQ(list->count(), 0);
 }
@@ -97,7 +97,7 @@ TEST_F(UserCard, LongNameAndEmailAreCutToTheCard)
         user.SetLastName(QStringLiteral("Berg"));
         user.SetEmail(AEmail);
         DB->UserUpdate(user);
-        MsgRouter->Notify<int>(RouterKey(enUserAssigned), user.ID());
+        MsgRouter->Notify(enUserAssigned, user.ID());
         QCoreApplication::processEvents();
         return ACard.minimumSizeHint().width();
     };

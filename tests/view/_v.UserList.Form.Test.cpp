@@ -42,9 +42,10 @@ struct TSent
 {
     TSent()
     {
-        for (const char* key : {enUserAssigned, enUserSelect, enUserDelted, enUserUpdated, enGlucoseReportDlgBegin,
-                                enGlucoseReportDlgOpen, enGlucoseExportDlgOpen}) {
-            const QString k = RouterKey(key);
+        // Keys of several payload types: recorded by their texts.
+        for (const char* key : {enUserAssigned.Text, enUserSelect.Text, enUserDelted.Text, enUserUpdated.Text,
+                                enGlucoseReportDlgBegin.Text, enGlucoseReportDlgOpen.Text, enGlucoseExportDlgOpen.Text}) {
+            const QString k = QString::fromLatin1(key);
             const bool withId = k.startsWith(QStringLiteral("enUser"));
             MsgRouter->OnBefore(k, MakeProc([keys = FKeys, live = FLive, k, withId] {
                 if (*live)
@@ -310,13 +311,13 @@ TEST(UserListForm, EditRefreshesThatRowOnOk)
     TPage page;
     bool confirm = true;
     // A stand-in for the edit dialog's view model, which answers the key in the program.
-    MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
-    MsgRouter->On(RouterKey(enUserEditDlgOpen), MakeFunc([&] {
+    MsgRouter->RemoveHandler(enUserEditDlgOpen);
+    MsgRouter->On(enUserEditDlgOpen, MakeFunc([&] {
                       TUser* user = MsgRouter->Value<TUser*>();
                       user->SetFirstName(QStringLiteral("Berta"));
                       if (confirm) {
                           DB->UserUpdate(*user);
-                          MsgRouter->Notify<int>(RouterKey(enUserUpdated), user->ID());
+                          MsgRouter->Notify(enUserUpdated, user->ID());
                       }
                       return confirm;
                   }));
@@ -332,7 +333,7 @@ TEST(UserListForm, EditRefreshesThatRowOnOk)
     Q_EMIT page.Grid()->clicked(page.Cell("Anna", "Edit"));
     EXPECT_TRUE(sent.Keys().isEmpty());
     EXPECT_EQ(page.Shown(), (QStringList{"Berta", "Anna", "Hanna"}));
-    MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
+    MsgRouter->RemoveHandler(enUserEditDlgOpen);
 }
 
 // The messages the default handler put up, closed: their texts.
@@ -406,8 +407,8 @@ TEST(UserListForm, APersonDeletedByAnotherProgramIsNamedAndTheListLoadsAgain)
     TPage page;
     TOtherProgram other;
     int edits = 0;
-    MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
-    MsgRouter->On(RouterKey(enUserEditDlgOpen), MakeFunc([&] {
+    MsgRouter->RemoveHandler(enUserEditDlgOpen);
+    MsgRouter->On(enUserEditDlgOpen, MakeFunc([&] {
                       ++edits;
                       TUser* user = MsgRouter->Value<TUser*>();
                       user->SetLastName(QStringLiteral("Edited"));
@@ -456,7 +457,7 @@ TEST(UserListForm, APersonDeletedByAnotherProgramIsNamedAndTheListLoadsAgain)
     for (int r = 0; r < page.Grid()->model()->rowCount(); ++r)
         EXPECT_FALSE(page.Grid()->model()->index(r, page.Col("Name")).data().toString().isEmpty());
     EXPECT_TRUE(TakeShownErrors().isEmpty());
-    MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
+    MsgRouter->RemoveHandler(enUserEditDlgOpen);
 }
 
 TEST(UserListForm, EmptyListShowsItsText)
@@ -552,7 +553,7 @@ TEST(UserListForm, PreferencesChangeReloadsTheList)
     TPage page;
     StorePerson({"Cleo", "Dahl", 0, {}, ""});
     EXPECT_EQ(page.Shown().size(), 3);
-    MsgRouter->Notify(RouterKey(enPreferencesChanged));
+    MsgRouter->Notify(enPreferencesChanged);
     EXPECT_EQ(page.Shown().size(), 4);
 }
 

@@ -43,7 +43,7 @@ bool OpenWith(const std::function<void(TvUserListSelectDlg&)>& AWork)
         if (dialog->isVisible() && QApplication::activeModalWidget() == dialog)
             dialog->findChild<QPushButton*>("Button1")->click();
     });
-    return MsgRouter->Excute(RouterKey(enUserListSelectDlgOpen));
+    return MsgRouter->Excute(enUserListSelectDlgOpen);
 }
 
 QModelIndex RowOf(TvUserListSelectDlg& ADialog, const QString& AFirst)
@@ -185,7 +185,7 @@ TEST(UserListSelectDlg, ScreenshotOfAPersonDeletedMeanwhile)
     StorePerson({"Anna", "Berg", 0, {}, ""});
     for (const auto& [language, name] : {std::pair{0, "ko"}, std::pair{3, "fi"}, std::pair{5, "it"}}) {
         DB->Option().SetLanguage(language);
-        MsgRouter->Notify(RouterKey(enLanguageChanged));
+        MsgRouter->Notify(enLanguageChanged);
         const int gone = StorePerson({"Bertil", "Nyman", 0, {}, ""});
         OpenWith([&, name = name](TvUserListSelectDlg& d) {
             d.Grid()->setCurrentIndex(RowOf(d, "Bertil"));
@@ -201,7 +201,7 @@ TEST(UserListSelectDlg, ScreenshotOfAPersonDeletedMeanwhile)
         });
     }
     DB->Option().SetLanguage(1);
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
 }
 
 TEST(UserListSelectDlg, Screenshot)

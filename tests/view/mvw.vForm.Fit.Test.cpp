@@ -124,7 +124,7 @@ protected:
 
     void ShowPerson()
     {
-        MsgRouter->Notify<int>(RouterKey(enUserSelect), PersonID);
+        MsgRouter->Notify(enUserSelect, PersonID);
         Settle();
     }
 
@@ -133,22 +133,22 @@ protected:
     std::vector<TDialogCase> Cases()
     {
         return {
-            {"About", [] { MsgRouter->Notify(RouterKey(id_open_about_dlg)); }},
-            {"Preferences", [] { MsgRouter->Notify(RouterKey(enPreferencesDlgOpen)); }},
-            {"PreferencesTarget", [] { MsgRouter->Excute(RouterKey(enPreferencesTargetGlucoseDlg)); }},
+            {"About", [] { MsgRouter->Notify(id_open_about_dlg); }},
+            {"Preferences", [] { MsgRouter->Notify(enPreferencesDlgOpen); }},
+            {"PreferencesTarget", [] { MsgRouter->Excute(enPreferencesTargetGlucoseDlg); }},
             {"UserEdit", [this] {
                  auto user = DB->Get<TUser>(PersonID, false);
-                 MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), user.get());
+                 MsgRouter->Excute(enUserEditDlgOpen, user.get());
              }},
-            {"UserSelect", [] { MsgRouter->Excute(RouterKey(enUserListSelectDlgOpen)); }},
+            {"UserSelect", [] { MsgRouter->Excute(enUserListSelectDlgOpen); }},
             {"Print", [this] { PageButton("ButtonExportReport")->click(); }, true},
             {"Export", [this] { PageButton("ButtonExportExcel")->click(); }, true},
             {"Note", [this] { QString note = QStringLiteral("Note"); TvGlucoseReportNoteDlg::Open(note, W.Main); }},
-            {"HeaderFooter", [] { MsgRouter->Excute(RouterKey(enHeadFootSettingDlgOpen)); }},
-            {"FileComplete", [] { MsgRouter->Notify<QString>(RouterKey(enFileWorkCompleteDlgOpen), QDir::current().filePath(QStringLiteral("VeltranaDMS.xls"))); }},
-            {"WriteDate", [] { MsgRouter->Excute(RouterKey(enDeviceWriteDateDlgOpen)); }},
-            {"WriteID", [] { MsgRouter->Notify(RouterKey(enDeviceWriteIDDlgOpen)); }},
-            {"Download", [] { MsgRouter->Notify<TProgressInfo>(RouterKey(enDeviceDownloadMeasure), TProgressInfo(true, 100)); }},
+            {"HeaderFooter", [] { MsgRouter->Excute(enHeadFootSettingDlgOpen); }},
+            {"FileComplete", [] { MsgRouter->Notify(enFileWorkCompleteDlgOpen, QDir::current().filePath(QStringLiteral("VeltranaDMS.xls"))); }},
+            {"WriteDate", [] { MsgRouter->Excute(enDeviceWriteDateDlgOpen); }},
+            {"WriteID", [] { MsgRouter->Notify(enDeviceWriteIDDlgOpen); }},
+            {"Download", [] { MsgRouter->Notify(enDeviceDownloadMeasure, TProgressInfo(true, 100)); }},
         };
     }
 
@@ -211,7 +211,7 @@ TEST_F(DialogsOnTheScreen, EveryDialogIsWholeAndCentredOnTheScreenItOpensOnInEve
                 if (dialog)
                     dialog->close();
                 Settle();
-                MsgRouter->Notify(RouterKey(enUserListFormOpen));
+                MsgRouter->Notify(enUserListFormOpen);
                 Settle();
             }
         }
@@ -253,7 +253,7 @@ TEST_F(DialogsOnTheScreen, PrintDialogShowsItsHeadingsAndZoomChoicesOnTheScreen)
         PageButton("ButtonExportReport")->click();
         Settle();
         EXPECT_TRUE(seen);
-        MsgRouter->Notify(RouterKey(enUserListFormOpen));
+        MsgRouter->Notify(enUserListFormOpen);
         Settle();
     }
 }

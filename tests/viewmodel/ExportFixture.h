@@ -16,11 +16,12 @@ public:
     explicit TExportFixture(int ALanguage = 1) : TGlucoseFixture(ALanguage)
     {
         VMList->Add(std::make_unique<TvmGlucoseExportDlg>());
-        for (const char* key : {enGlucoseReportDlgEnd, enFileWorkCompleteDlgOpen}) {
+        // Two payload types: recorded by their texts.
+        for (const char* key : {enGlucoseReportDlgEnd.Text, enFileWorkCompleteDlgOpen.Text}) {
             const QString k = QString::fromLatin1(key);
             FRecorders.push_back(MakeProc([this, k] {
                 Keys << k;
-                if (k == RouterKey(enFileWorkCompleteDlgOpen))
+                if (k == enFileWorkCompleteDlgOpen.Name())
                     Completed << MsgRouter->Value<QString>();
             }));
             MsgRouter->On(k, FRecorders.back());
@@ -29,7 +30,7 @@ public:
     ~TExportFixture()
     {
         for (size_t i = 0; i < FRecorders.size(); ++i)
-            MsgRouter->RemoveHandler(QString::fromLatin1(i == 0 ? enGlucoseReportDlgEnd : enFileWorkCompleteDlgOpen), FRecorders[i]);
+            MsgRouter->RemoveHandler(QString::fromLatin1(i == 0 ? enGlucoseReportDlgEnd.Text : enFileWorkCompleteDlgOpen.Text), FRecorders[i]);
         VMList->Remove<TvmGlucoseExportDlg>();
     }
 
@@ -39,7 +40,7 @@ public:
     bool Open(TOutputFmt AFmt, int APeriodType, std::function<bool(TvmGlucoseExportDlg&)> ADialog)
     {
         Export().SetOnOpen([this, ADialog] { return ADialog(Export()); });
-        return MsgRouter->Excute<TGlucoseExportInfo>(RouterKey(enGlucoseExportDlgOpen),
+        return MsgRouter->Excute(enGlucoseExportDlgOpen,
                                                      TGlucoseExportInfo{AFmt, APeriodType});
     }
 

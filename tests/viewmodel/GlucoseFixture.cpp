@@ -28,12 +28,13 @@ TGlucoseFixture::TGlucoseFixture(int ALanguage) : FPrevious(QDir::currentPath())
     vmGlucoseLogbookInitialize();
     vmGlucoseChartInitialize();
     vmGlucoseAnalyserInitialize();
-    for (const char* key : {enGlucoseChartPeriodChange, enGlucoseChartIdxChange, enGlucoseLogbookIdxChange, enUserUpdated,
-                            enPreferencesTargetGlucoseChanged}) {
-        const QString k = RouterKey(key);
+    // Keys of several payload types: recorded by their texts.
+    for (const char* key : {enGlucoseChartPeriodChange.Text, enGlucoseChartIdxChange.Text, enGlucoseLogbookIdxChange.Text,
+                            enUserUpdated.Text, enPreferencesTargetGlucoseChanged.Text}) {
+        const QString k = QString::fromLatin1(key);
         FRecorders.push_back(MakeProc([this, k] {
             Sent << k;
-            if (k == RouterKey(enGlucoseChartPeriodChange))
+            if (k == enGlucoseChartPeriodChange.Name())
                 Periods.push_back(MsgRouter->Value<TPeriod>());
         }));
         MsgRouter->On(k, FRecorders.back());

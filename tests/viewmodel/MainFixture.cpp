@@ -23,14 +23,15 @@ TMainFixture::TMainFixture(TDeviceSocket::TLinkFactory ALinks) : Units(std::move
         StepsAfterEnds.push_back(Main().Sequence());
     });
 
-    for (const char* key : {enUserAssigned, enGlucoseFromUser, enGlucoseFromDevice, enGlucoseTimeLineDraw,
-                            enDeviceWriteIDDlgOpen, enDeviceWriteID, enDeviceWriteDate}) {
+    // Keys of several payload types: recorded by their texts.
+    for (const char* key : {enUserAssigned.Text, enGlucoseFromUser.Text, enGlucoseFromDevice.Text, enGlucoseTimeLineDraw.Text,
+                            enDeviceWriteIDDlgOpen.Text, enDeviceWriteID.Text, enDeviceWriteDate.Text}) {
         const QString name = QString::fromLatin1(key);
         TMsgProc proc = MakeProc([this, name] {
             Sent << name;
-            if (name == QLatin1String(enUserAssigned))
+            if (name == enUserAssigned.Name())
                 AssignedUser = MsgRouter->Value<int>();
-            else if (name == QLatin1String(enGlucoseFromUser) || name == QLatin1String(enGlucoseFromDevice))
+            else if (name == enGlucoseFromUser.Name() || name == enGlucoseFromDevice.Name())
                 ShownCount = MsgRouter->Value<IGlucoseAdaterPtr>()->GetCount();
         });
         MsgRouter->On(name, proc);

@@ -35,7 +35,7 @@ public:
 // The program started, counting the language announcements.
 struct TFixture
 {
-    TFixture() { MsgRouter->On(RouterKey(enLanguageChanged), Counter); }
+    TFixture() { MsgRouter->On(enLanguageChanged, Counter); }
     TUnitsFixture Units;
     int LanguageChanges = 0;
     TMsgProc Counter = MakeProc([this] { ++LanguageChanges; });
@@ -55,8 +55,8 @@ TEST(ViewModelBase, OnlyTheNamedConstructorsInstallTheirHooks)
     withoutHooks.SetOnPreferencesChanged([&] { ++noHook; });
     withLanguage.SetOnLangChange([&] { ++language; });
 
-    MsgRouter->Notify(RouterKey(enPreferencesChanged));
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enPreferencesChanged);
+    MsgRouter->Notify(enLanguageChanged);
     EXPECT_EQ(preferences, 1);
     EXPECT_EQ(noHook, 0);
     EXPECT_EQ(language, 1);
@@ -156,7 +156,7 @@ TEST(ViewModelBase, SettingsAccessorsReadTheLiveRow)
 
     int layoutChanges = 0;
     TMsgProc counter = MakeProc([&] { ++layoutChanges; });
-    MsgRouter->On(RouterKey(enChartLayoutChanged), counter);
+    MsgRouter->On(enChartLayoutChanged, counter);
     one.SetChartLayout(TChartLayout::clTab);
     one.SetChartLayout(TChartLayout::clTab);
     EXPECT_EQ(other.ChartLayout(), TChartLayout::clTab);

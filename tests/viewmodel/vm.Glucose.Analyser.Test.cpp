@@ -115,13 +115,13 @@ TEST(GlucoseAnalyser, ReportAndExportForceGraphAndRestoreOnce)
     int readDuringBegin = -1;
     // A later subscriber (the report) reads the statistics on the same message.
     const TMsgProc report = MakeProc([&] { readDuringBegin = vm.LogAnalysis().TotalCnt(); });
-    MsgRouter->On(RouterKey(enGlucoseReportDlgBegin), report);
+    MsgRouter->On(enGlucoseReportDlgBegin, report);
 
-    struct Step { const char* key; int periodType; };
+    struct Step { TNotifyKey<TNoPayload> key; int periodType; };
     // Export: begin, the dialog's end, the opener's end.
     for (const Step& s : {Step{enGlucoseReportDlgBegin, 1}, Step{enGlucoseReportDlgEnd, 0}, Step{enGlucoseReportDlgEnd, 0}}) {
-        SCOPED_TRACE(s.key);
-        MsgRouter->Notify(RouterKey(s.key));
+        SCOPED_TRACE(s.key.Text);
+        MsgRouter->Notify(s.key);
         EXPECT_EQ(vm.PeriodType(), s.periodType);
     }
     EXPECT_EQ(readDuringBegin, 7) << "the report reads the chart page's statistics";
@@ -130,15 +130,15 @@ TEST(GlucoseAnalyser, ReportAndExportForceGraphAndRestoreOnce)
     EXPECT_EQ(vm.LogAnalysis().TotalCnt(), 8);
 
     // A second begin before the end does not make "Graph" the choice to come back to.
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd));
+    MsgRouter->Notify(enGlucoseReportDlgBegin);
+    MsgRouter->Notify(enGlucoseReportDlgBegin);
+    MsgRouter->Notify(enGlucoseReportDlgEnd);
     EXPECT_EQ(vm.PeriodType(), 0);
 
     vm.SetPeriodType(1);
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd));
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd));
+    MsgRouter->Notify(enGlucoseReportDlgBegin);
+    MsgRouter->Notify(enGlucoseReportDlgEnd);
+    MsgRouter->Notify(enGlucoseReportDlgEnd);
     EXPECT_EQ(vm.PeriodType(), 1);
 }
 

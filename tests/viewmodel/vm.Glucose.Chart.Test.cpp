@@ -131,7 +131,7 @@ TEST(GlucoseChart, LogbookClickMovesToThePageOfTheReading)
 
     b.Sent.clear();
     vm.FindInLogbook();
-    EXPECT_EQ(b.Sent, QStringList{enGlucoseChartIdxChange});
+    EXPECT_EQ(b.Sent, QStringList{enGlucoseChartIdxChange.Name()});
     vm.SetAnnotationIdx(4);
     b.Sent.clear();
     vm.FindInLogbook();
@@ -150,15 +150,15 @@ TEST(GlucoseChart, TargetDialogGetsACopyAndTheKeyIsReadFirst)
         edited->SetHypo(90);
         DB->UserUpdate(*edited);
         // The dialog's own save announces the change, which reloads every view model's copy.
-        MsgRouter->Notify<int>(RouterKey(enUserUpdated), edited->ID());
+        MsgRouter->Notify(enUserUpdated, edited->ID());
         return true;
     });
-    MsgRouter->On(RouterKey(enUserEditHypoHyperDlgOpen), dialog);
+    MsgRouter->On(enUserEditHypoHyperDlgOpen, dialog);
     b.Sent.clear();
     b.Chart().OpenTargetGlucoseDlg();
     ASSERT_NE(edited, nullptr);
     EXPECT_NE(edited, b.Chart().User()) << "the dialog edits a copy of its own";
-    EXPECT_EQ(b.Sent.count(RouterKey(enUserUpdated)), 2);
+    EXPECT_EQ(b.Sent.count(enUserUpdated.Name()), 2);
     EXPECT_EQ(MsgRouter->Value<int>(), id);
     EXPECT_EQ(b.Chart().HypoMgdL(), 90);
 }
@@ -173,11 +173,11 @@ TEST(GlucoseChart, WithoutAStoredUserTheSettingsDialogEditsTheTargets)
         DB->Option().SetHypo(60);
         return confirm;
     });
-    MsgRouter->On(RouterKey(enPreferencesTargetGlucoseDlg), dialog);
+    MsgRouter->On(enPreferencesTargetGlucoseDlg, dialog);
     b.Chart().OpenTargetGlucoseDlg();
-    EXPECT_EQ(b.Sent.count(RouterKey(enPreferencesTargetGlucoseChanged)), 0);
+    EXPECT_EQ(b.Sent.count(enPreferencesTargetGlucoseChanged.Name()), 0);
     confirm = true;
     b.Chart().OpenTargetGlucoseDlg();
-    EXPECT_EQ(b.Sent.count(RouterKey(enPreferencesTargetGlucoseChanged)), 1);
+    EXPECT_EQ(b.Sent.count(enPreferencesTargetGlucoseChanged.Name()), 1);
     EXPECT_EQ(b.Chart().HypoMgdL(), 60);
 }

@@ -79,7 +79,7 @@ TEST(GlucoseExport, OpeningResetsTheCustomPeriodAndTheName)
         return false;
     });
     // Cancelled: the end is announced, nothing is offered.
-    EXPECT_EQ(b.Keys, QStringList({RouterKey(enGlucoseReportDlgEnd), RouterKey(enGlucoseReportDlgEnd)}));
+    EXPECT_EQ(b.Keys, QStringList({enGlucoseReportDlgEnd.Name(), enGlucoseReportDlgEnd.Name()}));
 }
 
 TEST(GlucoseExport, CustomPeriodOfOneDayTakesTheWholeDay)
@@ -106,7 +106,7 @@ TEST(GlucoseExport, GraphCountLeavesOutControlSolutionButTheExportWritesIt)
     TExportFixture b;
     b.SetSettings(0, 70, 180, 14);
     b.ShowDownload(Month());
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));   // the opener switches the statistics to the chart period
+    MsgRouter->Notify(enGlucoseReportDlgBegin);   // the opener switches the statistics to the chart period
     const QString file = QDir::currentPath() + "/graph.csv";
     int graphCnt = -1;
     b.Open(TOutputFmt::ofCsv, 1, [&](TvmGlucoseExportDlg& vm) {
@@ -164,7 +164,7 @@ TEST(GlucoseExport, FailedWriteIsRaisedAndNothingIsOffered)
     EXPECT_FALSE(ok);
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_TRUE(b.Completed.isEmpty());
-    EXPECT_EQ(b.Keys, QStringList({RouterKey(enGlucoseReportDlgEnd)}));
+    EXPECT_EQ(b.Keys, QStringList({enGlucoseReportDlgEnd.Name()}));
 }
 
 // A disk that fills up while the export is written (the child may write only so much per file):

@@ -124,8 +124,8 @@ TEST(Logbook, IndexesTravelBetweenLogbookAndChart)
     int found = -1;
     b.Logbook().SetOnFindIdx([&](int idx) { found = idx; });
     b.Logbook().FindInChart(3);
-    EXPECT_EQ(b.Sent, QStringList{enGlucoseLogbookIdxChange});
-    MsgRouter->Notify<int>(RouterKey(enGlucoseChartIdxChange), 5);
+    EXPECT_EQ(b.Sent, QStringList{enGlucoseLogbookIdxChange.Name()});
+    MsgRouter->Notify(enGlucoseChartIdxChange, 5);
     EXPECT_EQ(found, 5);
 }
 
@@ -134,9 +134,9 @@ TEST(Logbook, UnitChangeHookRunsOnlyWithReadings)
     TGlucoseFixture b;
     int changes = 0;
     b.Logbook().SetOnGlucoseUnitChanged([&] { ++changes; });
-    MsgRouter->Notify(RouterKey(enPreferencesChanged));
+    MsgRouter->Notify(enPreferencesChanged);
     EXPECT_EQ(changes, 0);
     b.ShowDownload({{March(1), 100}});
-    MsgRouter->Notify(RouterKey(enPreferencesChanged));
+    MsgRouter->Notify(enPreferencesChanged);
     EXPECT_EQ(changes, 1);
 }

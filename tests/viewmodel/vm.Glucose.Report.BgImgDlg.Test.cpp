@@ -99,7 +99,7 @@ protected:
     bool OpenEditor(std::function<bool()> AEdit)
     {
         Vm().SetOnOpen(std::move(AEdit));
-        return MsgRouter->Excute(RouterKey(enHeadFootSettingDlgOpen));
+        return MsgRouter->Excute(enHeadFootSettingDlgOpen);
     }
     QString UserHeader() const { return Fixture.DataFolder() + "/Header.bmp"; }
     QString UserFooter() const { return Fixture.DataFolder() + "/Footer.bmp"; }
@@ -274,8 +274,8 @@ TEST_F(BgImgDlg, TheReportOpensOverADamagedPicture)
     });
     QStringList told;
     Vm().SetOnReplaced([&](const QStringList& ATexts) { told << ATexts; });
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
-    EXPECT_NO_THROW(MsgRouter->Notify(RouterKey(enGlucoseReportDlgOpen)));
+    MsgRouter->Notify(enGlucoseReportDlgBegin);
+    EXPECT_NO_THROW(MsgRouter->Notify(enGlucoseReportDlgOpen));
     report.SetOnOpen(nullptr);
     Vm().SetOnReplaced(nullptr);
     EXPECT_TRUE(opened);

@@ -18,7 +18,7 @@ struct TChartFixture
     }
     ~TChartFixture() { VMList->Remove<TvmGlucoseReportDlgChart>(); }
     TvmGlucoseReportDlgChart& Vm() { return *VMList->Get<TvmGlucoseReportDlgChart>(); }
-    void Begin() { MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin)); }
+    void Begin() { MsgRouter->Notify(enGlucoseReportDlgBegin); }
     TGlucoseFixture Glucose;
 };
 

@@ -49,11 +49,11 @@ public:
         VMList->Add(std::make_unique<TvmBgImgDlg>());
         VMList->Add(std::make_unique<TvmGlucoseReportDlg>());
         qputenv("PATH", path);
-        MsgRouter->On(RouterKey(enGlucoseReportDlgEnd), FEndRecorder);
+        MsgRouter->On(enGlucoseReportDlgEnd, FEndRecorder);
     }
     ~TReportFixture()
     {
-        MsgRouter->RemoveHandler(RouterKey(enGlucoseReportDlgEnd), FEndRecorder);
+        MsgRouter->RemoveHandler(enGlucoseReportDlgEnd, FEndRecorder);
         VMList->Remove<TvmGlucoseReportDlg>();
         VMList->Remove<TvmBgImgDlg>();
         VMList->Remove<TvmGlucoseReportDlgChart>();
@@ -113,7 +113,7 @@ TEST(GlucoseReportDlg, APersonIsNamedWithBirthDateAndGender)
     other.SetFirstName(QStringLiteral("Bruno"));
     other.SetLastName(QStringLiteral("Lind"));
     DB->UserUpdate(other);
-    MsgRouter->Notify<int>(RouterKey(enUserUpdated), other.ID());
+    MsgRouter->Notify(enUserUpdated, other.ID());
     EXPECT_EQ(vm.Name(), QStringLiteral("Anna Berg"));
     EXPECT_EQ(vm.GenderStr(), QStringLiteral("Female"));
     // A download shown afterwards is nobody's: the previous person is not named on it.
@@ -149,7 +149,7 @@ TEST(GlucoseReportDlg, StatisticsCellsSummaryRowsThenWeekdays)
     TReportFixture b;
     b.Glucose.SetSettings(0, 70, 180, 7);
     b.Glucose.ShowUser(b.Glucose.StoreUser({{March(4, 8), 60, 0x10}, {March(10, 9), 250, 0x20}}));
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
+    MsgRouter->Notify(enGlucoseReportDlgBegin);
     TvmGlucoseReportDlg& vm = b.Vm();
     EXPECT_EQ(vm.AnalyserCells(0, 0), QStringLiteral("Pre-meal"));
     EXPECT_EQ(vm.AnalyserCells(3, 8), QStringLiteral("2"));
@@ -174,18 +174,18 @@ TEST(GlucoseReportDlg, StatisticsDecimalsUseTheInterfaceLanguagesSeparator)
     for (int language = 0; language < 6; ++language) {
         SCOPED_TRACE(language);
         DB->Option().SetLanguage(language);
-        MsgRouter->Notify(RouterKey(enLanguageChanged));
+        MsgRouter->Notify(enLanguageChanged);
         b.Glucose.ShowUser(id);
-        MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
+        MsgRouter->Notify(enGlucoseReportDlgBegin);
         const TvmGlucoseReportDlg& vm = b.Vm();
         const QString sep(separators[language]);
         EXPECT_EQ(vm.AnalyserCells(0, 1), "6" + sep + "1");   // the pre-meal row's average
         EXPECT_EQ(vm.AnalyserCells(0, 4), "0" + sep + "8");   // and its deviation
         EXPECT_EQ(vm.AnalyserCells(4, 4), "0" + sep + "8");   // Monday's
-        MsgRouter->Notify(RouterKey(enGlucoseReportDlgEnd));
+        MsgRouter->Notify(enGlucoseReportDlgEnd);
     }
     DB->Option().SetLanguage(1);
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
 }
 
 TEST(GlucoseReportDlg, PrinterChoice)
@@ -237,10 +237,10 @@ TEST(GlucoseReportDlg, TheEndIsSentWhateverTheDialogDoes)
 {
     TReportFixture b;
     b.Vm().SetOnOpen([] { return false; });
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgOpen));
+    MsgRouter->Notify(enGlucoseReportDlgOpen);
     EXPECT_EQ(b.Ends, 1);
     b.Vm().SetOnOpen([]() -> bool { throw Exception(QStringLiteral("the window failed")); });
-    EXPECT_THROW(MsgRouter->Notify(RouterKey(enGlucoseReportDlgOpen)), Exception);
+    EXPECT_THROW(MsgRouter->Notify(enGlucoseReportDlgOpen), Exception);
     EXPECT_EQ(b.Ends, 2);
 }
 
@@ -254,8 +254,8 @@ TEST(GlucoseReportDlg, AMissingBandPictureStillEndsTheReport)
         TReportFixture b;
         bool opened = false;
         b.Vm().SetOnOpen([&] { return opened = true; });
-        MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
-        EXPECT_THROW(MsgRouter->Notify(RouterKey(enGlucoseReportDlgOpen)), Exception);
+        MsgRouter->Notify(enGlucoseReportDlgBegin);
+        EXPECT_THROW(MsgRouter->Notify(enGlucoseReportDlgOpen), Exception);
         EXPECT_FALSE(opened);
         EXPECT_EQ(b.Ends, 1);
         EXPECT_EQ(b.Glucose.Analyser().PeriodType(), 0) << "the statistics view has its own period back";
@@ -269,7 +269,7 @@ TEST(GlucoseReportDlg, LegendLinesAndLabels)
     b.Glucose.SetSettings(0, 70, 180, 14);
     b.Glucose.ShowUser(b.Glucose.StoreUser({{March(4, 8), 60, 0x10}, {March(4, 9), 61, 0x10}, {March(4, 10), 62, 0x10},
                                             {March(4, 13), 50, 0x20}, {March(5, 8), 100, 0x10}, {March(6, 8), 250, 0x20}}));
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
+    MsgRouter->Notify(enGlucoseReportDlgBegin);
     TvmGlucoseReportDlg& vm = b.Vm();
     EXPECT_EQ(vm.ChartLabel(QStringLiteral("ChartHypoAnalysisPreValue")), QStringLiteral("  3(75.0%)Pre-meal"));
     EXPECT_EQ(vm.ChartLabel(QStringLiteral("ChartHypoAnalysisPostValue")), QStringLiteral("  1(25.0%)Post-meal"));

@@ -58,13 +58,13 @@ TEST(GlucoseViewModel, SavedUserRetargetsOnlyWhileItsReadingsAreShown)
     auto user = TDB::Get<TUser>(id, true);
     user->SetHypo(60);
     DB->UserUpdate(*user);
-    MsgRouter->Notify<int>(RouterKey(enUserUpdated), id);
+    MsgRouter->Notify(enUserUpdated, id);
     EXPECT_EQ(vm.HypoMgdL(), 60);
     EXPECT_EQ(updated, 1);
 
     b.ShowDownload({{March(3), 120}});
     (void)before;
-    MsgRouter->Notify<int>(RouterKey(enUserUpdated), id);
+    MsgRouter->Notify(enUserUpdated, id);
     EXPECT_EQ(vm.HypoMgdL(), 70) << "a download keeps the settings' targets";
     EXPECT_EQ(updated, 1);
     ASSERT_NE(vm.User(), nullptr);
@@ -87,7 +87,7 @@ TEST(GlucoseViewModel, OnlyTheShownPersonsUpdateRetargetsTheShownReadings)
         user->SetHypo(AHypo);
         user->SetHyper(AHyper);
         DB->UserUpdate(*user);
-        MsgRouter->Notify<int>(RouterKey(enUserUpdated), AID);
+        MsgRouter->Notify(enUserUpdated, AID);
     };
     const auto expectTargets = [&](int AHypo, int AHyper, int ABelow, const char* AWhen) {
         for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&b.Logbook(), &b.Chart(), &b.Analyser()}) {
@@ -107,13 +107,13 @@ TEST(GlucoseViewModel, OnlyTheShownPersonsUpdateRetargetsTheShownReadings)
     expectTargets(80, 160, 0, "another person saved");
     EXPECT_EQ(updated, 0);
     int edited = -1;
-    MsgRouter->RemoveHandler(RouterKey(enUserEditHypoHyperDlgOpen));
-    MsgRouter->On(RouterKey(enUserEditHypoHyperDlgOpen), MakeFunc([&] {
+    MsgRouter->RemoveHandler(enUserEditHypoHyperDlgOpen);
+    MsgRouter->On(enUserEditHypoHyperDlgOpen, MakeFunc([&] {
                       edited = MsgRouter->Value<TUser*>()->ID();
                       return false;
                   }));
     b.Chart().OpenTargetGlucoseDlg();
-    MsgRouter->RemoveHandler(RouterKey(enUserEditHypoHyperDlgOpen));
+    MsgRouter->RemoveHandler(enUserEditHypoHyperDlgOpen);
     EXPECT_EQ(edited, shown) << "the chart's target dialog edits the shown person";
 
     save(shown, 100, 170);
@@ -141,7 +141,7 @@ TEST(GlucoseViewModel, APreferencesTargetsChangeReachesEveryViewAtOnce)
         DB->Option().SetHypo(100);
         DB->Option().SetHyper(120);
         DB->OptionUpdate();
-        MsgRouter->Notify(RouterKey(enPreferencesChanged));
+        MsgRouter->Notify(enPreferencesChanged);
         for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&b.Logbook(), &b.Chart(), &b.Analyser()}) {
             SCOPED_TRACE(vm == &b.Logbook() ? "logbook" : vm == &b.Chart() ? "chart" : "analyser");
             EXPECT_EQ(vm->HypoMgdL(), c.hypo) << c.name;
@@ -165,11 +165,11 @@ TEST(GlucoseViewModel, SettingsTargetChangeAnnouncedOnlyForUnassignedReadings)
     vm.SetOnPereferencesTargetGlucoseChagned([&] { ++announced; });
     b.ShowDownload({{March(3), 120}});
     DB->Option().SetHypo(75);
-    MsgRouter->Notify(RouterKey(enPreferencesTargetGlucoseChanged));
+    MsgRouter->Notify(enPreferencesTargetGlucoseChanged);
     EXPECT_EQ(vm.HypoMgdL(), 75);
     EXPECT_EQ(announced, 1);
     b.ShowUser(b.StoreUser({{March(1), 100}}));
-    MsgRouter->Notify(RouterKey(enPreferencesTargetGlucoseChanged));
+    MsgRouter->Notify(enPreferencesTargetGlucoseChanged);
     EXPECT_EQ(announced, 1);
 }
 
@@ -248,7 +248,7 @@ TEST(GlucoseViewModel, ShownPersonCopyHoldsKeyTargetsAndMetersButNoReadings)
     auto user = TDB::Get<TUser>(id, true);
     user->SetHyper(200);
     DB->UserUpdate(*user);
-    MsgRouter->Notify<int>(RouterKey(enUserUpdated), id);
+    MsgRouter->Notify(enUserUpdated, id);
     EXPECT_EQ(b.Chart().HyperMgdL(), 200);
     EXPECT_EQ(b.Chart().User()->Devices().size(), 1u);
     EXPECT_EQ(b.Chart().Count(), 3);

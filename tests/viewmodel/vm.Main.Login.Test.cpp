@@ -20,9 +20,9 @@ TEST(MainLogin, DeviceChangesBeforeTheLoginAreIgnoredThenTheMeterIsFound)
     vm.SetOnDeviceChange([&] { ++barCalls; });
     QStringList sent;
     const TMsgProc recorder = MakeProc([&] { sent << QStringLiteral("change"); });
-    MsgRouter->On(RouterKey(enDeviceChange), recorder);
+    MsgRouter->On(enDeviceChange, recorder);
     const TMsgProc shown = MakeProc([&] { sent << QStringLiteral("shown"); });
-    MsgRouter->On(RouterKey(enGlucoseFromDevice), shown);
+    MsgRouter->On(enGlucoseFromDevice, shown);
 
     fixture.Devices->AddCable(meter.SlavePath());
     EXPECT_EQ(barCalls, 0);
@@ -40,6 +40,6 @@ TEST(MainLogin, DeviceChangesBeforeTheLoginAreIgnoredThenTheMeterIsFound)
     meter.StartTransaction();
     EXPECT_TRUE(ProcessEventsUntil([&] { return sent.contains("shown"); }, kTestWaitMs));
 
-    MsgRouter->RemoveHandler(RouterKey(enDeviceChange), recorder);
-    MsgRouter->RemoveHandler(RouterKey(enGlucoseFromDevice), shown);
+    MsgRouter->RemoveHandler(enDeviceChange, recorder);
+    MsgRouter->RemoveHandler(enGlucoseFromDevice, shown);
 }

@@ -53,7 +53,7 @@ TEST(MainModal, KeptDownloadsKeepTheirOwnMeterAndReadings)
     const TMsgProc recorder = MakeProc([&] {
         shown << std::dynamic_pointer_cast<TGlucoseDownloadAdater>(MsgRouter->Value<IGlucoseAdaterPtr>());
     });
-    MsgRouter->On(RouterKey(enGlucoseFromDevice), recorder);
+    MsgRouter->On(enGlucoseFromDevice, recorder);
     b.AttachCable();
 
     AddReadings(b.Meter, 0, 3);
@@ -75,5 +75,5 @@ TEST(MainModal, KeptDownloadsKeepTheirOwnMeterAndReadings)
     EXPECT_EQ(shown[1]->DeviceInfo().GetS("ID"), "00A1B2");
     EXPECT_EQ(shown[1]->GetCount(), 2);
     EXPECT_EQ(shown[1]->DeviceInfo().GetS("IDCode"), b.Meter.IDCode());
-    MsgRouter->RemoveHandler(RouterKey(enGlucoseFromDevice), recorder);
+    MsgRouter->RemoveHandler(enGlucoseFromDevice, recorder);
 }

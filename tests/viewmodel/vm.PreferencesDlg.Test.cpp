@@ -20,8 +20,8 @@ class PreferencesStore : public ::testing::Test
 protected:
     PreferencesStore()
     {
-        for (const char* key : {enLanguageChanged, enPreferencesChanged, enChartLayoutChanged}) {
-            const QString k = RouterKey(key);
+        for (const auto& key : {enLanguageChanged, enPreferencesChanged, enChartLayoutChanged}) {
+            const QString k = key.Name();
             FRecorders.emplace_back(k, MakeProc([this, k] {
                 const TOption& o = DB->Option();
                 Log << QStringLiteral("%1 lang=%2 fmt=%3 unit=%4 i18nfmt=%5")
@@ -56,7 +56,7 @@ protected:
     bool Open(const std::function<bool()>& ADialog)
     {
         Vm().SetOnOpen(ADialog);
-        MsgRouter->Notify(RouterKey(enPreferencesDlgOpen));
+        MsgRouter->Notify(enPreferencesDlgOpen);
         Vm().SetOnOpen(nullptr);
         return true;
     }
@@ -146,17 +146,17 @@ TEST_F(PreferencesStore, TargetExecutorAnswersTheDialog)
         DB->Option().SetHypo(99);   // what a cancelled dialog would not keep either way
         return false;
     });
-    EXPECT_FALSE(MsgRouter->Excute(RouterKey(enPreferencesTargetGlucoseDlg)));
+    EXPECT_FALSE(MsgRouter->Excute(enPreferencesTargetGlucoseDlg));
     Vm().SetOnOpenForTargetGlucose([this] {
         TPreferencesInput in = Current();
         in.HyperStr = "190";
         Vm().Store(in);
         return true;
     });
-    EXPECT_TRUE(MsgRouter->Excute(RouterKey(enPreferencesTargetGlucoseDlg)));
+    EXPECT_TRUE(MsgRouter->Excute(enPreferencesTargetGlucoseDlg));
     EXPECT_EQ(DB->Option().Hyper(), 190);
     Vm().SetOnOpenForTargetGlucose(nullptr);
-    EXPECT_FALSE(MsgRouter->Excute(RouterKey(enPreferencesTargetGlucoseDlg)));
+    EXPECT_FALSE(MsgRouter->Excute(enPreferencesTargetGlucoseDlg));
 }
 
 TEST(PreferencesPassword, SetThenClearedIsWhatTheNextStartFinds)
@@ -178,7 +178,7 @@ TEST(PreferencesPassword, SetThenClearedIsWhatTheNextStartFinds)
                 vm->Store(in);
                 return true;
             });
-            MsgRouter->Notify(RouterKey(enPreferencesDlgOpen));
+            MsgRouter->Notify(enPreferencesDlgOpen);
             vm->SetOnOpen(nullptr);
         }
         TUnitsFixture next;   // the next start, in the same data folder

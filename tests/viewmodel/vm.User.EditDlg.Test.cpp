@@ -65,7 +65,7 @@ TUserEditValues Unchanged(const TvmUserEditDlg& AVm)
 void SetLanguage(TI18nCode ACode)
 {
     DB->Option().SetLanguage(TI18nCodeHelper::ToInteger(ACode));
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
 }
 
 // The program's units, with the dialog replaced by AOpen and the keys sent recorded.
@@ -77,7 +77,7 @@ struct TFixture
             Opened.push_back(AFocus);
             return AOpen ? AOpen(Vm(), AFocus) : true;
         });
-        MsgRouter->On(RouterKey(enUserUpdated), Recorder);
+        MsgRouter->On(enUserUpdated, Recorder);
     }
     static TvmUserEditDlg& Vm() { return *VMList->Get<TvmUserEditDlg>(); }
 
@@ -94,9 +94,9 @@ TEST(UserEditViewModel, OpensThroughEitherKeyAndAnswersWithTheDialogsResult)
     bool confirm = false;
     TFixture b([&](TvmUserEditDlg&, bool) { return confirm; });
     auto user = NewUser();
-    EXPECT_FALSE(MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), user.get()));
+    EXPECT_FALSE(MsgRouter->Excute(enUserEditDlgOpen, user.get()));
     confirm = true;
-    EXPECT_TRUE(MsgRouter->Excute<TUser*>(RouterKey(enUserEditHypoHyperDlgOpen), user.get()));
+    EXPECT_TRUE(MsgRouter->Excute(enUserEditHypoHyperDlgOpen, user.get()));
     EXPECT_EQ(b.Opened, (std::vector<bool>{false, true})) << "the second opening focuses the low target";
     EXPECT_TRUE(b.Updated.empty()) << "nothing was saved";
     EXPECT_EQ(user->ID(), 0);
@@ -119,7 +119,7 @@ TEST(UserEditViewModel, ANewUsersSaveGivesTheCallersObjectAndDeviceTheirKeys)
     auto user = NewUser();
     user->Devices().push_back(NewDevice("NEW1"));
     user->Devices().push_back(NewDevice("OLD1"));   // its ID code is known to the store already
-    ASSERT_TRUE(MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), user.get()));
+    ASSERT_TRUE(MsgRouter->Excute(enUserEditDlgOpen, user.get()));
     ASSERT_GT(user->ID(), 0);
     EXPECT_EQ(user->Devices()[0]->UserID(), user->ID()) << "the download's readings go under this key";
     EXPECT_GT(user->Devices()[0]->ID(), 0);
@@ -144,7 +144,7 @@ TEST(UserEditViewModel, TheCallersObjectMayBeFreedWhileTheDialogIsOpen)
     });
     DB->UserUpdate(*stored);
     shown = TDB::Get<TUser>(stored->ID(), false);
-    ASSERT_TRUE(MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), shown.get()));
+    ASSERT_TRUE(MsgRouter->Excute(enUserEditDlgOpen, shown.get()));
     EXPECT_EQ(TDB::Get<TUser>(stored->ID(), false)->Phonenumber(), "555-0100");
     EXPECT_EQ(b.Updated, std::vector<int>{stored->ID()});
 }
@@ -167,7 +167,7 @@ TEST(UserEditViewModel, UntouchedTargetsKeepTheirStoredValue)
         auto user = NewUser(70, 180);
         DB->UserUpdate(*user);
         for (int round = 0; round < 3; ++round) {
-            MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), user.get());
+            MsgRouter->Excute(enUserEditDlgOpen, user.get());
             TvmUserEditDlg& vm = TFixture::Vm();
             TUserEditValues v = Unchanged(vm);
             if (!c.hypo.isEmpty())
@@ -197,7 +197,7 @@ TEST(UserEditViewModel, AValueThatDoesNotConvertChangesNothing)
         DB->Option().SetGlucoseUnit(1);
         auto user = NewUser();
         DB->UserUpdate(*user);
-        MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), user.get());
+        MsgRouter->Excute(enUserEditDlgOpen, user.get());
         TvmUserEditDlg& vm = TFixture::Vm();
         TUserEditValues v = Unchanged(vm);
         v.FirstName = QStringLiteral("Changed");
@@ -217,7 +217,7 @@ TEST(UserEditViewModel, AFailedSaveLeavesTheUserAsItWas)
     user->Devices().push_back(NewDevice("DEV1"));
     DB->UserUpdate(*user);
     const int id = user->ID();
-    MsgRouter->Excute<TUser*>(RouterKey(enUserEditDlgOpen), user.get());
+    MsgRouter->Excute(enUserEditDlgOpen, user.get());
     TvmUserEditDlg& vm = TFixture::Vm();
     DB->UserDelete(id);   // gone behind the dialog's back: saving the stale copy must fail
     TUserEditValues v = Unchanged(vm);

@@ -19,10 +19,11 @@ namespace {
 
 
 // Puts a stand-in in place of the executor the program registered for AKey.
-void Replace(const char* AKey, std::function<bool()> AFunc)
+template <class K>
+void Replace(const K& AKey, std::function<bool()> AFunc)
 {
-    MsgRouter->RemoveHandler(RouterKey(AKey));
-    MsgRouter->On(RouterKey(AKey), MakeFunc(std::move(AFunc)));
+    MsgRouter->RemoveHandler(AKey);
+    MsgRouter->On(AKey, MakeFunc(std::move(AFunc)));
 }
 
 void AddReadings(TScriptedMeter& AMeter, int ACount)
@@ -191,7 +192,7 @@ TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
     EXPECT_EQ(dialog.Opened, 0) << "no download: no dialog";
 
     // Readings that are not a download (a stored person's) carry no meter.
-    MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromDevice), std::make_shared<TGlucoseDbAdater>(0));
+    MsgRouter->Notify(enGlucoseFromDevice, std::make_shared<TGlucoseDbAdater>(0));
     EXPECT_FALSE(Page().CanAssign());
 
     AddReadings(b.Meter, 2);
@@ -217,7 +218,7 @@ TEST(UserGlucose, EditUserOpensOnThePersonAsStoredNow)
 {
     TMainFixture b;
     const int id = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
-    MsgRouter->Notify<int>(RouterKey(enUserSelect), id);
+    MsgRouter->Notify(enUserSelect, id);
     ASSERT_TRUE(Page().UserAssgiend());
     TOtherProgram other;
     other.Exec(QStringLiteral("UPDATE users SET FirstName = 'Cilla', LastName = 'Lund', Email = 'c@lund.fi', Hypo = 65,"
@@ -287,7 +288,7 @@ TEST(UserGlucose, APersonLoadUnderALockLeavesEveryViewInStep)
     const int anna = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
     const int bert = b.AddUserWithDevice(QStringLiteral("OTHER0002"));
     TOtherProgram::SetBusyTimeout(50);
-    MsgRouter->Notify<int>(RouterKey(enUserSelect), anna);
+    MsgRouter->Notify(enUserSelect, anna);
     auto& card = *VMList->Get<TvmUserInfo>();
     auto& report = *VMList->Get<TvmGlucoseChart>();
     ASSERT_TRUE(Page().UserAssgiend());
@@ -300,9 +301,9 @@ TEST(UserGlucose, APersonLoadUnderALockLeavesEveryViewInStep)
     TOtherProgram other;
     other.Exec(QStringLiteral("UPDATE users SET FirstName = 'Cilla' WHERE ID = %1").arg(anna));
     other.Hold();
-    for (const char* key : {enUserSelect, enUserAssigned, enUserUpdated}) {
-        SCOPED_TRACE(key);
-        EXPECT_THROW(MsgRouter->Notify<int>(RouterKey(key), bert), ESQLiteException);
+    for (const auto& key : {enUserSelect, enUserAssigned, enUserUpdated}) {
+        SCOPED_TRACE(key.Text);
+        EXPECT_THROW(MsgRouter->Notify(key, bert), ESQLiteException);
         ASSERT_TRUE(Page().UserAssgiend());
         EXPECT_EQ(Page().User()->ID(), anna);
         EXPECT_EQ(Page().FullName(), "Anna Virtanen");
@@ -314,7 +315,7 @@ TEST(UserGlucose, APersonLoadUnderALockLeavesEveryViewInStep)
     }
     other.Release();
 
-    MsgRouter->Notify<int>(RouterKey(enUserSelect), anna);
+    MsgRouter->Notify(enUserSelect, anna);
     EXPECT_EQ(Page().FullName(), "Cilla Virtanen");
     EXPECT_EQ(card.User()->FirstName(), "Cilla");
     ASSERT_NE(report.ShownUser(), nullptr);
@@ -333,15 +334,15 @@ TEST(UserGlucose, ExportPassesTheButtonsFormatAndEndsTheReport)
     });
     QStringList seen;
     std::vector<TMsgProc> recorders;
-    for (const char* key : {enGlucoseReportDlgBegin, enGlucoseReportDlgEnd}) {
-        recorders.push_back(MakeProc([&seen, key] { seen << QString::fromLatin1(key); }));
-        MsgRouter->On(RouterKey(key), recorders.back());
+    for (const auto& key : {enGlucoseReportDlgBegin, enGlucoseReportDlgEnd}) {
+        recorders.push_back(MakeProc([&seen, key] { seen << key.Name(); }));
+        MsgRouter->On(key, recorders.back());
     }
     EXPECT_TRUE(Page().LoadExportDlgForm(1));
     EXPECT_TRUE(Page().LoadExportDlgForm(0));
     EXPECT_EQ(formats, (QList<int>{1, 0}));
     EXPECT_EQ(seen.mid(0, 2), (QStringList{"enGlucoseReportDlgBegin", "enGlucoseReportDlgEnd"}));
-    for (const char* key : {enGlucoseReportDlgBegin, enGlucoseReportDlgEnd})
+    for (const auto& key : {enGlucoseReportDlgBegin, enGlucoseReportDlgEnd})
         for (const auto& r : recorders)
-            MsgRouter->RemoveHandler(RouterKey(key), r);
+            MsgRouter->RemoveHandler(key, r);
 }

@@ -73,7 +73,7 @@ void SetLanguage(TI18nCode ACode, TDateFormat AFormat)
 {
     DB->Option().SetLanguage(TI18nCodeHelper::ToInteger(ACode));
     DB->Option().SetDateFormat(static_cast<int>(AFormat));
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
 }
 
 } // namespace
@@ -201,7 +201,7 @@ TEST(UserViewModel, ThePlainInstanceIsRegisteredWithThePreferencesHook)
     TvmUserInfo* info = VMList->Get<TvmUserInfo>();
     int infoPreferences = 0;
     info->SetOnPreferencesChanged([&] { ++infoPreferences; });
-    MsgRouter->Notify(RouterKey(enPreferencesChanged));
+    MsgRouter->Notify(enPreferencesChanged);
     EXPECT_EQ(preferences, 1);
     EXPECT_EQ(infoPreferences, 0) << "the card's view model has its own handler instead";
 }
@@ -220,13 +220,13 @@ TEST(UserInfoViewModel, FollowsTheMessagesOfTheRouter)
     struct TStep { const char* name; std::function<void()> send; bool assigned; int calls; };
     const TStep steps[] = {
         {"start", [] {}, false, 0},
-        {"assigned", [&] { MsgRouter->Notify<int>(RouterKey(enUserAssigned), id); }, true, 1},
-        {"preferences rebuild the texts", [] { MsgRouter->Notify(RouterKey(enPreferencesChanged)); }, true, 2},
-        {"meter readings drop the user", [] { MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromDevice), nullptr); }, false, 3},
-        {"preferences without a user", [] { MsgRouter->Notify(RouterKey(enPreferencesChanged)); }, false, 3},
-        {"updated", [&] { MsgRouter->Notify<int>(RouterKey(enUserUpdated), id); }, true, 4},
-        {"deleted", [&] { MsgRouter->Notify<int>(RouterKey(enUserDelted), id); }, false, 5},
-        {"an ID no user has", [&] { MsgRouter->Notify<int>(RouterKey(enUserAssigned), id + 100); }, false, 6},
+        {"assigned", [&] { MsgRouter->Notify(enUserAssigned, id); }, true, 1},
+        {"preferences rebuild the texts", [] { MsgRouter->Notify(enPreferencesChanged); }, true, 2},
+        {"meter readings drop the user", [] { MsgRouter->Notify(enGlucoseFromDevice, nullptr); }, false, 3},
+        {"preferences without a user", [] { MsgRouter->Notify(enPreferencesChanged); }, false, 3},
+        {"updated", [&] { MsgRouter->Notify(enUserUpdated, id); }, true, 4},
+        {"deleted", [&] { MsgRouter->Notify(enUserDelted, id); }, false, 5},
+        {"an ID no user has", [&] { MsgRouter->Notify(enUserAssigned, id + 100); }, false, 6},
     };
     for (const TStep& s : steps) {
         SCOPED_TRACE(s.name);
@@ -235,7 +235,7 @@ TEST(UserInfoViewModel, FollowsTheMessagesOfTheRouter)
         EXPECT_EQ(calls, s.calls);
     }
 
-    MsgRouter->Notify<int>(RouterKey(enUserAssigned), id);
+    MsgRouter->Notify(enUserAssigned, id);
     ASSERT_TRUE(vm.UserAssgiend());
     EXPECT_EQ(vm.FullName(), "Anna Berg");
     EXPECT_EQ(vm.DevicesCount(), 1) << "the plain load brings the devices the card lists";
@@ -247,10 +247,10 @@ TEST(UserInfoViewModel, ASavedUserIsLoadedAfresh)
     auto stored = SampleUser();
     const int id = Store(*stored);
     TvmUserInfo& vm = *VMList->Get<TvmUserInfo>();
-    MsgRouter->Notify<int>(RouterKey(enUserAssigned), id);
+    MsgRouter->Notify(enUserAssigned, id);
     stored->SetFirstName(QStringLiteral("Britta"));
     DB->UserUpdate(*stored);
-    MsgRouter->Notify<int>(RouterKey(enUserUpdated), id);
+    MsgRouter->Notify(enUserUpdated, id);
     ASSERT_TRUE(vm.UserAssgiend());
     EXPECT_EQ(vm.FirstName(), "Britta");
 }

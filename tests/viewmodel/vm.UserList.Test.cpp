@@ -21,12 +21,13 @@ namespace {
 // subscribers, so it sees the sender's payload; what it leaves on the router only records while it lives.
 struct TSent
 {
+    // The keys' texts: they carry several payload types.
     explicit TSent(std::initializer_list<const char*> AKeys)
     {
         for (const char* key : AKeys) {
-            const QString k = RouterKey(key);
-            const bool withId = k == RouterKey(enUserAssigned) || k == RouterKey(enUserSelect) || k == RouterKey(enUserUpdated) ||
-                                k == RouterKey(enUserDelted);
+            const QString k = QString::fromLatin1(key);
+            const bool withId = k == enUserAssigned.Name() || k == enUserSelect.Name() || k == enUserUpdated.Name() ||
+                                k == enUserDelted.Name();
             MsgRouter->OnBefore(k, MakeProc([keys = FKeys, live = FLive, k, withId] {
                 if (*live)
                     *keys << (withId ? QStringLiteral("%1 %2").arg(k).arg(MsgRouter->Value<int>()) : k);
@@ -96,7 +97,7 @@ TEST(UserList, PreferencesReachThePageOnly)
     int page = 0, dialog = 0;
     Page().SetOnPreferencesChanged([&] { ++page; });
     Dialog().SetOnPreferencesChanged([&] { ++dialog; });
-    MsgRouter->Notify(RouterKey(enPreferencesChanged));
+    MsgRouter->Notify(enPreferencesChanged);
     EXPECT_EQ(page, 1);
     EXPECT_EQ(dialog, 0);
     Page().SetOnPreferencesChanged(nullptr);
@@ -125,7 +126,8 @@ TEST(UserList, OperationsSendTheirMessagesWithTheUsersID)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TSent sent{enUserAssigned, enUserSelect, enGlucoseReportDlgBegin, enGlucoseReportDlgOpen, enGlucoseExportDlgOpen};
+        TSent sent{enUserAssigned.Text, enUserSelect.Text, enGlucoseReportDlgBegin.Text, enGlucoseReportDlgOpen.Text,
+                   enGlucoseExportDlgOpen.Text};
         c.Run();
         // The controller answers "enUserSelect" with an "enUserAssigned" of its own.
         QStringList seen = sent.Keys();
@@ -140,7 +142,7 @@ TEST(UserList, DeleteRemovesThePersonWithMetersAndReadings)
     const int anna = StorePerson({"Anna", "Berg", 4, {EncodeDateTime(2024, 1, 2, 0, 0, 0, 0), EncodeDateTime(2024, 1, 3, 0, 0, 0, 0)}, ""});
     const int bert = StorePerson({"Bert", "Nyman", 2, {EncodeDateTime(2024, 1, 2, 0, 0, 0, 0)}, ""});
     Page().LoadList();
-    TSent sent{enUserDelted};
+    TSent sent{enUserDelted.Text};
     Page().UserDelete(IndexOf(Page(), anna));
     EXPECT_EQ(sent.Keys(), QStringList{"enUserDelted " + QString::number(anna)});
     EXPECT_EQ(StoredUserCount(), 1);
@@ -158,13 +160,13 @@ TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
     const int a = IndexOf(Page(), anna);
 
     // A stand-in for the edit dialog's view model, which answers the key in the program.
-    MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
+    MsgRouter->RemoveHandler(enUserEditDlgOpen);
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
         TUser* handed = nullptr;
         int relations = -1;
-        ASSERT_FALSE(MsgRouter->HasExecutor(RouterKey(enUserEditDlgOpen)));
-        MsgRouter->On(RouterKey(enUserEditDlgOpen), MakeFunc([&] {
+        ASSERT_FALSE(MsgRouter->HasExecutor(enUserEditDlgOpen));
+        MsgRouter->On(enUserEditDlgOpen, MakeFunc([&] {
                           handed = MsgRouter->Value<TUser*>();
                           relations = static_cast<int>(handed->Glucoses().size());
                           handed->SetFirstName(QStringLiteral("Anne"));
@@ -172,9 +174,9 @@ TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
                               DB->UserUpdate(*handed);
                           return confirm;
                       }));
-        TSent sent{enUserUpdated};
+        TSent sent{enUserUpdated.Text};
         EXPECT_EQ(Page().UserEdit(a), confirm);
-        MsgRouter->RemoveHandler(RouterKey(enUserEditDlgOpen));
+        MsgRouter->RemoveHandler(enUserEditDlgOpen);
         ASSERT_NE(handed, nullptr);
         EXPECT_EQ(relations, 0) << "loaded without its readings";
         if (confirm) {
@@ -197,7 +199,7 @@ TEST(UserList, SelectionDialogAnswersOnlyWhenConfirmed)
     // Cancelled: False, the slot untouched.
     Dialog().SetOnOpen([] { return false; });
     MsgRouter->SetValue<int>(77);
-    EXPECT_FALSE(MsgRouter->Excute(RouterKey(enUserListSelectDlgOpen)));
+    EXPECT_FALSE(MsgRouter->Excute(enUserListSelectDlgOpen));
     EXPECT_EQ(MsgRouter->Value<int>(), 77);
     EXPECT_EQ(Dialog().UserID(), -1);
 
@@ -207,10 +209,10 @@ TEST(UserList, SelectionDialogAnswersOnlyWhenConfirmed)
         Dialog().UserSelect(IndexOf(Dialog(), bert));
         return true;
     });
-    EXPECT_TRUE(MsgRouter->Excute(RouterKey(enUserListSelectDlgOpen)));
+    EXPECT_TRUE(MsgRouter->Excute(enUserListSelectDlgOpen));
     EXPECT_EQ(MsgRouter->Value<int>(), bert);
 
     // No view layer: nobody confirmed.
     Dialog().SetOnOpen(nullptr);
-    EXPECT_FALSE(MsgRouter->Excute(RouterKey(enUserListSelectDlgOpen)));
+    EXPECT_FALSE(MsgRouter->Excute(enUserListSelectDlgOpen));
 }

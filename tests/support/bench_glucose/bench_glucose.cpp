@@ -119,7 +119,7 @@ double PageChange(TPage& APage, int ACount)
         APage.Draw();
     }, kRounds);
     const double pick = BenchMedianMs([&] {
-        MsgRouter->Notify<int>(RouterKey(enGlucoseChartIdxChange), (++r * 6007) % ACount);
+        MsgRouter->Notify(enGlucoseChartIdxChange, (++r * 6007) % ACount);
         APage.Draw();
     }, kRounds);
     std::fprintf(stderr, "page change: %.2f ms logbook click, %.2f ms navigator Prior, %.2f ms chart pick\n", click, step, pick);
@@ -198,7 +198,7 @@ int main(int argc, char** argv)
     // The preferences dialog stores the unit, then announces the change; only the announcement
     // and the drawing are timed.
     BenchLine("unit-change-50k", BenchMedianMs([&] {
-        MsgRouter->Notify(RouterKey(enPreferencesChanged));
+        MsgRouter->Notify(enPreferencesChanged);
         page.Draw();
     }, BenchMinRuns, [&] {
         DB->Option().SetGlucoseUnit(1 - DB->Option().GlucoseUnit());

@@ -70,11 +70,11 @@ int Run(int argc, char** argv, const QString& AHeader)
         report.show();
         report.grab();
         QApplication::processEvents();
-        MsgRouter->Excute(RouterKey(enHeadFootSettingDlgOpen));
+        MsgRouter->Excute(enHeadFootSettingDlgOpen);
         return false;
     });
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
-    MsgRouter->Notify(RouterKey(enGlucoseReportDlgOpen));
+    MsgRouter->Notify(enGlucoseReportDlgBegin);
+    MsgRouter->Notify(enGlucoseReportDlgOpen);
     std::printf("header band: %dx%d\n", bands.HeadImg().width(), bands.HeadImg().height());
     std::fflush(stdout);
     return 0;

@@ -77,8 +77,8 @@ int main(int argc, char** argv)
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
-        MsgRouter->Notify(RouterKey(enGlucoseReportDlgBegin));
-        MsgRouter->Notify(RouterKey(enGlucoseReportDlgOpen));
+        MsgRouter->Notify(enGlucoseReportDlgBegin);
+        MsgRouter->Notify(enGlucoseReportDlgOpen);
         total.push_back(Ms(t));
     }
     std::printf("report of %d readings, PDF of %lld bytes\n", static_cast<int>(readings.size()), static_cast<long long>(size));

@@ -46,8 +46,8 @@ std::vector<TFormReading> Readings()
 // What the main view model sends for a download, the rows made beforehand.
 void ShowDownload(const IGlucoseAdaterPtr& AList)
 {
-    MsgRouter->Notify<IGlucoseAdaterPtr>(RouterKey(enGlucoseFromDevice), AList);
-    MsgRouter->Notify(RouterKey(enGlucoseTimeLineDraw));
+    MsgRouter->Notify(enGlucoseFromDevice, AList);
+    MsgRouter->Notify(enGlucoseTimeLineDraw);
 }
 
 double Ms(const std::function<void()>& AWork)
