@@ -546,7 +546,7 @@ TEST_F(ReportDialog, TheChartIsSharpAtTheOutputsResolution)
     for (const int language : {0, 3, 5}) {
         SCOPED_TRACE(language);
         DB->Option().SetLanguage(language);
-        MsgRouter->Notify(RouterKey(enLanguageChanged));
+        MsgRouter->Notify(enLanguageChanged);
         ShowPerson(QStringLiteral("Anna"), QStringLiteral("Berg"));
         TvGlucosePrintDlg dialog;
         const TReportObject* chart = dialog.Page().PreparedObject(QStringLiteral("ImageChart"));
@@ -589,7 +589,7 @@ TEST_F(ReportDialog, TheChartIsSharpAtTheOutputsResolution)
         }
     }
     DB->Option().SetLanguage(1);
-    MsgRouter->Notify(RouterKey(enLanguageChanged));
+    MsgRouter->Notify(enLanguageChanged);
 }
 
 // A name far longer than its box is drawn small and ends with an ellipsis inside the box, in the
