@@ -100,19 +100,19 @@ public:
     // Payload operations. The type is always named by the caller (Notify<int>(...)), so what is
     // stored is exactly what readers ask for.
     template <class V>
-    void Notify(const T& id, std::type_identity_t<V> value)
+    void Notify(const T& id, std::type_identity_t<V> AValue)
     {
-        SetValue<V>(std::move(value));
+        SetValue<V>(std::move(AValue));
         Notify(id);
     }
     template <class V>
-    bool Excute(const T& id, std::type_identity_t<V> value)
+    bool Excute(const T& id, std::type_identity_t<V> AValue)
     {
-        SetValue<V>(std::move(value));
+        SetValue<V>(std::move(AValue));
         return Excute(id);
     }
     template <class V>
-    void SetValue(std::type_identity_t<V> value) { FValue = std::move(value); }
+    void SetValue(std::type_identity_t<V> AValue) { FValue = std::move(AValue); }
     template <class V>
     V Value() const
     {
@@ -157,9 +157,9 @@ public:
     void Notify(const K& key) { Notify(Id(key)); }
     template <class K, class V>
         requires RouterKeySentBy<K, TCallKind::Notify> && RouterPayloadOf<V, typename K::Payload>
-    void Notify(const K& key, V&& value)
+    void Notify(const K& key, V&& AValue)
     {
-        SetValue<typename K::Payload>(std::forward<V>(value));
+        SetValue<typename K::Payload>(std::forward<V>(AValue));
         Notify(Id(key));
     }
     template <class K>
@@ -167,9 +167,9 @@ public:
     bool Excute(const K& key) { return Excute(Id(key)); }
     template <class K, class V>
         requires RouterKeySentBy<K, TCallKind::Excute> && RouterPayloadOf<V, typename K::Payload>
-    bool Excute(const K& key, V&& value)
+    bool Excute(const K& key, V&& AValue)
     {
-        SetValue<typename K::Payload>(std::forward<V>(value));
+        SetValue<typename K::Payload>(std::forward<V>(AValue));
         return Excute(Id(key));
     }
     // The payload the sender of the key left in the slot.
@@ -183,7 +183,7 @@ public:
     // An executor's answer, left in the slot for the caller of Excute.
     template <class K, class V>
         requires RouterKeySentBy<K, TCallKind::Excute> && RouterPayloadOf<V, typename K::Answer>
-    void SetAnswer(const K&, V&& value) { SetValue<typename K::Answer>(std::forward<V>(value)); }
+    void SetAnswer(const K&, V&& AValue) { SetValue<typename K::Answer>(std::forward<V>(AValue)); }
     template <class K>
         requires RouterKeySentBy<K, TCallKind::Excute> && (!std::same_as<typename K::Answer, TNoPayload>)
     typename K::Answer Answer(const K&) const { return Value<typename K::Answer>(); }

@@ -21,7 +21,7 @@ public:
     static QString HomepageAddress();
 
     std::function<void()> OnOpen() const { return FOnOpen; }
-    void SetOnOpen(std::function<void()> value) { FOnOpen = std::move(value); }
+    void SetOnOpen(std::function<void()> AValue) { FOnOpen = std::move(AValue); }
 
 private:
     std::function<void()> FOnOpen;

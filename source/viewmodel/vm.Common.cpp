@@ -35,7 +35,7 @@ TvmHasOption::TvmHasOption(TOptionHook hook) : Tvm(THook::None)
 TOption& TvmHasOption::Option() const { return DB->Option(); }
 
 int TvmHasOption::GlucoseUnit() const { return Option().GlucoseUnit(); }
-void TvmHasOption::SetGlucoseUnit(int value) { Option().SetGlucoseUnit(value); }
+void TvmHasOption::SetGlucoseUnit(int AValue) { Option().SetGlucoseUnit(AValue); }
 
 QString TvmHasOption::GlucoseUnitStr() const
 {
@@ -59,9 +59,9 @@ int TvmHasOption::TargetFromStr(const QString& text, int fallback) const
 }
 
 QString TvmHasOption::HypoStr() const { return TargetStr(Option().Hypo()); }
-void TvmHasOption::SetHypoStr(const QString& value) { Option().SetHypo(TargetFromStr(value, 70)); }
+void TvmHasOption::SetHypoStr(const QString& AValue) { Option().SetHypo(TargetFromStr(AValue, 70)); }
 QString TvmHasOption::HyperStr() const { return TargetStr(Option().Hyper()); }
-void TvmHasOption::SetHyperStr(const QString& value) { Option().SetHyper(TargetFromStr(value, 200)); }
+void TvmHasOption::SetHyperStr(const QString& AValue) { Option().SetHyper(TargetFromStr(AValue, 200)); }
 
 int TvmHasOption::Language() const
 {
@@ -88,19 +88,19 @@ void TvmHasOption::SetLanguageStr(int lcid)
 }
 
 int TvmHasOption::DateFmt() const { return Option().DateFormat(); }
-void TvmHasOption::SetDateFmt(int value) { Option().SetDateFormat(value); }
+void TvmHasOption::SetDateFmt(int AValue) { Option().SetDateFormat(AValue); }
 int TvmHasOption::GlucoseCntPerPeriod() const { return Option().GlucoseCntPerPeriod(); }
-void TvmHasOption::SetGlucoseCntPerPeriod(int value) { Option().SetGlucoseCntPerPeriod(value); }
+void TvmHasOption::SetGlucoseCntPerPeriod(int AValue) { Option().SetGlucoseCntPerPeriod(AValue); }
 QString TvmHasOption::Password() const { return Option().GetPassword(); }
-void TvmHasOption::SetPassword(const QString& value) { Option().SetPassword(value); }
+void TvmHasOption::SetPassword(const QString& AValue) { Option().SetPassword(AValue); }
 bool TvmHasOption::PasswordUse() const { return Option().PasswordUse() == 1; }
-void TvmHasOption::SetPasswordUse(bool value) { Option().SetPasswordUse(value ? 1 : 0); }
+void TvmHasOption::SetPasswordUse(bool AValue) { Option().SetPasswordUse(AValue ? 1 : 0); }
 QString TvmHasOption::Addr() const { return Option().Addr(); }
-void TvmHasOption::SetAddr(const QString& value) { Option().SetAddr(value); }
+void TvmHasOption::SetAddr(const QString& AValue) { Option().SetAddr(AValue); }
 TFormatSettings TvmHasOption::FmtSettings() const { return i18n ? i18n->FmtSettings() : TFormatSettings{}; }
 int TvmHasOption::UsersSortBy() const { return Option().UsersSortBy(); }
-void TvmHasOption::SetUsersSortBy(int value) { Option().SetUsersSortBy(value); }
+void TvmHasOption::SetUsersSortBy(int AValue) { Option().SetUsersSortBy(AValue); }
 bool TvmHasOption::XAxisAutorange() const { return Chart().XAxisAutoRange(); }
-void TvmHasOption::SetXAxisAutorange(bool value) { Chart().SetXAxisAutoRange(value); }
+void TvmHasOption::SetXAxisAutorange(bool AValue) { Chart().SetXAxisAutoRange(AValue); }
 TChartLayout TvmHasOption::ChartLayout() const { return Chart().Layout(); }
-void TvmHasOption::SetChartLayout(TChartLayout value) { Chart().SetLayout(value); }
+void TvmHasOption::SetChartLayout(TChartLayout AValue) { Chart().SetLayout(AValue); }

@@ -18,7 +18,7 @@ class Tvm : public TObject
 {
 public:
     std::function<void()> OnLangChange() const { return FOnLangChange; }
-    void SetOnLangChange(std::function<void()> value) { FOnLangChange = std::move(value); }
+    void SetOnLangChange(std::function<void()> AValue) { FOnLangChange = std::move(AValue); }
 
 protected:
     enum class THook { None, LangChange };
@@ -37,38 +37,38 @@ class TvmHasOption : public Tvm
 {
 public:
     std::function<void()> OnPreferencesChanged() const { return FOnPreferencesChanged; }
-    void SetOnPreferencesChanged(std::function<void()> value) { FOnPreferencesChanged = std::move(value); }
+    void SetOnPreferencesChanged(std::function<void()> AValue) { FOnPreferencesChanged = std::move(AValue); }
 
     TOption& Option() const;
 
     int GlucoseUnit() const;
-    void SetGlucoseUnit(int value);
+    void SetGlucoseUnit(int AValue);
     // The stored unit as its type; a stored value outside the two matches neither.
     TGlucoseUnit GlucoseUnitType() const { return TGlucoseUnitHelper::Create(GlucoseUnit()); }
     QString GlucoseUnitStr() const;
     QString HypoStr() const;
-    void SetHypoStr(const QString& value);
+    void SetHypoStr(const QString& AValue);
     QString HyperStr() const;
-    void SetHyperStr(const QString& value);
+    void SetHyperStr(const QString& AValue);
     int Language() const;                  // a Windows language identifier
     void SetLanguage(int lcid);
     int DateFmt() const;
-    void SetDateFmt(int value);
+    void SetDateFmt(int AValue);
     int GlucoseCntPerPeriod() const;
-    void SetGlucoseCntPerPeriod(int value);
+    void SetGlucoseCntPerPeriod(int AValue);
     QString Password() const;
-    void SetPassword(const QString& value);
+    void SetPassword(const QString& AValue);
     bool PasswordUse() const;
-    void SetPasswordUse(bool value);
+    void SetPasswordUse(bool AValue);
     QString Addr() const;
-    void SetAddr(const QString& value);
+    void SetAddr(const QString& AValue);
     TFormatSettings FmtSettings() const;
     int UsersSortBy() const;
-    void SetUsersSortBy(int value);
+    void SetUsersSortBy(int AValue);
     bool XAxisAutorange() const;
-    void SetXAxisAutorange(bool value);
+    void SetXAxisAutorange(bool AValue);
     TChartLayout ChartLayout() const;
-    void SetChartLayout(TChartLayout value);
+    void SetChartLayout(TChartLayout AValue);
 
 protected:
     // PreferencesChanged installs the hook of this class (no language hook); None installs nothing.

@@ -12,7 +12,7 @@ public:
     TvmGlucoseTabView();
 
     std::function<void()> OnLayoutChange() const { return FOnChange; }
-    void SetOnLayoutChange(std::function<void()> value) { FOnChange = std::move(value); }
+    void SetOnLayoutChange(std::function<void()> AValue) { FOnChange = std::move(AValue); }
 
 private:
     std::function<void()> FOnChange;

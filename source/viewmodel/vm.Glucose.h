@@ -21,11 +21,11 @@ public:
     TvmGlucose();
 
     std::function<void()> OnValueAssigned() const { return FOnValueAssigned; }
-    void SetOnValueAssigned(std::function<void()> value) { FOnValueAssigned = std::move(value); }
+    void SetOnValueAssigned(std::function<void()> AValue) { FOnValueAssigned = std::move(AValue); }
     std::function<void()> OnUserUpdated() const { return FOnUserUpdated; }
-    void SetOnUserUpdated(std::function<void()> value) { FOnUserUpdated = std::move(value); }
+    void SetOnUserUpdated(std::function<void()> AValue) { FOnUserUpdated = std::move(AValue); }
     std::function<void()> OnPereferencesTargetGlucoseChagned() const { return FOnPereferencesTargetGlucoseChagned; }
-    void SetOnPereferencesTargetGlucoseChagned(std::function<void()> value) { FOnPereferencesTargetGlucoseChagned = std::move(value); }
+    void SetOnPereferencesTargetGlucoseChagned(std::function<void()> AValue) { FOnPereferencesTargetGlucoseChagned = std::move(AValue); }
 
     // Count and the per-reading accessors are valid only while GlucosesAssigned.
     int Count() const { return GetCount(); }

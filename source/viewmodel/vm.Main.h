@@ -54,25 +54,25 @@ public:
     bool PasswordExists() const;
     bool YoutubeCanConnect() const;
     bool CP210xConnected() const { return FCP210xConnected; }
-    void SetCP210xConnected(bool value) { FCP210xConnected = value; }
+    void SetCP210xConnected(bool AValue) { FCP210xConnected = AValue; }
 
     std::function<void()> OnDeviceChange() const { return FOnDeviceChange; }
-    void SetOnDeviceChange(std::function<void()> value) { FOnDeviceChange = std::move(value); }
+    void SetOnDeviceChange(std::function<void()> AValue) { FOnDeviceChange = std::move(AValue); }
     std::function<void()> OnGlucoseLoaed() const { return FOnGlucoseLoaed; }
-    void SetOnGlucoseLoaed(std::function<void()> value) { FOnGlucoseLoaed = std::move(value); }
+    void SetOnGlucoseLoaed(std::function<void()> AValue) { FOnGlucoseLoaed = std::move(AValue); }
     std::function<void()> OnPlaceUserList() const { return FOnPlaceUserList; }
-    void SetOnPlaceUserList(std::function<void()> value) { FOnPlaceUserList = std::move(value); }
+    void SetOnPlaceUserList(std::function<void()> AValue) { FOnPlaceUserList = std::move(AValue); }
     // Set by the main window: a failure the person must know of, as a sentence (in English, for
     // the window to translate) and the reason. Called after the step list is back at its start.
     using TFailureProc = std::function<void(const QString& AText, const QString& AReason)>;
     TFailureProc OnFailure() const { return FOnFailure; }
-    void SetOnFailure(TFailureProc value) { FOnFailure = std::move(value); }
+    void SetOnFailure(TFailureProc AValue) { FOnFailure = std::move(AValue); }
 
     // Set by the main window: whether a modal dialog is open. While one is, a finished download is
     // kept, and stored and shown once the dialog has closed: a dialog must not find the person it
     // edits replaced or freed under it.
     std::function<bool()> OnModalActive() const { return FOnModalActive; }
-    void SetOnModalActive(std::function<bool()> value) { FOnModalActive = std::move(value); }
+    void SetOnModalActive(std::function<bool()> AValue) { FOnModalActive = std::move(AValue); }
     // Downloads kept for later; handed on in the order they ended.
     int PendingDownloads() const { return static_cast<int>(FPending.size()); }
     // Hands on the kept downloads unless a modal dialog is still open. The main window calls it
