@@ -63,13 +63,18 @@ int main(int argc, char** argv)
     TUnitTable units(ProgramUnits());
     units.Initialize();
 
-    // Never beside an older copy: without the lock nothing may touch the database.
+    // Never beside another copy: without the lock nothing may touch the database.
     QString lockFailure;
-    if (!StartSingleInstance(&lockFailure)) {
-        StartFailed(lockFailure);
-        return 1;   // the unit table finalises what was initialised
+    // The unit table finalises what was initialised; a copy told to end says nothing.
+    switch (StartSingleInstance(&lockFailure)) {
+    case TInstanceStart::Held: break;
+    case TInstanceStart::ToldToEnd: return 0;
+    case TInstanceStart::Refused: StartFailed(lockFailure); return 1;
     }
     ApplyStyle(QStringLiteral("Light"));
+    // Told to end while starting: the newer copy waits for this one, so it ends before the database.
+    if (TShutdownSignals::Requested())
+        return 0;
 
     int exitCode = 0;
     {

@@ -1,21 +1,27 @@
 #include "framework/mProcess.Linux.h"
 
-#include "platform/PrivateFiles.h"
+#include "framework/mTrustedFolder.Linux.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <vector>
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -79,42 +85,75 @@ bool Gone(pid_t pid)
     return close >= 0 && close + 2 < text.size() && (text[close + 2] == 'Z' || text[close + 2] == 'X');
 }
 
-// Sends the signal and waits up to kKillWaitMs for the process to end.
-bool SignalAndWait(int pidfd, pid_t pid, int signal)
+struct TTarget
 {
-    if (pidfd >= 0) {
+    pid_t Pid = 0;
+    int Fd = -1;   // pins the process, so no signal reaches a newcomer with a reused pid
+    bool Done = false;
+};
+
+bool Signal(const TTarget& ATarget, int ASignal)
+{
 #ifdef SYS_pidfd_send_signal
-        // The descriptor pins the process, so the signal cannot reach a newcomer with a reused pid.
-        if (syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) != 0)
-            return false;
-        pollfd p{pidfd, POLLIN, 0};
-        int r;
-        do
-            r = poll(&p, 1, kKillWaitMs);
-        while (r < 0 && errno == EINTR);
-        return r > 0;
-#else
-        return false;
+    if (ATarget.Fd >= 0)
+        return syscall(SYS_pidfd_send_signal, ATarget.Fd, ASignal, nullptr, 0) == 0;
 #endif
-    }
-    if (kill(pid, signal) != 0)
-        return false;
-    for (int waited = 0; waited < kKillWaitMs; waited += 10) {
-        if (Gone(pid))
-            return true;
-        usleep(10000);
-    }
-    return Gone(pid);
+    return kill(ATarget.Pid, ASignal) == 0;
 }
 
-// SIGTERM, so the process can shut down on its own; one that has not ended when the grace time is
-// over (stopped, hung, ignoring it) is ended for good with SIGKILL.
-bool Terminate(pid_t pid)
+bool Exited(const TTarget& ATarget)
 {
-    const int fd = PidfdOpen(pid);
-    const bool ended = SignalAndWait(fd, pid, SIGTERM) || SignalAndWait(fd, pid, SIGKILL);
-    if (fd >= 0)
-        close(fd);
+    if (ATarget.Fd < 0)
+        return Gone(ATarget.Pid);
+    pollfd p {ATarget.Fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+}
+
+// Waits up to kKillWaitMs for every target not done yet to end, or until AGiveUp says so.
+void WaitForEnd(std::vector<TTarget>& ATargets, const std::function<bool()>& AGiveUp)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        bool all = true;
+        for (TTarget& t : ATargets) {
+            t.Done = t.Done || Exited(t);
+            all = all && t.Done;
+        }
+        if (all || timer.elapsed() >= kKillWaitMs || (AGiveUp && AGiveUp()))
+            return;
+        usleep(20000);
+    }
+}
+
+// SIGTERM to every process at once, so each can shut down on its own; one that has not ended when
+// the grace time is over (stopped, hung, ignoring it) is ended for good with SIGKILL. The number
+// of processes ended.
+int EndProcesses(const QList<pid_t>& APids, const std::function<bool()>& AGiveUp = {})
+{
+    std::vector<TTarget> targets;
+    for (const pid_t pid : APids) {
+        TTarget t {pid, PidfdOpen(pid)};
+        // One that cannot be signalled (gone already, not ours) is not counted.
+        if (Signal(t, SIGTERM))
+            targets.push_back(t);
+        else if (t.Fd >= 0)
+            close(t.Fd);
+    }
+    WaitForEnd(targets, AGiveUp);
+    const bool givenUp = AGiveUp && AGiveUp();
+    if (!givenUp) {
+        for (TTarget& t : targets)
+            if (!t.Done && !Signal(t, SIGKILL))
+                t.Done = true;   // gone between the look and the signal
+        WaitForEnd(targets, AGiveUp);
+    }
+    int ended = 0;
+    for (const TTarget& t : targets) {
+        ended += t.Done ? 1 : 0;
+        if (t.Fd >= 0)
+            close(t.Fd);
+    }
     return ended;
 }
 
@@ -145,37 +184,52 @@ QList<pid_t> FindProcessesByName(const QString& name, bool includeSelf)
 
 bool KillProcessByName(const QString& name, bool all, bool includeSelf)
 {
-    bool result = false;
-    for (const pid_t pid : FindProcessesByName(name, includeSelf)) {
-        if (Terminate(pid))
-            result = true;
-        if (!all)
-            break;
-    }
-    return result;
+    QList<pid_t> pids = FindProcessesByName(name, includeSelf);
+    if (!all && !pids.isEmpty())
+        pids = pids.mid(0, 1);
+    return EndProcesses(pids) > 0;
 }
 
 namespace {
 
 QByteArray LockFileName() { return QByteArray(kInstanceLockName) + ".lock"; }
 
-// The runtime folder when it is a folder of this user's alone, else one in the user's cache folder
-// (made 0700 when missing); never the shared temp folder, where anyone may plant a name.
+constexpr char kLockFolder[] = ".cache/Veltrana/VeltranaDMS";
+
+// The person's home folder as the password database has it: the environment (HOME) differs
+// between a desktop session, su, sudo, cron and ssh, the password database does not.
+bool PersonHome(QString& AHome, QString& AReason)
+{
+    const uid_t uid = getuid();
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    int error = 0;
+    while (
+        (error = getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    if (error != 0 || !found) {
+        AReason = QStringLiteral("user %1 is not in the password database").arg(uid);
+        return false;
+    }
+    AHome = QFile::decodeName(entry.pw_dir);
+    if (!QDir::isAbsolutePath(AHome)) {
+        AReason = QStringLiteral("user %1 has no home folder in the password database").arg(uid);
+        return false;
+    }
+    return true;
+}
+
+// The lock's folder in the person's home, entered only through folders no one else may change.
 int OpenLockFolder(QString& AFolder, QString& AReason)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime)) {
-        QString why;
-        const int fd = OpenOwnFolder(runtime, why);
-        if (fd >= 0) {
-            AFolder = runtime;
-            return fd;
-        }
-    }
-    AFolder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Veltrana/VeltranaDMS");
-    if (!MakeFolderPath(AFolder, 0700, AReason))
+    QString home;
+    if (!PersonHome(home, AReason)) {
+        AFolder = QStringLiteral("~/") + QLatin1String(kLockFolder);
         return -1;
-    return OpenOwnFolder(AFolder, AReason);
+    }
+    AFolder = QDir::cleanPath(home + QLatin1Char('/') + QLatin1String(kLockFolder));
+    return OpenTrustedFolder(home, QLatin1String(kLockFolder), AReason);
 }
 
 // The lock file in the folder: a regular file of this user's with no other name, made 0600 when
@@ -225,12 +279,72 @@ QString InstanceLockPath()
     return folder + QLatin1Char('/') + QString::fromLatin1(LockFileName());
 }
 
-bool StartSingleInstance(QString* AReason)
+namespace {
+
+// When a process started: its start time in clock ticks since boot, then its pid for two that
+// started in the same tick.
+struct TStartKey
+{
+    unsigned long long Time = 0;
+    pid_t Pid = 0;
+    auto operator<=>(const TStartKey&) const = default;
+};
+
+struct TCopy
+{
+    pid_t Pid = 0;
+    pid_t Parent = 0;
+    TStartKey Key;
+};
+
+std::optional<TCopy> CopyOf(pid_t APid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(APid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = stat.readAll();
+    // The name in parentheses may hold spaces; the parent is the 2nd field after it, the start
+    // time the 20th.
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = text.mid(close + 1).simplified().split(' ');
+    if (fields.size() < 20)
+        return std::nullopt;
+    bool timeOk = false, parentOk = false;
+    const unsigned long long time = fields[19].toULongLong(&timeOk);
+    const pid_t parent = static_cast<pid_t>(fields[1].toInt(&parentOk));
+    if (!timeOk || !parentOk)
+        return std::nullopt;
+    return TCopy {APid, parent, TStartKey {time, APid}};
+}
+
+// The other running copies of the program of this person. A process a copy forked (one about to
+// start a helper program, the leak checker's tracer under the sanitizers) carries the program's
+// name for a while but is no copy of its own.
+QList<TCopy> OtherCopies()
+{
+    QList<TCopy> all;
+    for (const pid_t pid : FindProcessesByName(QString::fromLatin1(kProgramExecutableName), true))
+        if (const std::optional<TCopy> copy = CopyOf(pid))
+            all << *copy;
+    QList<TCopy> copies;
+    for (const TCopy& copy : all) {
+        const bool forked = std::any_of(all.begin(), all.end(), [&](const TCopy& c) { return c.Pid == copy.Parent; });
+        if (copy.Pid != getpid() && !forked)
+            copies << copy;
+    }
+    return copies;
+}
+
+}   // namespace
+
+TInstanceStart StartSingleInstance(QString* AReason)
 {
     // Kept open (never closed) for the life of the process; the kernel drops the lock when it ends.
     static int fd = -1;
-    QString folder, why;
     if (fd < 0) {
+        QString folder, why;
         const int dir = OpenLockFolder(folder, why);
         if (dir >= 0) {
             fd = OpenLockFile(dir, why);
@@ -240,39 +354,75 @@ bool StartSingleInstance(QString* AReason)
             if (AReason)
                 *AReason = QStringLiteral("The single-instance lock in \"%1\" cannot be used: %2. VeltranaDMS closes "
                                           "without opening its database.").arg(folder, why);
-            return false;
+            return TInstanceStart::Refused;
         }
     }
-    auto lock = [] { return flock(fd, LOCK_EX | LOCK_NB) == 0; };
-    bool held = lock();
-    if (!held) {
-        KillProcessByName(kProgramExecutableName, true, false);
+    // Without a start time of its own this copy counts as the newest.
+    const std::optional<TCopy> own = CopyOf(getpid());
+    const TStartKey self = own ? own->Key : TStartKey {std::numeric_limits<unsigned long long>::max(), getpid()};
+    const auto newerRuns = [&self] {
+        const QList<TCopy> copies = OtherCopies();
+        return std::any_of(copies.begin(), copies.end(), [&](const TCopy& c) { return self < c.Key; });
+    };
+    // Only the newest copy ends others: each that loses ends only those older than itself, and
+    // steps aside for a newer one, so copies started at once leave exactly one running.
+    const auto toldToEnd = [&] { return TShutdownSignals::Requested() || newerRuns(); };
+    QList<pid_t> ended;
+    QElapsedTimer sinceEnding;
+    sinceEnding.start();
+    for (;;) {
+        if (TShutdownSignals::Requested())
+            return TInstanceStart::ToldToEnd;
+        QList<pid_t> older;
+        for (const TCopy& copy : OtherCopies()) {
+            if (self < copy.Key)
+                return TInstanceStart::ToldToEnd;
+            if (!ended.contains(copy.Pid))
+                older << copy.Pid;
+        }
+        // With the lock free, no older copy runs: those still starting step aside on their own.
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // A newer copy may have come, or told this one to end, while it looked.
+            if (toldToEnd()) {
+                flock(fd, LOCK_UN);
+                return TInstanceStart::ToldToEnd;
+            }
+            break;
+        }
+        if (!older.isEmpty()) {
+            EndProcesses(older, toldToEnd);
+            ended += older;
+            sinceEnding.restart();
+            continue;
+        }
         // An ended copy's lock goes with its last descriptor, a moment after it is gone.
-        for (int waited = 0; !(held = lock()) && waited < kKillWaitMs; waited += 20)
-            usleep(20000);
-    }
-    if (!held) {
-        if (AReason)
-            *AReason = QStringLiteral("Another copy of VeltranaDMS is still running and could not be ended. This copy "
-                                      "closes without opening the database.");
-        return false;
+        if (sinceEnding.elapsed() >= kKillWaitMs) {
+            if (AReason)
+                *AReason = QStringLiteral("Another copy of VeltranaDMS is still running and could not be ended. This "
+                                          "copy closes without opening the database.");
+            return TInstanceStart::Refused;
+        }
+        usleep(20000);
     }
     // The pid is only a hint for people and tests; the lock itself is what counts.
     const QByteArray pid = QByteArray::number(getpid()) + '\n';
     [[maybe_unused]] const bool written = ftruncate(fd, 0) == 0 && pwrite(fd, pid.constData(), pid.size(), 0) == pid.size();
-    return true;
+    return TInstanceStart::Held;
 }
 
 namespace {
 
 constexpr int kShutdownSignals[3] = {SIGTERM, SIGHUP, SIGINT};
-// The writing end of the socket pair; read by the signal handler, so lock-free.
+// The writing end of the socket pair, and whether a signal came; used by the signal handler, so
+// lock-free.
 std::atomic<int> GShutdownFd{-1};
-static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<bool> GShutdownRequested {false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 void OnShutdownSignal(int signal)
 {
     const int saved = errno;
+    GShutdownRequested.store(true);
     const int fd = GShutdownFd.load();
     if (fd >= 0) {
         const unsigned char byte = static_cast<unsigned char>(signal);
@@ -293,14 +443,17 @@ TShutdownSignals::TShutdownSignals()
     }
     FNotifier = std::make_unique<QSocketNotifier>(FFds[1], QSocketNotifier::Read);
     connect(FNotifier.get(), &QSocketNotifier::activated, this, [this] { Drain(); });
+    GShutdownRequested.store(false);
     GShutdownFd.store(FFds[0]);
     struct sigaction action {};
     action.sa_handler = OnShutdownSignal;
     sigemptyset(&action.sa_mask);
-    // Reset after the first: a shut-down that hangs still ends at the next signal.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        // Reset after the first: a shut-down that hangs still ends at the next Ctrl+C or hang-up.
+        // Not SIGTERM: each copy started at once sends one, and one that hangs is killed anyway.
+        action.sa_flags = SA_RESTART | (kShutdownSignals[i] == SIGTERM ? 0 : SA_RESETHAND);
         sigaction(kShutdownSignals[i], &action, &FOld[i]);
+    }
     FInstalled = true;
 }
 
@@ -315,6 +468,11 @@ TShutdownSignals::~TShutdownSignals()
     for (int& fd : FFds)
         if (fd >= 0)
             close(fd);
+}
+
+bool TShutdownSignals::Requested()
+{
+    return GShutdownFd.load() >= 0 && GShutdownRequested.load();
 }
 
 void TShutdownSignals::Drain()

@@ -131,3 +131,24 @@ TEST(ShutdownSignals, ASignalEndsTheEventLoopNormally)
 }
 
 }   // namespace
+
+namespace {
+
+// Copies started together each send the running one a SIGTERM: the second must not cut its
+// shut-down short, and the program can tell, before its event loop runs, that it was told to end.
+TEST(ShutdownSignals, RepeatedSigtermStillEndsNormally)
+{
+    TShutdownSignals signals;
+    ASSERT_TRUE(signals.Installed());
+    EXPECT_FALSE(TShutdownSignals::Requested());
+    raise(SIGTERM);
+    EXPECT_TRUE(TShutdownSignals::Requested());
+    raise(SIGTERM);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    giveUp.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+}   // namespace

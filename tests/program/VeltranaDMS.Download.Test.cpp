@@ -1,6 +1,7 @@
 // The built program, pointed at a pseudo-terminal as its cable, stores a known meter's new
 // readings in its person's records.
 #include "model/_svc.DB.h"
+#include "support/ProcessCopies.h"
 #include "support/ScriptedMeter.h"
 #include "support/TestWait.h"
 
@@ -103,11 +104,17 @@ int AddPersonWithMeter(const QString& data, const TScriptedMeter& meter)
     });
 }
 
+// The program's instance lock lies in the real home of the person running the tests.
+class ProgramDownload : public ::testing::Test
+{
+    TPersonLockGuard FLock;
+};
+
 } // namespace
 
 // A download into a data folder that cannot be written tells the person so in a message box and
 // stores nothing; once the folder can be written, the next download stores the whole set, once.
-TEST(ProgramDownload, ReadOnlyDataFolderIsToldAndTheNextDownloadStoresEverything)
+TEST_F(ProgramDownload, ReadOnlyDataFolderIsToldAndTheNextDownloadStoresEverything)
 {
     TScriptedMeter meter;
     ASSERT_TRUE(meter.IsOpen()) << meter.OpenError().toStdString();
@@ -160,7 +167,7 @@ TEST(ProgramDownload, ReadOnlyDataFolderIsToldAndTheNextDownloadStoresEverything
     EXPECT_TRUE(meter.WrittenID().isEmpty());
 }
 
-TEST(ProgramDownload, KnownMeterOnTheCableLandsInItsPersonsRecords)
+TEST_F(ProgramDownload, KnownMeterOnTheCableLandsInItsPersonsRecords)
 {
     TScriptedMeter meter;
     ASSERT_TRUE(meter.IsOpen()) << meter.OpenError().toStdString();
@@ -217,7 +224,7 @@ TEST(ProgramDownload, KnownMeterOnTheCableLandsInItsPersonsRecords)
 
 // A meter nobody has: the real program gives a factory meter its own ID on its second call and
 // shows the readings, but stores nothing until a person is chosen for them.
-TEST(ProgramDownload, NewMeterIsGivenAnIDAndNothingIsStoredUntilAPersonIsChosen)
+TEST_F(ProgramDownload, NewMeterIsGivenAnIDAndNothingIsStoredUntilAPersonIsChosen)
 {
     TScriptedMeter meter;
     ASSERT_TRUE(meter.IsOpen()) << meter.OpenError().toStdString();

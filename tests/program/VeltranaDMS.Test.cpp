@@ -1,3 +1,5 @@
+#include "ThrowawayUser.h"
+
 #include "support/ProcessCopies.h"
 #include "support/TestWait.h"
 
@@ -13,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,13 +34,18 @@ struct TStart
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
     QString Folder;            // the folder it is started from; the test's own when empty
     bool ReadErrors = false;   // its error output kept for the test instead of passed on
+    const TThrowawayUser* User = nullptr;   // the user it runs as; the test's own when null
+    bool Wait = true;   // returns only once the program has started
 };
 
 // The real program, started offscreen with its data, home and runtime folders inside the test's
-// folder (the test main has pointed HOME and the XDG folders there already).
+// folder (the test main has pointed HOME and the XDG folders there already). Its instance lock
+// follows the person's real home (PersonLockPath).
 std::unique_ptr<QProcess> StartProgram(TStart start = {})
 {
     auto p = std::make_unique<QProcess>();
+    if (start.User)
+        start.User->Prepare(*p);
     QProcessEnvironment& env = start.Env;
     env.insert("QT_QPA_PLATFORM", "offscreen");
     if (!env.contains("VELTRANA_DATA_DIR"))
@@ -48,10 +56,19 @@ std::unique_ptr<QProcess> StartProgram(TStart start = {})
         p->setWorkingDirectory(start.Folder);
     p->setProcessChannelMode(start.ReadErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     p->start();
-    return p->waitForStarted(kTestWaitMs) ? std::move(p) : nullptr;
+    return !start.Wait || p->waitForStarted(kTestWaitMs) ? std::move(p) : nullptr;
 }
 
-QString RuntimeLockPath() { return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/VeltranaDMS1.3.lock"; }
+// When the process started, as the program orders its copies: start time, then pid.
+std::pair<qulonglong, qint64> StartKey(const QProcess& p)
+{
+    QFile stat(QString("/proc/%1/stat").arg(p.processId()));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {0, p.processId()};
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 1).simplified().split(' ');
+    return {fields.size() > 19 ? fields[19].toULongLong() : 0, p.processId()};
+}
 
 // The pid written into the instance lock by the process that holds it.
 qint64 LockHolder(const QString& path)
@@ -62,7 +79,7 @@ qint64 LockHolder(const QString& path)
     return lock.readAll().trimmed().toLongLong();
 }
 
-bool HoldsLock(const QProcess& p, int timeoutMs, const QString& path = RuntimeLockPath())
+bool HoldsLock(const QProcess& p, int timeoutMs, const QString& path = PersonLockPath())
 {
     return QTest::qWaitFor([&] { return LockHolder(path) == p.processId(); }, timeoutMs);
 }
@@ -110,7 +127,14 @@ void Stop(QProcess* p)
     }
 }
 
-TEST(ProgramTest, NewerStartEndsTheOlderInstanceAndNothingElse)
+// The program's lock lies in the real home of the person running the tests; what the test's
+// copies lay there is taken away after it.
+class ProgramTest : public ::testing::Test
+{
+    TPersonLockGuard FLock;
+};
+
+TEST_F(ProgramTest, NewerStartEndsTheOlderInstanceAndNothingElse)
 {
     auto sameNameOtherCase = StartCopyOf("sleep", "veltranadms", {"60"});
     auto otherName = StartCopyOf("sleep", "VeltranaDMS2", {"60"});
@@ -142,7 +166,7 @@ TEST(ProgramTest, NewerStartEndsTheOlderInstanceAndNothingElse)
 
 // SIGTERM (a logout, or a newer start) ends the program through its normal shut-down: it exits
 // with code 0 and lets go of its instance lock.
-TEST(ProgramTest, SigtermEndsThroughTheNormalShutDown)
+TEST_F(ProgramTest, SigtermEndsThroughTheNormalShutDown)
 {
     auto p = StartProgram();
     ASSERT_TRUE(p);
@@ -153,7 +177,7 @@ TEST(ProgramTest, SigtermEndsThroughTheNormalShutDown)
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p->exitCode(), 0);
 
-    const QByteArray path = RuntimeLockPath().toLocal8Bit();
+    const QByteArray path = PersonLockPath().toLocal8Bit();
     const int fd = open(path.constData(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "the instance lock was released";
@@ -190,10 +214,10 @@ struct TVictim
 
 // Another user (or a runtime folder that is not the person's own) cannot make the instance lock
 // write through a symlink: with the runtime folder missing, another user's, open to everyone, or a
-// symlink itself, a symlink waits at every name the lock could take, the shared temp folder's
-// included. The program takes its lock in its own cache folder, and no file the links point at
-// changes.
-TEST(ProgramTest, InstanceLockNeverWritesThroughAPlantedSymlink)
+// symlink itself, a symlink waits at every name the environment could give the lock, the shared
+// temp folder's included. The program takes its lock in the person's own cache folder, and no file
+// the links point at changes.
+TEST_F(ProgramTest, InstanceLockNeverWritesThroughAPlantedSymlink)
 {
     enum TRuntime { rtMissing, rtAbsent, rtForeign, rtOpen, rtLink };
     const struct { const char* name; TRuntime runtime; } cases[] = {
@@ -265,7 +289,7 @@ TEST(ProgramTest, InstanceLockNeverWritesThroughAPlantedSymlink)
 
         auto p = StartProgram(start);
         ASSERT_TRUE(p);
-        EXPECT_TRUE(HoldsLock(*p, kTestWaitMs, own + "/VeltranaDMS1.3.lock")) << "the program did not take its own lock";
+        EXPECT_TRUE(HoldsLock(*p, kTestWaitMs)) << "the program did not take its own lock";
         EXPECT_TRUE(StillRunning(*p));
         Stop(p.get());
         for (const auto& v : victims)
@@ -275,13 +299,13 @@ TEST(ProgramTest, InstanceLockNeverWritesThroughAPlantedSymlink)
         EXPECT_TRUE(QDir(root + "/linked").isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
         if (runtimeMode)
             EXPECT_EQ(TVictim::ModeOf(runtime), runtimeMode);
-        EXPECT_EQ(TVictim::ModeOf(own + "/VeltranaDMS1.3.lock") & (S_IFMT | 07777), S_IFREG | 0600u);
+        EXPECT_EQ(TVictim::ModeOf(PersonLockPath()) & (S_IFMT | 07777), S_IFREG | 0600u);
     }
 }
 
 // A copy stopped with SIGSTOP cannot answer the newer start's SIGTERM: the newer copy ends it for
 // good once the grace time is over and runs on only with the lock.
-TEST(ProgramTest, StoppedOlderCopyIsEndedForGood)
+TEST_F(ProgramTest, StoppedOlderCopyIsEndedForGood)
 {
     auto first = StartProgram();
     ASSERT_TRUE(first);
@@ -297,15 +321,207 @@ TEST(ProgramTest, StoppedOlderCopyIsEndedForGood)
     Stop(first.get());
 }
 
+// A copy started from su, sudo, cron or ssh has another environment than the one on the desktop
+// (no runtime folder, another HOME and cache folder), yet the two find each other: the newer one
+// ends the older and runs on alone.
+TEST_F(ProgramTest, CopiesFromDifferentEnvironmentsFindEachOther)
+{
+    const auto desktop = [](QProcessEnvironment& env) {
+        env.insert("XDG_RUNTIME_DIR", QDir::current().absoluteFilePath("runtime"));
+        env.insert("XDG_CACHE_HOME", QDir::current().absoluteFilePath("cache-desktop"));
+        env.insert("HOME", QDir::current().absoluteFilePath("home-desktop"));
+    };
+    const auto su = [](QProcessEnvironment& env) {
+        env.remove("XDG_RUNTIME_DIR");
+        env.insert("XDG_CACHE_HOME", QDir::current().absoluteFilePath("cache-su"));
+        env.insert("HOME", QDir::current().absoluteFilePath("home-su"));
+    };
+    using TEnv = std::function<void(QProcessEnvironment&)>;
+    const struct
+    {
+        const char* name;
+        TEnv first, second;
+    } cases[] = {
+        {"desktop, then su", desktop, su},
+        {"su, then desktop", su, desktop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStart a, b;
+        c.first(a.Env);
+        c.second(b.Env);
+        auto first = StartProgram(a);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(HoldsLock(*first, kTestWaitMs)) << "the first copy never took the lock";
+        auto second = StartProgram(b);
+        ASSERT_TRUE(second);
+        EXPECT_TRUE(Ended(*first, kTestWaitMs)) << "the two copies run side by side";
+        EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+        EXPECT_TRUE(HoldsLock(*second, kTestWaitMs)) << "the newer copy does not hold the lock";
+        EXPECT_TRUE(StillRunning(*second));
+        Stop(second.get());
+        Stop(first.get());
+    }
+}
+
+// Copies started at the same moment (a double-click and an autostart entry, a launcher clicked
+// twice), alone or beside a running one: exactly the newest runs on, with the lock, and the one
+// that ran before goes through its normal shut-down.
+TEST_F(ProgramTest, CopiesStartedAtOnceLeaveExactlyTheNewest)
+{
+    const struct
+    {
+        const char* name;
+        bool running;
+        int together;
+    } cases[] = {
+        {"three at once", false, 3},
+        {"two at once beside a running one", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QProcess> running;
+        if (c.running) {
+            running = StartProgram();
+            ASSERT_TRUE(running);
+            ASSERT_TRUE(HoldsLock(*running, kTestWaitMs)) << "the running copy never took the lock";
+        }
+        std::vector<std::unique_ptr<QProcess>> copies;
+        TStart start;
+        start.Wait = false;
+        for (int i = 0; i < c.together; ++i)
+            copies.push_back(StartProgram(start));
+        for (auto& p : copies)
+            ASSERT_TRUE(p && p->waitForStarted(kTestWaitMs));
+        const auto newest = std::max_element(
+            copies.begin(), copies.end(), [](const auto& x, const auto& y) { return StartKey(*x) < StartKey(*y); });
+        for (auto& p : copies) {
+            if (p == *newest)
+                continue;
+            EXPECT_TRUE(Ended(*p, kTestWaitMs)) << "an older copy runs on";
+            // Ended quietly: no word of a copy that could not be ended.
+            if (p->exitStatus() == QProcess::NormalExit) {
+                EXPECT_EQ(p->exitCode(), 0);
+            }
+        }
+        if (running) {
+            EXPECT_TRUE(Ended(*running, kTestWaitMs)) << "the running copy was not ended";
+            EXPECT_EQ(running->exitStatus(), QProcess::NormalExit) << "its shut-down was cut short";
+        }
+        EXPECT_TRUE(HoldsLock(**newest, kTestWaitMs)) << "the newest copy does not hold the lock";
+        EXPECT_TRUE(StillRunning(**newest)) << "the newest copy did not run on";
+        for (auto& p : copies)
+            Stop(p.get());
+        Stop(running.get());
+    }
+}
+
+// A copy told to end while it waits for the lock ends without opening the database, even when the
+// lock comes free just after: no database is laid in its data folder and nothing is said.
+TEST_F(ProgramTest, CopyToldToEndWhileStartingNeverOpensTheDatabase)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(PersonLockPath()).path()));
+    const int fd = open(PersonLockPath().toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    const QString data = QDir::current().absoluteFilePath("appdata-told");
+    TStart start;
+    start.Env.insert("VELTRANA_DATA_DIR", data);
+    start.ReadErrors = true;
+    auto p = StartProgram(start);
+    ASSERT_TRUE(p);
+    // The data folder is made once the program answers SIGTERM itself.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QDir(data).exists(); }, kTestWaitMs));
+    ASSERT_EQ(kill(static_cast<pid_t>(p->processId()), SIGTERM), 0);
+    close(fd);
+    ASSERT_TRUE(Ended(*p, kTestWaitMs));
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(data + "/db.s3db")) << "the database was opened";
+    EXPECT_FALSE(p->readAllStandardError().contains("VeltranaDMS:")) << "the person was told of a failure";
+    Stop(p.get());
+}
+
+// The lock's folders are reached from the person's home in the password database, through folders
+// that belong to the person or root and that no one else may write: ~/.cache as a symbolic link to
+// a folder everyone may write, or as another user's folder, refuses the start with the folder at
+// fault, while a link to a folder of the person's own is followed.
+TEST_F(ProgramTest, LockOnlyThroughFoldersNoOneElseCanChange)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a throwaway user needs root";
+    const struct
+    {
+        const char* name;
+        const char* cache;
+        const char* told;
+    } cases[] = {
+        {"link to a folder everyone may write", "link-open", "other users may write in"},
+        {"folder of another user", "foreign", "belongs to another user"},
+        {"link to a folder of the person's", "link-own", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TThrowawayUser user;
+        ASSERT_TRUE(user.Made()) << "no throwaway user";
+        const QString home = user.Home(), cache = home + "/.cache", target = home + "/elsewhere";
+        const auto ownedBy = [](const QString& path, uid_t uid, mode_t mode) {
+            const QByteArray native = QFile::encodeName(path);
+            return QDir().mkpath(path) && chown(native.constData(), uid, uid) == 0 &&
+                chmod(native.constData(), mode) == 0;
+        };
+        const QString cacheText(c.cache);
+        if (cacheText == "link-open")
+            ASSERT_TRUE(ownedBy(target, 0, 01777) && QFile::link(target, cache));
+        else if (cacheText == "link-own")
+            ASSERT_TRUE(ownedBy(target, user.Uid(), 0700) && QFile::link(target, cache));
+        else
+            ASSERT_TRUE(ownedBy(cache, 65534, 0755));
+        for (const char* sub : {"runtime", "xdg-cache", "data"})
+            ASSERT_TRUE(ownedBy(home + "/" + sub, user.Uid(), 0700));
+
+        TStart start;
+        start.User = &user;
+        start.ReadErrors = true;
+        QProcessEnvironment& env = start.Env;
+        env.insert("HOME", home);
+        env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+        env.insert("XDG_CACHE_HOME", home + "/xdg-cache");
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+            env.insert(name, home + "/xdg-cache");
+        env.insert("VELTRANA_DATA_DIR", home + "/data");
+        const QMap<QString, QByteArray> before = Contents(target);
+        auto p = StartProgram(start);
+        ASSERT_TRUE(p);
+        if (c.told) {
+            const QString told = ErrorLine(*p, {"single-instance lock", c.told}, 30000);
+            EXPECT_FALSE(told.isEmpty()) << "the start was not refused";
+            EXPECT_TRUE(told.contains(cacheText == "link-open" ? target : cache)) << told.toStdString();
+            kill(static_cast<pid_t>(p->processId()), SIGTERM);
+            EXPECT_TRUE(Ended(*p, kTestWaitMs));
+            EXPECT_NE(p->exitCode(), 0);
+            EXPECT_EQ(Contents(target), before) << "something was laid where others may write";
+        } else {
+            const QString lock = target + "/Veltrana/VeltranaDMS/VeltranaDMS1.3.lock";
+            EXPECT_TRUE(HoldsLock(*p, kTestWaitMs, lock)) << "the lock is not below the linked folder";
+            EXPECT_TRUE(StillRunning(*p));
+            for (const QString& folder : {target + "/Veltrana", target + "/Veltrana/VeltranaDMS"})
+                EXPECT_EQ(TVictim::ModeOf(folder) & 07777, 0700u) << folder.toStdString();
+        }
+        Stop(p.get());
+    }
+}
+
 // When the lock stays with a process the program cannot end, the new copy says so and ends without
 // touching the database: nothing is laid in the data folder and its log files stay.
-TEST(ProgramTest, LockThatCannotBeTakenEndsTheNewCopyUntouched)
+TEST_F(ProgramTest, LockThatCannotBeTakenEndsTheNewCopyUntouched)
 {
     const QString data = QDir::current().absoluteFilePath("appdata-held");
     ASSERT_TRUE(QDir().mkpath(data));
     Write(data + "/own.log", "the person's own log");
     const QMap<QString, QByteArray> before = Contents(data);
-    const int fd = open(RuntimeLockPath().toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(PersonLockPath()).path()));
+    const int fd = open(PersonLockPath().toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
 
@@ -327,7 +543,7 @@ TEST(ProgramTest, LockThatCannotBeTakenEndsTheNewCopyUntouched)
 
 // A data folder that cannot be made or entered stops the start with the folder and the system's
 // reason; the folder the program was started from is left exactly as it was, log files included.
-TEST(ProgramTest, DataFolderThatCannotBeUsedStopsTheStart)
+TEST_F(ProgramTest, DataFolderThatCannotBeUsedStopsTheStart)
 {
     const QString file = QDir::current().absoluteFilePath("a-file");
     Write(file, "not a folder");
@@ -361,7 +577,7 @@ TEST(ProgramTest, DataFolderThatCannotBeUsedStopsTheStart)
 
 // Whatever the umask, a data folder the program makes is the person's alone, and so are the files
 // it lays in it; what was there before keeps its mode.
-TEST(ProgramTest, DataFolderAndItsFilesArePrivate)
+TEST_F(ProgramTest, DataFolderAndItsFilesArePrivate)
 {
     const QString fresh = QDir::current().absoluteFilePath("private/data");
     const QString existing = QDir::current().absoluteFilePath("shared-data");

@@ -15,3 +15,20 @@ bool Ended(QProcess& process, int timeoutMs);
 // Still running a moment later.
 bool StillRunning(QProcess& process);
 
+// The instance lock of the person running the tests where the program places it: below the home
+// folder of the password database, whatever HOME says (the test main points HOME elsewhere).
+QString PersonLockPath();
+
+// What the programs a test starts lay on the way to the person's instance lock (the lock file and
+// the folders that were missing) is removed when the guard goes; what was there before stays.
+class TPersonLockGuard
+{
+public:
+    TPersonLockGuard();
+    ~TPersonLockGuard();
+    TPersonLockGuard(const TPersonLockGuard&) = delete;
+    TPersonLockGuard& operator=(const TPersonLockGuard&) = delete;
+
+private:
+    QStringList FMissing;   // the lock file first, then its folders upwards
+};
