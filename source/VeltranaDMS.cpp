@@ -80,7 +80,7 @@ int main(int argc, char** argv)
         try {
             db = std::make_unique<TDB>();
         } catch (const Exception& e) {
-            QMessageBox::critical(nullptr, QStringLiteral("VeltranaDMS"), e.Message());
+            StartFailed(e.Message());
             return 1;   // the unit table finalises what was initialised
         }
         const auto localisation = std::make_unique<Ti18n>();

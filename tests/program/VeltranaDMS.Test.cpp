@@ -1,3 +1,4 @@
+#include "support/OtherUser.h"
 #include "support/ProcessCopies.h"
 #include "support/TestWait.h"
 
@@ -14,11 +15,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <csignal>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -393,6 +396,57 @@ TEST(ProgramTest, DataFolderAndItsFilesArePrivate)
         for (auto m = c.modes.begin(); m != c.modes.end(); ++m)
             EXPECT_EQ(TVictim::ModeOf(c.folder + "/" + m.key()) & 07777, m.value()) << m.key().toStdString();
     }
+}
+
+// Another user's folder that everyone may write, holding his db.conf that names a database of his:
+// the start stops with the folder and the command that mends it, and nothing of his is read or
+// written (his log stays too).
+TEST(ProgramTest, DataFolderAnotherUserMayChangeStopsTheStart)
+{
+    TOtherUser him;
+    if (!him.Made())
+        GTEST_SKIP() << him.Why().toStdString();
+    const QString data = QDir::current().absoluteFilePath("his-data");
+    const QString theirs = QDir::current().absoluteFilePath("theirs");
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QDir().mkpath(theirs));
+    const QString database = theirs + "/his.s3db";
+    {
+        QFile schema(QString(VELTRANA_SOURCE_DIR "/resources/database/schema.sql"));
+        ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database.toLocal8Bit().constData(), &db), SQLITE_OK);
+        const int done = sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(done, SQLITE_OK);
+    }
+    QFile conf(QString(VELTRANA_SOURCE_DIR "/resources/database/db.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    Write(data + "/db.conf", conf.readAll().replace("\"db.s3db\"", "\"" + database.toLocal8Bit() + "\""));
+    Write(data + "/his.log", "his log");
+    const std::pair<QString, mode_t> hisModes[] = {
+        {database, 0666}, {data + "/db.conf", 0666}, {data + "/his.log", 0644}, {theirs, 0755}, {data, 0777}};
+    for (const auto& [path, mode] : hisModes) {
+        ASSERT_EQ(chmod(path.toLocal8Bit().constData(), mode), 0);
+        ASSERT_TRUE(him.Give(path));
+    }
+    const QMap<QString, QByteArray> before = Contents(data), his = Contents(theirs);
+
+    TStart start;
+    start.Env.insert("VELTRANA_DATA_DIR", data);
+    start.ReadErrors = true;
+    auto p = StartProgram(start);
+    ASSERT_TRUE(p);
+    const QString told = ErrorLine(*p, {"\"" + data + "\"", "chmod o-w \"" + data + "\""}, 30000);
+    EXPECT_FALSE(told.isEmpty()) << "the folder and the fix were not told";
+    // The message box is up; a logout ends it.
+    kill(static_cast<pid_t>(p->processId()), SIGTERM);
+    EXPECT_TRUE(Ended(*p, kTestWaitMs));
+    EXPECT_NE(p->exitCode(), 0);
+    Stop(p.get());
+    EXPECT_EQ(Contents(data), before);
+    EXPECT_EQ(Contents(theirs), his);
+    EXPECT_EQ(TVictim::ModeOf(data) & 07777, 0777u);
 }
 
 } // namespace
