@@ -363,30 +363,35 @@ TEST(ProgramTest, DataFolderThatCannotBeUsedStopsTheStart)
 }
 
 // Whatever the umask, a data folder the program makes is the person's alone, and so are the files
-// it lays in it; what was there before keeps its mode.
+// it lays in it; what was there before keeps its mode, unless it is in the default place, which an
+// earlier version left readable by everyone.
 TEST(ProgramTest, DataFolderAndItsFilesArePrivate)
 {
     const QString fresh = QDir::current().absoluteFilePath("private/data");
     const QString existing = QDir::current().absoluteFilePath("shared-data");
-    ASSERT_TRUE(QDir().mkpath(existing));
-    ASSERT_EQ(chmod(existing.toLocal8Bit().constData(), 0755), 0);
-    {
+    // The test main has pointed XDG_DATA_HOME into the test's folder.
+    const QString earlier = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Veltrana/VeltranaDMS";
+    for (const QString& folder : {existing, earlier}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(chmod(folder.toLocal8Bit().constData(), 0755), 0);
         QFile conf(QString(VELTRANA_SOURCE_DIR "/resources/database/db.conf"));
         ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
-        Write(existing + "/db.conf", conf.readAll());
+        Write(folder + "/db.conf", conf.readAll());
+        ASSERT_EQ(chmod((folder + "/db.conf").toLocal8Bit().constData(), 0644), 0);
     }
-    ASSERT_EQ(chmod((existing + "/db.conf").toLocal8Bit().constData(), 0644), 0);
-    const struct { const char* name; QString folder; QMap<QString, mode_t> modes; } cases[] = {
+    const struct { const char* name; QString folder; QMap<QString, mode_t> modes; bool defaultPlace = false; } cases[] = {
         {"new folder", fresh,
          {{"..", 0700}, {".", 0700}, {"db.s3db", 0600}, {"db.conf", 0600}, {"db.mapping", 0600}}},
         {"folder of the person's", existing, {{".", 0755}, {"db.s3db", 0600}, {"db.conf", 0644}, {"db.mapping", 0600}}},
+        {"default place an earlier version left open", earlier,
+         {{".", 0700}, {"db.s3db", 0600}, {"db.conf", 0600}, {"db.mapping", 0600}}, true},
     };
     const mode_t umaskBefore = umask(0);
     const auto restore = qScopeGuard([&] { umask(umaskBefore); });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TStart start;
-        start.Env.insert("VELTRANA_DATA_DIR", c.folder);
+        start.Env.insert("VELTRANA_DATA_DIR", c.defaultPlace ? QString() : c.folder);
         auto p = StartProgram(start);
         ASSERT_TRUE(p);
         EXPECT_TRUE(HoldsLock(*p, kTestWaitMs));
