@@ -4,7 +4,6 @@
 #include "framework/mProgramFolder.h"
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
-#include "platform/PrivateFiles.h"
 #include "view/_v.Glucose.ReportDlg.Chart.h"
 #include "view/_v.Main.h"
 #include "view/mvw.Application.h"
@@ -50,7 +49,7 @@ int main(int argc, char** argv)
     const QString dataFolder = ProgramDataFolder();
     // Nowhere else: the folder the program was started from may hold the person's own files.
     QString folderFailure;
-    if (!MakeFolderPath(dataFolder, 0700, folderFailure)) {
+    if (!ProgramDataFolderMake(folderFailure)) {
         StartFailed(QStringLiteral("The data folder \"%1\" cannot be made: %2.").arg(dataFolder, folderFailure));
         return 1;
     }
@@ -85,7 +84,7 @@ int main(int argc, char** argv)
         try {
             db = std::make_unique<TDB>();
         } catch (const Exception& e) {
-            QMessageBox::critical(nullptr, QStringLiteral("VeltranaDMS"), e.Message());
+            StartFailed(e.Message());
             return 1;   // the unit table finalises what was initialised
         }
         const auto localisation = std::make_unique<Ti18n>();

@@ -5,6 +5,7 @@
 #include "model/m.DB.Utils.h"
 #include "model/svc.h"
 #include "model/m.Measurements.Glucose.Common.h"
+#include "platform/DataFolderTrust.h"
 #include "platform/FileStamp.h"
 #include "platform/Format.h"
 #include "platform/PrivateFiles.h"
@@ -264,6 +265,11 @@ void TDB::FormCreate(int ASystemCode)
     const int code = ASystemCode >= 0 && ASystemCode <= 5 ? ASystemCode : TI18nCodeHelper::ToInteger(TI18nCode::icEnglish);
     // Whatever fails below, the program holds a complete settings row.
     FOption = DefaultOption(code);
+    // Before anything there is read, written or removed: the configuration says where the person's
+    // readings go.
+    const QString refusal = DataFolderRefusal(QDir::currentPath(), {ConfFile, MappingFile});
+    if (!refusal.isEmpty())
+        throw EDataFolderUnsafe(refusal);
     LogFileDelete(QDir::currentPath());
     DataFilesProvide();
     const TdormConfig config = TdormConfig::FromJson(ReadText(ConfFile), deRelease);

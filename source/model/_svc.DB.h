@@ -15,6 +15,10 @@
 // names the file and what is wrong with it.
 VELTRANA_EXCEPTION(EDatabaseUnusable, Exception)
 
+// The data folder or its configuration files may have been laid or changed by another user; the
+// message names the folder or file and the command that mends it.
+VELTRANA_EXCEPTION(EDataFolderUnsafe, Exception)
+
 // The person a window shows, edits or was given is no longer stored: deleted meanwhile, also by
 // another program. The message names the person when the name is known.
 class EUserNotStored : public EdormException
@@ -33,10 +37,12 @@ public:
 class TDB : public TObject
 {
 public:
-    // Start-up: removes "*.log" files of the data folder, lays the two configuration files when
-    // missing and an empty "db.s3db" when that is the database "db.conf" names and there is none,
-    // adds missing columns, then loads the settings row (key 1) or builds its defaults for the
-    // language ASystemCode. A database that cannot be opened or is not one of this program raises
+    // Start-up: refuses with EDataFolderUnsafe, touching nothing, a data folder (the current one)
+    // whose "db.conf" or "db.mapping" someone else may have laid or may change; then removes "*.log"
+    // files of the data folder, lays the two configuration files when missing and an empty
+    // "db.s3db" when that is the database "db.conf" names and there is none, adds missing columns,
+    // then loads the settings row (key 1) or builds its defaults for the language ASystemCode. A
+    // database that cannot be opened or is not one of this program raises
     // EDatabaseUnusable naming the file and leaves it as it is; the settings row is complete even
     // then.
     explicit TDB(int ASystemCode = SystemI18nLocalCode());

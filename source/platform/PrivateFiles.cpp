@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -62,6 +64,45 @@ int OpenOwnFolder(const QString& APath, QString& AReason)
         return fd;
     close(fd);
     return -1;
+}
+
+bool MakeFolderPrivate(const QString& APath, QString& AReason)
+{
+    const int fd = open(QFile::encodeName(APath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        AReason = SystemReason(errno);
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_uid != geteuid()) {
+        close(fd);
+        return true;
+    }
+    // The folder first: from then on no one else can put another entry under a name looked at below.
+    if ((st.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0) {
+        AReason = SystemReason(errno);
+        close(fd);
+        return false;
+    }
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        AReason = SystemReason(errno);
+        close(fd);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent* entry = readdir(dir)) {
+        struct stat file;
+        if (fstatat(fd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode)
+            || file.st_uid != geteuid() || (file.st_mode & 07777) == 0600)
+            continue;
+        if (fchmodat(fd, entry->d_name, 0600, 0) != 0 && ok) {
+            AReason = SystemReason(errno);
+            ok = false;
+        }
+    }
+    closedir(dir);
+    return ok;
 }
 
 bool CreatePrivateFile(const QString& AFileName, const QByteArray& ABytes, QString& AReason)

@@ -14,6 +14,11 @@ bool MakeFolderPath(const QString& APath, mode_t AMode, QString& AReason);
 // neither the group nor others may write. -1 with the reason otherwise.
 int OpenOwnFolder(const QString& APath, QString& AReason);
 
+// Makes the folder APath, when it belongs to this user, this user's alone: the folder 0700 and the
+// files directly in it that are this user's 0600 (links and what others own stay as they are).
+// Anything else is left alone. False, with the system's reason, when a mode cannot be set.
+bool MakeFolderPrivate(const QString& APath, QString& AReason);
+
 // Lays a new file (never one that exists, never through a symbolic link) holding ABytes, with the
 // mode 0600 exactly. False, with the system's reason, when it cannot; nothing is left behind then.
 bool CreatePrivateFile(const QString& AFileName, const QByteArray& ABytes, QString& AReason);

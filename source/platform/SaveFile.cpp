@@ -156,7 +156,9 @@ bool WriteWholeFile(const QString& AFileName, const QByteArray& ABytes, QString&
         AReason = SystemReason(AErrno);
         return false;
     };
-    if (existed && S_ISREG(earlier.st_mode) && ::fchmod(fd, earlier.st_mode & 07777) != 0)
+    // Another user's file may have been laid with a mode that lets him read what replaces it.
+    const mode_t mode = earlier.st_uid == ::geteuid() ? earlier.st_mode & 07777 : 0600;
+    if (existed && S_ISREG(earlier.st_mode) && ::fchmod(fd, mode) != 0)
         return fail(errno);
     if (!WriteAll(fd, ABytes))
         return fail(errno);

@@ -21,7 +21,7 @@ bool CommitSaveFile(QSaveFile& AFile, QString& AReason);
 // when every byte reached the disk. The person's own link is followed as before; a link another
 // user owns is not (it may have been planted in a shared folder), and neither is one that appears
 // under the name while the file is written. On failure returns false with the system's reason in
-// AReason; the earlier file, if any, is untouched. A new file gets the person's umask, a replaced
-// one keeps its permissions.
+// AReason; the earlier file, if any, is untouched. A new file gets the person's umask; a replaced
+// one keeps its permissions when it was the person's, and is the person's alone (0600) otherwise.
 bool WriteWholeFile(const QString& AFileName, const QByteArray& ABytes, QString& AReason);
 

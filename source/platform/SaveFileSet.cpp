@@ -4,11 +4,14 @@
 #include "platform/SaveFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <filesystem>
 #include <optional>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -87,6 +90,11 @@ bool TSaveFileSet::Commit(QString& AFileName, QString& AReason)
         const bool opened = file.open(QIODevice::WriteOnly);
         privately.reset();
         if (!opened)
+            return fail(*entry, file.errorString());
+        // Another user's file may have been laid with a mode that lets him read what replaces it.
+        const QFileInfo earlier(entry->Name);
+        if (earlier.exists() && earlier.ownerId() != ::geteuid()
+            && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return fail(*entry, file.errorString());
         QString why;
         if (!WriteSaveFile(file, entry->Bytes, why))

@@ -20,7 +20,7 @@ public:
     TSaveFileSet& operator=(const TSaveFileSet&) = delete;
 
     // A file that does not exist yet is made with the mode 0600 when APrivate; a file that exists
-    // keeps its mode either way.
+    // keeps its mode either way when it is the person's, and becomes 0600 when another user's.
     void Add(const QString& AFileName, const QByteArray& ABytes, bool APrivate = false);
     // Writes and puts in place every file added. On failure returns false with the file and the
     // system's reason ("No space left on device"); then no file has changed.

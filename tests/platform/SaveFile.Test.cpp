@@ -1,8 +1,10 @@
 // The save helpers on a disk that fills up: a child process may write only so much per file, so
 // its writes fail with EFBIG as they would with ENOSPC.
 #include "platform/SaveFile.h"
+#include "platform/SaveFileSet.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/OtherUser.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -161,4 +163,47 @@ TEST(SaveFile, ANewFileTakesTheUmaskAndAReplacedOneKeepsItsPermissions)
     ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0604u);
     EXPECT_EQ(Read(kept), "new");
+}
+
+// A replaced file keeps its mode only when it was the person's: another user may have laid it, in
+// a folder both may write, with a mode that lets him read what replaces it. Through both ways a
+// file is replaced: on its own, and as one of a set.
+TEST(SaveFile, AReplacedFileOfAnotherUserBecomesThePersonsAlone)
+{
+    TOtherUser him;
+    struct TCase { const char* Name; bool InSet; bool His; mode_t Before; mode_t After; };
+    const TCase cases[] = {
+        {"the person's own file", false, false, 0644, 0644},
+        {"the person's own file in a set", true, false, 0644, 0644},
+        {"his file everyone may read and write", false, true, 0666, 0600},
+        {"his file everyone may read and write, in a set", true, true, 0666, 0600},
+        {"his file only his group may read", true, true, 0640, 0600},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.His && !him.Made())
+            continue;
+        const QString file = QDir::current().absoluteFilePath(QStringLiteral("Header.bmp"));
+        QFile::remove(file);
+        Write(file, "planted");
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.Before), 0);
+        if (c.His) {
+            ASSERT_TRUE(him.Give(file));
+        }
+        QString name, reason;
+        if (c.InSet) {
+            TSaveFileSet set;
+            set.Add(file, "the person's picture", true);
+            EXPECT_TRUE(set.Commit(name, reason)) << reason.toStdString();
+        } else {
+            EXPECT_TRUE(WriteWholeFile(file, "the person's picture", reason)) << reason.toStdString();
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.After);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(Read(file), "the person's picture");
+    }
+    if (!him.Made())
+        GTEST_SKIP() << "only the person's own files: " << him.Why().toStdString();
 }

@@ -1,5 +1,4 @@
-#include "ThrowawayUser.h"
-
+#include "support/OtherUser.h"
 #include "support/ProcessCopies.h"
 #include "support/TestWait.h"
 
@@ -17,11 +16,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <csignal>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,7 +35,7 @@ struct TStart
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
     QString Folder;            // the folder it is started from; the test's own when empty
     bool ReadErrors = false;   // its error output kept for the test instead of passed on
-    const TThrowawayUser* User = nullptr;   // the user it runs as; the test's own when null
+    const TOtherUser* User = nullptr;   // the user it runs as; the test's own when null
     bool Wait = true;   // returns only once the program has started
 };
 
@@ -462,7 +463,7 @@ TEST_F(ProgramTest, LockOnlyThroughFoldersNoOneElseCanChange)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TThrowawayUser user;
+        TOtherUser user;
         ASSERT_TRUE(user.Made()) << "no throwaway user";
         const QString home = user.Home(), cache = home + "/.cache", target = home + "/elsewhere";
         const auto ownedBy = [](const QString& path, uid_t uid, mode_t mode) {
@@ -576,30 +577,35 @@ TEST_F(ProgramTest, DataFolderThatCannotBeUsedStopsTheStart)
 }
 
 // Whatever the umask, a data folder the program makes is the person's alone, and so are the files
-// it lays in it; what was there before keeps its mode.
+// it lays in it; what was there before keeps its mode, unless it is in the default place, which an
+// earlier version left readable by everyone.
 TEST_F(ProgramTest, DataFolderAndItsFilesArePrivate)
 {
     const QString fresh = QDir::current().absoluteFilePath("private/data");
     const QString existing = QDir::current().absoluteFilePath("shared-data");
-    ASSERT_TRUE(QDir().mkpath(existing));
-    ASSERT_EQ(chmod(existing.toLocal8Bit().constData(), 0755), 0);
-    {
+    // The test main has pointed XDG_DATA_HOME into the test's folder.
+    const QString earlier = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Veltrana/VeltranaDMS";
+    for (const QString& folder : {existing, earlier}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(chmod(folder.toLocal8Bit().constData(), 0755), 0);
         QFile conf(QString(VELTRANA_SOURCE_DIR "/resources/database/db.conf"));
         ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
-        Write(existing + "/db.conf", conf.readAll());
+        Write(folder + "/db.conf", conf.readAll());
+        ASSERT_EQ(chmod((folder + "/db.conf").toLocal8Bit().constData(), 0644), 0);
     }
-    ASSERT_EQ(chmod((existing + "/db.conf").toLocal8Bit().constData(), 0644), 0);
-    const struct { const char* name; QString folder; QMap<QString, mode_t> modes; } cases[] = {
+    const struct { const char* name; QString folder; QMap<QString, mode_t> modes; bool defaultPlace = false; } cases[] = {
         {"new folder", fresh,
          {{"..", 0700}, {".", 0700}, {"db.s3db", 0600}, {"db.conf", 0600}, {"db.mapping", 0600}}},
         {"folder of the person's", existing, {{".", 0755}, {"db.s3db", 0600}, {"db.conf", 0644}, {"db.mapping", 0600}}},
+        {"default place an earlier version left open", earlier,
+         {{".", 0700}, {"db.s3db", 0600}, {"db.conf", 0600}, {"db.mapping", 0600}}, true},
     };
     const mode_t umaskBefore = umask(0);
     const auto restore = qScopeGuard([&] { umask(umaskBefore); });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TStart start;
-        start.Env.insert("VELTRANA_DATA_DIR", c.folder);
+        start.Env.insert("VELTRANA_DATA_DIR", c.defaultPlace ? QString() : c.folder);
         auto p = StartProgram(start);
         ASSERT_TRUE(p);
         EXPECT_TRUE(HoldsLock(*p, kTestWaitMs));
@@ -609,6 +615,57 @@ TEST_F(ProgramTest, DataFolderAndItsFilesArePrivate)
         for (auto m = c.modes.begin(); m != c.modes.end(); ++m)
             EXPECT_EQ(TVictim::ModeOf(c.folder + "/" + m.key()) & 07777, m.value()) << m.key().toStdString();
     }
+}
+
+// Another user's folder that everyone may write, holding his db.conf that names a database of his:
+// the start stops with the folder and the command that mends it, and nothing of his is read or
+// written (his log stays too).
+TEST_F(ProgramTest, DataFolderAnotherUserMayChangeStopsTheStart)
+{
+    TOtherUser him;
+    if (!him.Made())
+        GTEST_SKIP() << him.Why().toStdString();
+    const QString data = QDir::current().absoluteFilePath("his-data");
+    const QString theirs = QDir::current().absoluteFilePath("theirs");
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QDir().mkpath(theirs));
+    const QString database = theirs + "/his.s3db";
+    {
+        QFile schema(QString(VELTRANA_SOURCE_DIR "/resources/database/schema.sql"));
+        ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database.toLocal8Bit().constData(), &db), SQLITE_OK);
+        const int done = sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(done, SQLITE_OK);
+    }
+    QFile conf(QString(VELTRANA_SOURCE_DIR "/resources/database/db.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    Write(data + "/db.conf", conf.readAll().replace("\"db.s3db\"", "\"" + database.toLocal8Bit() + "\""));
+    Write(data + "/his.log", "his log");
+    const std::pair<QString, mode_t> hisModes[] = {
+        {database, 0666}, {data + "/db.conf", 0666}, {data + "/his.log", 0644}, {theirs, 0755}, {data, 0777}};
+    for (const auto& [path, mode] : hisModes) {
+        ASSERT_EQ(chmod(path.toLocal8Bit().constData(), mode), 0);
+        ASSERT_TRUE(him.Give(path));
+    }
+    const QMap<QString, QByteArray> before = Contents(data), his = Contents(theirs);
+
+    TStart start;
+    start.Env.insert("VELTRANA_DATA_DIR", data);
+    start.ReadErrors = true;
+    auto p = StartProgram(start);
+    ASSERT_TRUE(p);
+    const QString told = ErrorLine(*p, {"\"" + data + "\"", "chmod o-w \"" + data + "\""}, 30000);
+    EXPECT_FALSE(told.isEmpty()) << "the folder and the fix were not told";
+    // The message box is up; a logout ends it.
+    kill(static_cast<pid_t>(p->processId()), SIGTERM);
+    EXPECT_TRUE(Ended(*p, kTestWaitMs));
+    EXPECT_NE(p->exitCode(), 0);
+    Stop(p.get());
+    EXPECT_EQ(Contents(data), before);
+    EXPECT_EQ(Contents(theirs), his);
+    EXPECT_EQ(TVictim::ModeOf(data) & 07777, 0777u);
 }
 
 } // namespace

@@ -1,0 +1,93 @@
+#include "support/OtherUser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <atomic>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+// useradd and userdel lock /etc/passwd; another test program may hold it for a moment.
+bool Run(const QString& AProgram, const QStringList& AArguments, QString& AWhy)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QProcess p;
+        p.start(AProgram, AArguments);
+        if (!p.waitForFinished(30000)) {
+            AWhy = AProgram + QStringLiteral(" did not run: ") + p.errorString();
+            return false;
+        }
+        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            return true;
+        AWhy = AProgram + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+}   // namespace
+
+TOtherUser::TOtherUser()
+{
+    if (geteuid() != 0) {
+        FWhy = QStringLiteral("making another user needs root");
+        return;
+    }
+    static std::atomic<int> count {0};
+    FName = QStringLiteral("vtst%1x%2").arg(getpid()).arg(count++);
+    FHome = QStringLiteral("/home/") + FName;
+    if (QFile::exists(FHome)) {
+        FWhy = FHome + QStringLiteral(" is there already");
+        return;
+    }
+    if (!Run(QStringLiteral("useradd"),
+            {QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"), FHome, QStringLiteral("--user-group"),
+                QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"), FName},
+            FWhy))
+        return;
+    const passwd* entry = getpwnam(QFile::encodeName(FName).constData());
+    if (!entry) {
+        FWhy = QStringLiteral("useradd made no user ") + FName;
+        return;
+    }
+    FUid = entry->pw_uid;
+    FGid = entry->pw_gid;
+    const QByteArray home = QFile::encodeName(FHome);
+    FMade = QDir().mkpath(FHome) && chown(home.constData(), FUid, FGid) == 0 && chmod(home.constData(), 0700) == 0;
+    if (!FMade)
+        FWhy = QStringLiteral("could not make the home folder ") + FHome;
+}
+
+TOtherUser::~TOtherUser()
+{
+    if (!FHome.isEmpty() && QFile::exists(FHome))
+        QDir(FHome).removeRecursively();
+    if (FUid == 0)
+        return;
+    QString why;
+    if (!Run(QStringLiteral("userdel"), {FName}, why))
+        qWarning("%s", qPrintable(why));
+}
+
+bool TOtherUser::Give(const QString& APath) const
+{
+    return FMade && lchown(QFile::encodeName(APath).constData(), FUid, FGid) == 0;
+}
+
+void TOtherUser::Prepare(QProcess& AProcess) const
+{
+    AProcess.setWorkingDirectory(FHome);
+    const uid_t uid = FUid;
+    const gid_t gid = FGid;
+    // Between fork and exec: only calls that are safe there.
+    AProcess.setChildProcessModifier([uid, gid] {
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+            _exit(127);
+    });
+}
