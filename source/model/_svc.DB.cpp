@@ -123,7 +123,7 @@ bool DatabaseVersionOf(const QString& APath, TDatabaseVersion& AVersion)
 // file from outside; in WAL mode nothing is kept.
 struct TKeptUser
 {
-    int ID = 0;
+    qint64 ID = 0;
     std::shared_ptr<const TSessionSetup> Setup;
     TDatabaseVersion Version;
     std::unique_ptr<TUser> User;
@@ -332,7 +332,7 @@ void TDB::ColumnsUpgrade(const QString& APath)
     ColumnUpgrade(APath, QStringLiteral("option"), QStringLiteral("ChartSettings"), QStringLiteral("TEXT"));
 }
 
-std::unique_ptr<TUser> TDB::UserGet(int AID)
+std::unique_ptr<TUser> TDB::UserGet(qint64 AID)
 {
     const std::shared_ptr<const TSessionSetup> setup = SessionSetup();
     // Taken before the load: a change while loading shows at the next call.
@@ -370,7 +370,7 @@ void TDB::Delete(TDBModel& AValue)
 
 void TDB::OptionUpdate()
 {
-    const int id = FOption->ID();
+    const qint64 id = FOption->ID();
     try {
         InSession([&](TSession& s) {
             FOption->SetID(1);   // the settings row is always the row with key 1
@@ -416,7 +416,7 @@ void TDB::UserUpdate(TUser& AUser)
         d.Device->SetDownload(nullptr);
 }
 
-void TDB::UserDelete(int AUserID)
+void TDB::UserDelete(qint64 AUserID)
 {
     const std::unique_ptr<TUser> user = Get<TUser>(AUserID, false);
     if (!user)
