@@ -418,20 +418,21 @@ void TDB::UserUpdate(TUser& AUser)
 
 void TDB::UserDelete(qint64 AUserID)
 {
-    const std::unique_ptr<TUser> user = Get<TUser>(AUserID, false);
-    if (!user)
-        return;
-    TObjectList<TGlucose> glucoses = ListByUser<TGlucose>(AUserID);
-    TObjectList<TDevice> devices = ListByUser<TDevice>(AUserID);
+    // Looked up in the transaction that deletes: a person whose row another program has already
+    // removed still takes her meters and readings with her.
     InSession([&](TSession& s) {
+        TObjectList<TDevice> devices = s.LoadList<TDevice>(TdormCriteria{QStringLiteral("UserID"), AUserID}, false);
+        TObjectList<TGlucose> glucoses = s.LoadList<TGlucose>(TdormCriteria{QStringLiteral("UserID"), AUserID}, false);
         for (auto& d : devices)
             d->SetObjStatus(osDeleted);
         s.PersistCollection(devices);
         for (auto& g : glucoses)
             g->SetObjStatus(osDeleted);
         s.PersistCollection(glucoses);
-        user->SetObjStatus(osDeleted);
-        s.Persist(*user);
+        if (const std::unique_ptr<TUser> user = s.Load<TUser>(AUserID, false)) {
+            user->SetObjStatus(osDeleted);
+            s.Persist(*user);
+        }
     });
 }
 
@@ -454,10 +455,16 @@ bool TDB::DeviceUserExists(TDevice* ADevice)
 {
     if (!ADevice)
         return false;
-    if (Get<TUser>(ADevice->UserID(), false))
-        return true;
-    Delete(*ADevice);
-    return false;
+    bool exists = false;
+    // One transaction: the meter goes only when the lookup itself succeeded and found no row.
+    InSession([&](TSession& s) {
+        exists = s.Load<TUser>(ADevice->UserID(), false) != nullptr;
+        if (!exists) {
+            ADevice->SetObjStatus(osDeleted);
+            s.Persist(*ADevice);
+        }
+    });
+    return exists;
 }
 
 bool TDB::PacketMatchesLastValue(const TStringList& APacket, const TLastValue& AValue)

@@ -57,13 +57,15 @@ public:
     // A failure stores none of it and leaves the objects' keys, last values and downloads as they
     // were; a success drops the downloads. A stored person whose row is gone raises EUserNotStored.
     void UserUpdate(TUser& AUser);
-    // Removes the user with its devices and readings, all or nothing.
+    // Removes the user with its devices and readings, all or nothing; the devices and readings
+    // also when the user's row is already gone.
     void UserDelete(qint64 AUserID);
     // Ascending by the date text; equal texts keep their order.
     static void UserGlucoseSort(TObjectList<TGlucose>& AList);
     // The one device with that ID code (the caller owns it); raises when two share it.
     bool DeviceExists(const QString& AIDCode, std::unique_ptr<TDevice>& ADevice);
-    // Whether the device's user is still stored; a device whose user is gone is deleted.
+    // Whether the device's user is still stored; a device whose user is gone is deleted. A lookup
+    // that fails raises and deletes nothing.
     bool DeviceUserExists(TDevice* ADevice);
     // Stores the readings of a download that follow the device's last values, then the new last
     // values and the synchronisation time. False, storing nothing, for a device without a user.

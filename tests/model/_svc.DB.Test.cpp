@@ -745,6 +745,59 @@ TEST_F(TDBTest, ANewPersonAfterTheKey2147483647GetsAKeyOfHerOwn)
     EXPECT_EQ(Scalar("SELECT count(*) AS n FROM devices WHERE UserID = 2147483647 AND DeviceIDCode = 'A1'"), 1) << "Anna keeps hers";
 }
 
+// Another program has already removed the person's row: deleting her still removes her meters and
+// readings in one transaction, or raises and removes nothing.
+TEST_F(TDBTest, DeletingAPersonWhoseRowIsGoneTakesHerMetersAndReadings)
+{
+    const struct
+    {
+        const char* Name;
+        const char* Refuse;   // a trigger that makes the delete fail, or none
+        int Left;             // her meters and readings left
+    } cases[] = {
+        {"deleted", nullptr, 0},
+        {"the readings' delete refused", "CREATE TRIGGER refuse BEFORE DELETE ON glucoses BEGIN SELECT RAISE(ABORT, 'refused'); END", 4},
+        {"the meter's delete refused", "CREATE TRIGGER refuse BEFORE DELETE ON devices BEGIN SELECT RAISE(ABORT, 'refused'); END", 4},
+    };
+    TDB db(1);
+    TOtherProgram other;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        other.Exec("DROP TRIGGER IF EXISTS refuse; DELETE FROM glucoses; DELETE FROM devices; DELETE FROM users");
+        auto s = StoreUserWithDevice(db, "");
+        auto kept = StoreUserWithDevice(db, "");
+        TRowList download(Readings({1, 2, 3}));
+        db.DevicePacketSync(*s.Device, download);
+        db.DevicePacketSync(*kept.Device, download);
+        const qint64 id = s.User->ID();
+        other.Exec(QStringLiteral("DELETE FROM users WHERE ID = %1").arg(id));
+        if (c.Refuse) {
+            other.Exec(c.Refuse);
+            EXPECT_THROW(db.UserDelete(id), ESQLiteException);
+        } else {
+            db.UserDelete(id);
+        }
+        EXPECT_EQ(TDB::ListByUser<TDevice>(id).size() + TDB::ListByUser<TGlucose>(id).size(), static_cast<size_t>(c.Left));
+        EXPECT_EQ(TDB::ListByUser<TDevice>(kept.User->ID()).size(), 1u);
+        EXPECT_EQ(TDB::ListByUser<TGlucose>(kept.User->ID()).size(), 3u);
+    }
+}
+
+// A lookup that fails is no lookup that found nothing: the meter of a person the database could not
+// be asked about stays.
+TEST_F(TDBTest, AFailedLookupOfTheMetersPersonDeletesNothing)
+{
+    TDB db(1);
+    auto s = StoreUserWithDevice(db, "");
+    TOtherProgram::SetBusyTimeout(50);
+    TOtherProgram other;
+    other.Exec("BEGIN EXCLUSIVE");
+    EXPECT_THROW(db.DeviceUserExists(s.Device), ESQLiteException);
+    other.Exec("COMMIT");
+    EXPECT_EQ(Scalar("SELECT count(*) AS n FROM devices"), 1);
+    EXPECT_TRUE(db.DeviceUserExists(s.Device));
+}
+
 TEST_F(TDBTest, ReadingsSortByTheirDateText)
 {
     TObjectList<TGlucose> list;
