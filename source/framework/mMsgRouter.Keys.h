@@ -23,17 +23,17 @@ using TExcuteKey = TRouterKey<TPayload, TCallKind::Excute, TAnswer>;
 
 // User ID; TvmMain (loading a user's readings), TvmUserGlucose (user created or edited),
 // TvmUserListForm (user chosen in the list).
-inline constexpr TNotifyKey<int> enUserAssigned{"enUserAssigned"};
+inline constexpr TNotifyKey<qint64> enUserAssigned{"enUserAssigned"};
 // User ID; TvmUserEditDlg (user saved), TvmUserListForm (after editing), TvmGlucoseChart (targets edited).
-inline constexpr TNotifyKey<int> enUserUpdated{"enUserUpdated"};
+inline constexpr TNotifyKey<qint64> enUserUpdated{"enUserUpdated"};
 // ID of the deleted user (no handler reads it); TvmUserListForm.
-inline constexpr TNotifyKey<int> enUserDelted{"enUserDelted"};
+inline constexpr TNotifyKey<qint64> enUserDelted{"enUserDelted"};
 // User ID; TvmUserGlucose (readings added to an existing user), TvmUserListForm (open the logbook).
-inline constexpr TNotifyKey<int> enUserSelect{"enUserSelect"};
+inline constexpr TNotifyKey<qint64> enUserSelect{"enUserSelect"};
 // None; TvmUserGlucose.
 inline constexpr TNotifyKey<TNoPayload> enUserListFormOpen{"enUserListFormOpen"};
 // None; answers the chosen user's ID when it confirms; TvmUserGlucose ("Add to existing user").
-inline constexpr TExcuteKey<TNoPayload, int> enUserListSelectDlgOpen{"enUserListSelectDlgOpen"};
+inline constexpr TExcuteKey<TNoPayload, qint64> enUserListSelectDlgOpen{"enUserListSelectDlgOpen"};
 // The user to edit, owned by the sender; TvmUserGlucose, TvmUserListForm.
 inline constexpr TExcuteKey<TUser*> enUserEditDlgOpen{"enUserEditDlgOpen"};
 // The user to edit, owned by the sender; TvmGlucoseChart.

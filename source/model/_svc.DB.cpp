@@ -124,7 +124,7 @@ bool DatabaseVersionOf(const QString& APath, TDatabaseVersion& AVersion)
 // file from outside; in WAL mode nothing is kept.
 struct TKeptUser
 {
-    int ID = 0;
+    qint64 ID = 0;
     std::shared_ptr<const TSessionSetup> Setup;
     TDatabaseVersion Version;
     std::unique_ptr<TUser> User;
@@ -338,7 +338,7 @@ void TDB::ColumnsUpgrade(const QString& APath)
     ColumnUpgrade(APath, QStringLiteral("option"), QStringLiteral("ChartSettings"), QStringLiteral("TEXT"));
 }
 
-std::unique_ptr<TUser> TDB::UserGet(int AID)
+std::unique_ptr<TUser> TDB::UserGet(qint64 AID)
 {
     const std::shared_ptr<const TSessionSetup> setup = SessionSetup();
     // Taken before the load: a change while loading shows at the next call.
@@ -376,7 +376,7 @@ void TDB::Delete(TDBModel& AValue)
 
 void TDB::OptionUpdate()
 {
-    const int id = FOption->ID();
+    const qint64 id = FOption->ID();
     try {
         InSession([&](TSession& s) {
             FOption->SetID(1);   // the settings row is always the row with key 1
@@ -422,22 +422,23 @@ void TDB::UserUpdate(TUser& AUser)
         d.Device->SetDownload(nullptr);
 }
 
-void TDB::UserDelete(int AUserID)
+void TDB::UserDelete(qint64 AUserID)
 {
-    const std::unique_ptr<TUser> user = Get<TUser>(AUserID, false);
-    if (!user)
-        return;
-    TObjectList<TGlucose> glucoses = ListByUser<TGlucose>(AUserID);
-    TObjectList<TDevice> devices = ListByUser<TDevice>(AUserID);
+    // Looked up in the transaction that deletes: a person whose row another program has already
+    // removed still takes her meters and readings with her.
     InSession([&](TSession& s) {
+        TObjectList<TDevice> devices = s.LoadList<TDevice>(TdormCriteria{QStringLiteral("UserID"), AUserID}, false);
+        TObjectList<TGlucose> glucoses = s.LoadList<TGlucose>(TdormCriteria{QStringLiteral("UserID"), AUserID}, false);
         for (auto& d : devices)
             d->SetObjStatus(osDeleted);
         s.PersistCollection(devices);
         for (auto& g : glucoses)
             g->SetObjStatus(osDeleted);
         s.PersistCollection(glucoses);
-        user->SetObjStatus(osDeleted);
-        s.Persist(*user);
+        if (const std::unique_ptr<TUser> user = s.Load<TUser>(AUserID, false)) {
+            user->SetObjStatus(osDeleted);
+            s.Persist(*user);
+        }
     });
 }
 
@@ -460,10 +461,16 @@ bool TDB::DeviceUserExists(TDevice* ADevice)
 {
     if (!ADevice)
         return false;
-    if (Get<TUser>(ADevice->UserID(), false))
-        return true;
-    Delete(*ADevice);
-    return false;
+    bool exists = false;
+    // One transaction: the meter goes only when the lookup itself succeeded and found no row.
+    InSession([&](TSession& s) {
+        exists = s.Load<TUser>(ADevice->UserID(), false) != nullptr;
+        if (!exists) {
+            ADevice->SetObjStatus(osDeleted);
+            s.Persist(*ADevice);
+        }
+    });
+    return exists;
 }
 
 bool TDB::PacketMatchesLastValue(const TStringList& APacket, const TLastValue& AValue)

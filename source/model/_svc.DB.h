@@ -63,19 +63,21 @@ public:
     // A failure stores none of it and leaves the objects' keys, last values and downloads as they
     // were; a success drops the downloads. A stored person whose row is gone raises EUserNotStored.
     void UserUpdate(TUser& AUser);
-    // Removes the user with its devices and readings, all or nothing.
-    void UserDelete(int AUserID);
+    // Removes the user with its devices and readings, all or nothing; the devices and readings
+    // also when the user's row is already gone.
+    void UserDelete(qint64 AUserID);
     // Ascending by the date text; equal texts keep their order.
     static void UserGlucoseSort(TObjectList<TGlucose>& AList);
     // The one device with that ID code (the caller owns it); raises when two share it.
     bool DeviceExists(const QString& AIDCode, std::unique_ptr<TDevice>& ADevice);
-    // Whether the device's user is still stored; a device whose user is gone is deleted.
+    // Whether the device's user is still stored; a device whose user is gone is deleted. A lookup
+    // that fails raises and deletes nothing.
     bool DeviceUserExists(TDevice* ADevice);
     // Stores the readings of a download that follow the device's last values, then the new last
     // values and the synchronisation time. False, storing nothing, for a device without a user.
     bool DevicePacketSync(TDevice& ADevice, const IMeasurementList& APackets);
 
-    template <class T> static std::unique_ptr<T> Get(int AID, bool ARelations)
+    template <class T> static std::unique_ptr<T> Get(qint64 AID, bool ARelations)
     {
         if constexpr (std::is_same_v<T, TUser>)
             if (!ARelations)
@@ -97,7 +99,7 @@ public:
         InSession([&](TSession& s) { result = s.CountBy<T>(QStringLiteral("UserID")); });
         return result;
     }
-    template <class T> static TObjectList<T> ListByUser(int AUserID)
+    template <class T> static TObjectList<T> ListByUser(qint64 AUserID)
     {
         TObjectList<T> result;
         InSession([&](TSession& s) { result = s.LoadList<T>(TdormCriteria{QStringLiteral("UserID"), AUserID}, false); });
@@ -122,7 +124,7 @@ public:
 private:
     // A person without readings, as every view that shows a person loads it: one load serves the
     // views that ask in turn, each getting a copy of its own (see TKeptUser).
-    static std::unique_ptr<TUser> UserGet(int AID);
+    static std::unique_ptr<TUser> UserGet(qint64 AID);
     static void InSession(const std::function<void(TSession&)>& AWork);
     // The readings after the device's last values, then its new last values and sync date.
     static void PacketsStore(TSession& ASession, TDevice& ADevice, const IMeasurementList& APackets);

@@ -13,11 +13,11 @@ TDateTime DateTextToDateTime(const QString& text);
 class TDBModel : public TdormObject
 {
 public:
-    int ID() const { return FId; }
-    void SetID(int AValue) { FId = AValue; }
+    qint64 ID() const { return FId; }
+    void SetID(qint64 AValue) { FId = AValue; }
 
 protected:
-    int FId = 0;
+    qint64 FId = 0;
 
 private:
     QString FCreatedAt;   // kept for the row layout; neither stored nor read
@@ -33,12 +33,12 @@ public:
     TUser* Owner() const { return FOwner; }
     // Keeps the user and takes its key; a null user changes nothing.
     void SetOwner(TUser* AValue);
-    int UserID() const { return FUserID; }
-    void SetUserID(int AValue) { FUserID = AValue; }
+    qint64 UserID() const { return FUserID; }
+    void SetUserID(qint64 AValue) { FUserID = AValue; }
 
 protected:
     TUser* FOwner = nullptr;   // not owned
-    int FUserID = 0;
+    qint64 FUserID = 0;
 };
 
 // One item of a device's last-values text: "YYYYMMDDHHNN", three value digits, the event digits.

@@ -31,7 +31,7 @@ TDateTime TGlucosePacketAdater::GetDateTime(int Index) const
 
 QString TGlucosePacketAdater::GetDate(int Index) const { return Row(Index).GetS(QStringLiteral("Date")); }
 
-TGlucoseDbAdater::TGlucoseDbAdater(int AUserID) : FUser(TDB::Get<TUser>(AUserID, true))
+TGlucoseDbAdater::TGlucoseDbAdater(qint64 AUserID) : FUser(TDB::Get<TUser>(AUserID, true))
 {
     if (!FUser)
         return;

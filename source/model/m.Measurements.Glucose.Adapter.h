@@ -46,7 +46,7 @@ class TGlucoseDbAdater : public IGlucoseAdater
 {
 public:
     // A user that does not exist gives an empty list.
-    explicit TGlucoseDbAdater(int AUserID);
+    explicit TGlucoseDbAdater(qint64 AUserID);
     ~TGlucoseDbAdater() override;
     int GetCount() const override;
     int GetValue(int Index) const override;

@@ -29,7 +29,7 @@ template <class T> void AddUserHasProperties(TdormClassInfo& info)
 
 } // namespace
 
-TDevice::TDevice(const TStringList& ADeviceInfo, int AUserID)
+TDevice::TDevice(const TStringList& ADeviceInfo, qint64 AUserID)
 {
     FUserID = AUserID;
     FType = ADeviceInfo.GetI(QStringLiteral("Type"));
@@ -75,13 +75,13 @@ TLastValue TDevice::LastValue(int AIndex) const
 
 TDateTime TDevice::SyncDateTime() const { return DateTextToDateTime(FSyncDate); }
 
-TGlucose::TGlucose(int ADeviceID, const TStringList& APackets)
+TGlucose::TGlucose(qint64 ADeviceID, const TStringList& APackets)
 {
     FDeviceID = ADeviceID;
     AssignRow(APackets);
 }
 
-TGlucose::TGlucose(TUser* AOwner, int ADeviceID, const TStringList& APackets)
+TGlucose::TGlucose(TUser* AOwner, qint64 ADeviceID, const TStringList& APackets)
 {
     SetOwner(AOwner);
     FDeviceID = ADeviceID;

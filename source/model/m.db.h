@@ -16,7 +16,7 @@ class TDevice : public TUserHasModel
 public:
     TDevice() = default;
     // From a link's device information: "Type", "Model", and "ID" followed by "IDCode".
-    TDevice(const TStringList& ADeviceInfo, int AUserID);
+    TDevice(const TStringList& ADeviceInfo, qint64 AUserID);
 
     static const TdormClassInfo& StaticClassInfo();
     const TdormClassInfo& ClassInfo() const override { return StaticClassInfo(); }
@@ -61,8 +61,8 @@ class TGlucose : public TUserHasModel
 public:
     TGlucose() = default;
     // From one decoded row ("Date", "Value", "Event").
-    TGlucose(int ADeviceID, const TStringList& APackets);
-    TGlucose(TUser* AOwner, int ADeviceID, const TStringList& APackets);
+    TGlucose(qint64 ADeviceID, const TStringList& APackets);
+    TGlucose(TUser* AOwner, qint64 ADeviceID, const TStringList& APackets);
     // A download's reading: user and device keys from the device.
     TGlucose(const TDevice& ADevice, const TStringList& APackets);
 
@@ -71,8 +71,8 @@ public:
 
     TDateTime DateTime() const;
 
-    int DeviceID() const { return FDeviceID; }
-    void SetDeviceID(int AValue) { FDeviceID = AValue; }
+    qint64 DeviceID() const { return FDeviceID; }
+    void SetDeviceID(qint64 AValue) { FDeviceID = AValue; }
     int Value() const { return FValue; }
     void SetValue(int AValue) { FValue = AValue; }
     int Event() const { return FEvent; }
@@ -85,7 +85,7 @@ private:
     QString FDate;
     int FValue = 0;
     int FEvent = 0;
-    int FDeviceID = 0;
+    qint64 FDeviceID = 0;
 };
 
 // A person whose readings the program keeps; owns its devices and readings.

@@ -42,3 +42,16 @@ int dorm::IntOf(const QVariant& AValue)
     const qlonglong wide = AValue.toLongLong(&ok);
     return ok && wide >= kMin && wide <= kMax ? static_cast<int>(wide) : 0;
 }
+
+qint64 dorm::Int64Of(const QVariant& AValue)
+{
+    const int type = AValue.typeId();
+    if (type == QMetaType::Double || type == QMetaType::Float) {
+        // 2^63 itself is the first double out of range.
+        const double d = std::round(AValue.toDouble());
+        return std::isfinite(d) && d >= -0x1p63 && d < 0x1p63 ? static_cast<qint64>(d) : 0;
+    }
+    bool ok = false;
+    const qlonglong wide = AValue.toLongLong(&ok);
+    return ok ? wide : 0;
+}

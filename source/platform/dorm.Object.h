@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,7 @@ struct TdormPropertyInfo
     std::function<void(TdormObject&, const QVariant&)> Set;
     // Loading without a QVariant per column: an integer property takes a stored integer, a text
     // property a stored text, as Set would have taken them. Optional.
-    std::function<void(TdormObject&, int)> SetInt;
+    std::function<void(TdormObject&, qint64)> SetInt;
     std::function<void(TdormObject&, const QString&)> SetText;
 };
 
@@ -111,6 +112,11 @@ namespace dorm {
 // A stored value as an integer property takes it: 0, as for an unreadable value, when it is no
 // number or lies outside the integer's range, so that it never wraps around.
 int IntOf(const QVariant& AValue);
+qint64 Int64Of(const QVariant& AValue);
+inline int IntOf(qint64 AValue)
+{
+    return AValue >= std::numeric_limits<int>::min() && AValue <= std::numeric_limits<int>::max() ? static_cast<int>(AValue) : 0;
+}
 
 template <class T>
 TdormPropertyInfo IntProperty(const char* name, int (T::*get)() const, void (T::*set)(int))
@@ -118,7 +124,18 @@ TdormPropertyInfo IntProperty(const char* name, int (T::*get)() const, void (T::
     return {QString::fromLatin1(name), TdormFieldType::ftInteger,
             [get](const TdormObject& o) { return QVariant((static_cast<const T&>(o).*get)()); },
             [set](TdormObject& o, const QVariant& v) { (static_cast<T&>(o).*set)(IntOf(v)); },
-            [set](TdormObject& o, int v) { (static_cast<T&>(o).*set)(v); },
+            [set](TdormObject& o, qint64 v) { (static_cast<T&>(o).*set)(IntOf(v)); },
+            {}};
+}
+
+// A row key or a key of another row: SQLite's keys are 64-bit.
+template <class T>
+TdormPropertyInfo IntProperty(const char* name, qint64 (T::*get)() const, void (T::*set)(qint64))
+{
+    return {QString::fromLatin1(name), TdormFieldType::ftInteger,
+            [get](const TdormObject& o) { return QVariant((static_cast<const T&>(o).*get)()); },
+            [set](TdormObject& o, const QVariant& v) { (static_cast<T&>(o).*set)(Int64Of(v)); },
+            [set](TdormObject& o, qint64 v) { (static_cast<T&>(o).*set)(v); },
             {}};
 }
 

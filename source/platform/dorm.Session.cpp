@@ -2,7 +2,6 @@
 
 #include "platform/Format.h"
 
-#include <limits>
 
 namespace {
 
@@ -15,8 +14,8 @@ void LoadColumn(const TSQLiteStatement& s, int column, const TdormPropertyInfo& 
     QString text;
     switch (s.ColumnIntOrText(column, integer, text)) {
     case TSQLiteColumnType::ctInteger:
-        if (p.SetInt && integer >= std::numeric_limits<int>::min() && integer <= std::numeric_limits<int>::max()) {
-            p.SetInt(o, static_cast<int>(integer));
+        if (p.SetInt) {
+            p.SetInt(o, integer);
             return;
         }
         break;
@@ -163,7 +162,7 @@ const TSession::TResolved& TSession::Resolve(const TdormClassInfo& info)
 void TSession::Persist(TdormObject& object, TdormMissingRow missing)
 {
     const TResolved& r = Resolve(object.ClassInfo());
-    const int id = r.Id->Get(object).toInt();
+    const qint64 id = r.Id->Get(object).toLongLong();
     if (FDB->InTransaction()) {
         const TdormPropertyInfo* idProperty = r.Id;
         const TdormObjectStatus status = object.ObjStatus();
@@ -194,7 +193,7 @@ void TSession::Persist(TdormObject& object, TdormMissingRow missing)
                 TSQLiteStatement& s = Statement(r.Insert);
                 bindFields(s, 1);
                 s.Step();
-                r.Id->Set(object, QVariant(static_cast<int>(FDB->LastInsertRowID())));
+                r.Id->Set(object, QVariant(FDB->LastInsertRowID()));
             } else {
                 if (missing != TdormMissingRow::mrInsert)
                     throw EdormException(Format("The row %d of \"%s\" no longer exists", {id, r.Table->Table}));
@@ -224,7 +223,7 @@ void TSession::Persist(TdormObject& object, TdormMissingRow missing)
         for (int i = 0; i < count; ++i) {
             TdormObject& child = rel.Info->Item(object, i);
             const QVariant oldKey = rel.ChildKey->Get(child);
-            if (oldKey.toInt() != key.toInt()) {
+            if (oldKey.toLongLong() != key.toLongLong()) {
                 if (FDB->InTransaction()) {
                     const TdormPropertyInfo* childKey = rel.ChildKey;
                     TdormObject* target = &child;

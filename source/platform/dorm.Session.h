@@ -50,7 +50,7 @@ public:
             Persist(*item);
     }
 
-    template <class T> std::unique_ptr<T> Load(int id, bool relations)
+    template <class T> std::unique_ptr<T> Load(qint64 id, bool relations)
     {
         TObjectList<T> list;
         LoadRows(T::StaticClassInfo(), TdormCriteria{Mapping(T::StaticClassInfo()).Id.Property, id}, true,

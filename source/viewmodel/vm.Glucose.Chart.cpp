@@ -132,7 +132,7 @@ void TvmGlucoseChart::OpenTargetGlucoseDlg()
             return;
         // The dialog saves, and a save reloads this instance's user: read the key first and hand
         // the dialog a copy of its own.
-        const int id = ShownUser()->ID();
+        const qint64 id = ShownUser()->ID();
         std::unique_ptr<TUser> copy = TDB::Get<TUser>(id, true);
         if (!copy)
             return;

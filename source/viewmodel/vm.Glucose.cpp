@@ -18,7 +18,7 @@ TvmGlucose::TvmGlucose() : TvmHasOption(TOptionHook::PreferencesChanged)
 {
     FSubscriptions.On(enUserAssigned, [this] { UserLoad(MsgRouter->Payload(enUserAssigned)); });
     FSubscriptions.On(enUserUpdated, [this] {
-        const int id = MsgRouter->Payload(enUserUpdated);
+        const qint64 id = MsgRouter->Payload(enUserUpdated);
         UserLoad(id);
         // Another person edited (from the user list) leaves the shown readings as they are.
         if (!GlucosesFromUser() || !FShownUser || FShownUser->ID() != id)
@@ -50,7 +50,7 @@ TvmGlucose::TvmGlucose() : TvmHasOption(TOptionHook::PreferencesChanged)
     });
 }
 
-void TvmGlucose::UserLoad(int AUserID)
+void TvmGlucose::UserLoad(qint64 AUserID)
 {
     UserDestroy();
     // Only the targets, the name and the devices are used here; the readings come with the list.

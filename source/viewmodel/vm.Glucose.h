@@ -80,7 +80,7 @@ protected:
 
 private:
     void UserDestroy() { FUser.reset(); }
-    void UserLoad(int AUserID);
+    void UserLoad(qint64 AUserID);
 
     std::function<void()> FOnValueAssigned;
     std::function<void()> FOnUserUpdated;

@@ -366,7 +366,7 @@ void TvmMain::MeasurementsProcess()
     // What the download was, taken now: the link may serve another meter before it is handed on.
     Deliver([this, idCode = socket.DeviceIDCode(), packets = socket.Packets(), info = DeviceInfoSnapshot()] {
         enum class TShow { Nothing, User, Unassigned } show = TShow::Nothing;
-        int userID = 0;
+        qint64 userID = 0;
         try {
             std::unique_ptr<TDevice> device;
             if (DB->DeviceExists(idCode, device)) {
@@ -435,7 +435,7 @@ void TvmMain::DeliverPending()
     }
 }
 
-void TvmMain::GlucoseFromUser(int AUserID)
+void TvmMain::GlucoseFromUser(qint64 AUserID)
 {
     MsgRouter->Notify(enUserAssigned, AUserID);
     FGlucoses = std::make_shared<TGlucoseDbAdater>(AUserID);

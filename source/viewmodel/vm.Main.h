@@ -104,7 +104,7 @@ private:
     void SequenceInit();
     void EndTransProcess(TPacketScenario AScenario, bool AOk, const QByteArray& ABytes);
     void MeasurementsProcess();
-    void GlucoseFromUser(int AUserID);
+    void GlucoseFromUser(qint64 AUserID);
     void LoadGlucosesAndNotify(IMeasurementListPtr APackets, const TStringList& ADeviceInfo);
     TStringList DeviceInfoSnapshot() const;
     bool ModalActive() const;

@@ -34,7 +34,7 @@ bool TvmUserGlucose::CanAssign() const
 
 void TvmUserGlucose::UserDestroy() { UserDestory(); }
 
-void TvmUserGlucose::UserAssigned(int AUserID)
+void TvmUserGlucose::UserAssigned(qint64 AUserID)
 {
     UserDestroy();
     DownloadForget();
@@ -105,7 +105,7 @@ void TvmUserGlucose::AddToExistsUser()
         return;
     if (!MsgRouter->Excute(enUserListSelectDlgOpen))
         return;
-    const int id = MsgRouter->Answer(enUserListSelectDlgOpen);
+    const qint64 id = MsgRouter->Answer(enUserListSelectDlgOpen);
     const std::unique_ptr<TUser> user = TDB::Get<TUser>(id, false);
     if (!user)   // deleted since it was chosen; the download stays for another choice
         throw EUserNotStored(QString());

@@ -40,7 +40,7 @@ public:
     void UserDestroy();
 
 private:
-    void UserAssigned(int AUserID);
+    void UserAssigned(qint64 AUserID);
     void GlucoseFromDevice();
     void DownloadForget();
 

@@ -23,7 +23,7 @@ TvmUserInfo::TvmUserInfo() : TvmUser(TNoHook{})
 
 TvmUserInfo::~TvmUserInfo() { UserDestory(); }
 
-void TvmUserInfo::UserLoad(int AUserID)
+void TvmUserInfo::UserLoad(qint64 AUserID)
 {
     // Freed first: a load that fails leaves no user rather than the previous one.
     UserDestory();

@@ -11,5 +11,5 @@ public:
     ~TvmUserInfo() override;
 
 private:
-    void UserLoad(int AUserID);
+    void UserLoad(qint64 AUserID);
 };

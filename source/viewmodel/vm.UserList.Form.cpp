@@ -12,7 +12,7 @@ void TvmUserListForm::UserSelect(int AIndex) { MsgRouter->Notify(enUserAssigned,
 
 void TvmUserListForm::OpenUserLogbook(int AIndex)
 {
-    const int id = StoredID(AIndex);
+    const qint64 id = StoredID(AIndex);
     MsgRouter->Notify(enUserAssigned, id);
     MsgRouter->Notify(enUserSelect, id);
 }
@@ -26,14 +26,14 @@ void TvmUserListForm::UserSelectAndExport(int AIndex)
 
 void TvmUserListForm::UserDelete(int AIndex)
 {
-    const int id = GetID(AIndex);
+    const qint64 id = GetID(AIndex);
     DB->UserDelete(id);
     MsgRouter->Notify(enUserDelted, id);
 }
 
 bool TvmUserListForm::UserEdit(int AIndex)
 {
-    const int id = StoredID(AIndex);
+    const qint64 id = StoredID(AIndex);
     const std::unique_ptr<TUser> user = TDB::Get<TUser>(id, false);
     if (!user)
         return false;

@@ -19,9 +19,9 @@ public:
     // loaded again, to choose from what is stored.
     void UserSelect(int AIndex);
     // The chosen user's ID; -1 when none.
-    int UserID() const { return FUserID; }
+    qint64 UserID() const { return FUserID; }
 
 private:
-    int FUserID = -1;
+    qint64 FUserID = -1;
     std::function<bool()> FOnOpen;
 };

@@ -51,9 +51,9 @@ void TvmUserList::ReloadIfDue()
         LoadList();
 }
 
-int TvmUserList::StoredID(int AIndex)
+qint64 TvmUserList::StoredID(int AIndex)
 {
-    const int id = GetID(AIndex);
+    const qint64 id = GetID(AIndex);
     const QString name = GetName(AIndex);
     const bool reloaded = FReloadDue;
     ReloadIfDue();
@@ -81,7 +81,7 @@ const TUser& TvmUserList::User(int AIndex) const
     return *FList[static_cast<size_t>(AIndex)];
 }
 
-int TvmUserList::GetID(int AIndex) const { return User(AIndex).ID(); }
+qint64 TvmUserList::GetID(int AIndex) const { return User(AIndex).ID(); }
 
 QString TvmUserList::GetName(int AIndex) const
 {

@@ -43,14 +43,14 @@ public:
     // is loaded first, so the operation goes to the user the person chose. A user no longer stored
     // (deleted meanwhile, also by another program) has the list loaded again and raises
     // EUserNotStored naming them.
-    int StoredID(int AIndex);
+    qint64 StoredID(int AIndex);
 
     int Count() const { return static_cast<int>(FList.size()); }
     int UserSortBy() const;
     // Stores the sort key and saves the settings row at once.
     void SetUserSortBy(int AValue);
 
-    int GetID(int AIndex) const;
+    qint64 GetID(int AIndex) const;
     QString GetName(int AIndex) const;
     int GetGlucoseCnt(int AIndex) const;
     TDateTime GetLastUpdate(int AIndex) const;

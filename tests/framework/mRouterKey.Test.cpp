@@ -22,7 +22,9 @@ template <class K>
 concept CanReadPayload = requires(const TRouter& r, const K& k) { r.Payload(k); };
 
 // A key takes the payload and the call of its declaration, and nothing else.
-static_assert(CanNotify<decltype(enUserAssigned), int>);
+// Row keys are 64-bit: a key narrowed to an int does not go out.
+static_assert(CanNotify<decltype(enUserAssigned), qint64>);
+static_assert(!CanNotify<decltype(enUserAssigned), int>);
 static_assert(!CanNotify<decltype(enUserAssigned), QString>);
 static_assert(!CanNotify<decltype(enUserAssigned), bool>);
 static_assert(!CanNotify<decltype(enUserAssigned)>);
@@ -45,7 +47,8 @@ static_assert(!CanOn<decltype(enUserAssigned), TMsgFunc>);
 static_assert(CanOn<decltype(enUserEditDlgOpen), TMsgFunc>);
 static_assert(!CanOn<decltype(enUserEditDlgOpen), TMsgProc>);
 
-static_assert(CanAnswer<decltype(enUserListSelectDlgOpen), int>);
+static_assert(CanAnswer<decltype(enUserListSelectDlgOpen), qint64>);
+static_assert(!CanAnswer<decltype(enUserListSelectDlgOpen), int>);
 static_assert(!CanAnswer<decltype(enUserListSelectDlgOpen), QString>);
 static_assert(!CanAnswer<decltype(enUserEditDlgOpen), int>);
 
@@ -56,10 +59,10 @@ TEST(RouterKeyTest, TypedCallsUseTheKeysText)
     QStringList ran;
     router.On(QStringLiteral("enUserAssigned"), MakeProc([&] { ran << QString::number(router.Payload(enUserAssigned)); }));
     router.On(QStringLiteral("enUserListSelectDlgOpen"), MakeFunc([&] {
-                  router.SetAnswer(enUserListSelectDlgOpen, 7);
+                  router.SetAnswer(enUserListSelectDlgOpen, qint64{7});
                   return true;
               }));
-    router.Notify(enUserAssigned, 42);
+    router.Notify(enUserAssigned, qint64{42});
     EXPECT_EQ(ran, QStringList{"42"});
     EXPECT_TRUE(router.Excute(enUserListSelectDlgOpen));
     EXPECT_EQ(router.Answer(enUserListSelectDlgOpen), 7);

@@ -48,10 +48,10 @@ TEST(RouterSubscriptionsTest, OwnerEndTakesItsOwnHandlersOnly)
             owner.On(enUserAssigned, [&] { ++mine; });
             owner.On({enGlucoseFromDevice, enGlucoseFromUser}, MakeProc([&] { ++mine; }));
             c.during(owner);
-            MsgRouter->Notify(enUserAssigned, 1);
+            MsgRouter->Notify(enUserAssigned, qint64{1});
             EXPECT_EQ(mine, 1);
         }
-        MsgRouter->Notify(enUserAssigned, 2);
+        MsgRouter->Notify(enUserAssigned, qint64{2});
         MsgRouter->Notify(enGlucoseFromDevice, nullptr);
         MsgRouter->Notify(enGlucoseFromUser, nullptr);
         EXPECT_EQ(mine, 1) << "no handler of the ended owner runs";

@@ -1,5 +1,6 @@
 #include "model/_svc.DB.h"
 #include "model/m.DB.Utils.h"
+#include "model/m.Measurements.Glucose.Adapter.h"
 #include "platform/Format.h"
 #include "support/OtherProgram.h"
 
@@ -656,6 +657,147 @@ TEST_F(TDBTest, UserDeleteIsAllOrNothing)
     EXPECT_NO_THROW(db.UserDelete(12345));
 }
 
+// Keys another SQLite tool wrote, at and beyond what 32 bits hold: the person, her meter and her
+// readings are found, synchronised, saved and deleted under their own keys.
+TEST_F(TDBTest, KeysBeyond32BitsStayThePersonsOwn)
+{
+    const struct
+    {
+        const char* Name;
+        qint64 User;
+        qint64 Device;
+    } cases[] = {
+        {"2^31 - 1", 2147483647LL, 2147483647LL},
+        {"2^31", 2147483648LL, 2147483649LL},
+        {"3000000000", 3000000000LL, 3000000000LL},
+        {"beyond 2^32", 4294967296LL + 5, 4294967296LL + 9},
+    };
+    TDB db(1);
+    TOtherProgram other;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString user = QString::number(c.User);
+        const QString meter = QString::number(c.Device);
+        other.Exec(QStringLiteral("DELETE FROM glucoses; DELETE FROM devices; DELETE FROM users;"
+                                  "INSERT INTO users (ID, FirstName, Hypo, Hyper) VALUES (%1, 'Anna', 70, 180);"
+                                  "INSERT INTO devices (ID, UserID, DeviceIDCode, LastValues) VALUES (%2, %1, 'BIG00001', '');"
+                                  "INSERT INTO glucoses (UserID, DeviceID, Value, Event, Date) VALUES"
+                                  " (%1, %2, 90, 16, '2024-02-01 08:00:00.000'), (%1, %2, 91, 16, '2024-02-01 09:00:00.000'),"
+                                  " (%1, %2, 92, 16, '2024-02-01 10:00:00.000')")
+                       .arg(user, meter));
+
+        EXPECT_EQ(TDB::CountByUser<TGlucose>().value(c.User), 3);
+        const std::unique_ptr<TUser> shown = TDB::Get<TUser>(c.User, false);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->ID(), c.User);
+        ASSERT_EQ(shown->Devices().size(), 1u);
+        EXPECT_EQ(shown->Devices().front()->ID(), c.Device);
+        EXPECT_EQ(shown->Devices().front()->UserID(), c.User);
+        const std::unique_ptr<TUser> whole = TDB::Get<TUser>(c.User, true);
+        ASSERT_EQ(whole->Glucoses().size(), 3u);
+        EXPECT_EQ(whole->Glucoses().front()->DeviceID(), c.Device);
+
+        std::unique_ptr<TDevice> device;
+        ASSERT_TRUE(db.DeviceExists("BIG00001", device));
+        EXPECT_TRUE(db.DeviceUserExists(device.get()));
+        TRowList download(Readings({1, 2}));
+        EXPECT_TRUE(db.DevicePacketSync(*device, download));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) AS n FROM glucoses WHERE UserID = %1 AND DeviceID = %2").arg(user, meter)), 5);
+        EXPECT_EQ(StoredCount(), 5);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) AS n FROM devices WHERE ID = %1 AND LastValues <> ''").arg(meter)), 1);
+
+        const std::unique_ptr<TUser> edited = TDB::Get<TUser>(c.User, false);
+        edited->SetLastName("Virtanen");
+        db.UserUpdate(*edited);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) AS n FROM users WHERE ID = %1 AND LastName = 'Virtanen'").arg(user)), 1);
+        EXPECT_EQ(Scalar("SELECT count(*) AS n FROM users"), 1);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) AS n FROM devices WHERE UserID = %1").arg(user)), 1);
+        EXPECT_EQ(TGlucoseDbAdater(c.User).GetCount(), 5) << "what the views, the export and the report read";
+
+        db.UserDelete(c.User);
+        EXPECT_EQ(Scalar("SELECT count(*) AS n FROM users"), 0);
+        EXPECT_EQ(Scalar("SELECT count(*) AS n FROM devices"), 0);
+        EXPECT_EQ(StoredCount(), 0);
+    }
+}
+
+// The keys handed out after one that another tool wrote at the top of the 32-bit range.
+TEST_F(TDBTest, ANewPersonAfterTheKey2147483647GetsAKeyOfHerOwn)
+{
+    TDB db(1);
+    TOtherProgram other;
+    other.Exec("INSERT INTO users (ID, FirstName) VALUES (2147483647, 'Anna');"
+               "INSERT INTO devices (ID, UserID, DeviceIDCode) VALUES (2147483647, 2147483647, 'A1')");
+    TUser berta;
+    berta.SetFirstName("Berta");
+    berta.Devices().push_back(std::make_unique<TDevice>());
+    TDevice& meter = *berta.Devices().back();
+    meter.SetDeviceIDCode("B1");
+    meter.SetDownload(std::make_shared<TRowList>(Readings({1, 2, 3})));
+    db.UserUpdate(berta);
+
+    EXPECT_EQ(berta.ID(), 2147483648LL);
+    EXPECT_EQ(meter.ID(), 2147483648LL);
+    EXPECT_EQ(meter.UserID(), 2147483648LL);
+    EXPECT_EQ(Scalar("SELECT count(*) AS n FROM devices WHERE ID = 2147483648 AND UserID = 2147483648 AND DeviceIDCode = 'B1'"), 1);
+    EXPECT_EQ(Scalar("SELECT count(*) AS n FROM glucoses WHERE UserID = 2147483648 AND DeviceID = 2147483648"), 3);
+    EXPECT_EQ(StoredCount(), 3);
+    EXPECT_EQ(Scalar("SELECT count(*) AS n FROM devices WHERE UserID = 2147483647 AND DeviceIDCode = 'A1'"), 1) << "Anna keeps hers";
+}
+
+// Another program has already removed the person's row: deleting her still removes her meters and
+// readings in one transaction, or raises and removes nothing.
+TEST_F(TDBTest, DeletingAPersonWhoseRowIsGoneTakesHerMetersAndReadings)
+{
+    const struct
+    {
+        const char* Name;
+        const char* Refuse;   // a trigger that makes the delete fail, or none
+        int Left;             // her meters and readings left
+    } cases[] = {
+        {"deleted", nullptr, 0},
+        {"the readings' delete refused", "CREATE TRIGGER refuse BEFORE DELETE ON glucoses BEGIN SELECT RAISE(ABORT, 'refused'); END", 4},
+        {"the meter's delete refused", "CREATE TRIGGER refuse BEFORE DELETE ON devices BEGIN SELECT RAISE(ABORT, 'refused'); END", 4},
+    };
+    TDB db(1);
+    TOtherProgram other;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        other.Exec("DROP TRIGGER IF EXISTS refuse; DELETE FROM glucoses; DELETE FROM devices; DELETE FROM users");
+        auto s = StoreUserWithDevice(db, "");
+        auto kept = StoreUserWithDevice(db, "");
+        TRowList download(Readings({1, 2, 3}));
+        db.DevicePacketSync(*s.Device, download);
+        db.DevicePacketSync(*kept.Device, download);
+        const qint64 id = s.User->ID();
+        other.Exec(QStringLiteral("DELETE FROM users WHERE ID = %1").arg(id));
+        if (c.Refuse) {
+            other.Exec(c.Refuse);
+            EXPECT_THROW(db.UserDelete(id), ESQLiteException);
+        } else {
+            db.UserDelete(id);
+        }
+        EXPECT_EQ(TDB::ListByUser<TDevice>(id).size() + TDB::ListByUser<TGlucose>(id).size(), static_cast<size_t>(c.Left));
+        EXPECT_EQ(TDB::ListByUser<TDevice>(kept.User->ID()).size(), 1u);
+        EXPECT_EQ(TDB::ListByUser<TGlucose>(kept.User->ID()).size(), 3u);
+    }
+}
+
+// A lookup that fails is no lookup that found nothing: the meter of a person the database could not
+// be asked about stays.
+TEST_F(TDBTest, AFailedLookupOfTheMetersPersonDeletesNothing)
+{
+    TDB db(1);
+    auto s = StoreUserWithDevice(db, "");
+    TOtherProgram::SetBusyTimeout(50);
+    TOtherProgram other;
+    other.Exec("BEGIN EXCLUSIVE");
+    EXPECT_THROW(db.DeviceUserExists(s.Device), ESQLiteException);
+    other.Exec("COMMIT");
+    EXPECT_EQ(Scalar("SELECT count(*) AS n FROM devices"), 1);
+    EXPECT_TRUE(db.DeviceUserExists(s.Device));
+}
+
 TEST_F(TDBTest, ReadingsSortByTheirDateText)
 {
     TObjectList<TGlucose> list;
@@ -805,7 +947,7 @@ TEST_F(TDBTest, APersonLoadedAgainInWalModeShowsAnotherProgramsCommits)
 {
     TDB db(1);
     TStoredDevice s = StoreUserWithDevice(db, "");
-    const int id = s.User->ID();
+    const qint64 id = s.User->ID();
     TOtherProgram other;
     other.Exec("PRAGMA journal_mode=WAL");
     ASSERT_EQ(TDB::Get<TUser>(id, false)->FirstName(), "Anna");

@@ -28,7 +28,7 @@ struct TGlucoseDbAdaterTest : ::testing::Test
     }
 
     // A user whose readings are stored in the order given.
-    int StoreUser(const std::vector<std::tuple<TDateTime, int, int>>& readings)
+    qint64 StoreUser(const std::vector<std::tuple<TDateTime, int, int>>& readings)
     {
         TUser user;
         user.SetFirstName(QStringLiteral("Anna"));
@@ -50,7 +50,7 @@ TDateTime At(int day, int hour) { return EncodeDateTime(2024, 3, day, hour, 0, 0
 
 TEST_F(TGlucoseDbAdaterTest, StoredReadingsComeOldestFirst)
 {
-    const int id = StoreUser({{At(3, 8), 130, 0x20}, {At(1, 8), 95, 0x10}, {At(2, 20), 180, 0}, {At(1, 7), 60, 2}});
+    const qint64 id = StoreUser({{At(3, 8), 130, 0x20}, {At(1, 8), 95, 0x10}, {At(2, 20), 180, 0}, {At(1, 7), 60, 2}});
     const IGlucoseAdaterPtr a = std::make_shared<TGlucoseDbAdater>(id);
     ASSERT_EQ(a->Count(), 4);
     const int values[] = {60, 95, 180, 130};
@@ -66,7 +66,7 @@ TEST_F(TGlucoseDbAdaterTest, StoredReadingsComeOldestFirst)
 
 TEST_F(TGlucoseDbAdaterTest, MomentsAreTheStoredOnesAndAnUnreadableOneIsThePresent)
 {
-    const int id = StoreUser({{At(2, 9), 100, 0}, {At(1, 23) + 59.0 / 1440 + 30.5 / 86400, 110, 0}});
+    const qint64 id = StoreUser({{At(2, 9), 100, 0}, {At(1, 23) + 59.0 / 1440 + 30.5 / 86400, 110, 0}});
     {
         auto user = TDB::Get<TUser>(id, true);
         auto bad = std::make_unique<TGlucose>();
@@ -104,7 +104,7 @@ TEST_F(TGlucoseDbAdaterTest, Benchmark50000Readings)
     readings.reserve(50000);
     for (int i = 0; i < 50000; ++i)   // stored newest first
         readings.emplace_back(At(1, 0) + (50000 - i) / 48.0, 40 + i % 400, (i % 3) * 0x10);
-    const int id = StoreUser(readings);
+    const qint64 id = StoreUser(readings);
     QElapsedTimer timer;
     timer.start();
     const TGlucoseDbAdater a(id);

@@ -27,7 +27,7 @@ template <class F> auto InFolder(const QString& folder, F work)
     return work();
 }
 
-int StoredReadings(const QString& folder, int userID)
+int StoredReadings(const QString& folder, qint64 userID)
 {
     return InFolder(folder, [&] {
         try {
@@ -88,7 +88,7 @@ std::unique_ptr<QProcess> StartOnCable(const QString& data, const TScriptedMeter
     return program->waitForStarted(kTestWaitMs) ? std::move(program) : nullptr;
 }
 
-int AddPersonWithMeter(const QString& data, const TScriptedMeter& meter)
+qint64 AddPersonWithMeter(const QString& data, const TScriptedMeter& meter)
 {
     return InFolder(data, [&] {
         TDB db;
@@ -126,7 +126,7 @@ TEST_F(ProgramDownload, ReadOnlyDataFolderIsToldAndTheNextDownloadStoresEverythi
 
     const QString data = QDir::current().absoluteFilePath(QStringLiteral("appdata-readonly"));
     QDir().mkpath(data);
-    const int userID = AddPersonWithMeter(data, meter);
+    const qint64 userID = AddPersonWithMeter(data, meter);
     ASSERT_GT(userID, 0);
     TReadOnlyFolder readOnly(data);
     if (!readOnly.ReadOnly())
@@ -179,7 +179,7 @@ TEST_F(ProgramDownload, KnownMeterOnTheCableLandsInItsPersonsRecords)
 
     const QString data = QDir::current().absoluteFilePath(QStringLiteral("appdata"));
     QDir().mkpath(data);
-    const int userID = InFolder(data, [&] {
+    const qint64 userID = InFolder(data, [&] {
         TDB db;   // lays the empty database and its mapping files
         TUser user;
         user.SetFirstName(QStringLiteral("Mario"));

@@ -49,7 +49,7 @@ void SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)
     DB->OptionUpdate();
 }
 
-int StoreUser(const std::vector<TFixtureReading>& AReadings, int AHypo, int AHyper)
+qint64 StoreUser(const std::vector<TFixtureReading>& AReadings, int AHypo, int AHyper)
 {
     TUser user;
     user.SetFirstName(QStringLiteral("Anna"));
@@ -66,7 +66,7 @@ int StoreUser(const std::vector<TFixtureReading>& AReadings, int AHypo, int AHyp
     return user.ID();
 }
 
-void ShowUser(int AUserID)
+void ShowUser(qint64 AUserID)
 {
     MsgRouter->Notify(enUserAssigned, AUserID);
     MsgRouter->Notify(enGlucoseFromUser, std::make_shared<TGlucoseDbAdater>(AUserID));

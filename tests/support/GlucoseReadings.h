@@ -16,8 +16,8 @@ struct TFixtureReading
 namespace GlucoseReadings {
 
 void SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod);
-int StoreUser(const std::vector<TFixtureReading>& AReadings, int AHypo, int AHyper);
-void ShowUser(int AUserID);
+qint64 StoreUser(const std::vector<TFixtureReading>& AReadings, int AHypo, int AHyper);
+void ShowUser(qint64 AUserID);
 void ShowDownload(const std::vector<TFixtureReading>& AReadings);
 // A download's decoded rows, as the decoders leave them.
 IMeasurementListPtr DownloadRows(const std::vector<TFixtureReading>& AReadings);

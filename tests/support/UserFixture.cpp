@@ -5,7 +5,7 @@
 
 #include <memory>
 
-int StorePerson(const TPersonFixture& APerson)
+qint64 StorePerson(const TPersonFixture& APerson)
 {
     static int serial = 0;
     TUser user;
@@ -32,5 +32,5 @@ int StorePerson(const TPersonFixture& APerson)
 }
 
 int StoredUserCount() { return static_cast<int>(TDB::List<TUser>(false).size()); }
-int StoredDeviceCount(int AUserID) { return static_cast<int>(TDB::ListByUser<TDevice>(AUserID).size()); }
-int StoredGlucoseCount(int AUserID) { return static_cast<int>(TDB::ListByUser<TGlucose>(AUserID).size()); }
+int StoredDeviceCount(qint64 AUserID) { return static_cast<int>(TDB::ListByUser<TDevice>(AUserID).size()); }
+int StoredGlucoseCount(qint64 AUserID) { return static_cast<int>(TDB::ListByUser<TGlucose>(AUserID).size()); }

@@ -19,8 +19,8 @@ struct TPersonFixture
 };
 
 // Stores the person (each device gets an ID code of its own); returns the new key.
-int StorePerson(const TPersonFixture& APerson);
+qint64 StorePerson(const TPersonFixture& APerson);
 // Counts of stored rows, for checking what a delete took with it.
 int StoredUserCount();
-int StoredDeviceCount(int AUserID);
-int StoredGlucoseCount(int AUserID);
+int StoredDeviceCount(qint64 AUserID);
+int StoredGlucoseCount(qint64 AUserID);

@@ -28,12 +28,12 @@ void TGlucoseFormFixture::SetSettings(int AUnit, int AHypo, int AHyper, int APag
     GlucoseReadings::SetSettings(AUnit, AHypo, AHyper, APagePeriod);
 }
 
-int TGlucoseFormFixture::StoreUser(const std::vector<TFormReading>& AReadings, int AHypo, int AHyper)
+qint64 TGlucoseFormFixture::StoreUser(const std::vector<TFormReading>& AReadings, int AHypo, int AHyper)
 {
     return GlucoseReadings::StoreUser(AReadings, AHypo, AHyper);
 }
 
-void TGlucoseFormFixture::ShowUser(int AUserID)
+void TGlucoseFormFixture::ShowUser(qint64 AUserID)
 {
     GlucoseReadings::ShowUser(AUserID);
 }

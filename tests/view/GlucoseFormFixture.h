@@ -29,8 +29,8 @@ public:
 
     // Settings: unit 0 mg/dL, 1 mmol/L; targets in mg/dL; days per chart page.
     void SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod = 14);
-    int StoreUser(const std::vector<TFormReading>& AReadings, int AHypo = 70, int AHyper = 180);
-    void ShowUser(int AUserID);
+    qint64 StoreUser(const std::vector<TFormReading>& AReadings, int AHypo = 70, int AHyper = 180);
+    void ShowUser(qint64 AUserID);
     void ShowDownload(const std::vector<TFormReading>& AReadings);
     void Send(const TNotifyKey<TNoPayload>& AKey) { MsgRouter->Notify(AKey); }
 

@@ -54,12 +54,12 @@ void TGlucoseViewFixture::SetSettings(int AUnit, int AHypo, int AHyper, int APag
     GlucoseReadings::SetSettings(AUnit, AHypo, AHyper, APagePeriod);
 }
 
-int TGlucoseViewFixture::StoreUser(const std::vector<TViewReading>& AReadings, int AHypo, int AHyper)
+qint64 TGlucoseViewFixture::StoreUser(const std::vector<TViewReading>& AReadings, int AHypo, int AHyper)
 {
     return GlucoseReadings::StoreUser(AReadings, AHypo, AHyper);
 }
 
-void TGlucoseViewFixture::ShowUser(int AUserID)
+void TGlucoseViewFixture::ShowUser(qint64 AUserID)
 {
     GlucoseReadings::ShowUser(AUserID);
 }

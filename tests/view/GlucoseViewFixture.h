@@ -24,9 +24,9 @@ public:
 
     // Settings: unit 0 mg/dL, 1 mmol/L; targets in mg/dL; days per chart page.
     void SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod = 14);
-    int StoreUser(const std::vector<TViewReading>& AReadings, int AHypo = 70, int AHyper = 180);
+    qint64 StoreUser(const std::vector<TViewReading>& AReadings, int AHypo = 70, int AHyper = 180);
     // What the main view model sends when a person's readings are opened, and for a download.
-    void ShowUser(int AUserID);
+    void ShowUser(qint64 AUserID);
     void ShowDownload(const std::vector<TViewReading>& AReadings);
 
     // The indexes the logbook and the chart announced, in order.

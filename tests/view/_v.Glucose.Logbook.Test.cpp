@@ -102,7 +102,7 @@ TEST(GlucoseLogbookForm, RowsGroupedByDayColouredAndWithEventIcons)
 {
     TLogbookFixture f;
     f.Fixture.SetSettings(0, 70, 200);
-    const int id = f.Fixture.StoreUser({{March(1, 7), 65, 16},
+    const qint64 id = f.Fixture.StoreUser({{March(1, 7), 65, 16},
                                       {March(1, 12), 120, 32},
                                       {March(1, 19), 250, 2},
                                       {March(2, 8), 5, 0},

@@ -41,7 +41,7 @@ struct TWindows : TProgramWindows
 {
     TWindows() { Settle(); }
 
-    void OpenReadings(int AUserID)
+    void OpenReadings(qint64 AUserID)
     {
         MsgRouter->Notify(enUserSelect, AUserID);
         Settle();
@@ -58,7 +58,7 @@ struct TWindows : TProgramWindows
     }
 };
 
-int StorePerson(const QString& AFirstName)
+qint64 StorePerson(const QString& AFirstName)
 {
     TUser user;
     user.SetFirstName(AFirstName);
@@ -100,7 +100,7 @@ TEST(MainWindowFit, ReadingsPageKeepsTheWindowWidthForEveryLanguageLayoutAndName
             int asked = 0, width = 0;
             for (const QString& first : {QStringLiteral("Anna"), longName}) {
                 SCOPED_TRACE(first.size());
-                const int id = StorePerson(first);
+                const qint64 id = StorePerson(first);
                 w.OpenReadings(id);
                 ASSERT_EQ(w.Shown(), w.Page);
                 EXPECT_LE(w.Main->minimumSizeHint().width(), kWindowWidth) << "the page asks for more than the window has";
@@ -150,7 +150,7 @@ TEST(MainWindowFit, UserListAndReadingsPageTextsAreWholeInEveryLanguage)
 {
     const TextsFit::TProgramStyle style;
     TWindows w;
-    const int id = StorePerson(QStringLiteral("Anna"));
+    const qint64 id = StorePerson(QStringLiteral("Anna"));
     for (int language = 0; language < 6; ++language) {
         SCOPED_TRACE(TextsFit::kLanguages[language]);
         TextsFit::SwitchLanguage(language);

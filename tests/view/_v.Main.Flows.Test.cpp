@@ -130,7 +130,7 @@ void ClickOk(QWidget& ADialog)
     QTest::mouseClick(ok, Qt::LeftButton);
 }
 
-int StoredReadings(int AUserID) { return static_cast<int>(TDB::ListByUser<TGlucose>(AUserID).size()); }
+int StoredReadings(qint64 AUserID) { return static_cast<int>(TDB::ListByUser<TGlucose>(AUserID).size()); }
 int StoredUsers() { return static_cast<int>(TDB::List<TUser>(false).size()); }
 
 } // namespace

@@ -135,7 +135,7 @@ QString ShotName(const QSize& AScreen, int ALanguage, const char* AWhat)
     return QStringLiteral("main-%1x%2-%3-%4").arg(AScreen.width()).arg(AScreen.height()).arg(QString::fromLatin1(TextsFit::kLanguages[ALanguage]), QString::fromLatin1(AWhat));
 }
 
-int StoreReadings()
+qint64 StoreReadings()
 {
     return StorePerson({QStringLiteral("Maija"), QStringLiteral("Virtanen"), 400, {EncodeDateTime(2024, 3, 1, 8, 0, 0, 0)},
                         QStringLiteral("1980-05-17 00:00:00.000")});
@@ -153,7 +153,7 @@ TEST(MainWindowScreen, FitsAndIsCentredOnEachScreenInEveryLanguageAndPage)
         const TScreenSize screen(size, kPanel);
         TProgramWindows w;
         Settle();
-        const int id = StoreReadings();
+        const qint64 id = StoreReadings();
         for (int language = 0; language < 6; ++language) {
             SCOPED_TRACE(TextsFit::kLanguages[language]);
             TextsFit::SwitchLanguage(language);

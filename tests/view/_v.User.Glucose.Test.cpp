@@ -67,7 +67,7 @@ struct TPageFixture
     std::unique_ptr<TvUserGlucose> Page;
 };
 
-int StoreUser()
+qint64 StoreUser()
 {
     TUser user;
     user.SetFirstName(QStringLiteral("Mari"));
@@ -113,7 +113,7 @@ TEST(UserGlucoseForm, HeaderFollowsWhetherAPersonOrADownloadIsShown)
     EXPECT_TRUE(b.Shown("ButtonGroupNewDevice"));
     EXPECT_FALSE(b.Find<QToolButton>("ButtonCreateNewUser")->isEnabled()) << "no download kept";
 
-    const int id = StoreUser();
+    const qint64 id = StoreUser();
     MsgRouter->Notify(enUserAssigned, id);
     EXPECT_FALSE(b.Shown("ButtonGroupNewDevice"));
     EXPECT_FALSE(b.Shown("ToolBarDeleteData"));

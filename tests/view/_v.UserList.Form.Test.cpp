@@ -49,7 +49,7 @@ struct TSent
             const bool withId = k.startsWith(QStringLiteral("enUser"));
             MsgRouter->OnBefore(k, MakeProc([keys = FKeys, live = FLive, k, withId] {
                 if (*live)
-                    *keys << (withId ? k + ' ' + QString::number(MsgRouter->Value<int>()) : k);
+                    *keys << (withId ? k + ' ' + QString::number(MsgRouter->Value<qint64>()) : k);
             }));
         }
     }
@@ -98,7 +98,7 @@ struct TPage
     int Icon(const QString& AFirst, const char* AField) const { return Cell(AFirst, AField).data(TGridRole::Value).toInt(); }
     template <class W> W* Child(const char* AName) const { return Form->findChild<W*>(QString::fromLatin1(AName)); }
 
-    int Anna = 0, Bert = 0, Hanna = 0;
+    qint64 Anna = 0, Bert = 0, Hanna = 0;
     std::unique_ptr<TvUserListForm> Form;
 };
 
@@ -415,7 +415,7 @@ TEST(UserListForm, APersonDeletedByAnotherProgramIsNamedAndTheListLoadsAgain)
                       DB->UserUpdate(*user);
                       return true;
                   }));
-    const auto deleteOutside = [&](int AID) {
+    const auto deleteOutside = [&](qint64 AID) {
         other.Exec(QStringLiteral("DELETE FROM glucoses WHERE UserID = %1; DELETE FROM devices WHERE UserID = %1;"
                                   "DELETE FROM users WHERE ID = %1").arg(AID));
     };
@@ -438,7 +438,7 @@ TEST(UserListForm, APersonDeletedByAnotherProgramIsNamedAndTheListLoadsAgain)
     };
     for (const auto& a : actions) {
         SCOPED_TRACE(a.name);
-        const int greta = StorePerson({"Greta", "Gone", 2, {EncodeDateTime(2024, 1, 5, 9, 0, 0, 0)}, ""});
+        const qint64 greta = StorePerson({"Greta", "Gone", 2, {EncodeDateTime(2024, 1, 5, 9, 0, 0, 0)}, ""});
         page.Form->Load(true);
         ASSERT_TRUE(page.Shown().contains("Greta"));
         deleteOutside(greta);

@@ -60,7 +60,7 @@ QModelIndex RowOf(TvUserListSelectDlg& ADialog, const QString& AFirst)
 TEST(UserListSelectDlg, EmptyListKeepsOkDisabledAndCancelLeavesTheSlot)
 {
     TFixture fixture;
-    MsgRouter->SetValue<int>(42);
+    MsgRouter->SetAnswer(enUserListSelectDlgOpen, qint64{42});
     QString caption, empty;
     bool okEnabled = true;
     const bool answer = OpenWith([&](TvUserListSelectDlg& d) {
@@ -72,14 +72,14 @@ TEST(UserListSelectDlg, EmptyListKeepsOkDisabledAndCancelLeavesTheSlot)
     EXPECT_EQ(caption, "Add to existing user");
     EXPECT_EQ(empty, "There is no data to display.");
     EXPECT_FALSE(okEnabled);
-    EXPECT_EQ(MsgRouter->Value<int>(), 42) << "Cancel leaves the payload untouched";
+    EXPECT_EQ(MsgRouter->Answer(enUserListSelectDlgOpen), 42) << "Cancel leaves the payload untouched";
 }
 
 TEST(UserListSelectDlg, OkLeavesTheChosenUsersID)
 {
     TFixture fixture;
     StorePerson({"Anna", "Berg", 2, {}, "1980-01-02 00:00:00.000"});
-    const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
+    const qint64 bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
 
     const struct
     {
@@ -101,7 +101,7 @@ TEST(UserListSelectDlg, OkLeavesTheChosenUsersID)
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(w.Name);
-        MsgRouter->SetValue<int>(-5);
+        MsgRouter->SetAnswer(enUserListSelectDlgOpen, qint64{-5});
         bool disabledFirst = false;
         const bool answer = OpenWith([&](TvUserListSelectDlg& d) {
             disabledFirst = !d.findChild<QPushButton*>("ButtonOk")->isEnabled();
@@ -109,7 +109,7 @@ TEST(UserListSelectDlg, OkLeavesTheChosenUsersID)
         });
         EXPECT_TRUE(answer);
         EXPECT_TRUE(disabledFirst);
-        EXPECT_EQ(MsgRouter->Value<int>(), bert);
+        EXPECT_EQ(MsgRouter->Answer(enUserListSelectDlgOpen), bert);
     }
 }
 
@@ -118,8 +118,8 @@ TEST(UserListSelectDlg, EnterInTheSearchBoxSearchesAndDoesNotClose)
     TFixture fixture;
     StorePerson({"Anna", "Berg", 0, {}, ""});
     StorePerson({"Hanna", "Lind", 0, {}, ""});
-    const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
-    MsgRouter->SetValue<int>(0);
+    const qint64 bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
+    MsgRouter->SetAnswer(enUserListSelectDlgOpen, qint64{0});
     QString found;
     bool stillOpen = false;
     const bool answer = OpenWith([&](TvUserListSelectDlg& d) {
@@ -136,7 +136,7 @@ TEST(UserListSelectDlg, EnterInTheSearchBoxSearchesAndDoesNotClose)
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(found, "Bert Nyman");
     EXPECT_TRUE(answer);
-    EXPECT_EQ(MsgRouter->Value<int>(), bert);
+    EXPECT_EQ(MsgRouter->Answer(enUserListSelectDlgOpen), bert);
 }
 
 // The chosen person was deleted by another program while the dialog was open: OK says so, names the
@@ -144,10 +144,10 @@ TEST(UserListSelectDlg, EnterInTheSearchBoxSearchesAndDoesNotClose)
 TEST(UserListSelectDlg, OkOnAPersonDeletedMeanwhileSaysSoAndShowsTheListAgain)
 {
     TFixture fixture;
-    const int anna = StorePerson({"Anna", "Berg", 0, {}, ""});
-    const int bert = StorePerson({"Bert", "Nyman", 2, {EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)}, ""});
+    const qint64 anna = StorePerson({"Anna", "Berg", 0, {}, ""});
+    const qint64 bert = StorePerson({"Bert", "Nyman", 2, {EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)}, ""});
     TOtherProgram other;
-    MsgRouter->SetValue<int>(-5);
+    MsgRouter->SetAnswer(enUserListSelectDlgOpen, qint64{-5});
     QString told;
     bool stillOpen = false;
     QStringList listed;
@@ -171,7 +171,7 @@ TEST(UserListSelectDlg, OkOnAPersonDeletedMeanwhileSaysSoAndShowsTheListAgain)
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(listed, QStringList{"Anna Berg"});
     EXPECT_TRUE(answer);
-    EXPECT_EQ(MsgRouter->Value<int>(), anna) << "the person chosen next";
+    EXPECT_EQ(MsgRouter->Answer(enUserListSelectDlgOpen), anna) << "the person chosen next";
 }
 
 // The message over the dialog for a person deleted meanwhile, in Korean, Finnish and Italian.
@@ -186,7 +186,7 @@ TEST(UserListSelectDlg, ScreenshotOfAPersonDeletedMeanwhile)
     for (const auto& [language, name] : {std::pair{0, "ko"}, std::pair{3, "fi"}, std::pair{5, "it"}}) {
         DB->Option().SetLanguage(language);
         MsgRouter->Notify(enLanguageChanged);
-        const int gone = StorePerson({"Bertil", "Nyman", 0, {}, ""});
+        const qint64 gone = StorePerson({"Bertil", "Nyman", 0, {}, ""});
         OpenWith([&, name = name](TvUserListSelectDlg& d) {
             d.Grid()->setCurrentIndex(RowOf(d, "Bertil"));
             other.Exec(QStringLiteral("DELETE FROM users WHERE ID = %1").arg(gone));

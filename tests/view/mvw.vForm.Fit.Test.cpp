@@ -37,7 +37,7 @@ void Settle()
         QApplication::processEvents();
 }
 
-int StorePerson()
+qint64 StorePerson()
 {
     TUser user;
     user.SetFirstName(QStringLiteral("Maija"));
@@ -154,7 +154,7 @@ protected:
 
     TProgramWindows W;
     const TvApplicationFont Font;   // each language in its own font, as the program has it
-    int PersonID = 0;
+    qint64 PersonID = 0;
 };
 
 } // namespace

@@ -63,12 +63,12 @@ void TGlucoseFixture::SetSettings(int AUnit, int AHypo, int AHyper, int APagePer
     GlucoseReadings::SetSettings(AUnit, AHypo, AHyper, APagePeriod);
 }
 
-int TGlucoseFixture::StoreUser(const std::vector<TReading>& AReadings, int AHypo, int AHyper)
+qint64 TGlucoseFixture::StoreUser(const std::vector<TReading>& AReadings, int AHypo, int AHyper)
 {
     return GlucoseReadings::StoreUser(AReadings, AHypo, AHyper);
 }
 
-void TGlucoseFixture::ShowUser(int AUserID)
+void TGlucoseFixture::ShowUser(qint64 AUserID)
 {
     GlucoseReadings::ShowUser(AUserID);
 }

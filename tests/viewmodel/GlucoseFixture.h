@@ -33,9 +33,9 @@ public:
     // Settings: unit 0 mg/dL, 1 mmol/L; targets in mg/dL; days per chart page.
     void SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod = 14);
     // A stored user with these readings and targets; returns its key.
-    int StoreUser(const std::vector<TReading>& AReadings, int AHypo = 70, int AHyper = 180);
+    qint64 StoreUser(const std::vector<TReading>& AReadings, int AHypo = 70, int AHyper = 180);
     // What the main view model sends when a person's readings are opened, and for a download.
-    void ShowUser(int AUserID);
+    void ShowUser(qint64 AUserID);
     void ShowDownload(const std::vector<TReading>& AReadings);
 
     // Router keys sent, in order, with the periods announced.

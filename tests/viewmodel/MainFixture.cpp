@@ -30,7 +30,7 @@ TMainFixture::TMainFixture(TDeviceSocket::TLinkFactory ALinks) : Units(std::move
         TMsgProc proc = MakeProc([this, name] {
             Sent << name;
             if (name == enUserAssigned.Name())
-                AssignedUser = MsgRouter->Value<int>();
+                AssignedUser = MsgRouter->Payload(enUserAssigned);
             else if (name == enGlucoseFromUser.Name() || name == enGlucoseFromDevice.Name())
                 ShownCount = MsgRouter->Value<IGlucoseAdaterPtr>()->GetCount();
         });
@@ -50,7 +50,7 @@ TMainFixture::~TMainFixture()
 TvmMain& TMainFixture::Main() const { return *VMList->Get<TvmMain>(); }
 TDeviceSocket& TMainFixture::Socket() const { return Units.Socket(); }
 
-int TMainFixture::AddUserWithDevice(const QString& deviceIDCode, int model)
+qint64 TMainFixture::AddUserWithDevice(const QString& deviceIDCode, int model)
 {
     TUser user;
     user.SetFirstName(QStringLiteral("Anna"));
@@ -71,7 +71,7 @@ void TMainFixture::AddOrphanDevice(const QString& deviceIDCode)
     DB->Update(device);
 }
 
-int TMainFixture::StoredReadings(int userID) const
+int TMainFixture::StoredReadings(qint64 userID) const
 {
     return static_cast<int>(TDB::ListByUser<TGlucose>(userID).size());
 }

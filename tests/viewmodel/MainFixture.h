@@ -28,10 +28,10 @@ public:
     TDeviceSocket& Socket() const;
 
     // A stored user with one device of this ID code; returns the user's key.
-    int AddUserWithDevice(const QString& deviceIDCode, int model = 0x30);
+    qint64 AddUserWithDevice(const QString& deviceIDCode, int model = 0x30);
     // A stored device whose user does not exist.
     void AddOrphanDevice(const QString& deviceIDCode);
-    int StoredReadings(int userID) const;
+    int StoredReadings(qint64 userID) const;
     // Makes every later database operation fail.
     void BreakDatabase();
     bool ErrorLogged(const QString& text) const;
@@ -47,7 +47,7 @@ public:
     TUnitsFixture Units;
     const std::shared_ptr<TTestDeviceSource> Devices = Units.Devices;
     QStringList Sent;            // router keys the controller sent, in order
-    int AssignedUser = -1;
+    qint64 AssignedUser = -1;
     int ShownCount = -1;         // readings in the last list handed to the views
     std::vector<std::pair<TPacketScenario, bool>> Ends;
     // The controller's step right after each end, before the reader's next contact can move it.

@@ -160,7 +160,7 @@ TEST(GlucoseAnalyser, StoredValuesBeyondTheReadingsTypeNeverWrap)
 {
     TGlucoseFixture b;
     b.SetSettings(0, 70, 180, 7);
-    const int id = b.StoreUser({{March(4, 8), 101, 0x10}, {March(4, 9), 102, 0x10}, {March(4, 10), 103, 0x10},
+    const qint64 id = b.StoreUser({{March(4, 8), 101, 0x10}, {March(4, 9), 102, 0x10}, {March(4, 10), 103, 0x10},
                                 {March(4, 11), 104, 0x10}, {March(4, 12), 105, 0x10}});
     // A connection of its own, as another program would have.
     TSQLiteDatabase("db.s3db").ExecSQL(
@@ -205,8 +205,8 @@ TEST(GlucoseAnalyser, NewReadingsOrAnotherPersonAreReadAgain)
     b.ShowDownload({{March(4, 8), 300}, {March(4, 9), 310}});
     EXPECT_EQ(max(), "310") << "a new download replaces the one shown";
 
-    const int anna = b.StoreUser({{March(5, 8), 200}, {March(5, 9), 210}});
-    const int bert = b.StoreUser({{March(5, 8), 90}, {March(5, 9), 95}});
+    const qint64 anna = b.StoreUser({{March(5, 8), 200}, {March(5, 9), 210}});
+    const qint64 bert = b.StoreUser({{March(5, 8), 90}, {March(5, 9), 95}});
     b.ShowUser(anna);
     EXPECT_EQ(max(), "210");
     b.ShowUser(bert);

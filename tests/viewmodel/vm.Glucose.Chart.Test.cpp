@@ -142,7 +142,7 @@ TEST(GlucoseChart, TargetDialogGetsACopyAndTheKeyIsReadFirst)
 {
     TGlucoseFixture b;
     b.SetSettings(0, 70, 180);
-    const int id = b.StoreUser(Days({1, 2}), 80, 160);
+    const qint64 id = b.StoreUser(Days({1, 2}), 80, 160);
     b.ShowUser(id);
     TUser* edited = nullptr;
     const TMsgFunc dialog = MakeFunc([&] {
@@ -159,7 +159,7 @@ TEST(GlucoseChart, TargetDialogGetsACopyAndTheKeyIsReadFirst)
     ASSERT_NE(edited, nullptr);
     EXPECT_NE(edited, b.Chart().User()) << "the dialog edits a copy of its own";
     EXPECT_EQ(b.Sent.count(enUserUpdated.Name()), 2);
-    EXPECT_EQ(MsgRouter->Value<int>(), id);
+    EXPECT_EQ(MsgRouter->Payload(enUserUpdated), id);
     EXPECT_EQ(b.Chart().HypoMgdL(), 90);
 }
 

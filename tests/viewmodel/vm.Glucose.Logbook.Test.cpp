@@ -104,7 +104,7 @@ TEST(Logbook, PatternsFollowTheShownTargetsAndUnit)
 {
     TGlucoseFixture b(3);   // Finnish: decimal comma
     b.SetSettings(1, 70, 180);
-    const int id = b.StoreUser({{March(1), 70}}, 71, 180);
+    const qint64 id = b.StoreUser({{March(1), 70}}, 71, 180);
     b.ShowUser(id);
     TvmGlucoseLogbook& vm = b.Logbook();
     EXPECT_EQ(vm.HypoStr(), "3,9");

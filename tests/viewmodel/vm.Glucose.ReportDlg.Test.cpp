@@ -169,7 +169,7 @@ TEST(GlucoseReportDlg, StatisticsDecimalsUseTheInterfaceLanguagesSeparator)
 {
     TReportFixture b;
     b.Glucose.SetSettings(1, 70, 180, 7);
-    const int id = b.Glucose.StoreUser({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
+    const qint64 id = b.Glucose.StoreUser({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
     const QChar separators[] = {'.', '.', '.', ',', ',', ','};   // Korean ... Italian
     for (int language = 0; language < 6; ++language) {
         SCOPED_TRACE(language);

@@ -30,7 +30,7 @@ TEST(GlucoseViewModel, StoredReadingsAreJudgedByTheirOwnersTargetsAndDownloadsBy
 {
     TGlucoseFixture b;
     b.SetSettings(0, 70, 180);
-    const int id = b.StoreUser({{March(2), 100}, {March(1), 90}}, 80, 160);
+    const qint64 id = b.StoreUser({{March(2), 100}, {March(1), 90}}, 80, 160);
     b.ShowUser(id);
     TvmGlucose& vm = b.Chart();
     EXPECT_TRUE(vm.GlucosesFromUser());
@@ -49,7 +49,7 @@ TEST(GlucoseViewModel, SavedUserRetargetsOnlyWhileItsReadingsAreShown)
 {
     TGlucoseFixture b;
     b.SetSettings(0, 70, 180);
-    const int id = b.StoreUser({{March(1), 100}}, 80, 160);
+    const qint64 id = b.StoreUser({{March(1), 100}}, 80, 160);
     int updated = 0, before = 0;
     TvmGlucose& vm = b.Logbook();
     vm.SetOnUserUpdated([&] { ++updated; });
@@ -77,12 +77,12 @@ TEST(GlucoseViewModel, OnlyTheShownPersonsUpdateRetargetsTheShownReadings)
 {
     TGlucoseFixture b;
     b.SetSettings(0, 70, 180);
-    const int shown = b.StoreUser({{March(1), 90}, {March(2), 150}}, 80, 160);
-    const int other = b.StoreUser({{March(1), 100}}, 70, 180);
+    const qint64 shown = b.StoreUser({{March(1), 90}, {March(2), 150}}, 80, 160);
+    const qint64 other = b.StoreUser({{March(1), 100}}, 70, 180);
     b.ShowUser(shown);
     int updated = 0;
     b.Chart().SetOnUserUpdated([&] { ++updated; });
-    const auto save = [](int AID, int AHypo, int AHyper) {
+    const auto save = [](qint64 AID, int AHypo, int AHyper) {
         auto user = TDB::Get<TUser>(AID, false);
         user->SetHypo(AHypo);
         user->SetHyper(AHyper);
@@ -216,7 +216,7 @@ TEST(GlucoseViewModel, ShownPersonCopyHoldsKeyTargetsAndMetersButNoReadings)
 {
     TGlucoseFixture b;
     b.SetSettings(0, 70, 180);
-    const int id = b.StoreUser({{March(2), 100}, {March(1), 90}, {March(3), 250}}, 85, 165);
+    const qint64 id = b.StoreUser({{March(2), 100}, {March(1), 90}, {March(3), 250}}, 85, 165);
     {
         auto user = TDB::Get<TUser>(id, true);
         user->SetLastName(QStringLiteral("Berg"));

@@ -26,7 +26,7 @@ TEST(MainCable, KnownDeviceStoresOnlyNewReadingsAndShowsTheUser)
 {
     TMainFixture b;
     AddReadings(b.Meter, 0, 5);
-    const int userID = b.AddUserWithDevice(b.MeterDeviceIDCode());
+    const qint64 userID = b.AddUserWithDevice(b.MeterDeviceIDCode());
     b.AttachCable();
     EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
 
@@ -151,7 +151,7 @@ TEST(MainCable, StoreThatFailsIsToldAndTheNextDownloadStoresTheWholeSet)
 {
     TMainFixture b;
     AddReadings(b.Meter, 0, 6);
-    const int userID = b.AddUserWithDevice(b.MeterDeviceIDCode());
+    const qint64 userID = b.AddUserWithDevice(b.MeterDeviceIDCode());
     b.AttachCable();
     QStringList reasons;
     b.Main().SetOnFailure([&](const QString&, const QString& reason) { reasons << reason; });

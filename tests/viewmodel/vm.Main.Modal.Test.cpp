@@ -23,7 +23,7 @@ TEST(MainModal, KnownMetersDownloadWaitsForTheModalDialog)
 {
     TMainFixture b;
     AddReadings(b.Meter, 0, 4);
-    const int userID = b.AddUserWithDevice(b.MeterDeviceIDCode());
+    const qint64 userID = b.AddUserWithDevice(b.MeterDeviceIDCode());
     bool modal = true;
     b.Main().SetOnModalActive([&] { return modal; });
     b.AttachCable();

@@ -58,7 +58,7 @@ struct TReaderFixture
 TEST(MainReader, ClockCloseEnoughReadsTheReadingsIntoTheUsersRecords)
 {
     TReaderFixture r(0);
-    const int userID = r.B.AddUserWithDevice(r.DeviceIDCode(), 0x24);
+    const qint64 userID = r.B.AddUserWithDevice(r.DeviceIDCode(), 0x24);
     r.Connect();
     r.Sim.Enter(r.Tag);
     ASSERT_TRUE(WaitUntil([&] { return r.B.Sent.contains("enGlucoseFromUser"); }));
@@ -135,7 +135,7 @@ TEST(MainReader, AFailedReadIsTriedAgainWhileTheTagStaysAndTheLastFailureIsShown
         QDir::setCurrent(folder.path());
         const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
         TReaderFixture r(0, 30);
-        const int userID = r.B.AddUserWithDevice(r.DeviceIDCode(), 0x24);
+        const qint64 userID = r.B.AddUserWithDevice(r.DeviceIDCode(), 0x24);
         QStringList failures;
         r.B.Main().SetOnFailure([&](const QString& text, const QString&) { failures << text; });
         // The second of the two intervals fails in each of the first tries. Rules are looked at in

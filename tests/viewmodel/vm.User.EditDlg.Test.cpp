@@ -83,8 +83,8 @@ struct TFixture
 
     TUnitsFixture Units;
     std::vector<bool> Opened;
-    std::vector<int> Updated;
-    TMsgProc Recorder = MakeProc([this] { Updated.push_back(MsgRouter->Value<int>()); });
+    std::vector<qint64> Updated;
+    TMsgProc Recorder = MakeProc([this] { Updated.push_back(MsgRouter->Payload(enUserUpdated)); });
 };
 
 } // namespace
@@ -124,7 +124,7 @@ TEST(UserEditViewModel, ANewUsersSaveGivesTheCallersObjectAndDeviceTheirKeys)
     EXPECT_EQ(user->Devices()[0]->UserID(), user->ID()) << "the download's readings go under this key";
     EXPECT_GT(user->Devices()[0]->ID(), 0);
     EXPECT_EQ(user->Devices()[0]->SerialNo(), "S-NEW");
-    EXPECT_EQ(b.Updated, std::vector<int>{user->ID()});
+    EXPECT_EQ(b.Updated, std::vector<qint64>{user->ID()});
     auto stored = TDB::Get<TUser>(user->ID(), false);
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->Devices().size(), 2u);
@@ -146,7 +146,7 @@ TEST(UserEditViewModel, TheCallersObjectMayBeFreedWhileTheDialogIsOpen)
     shown = TDB::Get<TUser>(stored->ID(), false);
     ASSERT_TRUE(MsgRouter->Excute(enUserEditDlgOpen, shown.get()));
     EXPECT_EQ(TDB::Get<TUser>(stored->ID(), false)->Phonenumber(), "555-0100");
-    EXPECT_EQ(b.Updated, std::vector<int>{stored->ID()});
+    EXPECT_EQ(b.Updated, std::vector<qint64>{stored->ID()});
 }
 
 TEST(UserEditViewModel, UntouchedTargetsKeepTheirStoredValue)
@@ -216,7 +216,7 @@ TEST(UserEditViewModel, AFailedSaveLeavesTheUserAsItWas)
     auto user = NewUser();
     user->Devices().push_back(NewDevice("DEV1"));
     DB->UserUpdate(*user);
-    const int id = user->ID();
+    const qint64 id = user->ID();
     MsgRouter->Excute(enUserEditDlgOpen, user.get());
     TvmUserEditDlg& vm = TFixture::Vm();
     DB->UserDelete(id);   // gone behind the dialog's back: saving the stale copy must fail

@@ -63,7 +63,7 @@ struct TEditDlgStub
 
 TvmUserGlucose& Page() { return *VMList->Get<TvmUserGlucose>(); }
 
-int OnlyUserID()
+qint64 OnlyUserID()
 {
     const auto users = TDB::List<TUser>(false);
     return users.size() == 1 ? users.front()->ID() : -1;
@@ -90,7 +90,7 @@ TEST(UserGlucose, CreateNewUserStoresTheKeptDownloadAndSelectsThePerson)
     b.Sent.clear();
     Page().CreateNewUser();
 
-    const int id = OnlyUserID();
+    const qint64 id = OnlyUserID();
     ASSERT_GT(id, 0);
     const auto devices = TDB::ListByUser<TDevice>(id);
     ASSERT_EQ(devices.size(), 1u);
@@ -129,7 +129,7 @@ TEST(UserGlucose, AFailedAssignmentStoresNothingAndCanBeTriedAgain)
 
     TSQLiteDatabase("db.s3db").ExecSQL("DROP TRIGGER refuse");
     Page().CreateNewUser();
-    const int id = OnlyUserID();
+    const qint64 id = OnlyUserID();
     ASSERT_GT(id, 0);
     std::unique_ptr<TDevice> device;
     ASSERT_NO_THROW(ASSERT_TRUE(DB->DeviceExists(idCode, device))) << "one meter, one person";
@@ -138,13 +138,13 @@ TEST(UserGlucose, AFailedAssignmentStoresNothingAndCanBeTriedAgain)
     EXPECT_FALSE(Page().CanAssign());
 
     // "Add to existing user" the same way: the chosen person gains no meter without its readings.
-    const int existing = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    const qint64 existing = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
     AddReadings(b.Meter, 2);
     b.Meter.SetID(QStringLiteral("654321"));
     ASSERT_TRUE(b.RunCable());
     ASSERT_TRUE(Page().CanAssign());
     Replace(enUserListSelectDlgOpen, [existing] {
-        MsgRouter->SetValue<int>(existing);
+        MsgRouter->SetAnswer(enUserListSelectDlgOpen, existing);
         return true;
     });
     TSQLiteDatabase("db.s3db").ExecSQL(
@@ -159,7 +159,7 @@ TEST(UserGlucose, AFailedAssignmentStoresNothingAndCanBeTriedAgain)
 TEST(UserGlucose, AddToExistsUserStoresTheKeptDownloadForTheChosenPerson)
 {
     TMainFixture b;
-    const int existing = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    const qint64 existing = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
     AddReadings(b.Meter, 2);
     const QString idCode = b.MeterDeviceIDCode();
     b.AttachCable();
@@ -167,7 +167,7 @@ TEST(UserGlucose, AddToExistsUserStoresTheKeptDownloadForTheChosenPerson)
     ASSERT_TRUE(Page().CanAssign());
 
     Replace(enUserListSelectDlgOpen, [existing] {
-        MsgRouter->SetValue<int>(existing);
+        MsgRouter->SetAnswer(enUserListSelectDlgOpen, existing);
         return true;
     });
     TEditDlgStub dialog(true);
@@ -217,7 +217,7 @@ TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
 TEST(UserGlucose, EditUserOpensOnThePersonAsStoredNow)
 {
     TMainFixture b;
-    const int id = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    const qint64 id = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
     MsgRouter->Notify(enUserSelect, id);
     ASSERT_TRUE(Page().UserAssgiend());
     TOtherProgram other;
@@ -261,7 +261,7 @@ TEST(UserGlucose, EditUserOpensOnThePersonAsStoredNow)
 TEST(UserGlucose, AddToExistsUserOnAPersonDeletedMeanwhileSaysSoAndKeepsTheDownload)
 {
     TMainFixture b;
-    const int existing = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    const qint64 existing = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
     AddReadings(b.Meter, 2);
     b.AttachCable();
     ASSERT_TRUE(b.RunCable());
@@ -269,7 +269,7 @@ TEST(UserGlucose, AddToExistsUserOnAPersonDeletedMeanwhileSaysSoAndKeepsTheDownl
     TOtherProgram other;
     Replace(enUserListSelectDlgOpen, [&] {
         other.Exec(QStringLiteral("DELETE FROM devices WHERE UserID = %1; DELETE FROM users WHERE ID = %1").arg(existing));
-        MsgRouter->SetValue<int>(existing);
+        MsgRouter->SetAnswer(enUserListSelectDlgOpen, existing);
         return true;
     });
     TEditDlgStub dialog(true);
@@ -285,8 +285,8 @@ TEST(UserGlucose, AddToExistsUserOnAPersonDeletedMeanwhileSaysSoAndKeepsTheDownl
 TEST(UserGlucose, APersonLoadUnderALockLeavesEveryViewInStep)
 {
     TMainFixture b;
-    const int anna = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
-    const int bert = b.AddUserWithDevice(QStringLiteral("OTHER0002"));
+    const qint64 anna = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    const qint64 bert = b.AddUserWithDevice(QStringLiteral("OTHER0002"));
     TOtherProgram::SetBusyTimeout(50);
     MsgRouter->Notify(enUserSelect, anna);
     auto& card = *VMList->Get<TvmUserInfo>();

@@ -52,7 +52,7 @@ std::unique_ptr<TUser> SampleUser()
     return u;
 }
 
-int Store(TUser& AUser)
+qint64 Store(TUser& AUser)
 {
     DB->UserUpdate(AUser);
     return AUser.ID();
@@ -212,7 +212,7 @@ TEST(UserInfoViewModel, FollowsTheMessagesOfTheRouter)
     SetLanguage(TI18nCode::icEnglish, TDateFormat::dfYMD);
     auto stored = SampleUser();
     stored->Devices().push_back(Device(0x24, kNfcIDCode));
-    const int id = Store(*stored);
+    const qint64 id = Store(*stored);
     TvmUserInfo& vm = *VMList->Get<TvmUserInfo>();
     int calls = 0;
     vm.SetOnUserAssigned([&] { ++calls; });
@@ -245,7 +245,7 @@ TEST(UserInfoViewModel, ASavedUserIsLoadedAfresh)
 {
     TUnitsFixture fixture;
     auto stored = SampleUser();
-    const int id = Store(*stored);
+    const qint64 id = Store(*stored);
     TvmUserInfo& vm = *VMList->Get<TvmUserInfo>();
     MsgRouter->Notify(enUserAssigned, id);
     stored->SetFirstName(QStringLiteral("Britta"));

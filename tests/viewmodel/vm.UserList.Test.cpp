@@ -30,7 +30,7 @@ struct TSent
                                 k == enUserDelted.Name();
             MsgRouter->OnBefore(k, MakeProc([keys = FKeys, live = FLive, k, withId] {
                 if (*live)
-                    *keys << (withId ? QStringLiteral("%1 %2").arg(k).arg(MsgRouter->Value<int>()) : k);
+                    *keys << (withId ? QStringLiteral("%1 %2").arg(k).arg(MsgRouter->Value<qint64>()) : k);
             }));
         }
     }
@@ -45,7 +45,7 @@ private:
 TvmUserListForm& Page() { return *VMList->Get<TvmUserListForm>(); }
 TvmUserListSelectDlg& Dialog() { return *VMList->Get<TvmUserListSelectDlg>(); }
 
-int IndexOf(const TvmUserList& AList, int AID)
+int IndexOf(const TvmUserList& AList, qint64 AID)
 {
     for (int i = 0; i < AList.Count(); ++i)
         if (AList.GetID(i) == AID)
@@ -58,9 +58,9 @@ int IndexOf(const TvmUserList& AList, int AID)
 TEST(UserList, ReadsNamesCountsAndTheLatestSynchronisation)
 {
     TUnitsFixture fixture;
-    const int anna = StorePerson({"Anna", "Berg", 3, {EncodeDateTime(2023, 5, 1, 9, 0, 0, 0), EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)},
+    const qint64 anna = StorePerson({"Anna", "Berg", 3, {EncodeDateTime(2023, 5, 1, 9, 0, 0, 0), EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)},
                                   "1980-07-14 00:00:00.000"});
-    const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
+    const qint64 bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
     TvmUserListForm& list = Page();
     list.LoadList();
     ASSERT_EQ(list.Count(), 2);
@@ -108,7 +108,7 @@ TEST(UserList, OperationsSendTheirMessagesWithTheUsersID)
 {
     TUnitsFixture fixture;
     StorePerson({"Anna", "Berg", 0, {}, ""});
-    const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
+    const qint64 bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
     Page().LoadList();
     const int b = IndexOf(Page(), bert);
     const QString id = QString::number(bert);
@@ -139,8 +139,8 @@ TEST(UserList, OperationsSendTheirMessagesWithTheUsersID)
 TEST(UserList, DeleteRemovesThePersonWithMetersAndReadings)
 {
     TUnitsFixture fixture;
-    const int anna = StorePerson({"Anna", "Berg", 4, {EncodeDateTime(2024, 1, 2, 0, 0, 0, 0), EncodeDateTime(2024, 1, 3, 0, 0, 0, 0)}, ""});
-    const int bert = StorePerson({"Bert", "Nyman", 2, {EncodeDateTime(2024, 1, 2, 0, 0, 0, 0)}, ""});
+    const qint64 anna = StorePerson({"Anna", "Berg", 4, {EncodeDateTime(2024, 1, 2, 0, 0, 0, 0), EncodeDateTime(2024, 1, 3, 0, 0, 0, 0)}, ""});
+    const qint64 bert = StorePerson({"Bert", "Nyman", 2, {EncodeDateTime(2024, 1, 2, 0, 0, 0, 0)}, ""});
     Page().LoadList();
     TSent sent{enUserDelted.Text};
     Page().UserDelete(IndexOf(Page(), anna));
@@ -155,7 +155,7 @@ TEST(UserList, DeleteRemovesThePersonWithMetersAndReadings)
 TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
 {
     TUnitsFixture fixture;
-    const int anna = StorePerson({"Anna", "Berg", 2, {}, ""});
+    const qint64 anna = StorePerson({"Anna", "Berg", 2, {}, ""});
     Page().LoadList();
     const int a = IndexOf(Page(), anna);
 
@@ -194,13 +194,13 @@ TEST(UserList, SelectionDialogAnswersOnlyWhenConfirmed)
 {
     TUnitsFixture fixture;
     StorePerson({"Anna", "Berg", 0, {}, ""});
-    const int bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
+    const qint64 bert = StorePerson({"Bert", "Nyman", 0, {}, ""});
 
     // Cancelled: False, the slot untouched.
     Dialog().SetOnOpen([] { return false; });
-    MsgRouter->SetValue<int>(77);
+    MsgRouter->SetAnswer(enUserListSelectDlgOpen, qint64{77});
     EXPECT_FALSE(MsgRouter->Excute(enUserListSelectDlgOpen));
-    EXPECT_EQ(MsgRouter->Value<int>(), 77);
+    EXPECT_EQ(MsgRouter->Answer(enUserListSelectDlgOpen), 77);
     EXPECT_EQ(Dialog().UserID(), -1);
 
     // Confirmed: the chosen user's ID in the slot; the list was loaded for the dialog.
@@ -210,7 +210,7 @@ TEST(UserList, SelectionDialogAnswersOnlyWhenConfirmed)
         return true;
     });
     EXPECT_TRUE(MsgRouter->Excute(enUserListSelectDlgOpen));
-    EXPECT_EQ(MsgRouter->Value<int>(), bert);
+    EXPECT_EQ(MsgRouter->Answer(enUserListSelectDlgOpen), bert);
 
     // No view layer: nobody confirmed.
     Dialog().SetOnOpen(nullptr);

@@ -142,8 +142,8 @@ int main(int argc, char** argv)
     constexpr int kSmall = 50000, kLarge = 500000;
     QElapsedTimer t;
     t.start();
-    const int small = fixture.StoreUser(Readings(kSmall));
-    const int large = fixture.StoreUser(Readings(kLarge));
+    const qint64 small = fixture.StoreUser(Readings(kSmall));
+    const qint64 large = fixture.StoreUser(Readings(kLarge));
     std::fprintf(stderr, "stored %d and %d readings in %.0f ms (setup)\n", kSmall, kLarge, t.nsecsElapsed() / 1e6);
 
     TPage page;

@@ -34,7 +34,7 @@ std::vector<TFixtureReading> Readings(int ACount, TDateTime AFirst)
 }
 
 // The readings' SELECT as the mapping makes it, stepped with nothing but SQLite's own calls.
-double RawStepLoop(int AUserID)
+double RawStepLoop(qint64 AUserID)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(kDatabase).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)

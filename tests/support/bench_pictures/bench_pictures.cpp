@@ -51,7 +51,7 @@ int Run(int argc, char** argv, const QString& AHeader)
     SetPublicDocumentsFolder(QDir::current().absoluteFilePath(QStringLiteral("docs")));
     TGlucoseViewFixture fixture;
     fixture.SetSettings(0, 70, 180, 14);
-    const int id = fixture.StoreUser(Months(3, 4));
+    const qint64 id = fixture.StoreUser(Months(3, 4));
     TvGlucoseChart chart;
     TvGlucoseReportDlgChart pies;
     fixture.ShowUser(id);

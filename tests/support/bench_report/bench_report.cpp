@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     // Twelve readings a day, as many days as it takes.
     std::vector<TViewReading> readings = Months((count + 359) / 360, 12);
     readings.resize(std::min(readings.size(), static_cast<size_t>(count)));
-    const int id = fixture.StoreUser(readings);
+    const qint64 id = fixture.StoreUser(readings);
     // The forms that draw the chart and the pies for the page, as the program has them.
     TvGlucoseChart chart;
     TvGlucoseReportDlgChart pies;

@@ -1,0 +1,139 @@
+// A person whose keys another SQLite tool wrote, at and beyond what 32 bits hold, goes through the
+// program as any other: the user list, her page, a download from her meter, an edit, an export, the
+// report and the delete all reach her rows and no other.
+#include "MainFixture.h"
+
+#include "framework/mMsgRouter.Keys.h"
+#include "framework/mvw.Services.h"
+#include "model/_svc.DB.h"
+#include "platform/SQLite.h"
+#include "support/OtherProgram.h"
+#include "viewmodel/vm.Glucose.ExportDlg.h"
+#include "viewmodel/vm.Glucose.ReportDlg.h"
+#include "viewmodel/vm.User.Glucose.h"
+#include "viewmodel/vm.User.Info.h"
+#include "viewmodel/vm.UserList.Form.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QStringList kUserShown = {"enUserAssigned", "enGlucoseFromUser", "enGlucoseTimeLineDraw"};
+
+int Count(const QString& ASql)
+{
+    TSQLiteDatabase db(QStringLiteral("db.s3db"));
+    return TSQLiteTable(db, ASql).Field(0, QStringLiteral("n")).toInt();
+}
+
+// Each case in a data folder of its own.
+struct TCaseFolder
+{
+    QString Previous = QDir::currentPath();
+    QTemporaryDir Dir{QDir::currentPath() + QStringLiteral("/case-XXXXXX")};
+    TCaseFolder() { QDir::setCurrent(Dir.path()); }
+    ~TCaseFolder() { QDir::setCurrent(Previous); }
+};
+
+} // namespace
+
+TEST(MainKeys, APersonUnderALargeKeyIsServedLikeAnyOther)
+{
+    const struct
+    {
+        const char* Name;
+        qint64 User;
+        qint64 Device;
+    } cases[] = {
+        {"2^31 - 1", 2147483647LL, 2147483647LL},
+        {"2^31", 2147483648LL, 2147483649LL},
+        {"3000000000", 3000000000LL, 3000000000LL},
+        {"beyond 2^32", 4294967296LL + 5, 4294967296LL + 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCaseFolder folder;
+        TMainFixture b;
+        const QDateTime start(QDate(2024, 4, 1), QTime(7, 0));
+        for (int i = 0; i < 2; ++i)
+            b.Meter.AddGlucose(start.addSecs(i * 3600), 120 + i, 0x20);
+        const QString user = QString::number(c.User);
+        const QString meter = QString::number(c.Device);
+        {
+            TOtherProgram other;
+            other.Exec(QStringLiteral("INSERT INTO users (ID, FirstName, LastName, Hypo, Hyper) VALUES (%1, 'Anna', 'Virtanen', 70, 180);"
+                                      "INSERT INTO devices (ID, UserID, DeviceIDCode, LastValues) VALUES (%2, %1, '%3', '');"
+                                      "INSERT INTO glucoses (UserID, DeviceID, Value, Event, Date) VALUES"
+                                      " (%1, %2, 101, 16, '2024-03-01 08:00:00.000'), (%1, %2, 102, 16, '2024-03-01 09:00:00.000'),"
+                                      " (%1, %2, 103, 16, '2024-03-01 10:00:00.000')")
+                           .arg(user, meter, b.MeterDeviceIDCode()));
+        }
+        const QString mine = QStringLiteral("SELECT count(*) AS n FROM glucoses WHERE UserID = %1 AND DeviceID = %2").arg(user, meter);
+
+        auto& list = *VMList->Get<TvmUserListForm>();
+        list.LoadList();
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.GetID(0), c.User);
+        EXPECT_EQ(list.GetGlucoseCnt(0), 3);
+
+        ASSERT_NO_THROW(list.OpenUserLogbook(0));
+        EXPECT_EQ(b.AssignedUser, c.User);
+        const auto& card = *VMList->Get<TvmUserInfo>();
+        ASSERT_TRUE(card.UserAssgiend());
+        EXPECT_EQ(card.User()->ID(), c.User);
+
+        b.AttachCable();
+        b.Sent.clear();
+        ASSERT_TRUE(b.RunCable());
+        EXPECT_EQ(b.Sent, kUserShown) << "her page, not the unassigned readings";
+        EXPECT_EQ(b.AssignedUser, c.User);
+        EXPECT_EQ(Count(mine), 5);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) AS n FROM glucoses")), 5);
+        std::unique_ptr<TDevice> device;
+        ASSERT_TRUE(DB->DeviceExists(b.MeterDeviceIDCode(), device)) << "her meter stays";
+        EXPECT_EQ(device->ID(), c.Device);
+        EXPECT_EQ(device->UserID(), c.User);
+
+        MsgRouter->RemoveHandler(enUserEditDlgOpen);
+        MsgRouter->On(enUserEditDlgOpen, MakeFunc([] {
+                          TUser* edited = MsgRouter->Payload(enUserEditDlgOpen);
+                          edited->SetLastName(QStringLiteral("Nieminen"));
+                          DB->UserUpdate(*edited);
+                          return true;
+                      }));
+        ASSERT_TRUE(list.UserEdit(0));
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) AS n FROM users WHERE ID = %1 AND LastName = 'Nieminen'").arg(user)), 1);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) AS n FROM users")), 1);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) AS n FROM devices WHERE UserID = %1").arg(user)), 1);
+
+        auto& exporter = *VMList->Get<TvmGlucoseExportDlg>();
+        const QString file = QDir::currentPath() + QStringLiteral("/her.csv");
+        exporter.SetOnOpen([&] {
+            exporter.SetExportFileName(file);
+            exporter.Export(TExportKind::ekFile, TExportPeriod::epComplete, TOutputFmt::ofCsv);
+            return true;
+        });
+        ASSERT_TRUE(VMList->Get<TvmUserGlucose>()->LoadExportDlgForm(TOutputFmtHelper::ToInteger(TOutputFmt::ofCsv)));
+        exporter.SetOnOpen(nullptr);
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll().count("\r\n"), 5);
+
+        MsgRouter->Notify(enGlucoseReportDlgBegin);
+        const auto& report = *VMList->Get<TvmGlucoseReportDlg>();
+        EXPECT_EQ(report.Name(), "Anna Nieminen");
+        EXPECT_EQ(report.DeviceCnt(), 1);
+        MsgRouter->Notify(enGlucoseReportDlgEnd);
+
+        list.LoadList();
+        list.UserDelete(0);
+        for (const char* table : {"users", "devices", "glucoses"}) {
+            SCOPED_TRACE(table);
+            EXPECT_EQ(Count(QStringLiteral("SELECT count(*) AS n FROM %1").arg(QString::fromLatin1(table))), 0);
+        }
+    }
+}
