@@ -442,6 +442,21 @@ void TDB::UserDelete(qint64 AUserID)
     });
 }
 
+bool TDB::UserGlucoseEach(qint64 AUserID, const std::function<void(const TGlucose&)>& AEach, const std::function<void(qint64)>& ACount)
+{
+    bool exists = false;
+    InSession([&](TSession& s) {
+        exists = s.Load<TUser>(AUserID, false) != nullptr;
+        if (!exists)
+            return;
+        const TdormCriteria mine{QStringLiteral("UserID"), AUserID};
+        if (ACount)
+            ACount(s.CountWhere<TGlucose>(mine));
+        s.LoadEach<TGlucose>(mine, AEach);
+    });
+    return exists;
+}
+
 void TDB::UserGlucoseSort(TObjectList<TGlucose>& AList)
 {
     const auto earlier = [](const auto& a, const auto& b) { return QString::compare(a->Date(), b->Date(), Qt::CaseSensitive) < 0; };

@@ -5,8 +5,10 @@
 #include "platform/Exception.h"
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 TGlucosePacketAdater::TGlucosePacketAdater(IMeasurementListPtr APackets) : FList(std::move(APackets)) {}
 
@@ -31,32 +33,62 @@ TDateTime TGlucosePacketAdater::GetDateTime(int Index) const
 
 QString TGlucosePacketAdater::GetDate(int Index) const { return Row(Index).GetS(QStringLiteral("Date")); }
 
-TGlucoseDbAdater::TGlucoseDbAdater(qint64 AUserID) : FUser(TDB::Get<TUser>(AUserID, true))
+TGlucoseDbAdater::TGlucoseDbAdater(qint64 AUserID)
 {
-    if (!FUser)
-        return;
-    TObjectList<TGlucose>& list = FUser->Glucoses();
-    // One walk over the readings reads them and sees whether they came in the order of their date
-    // texts, as stored readings mostly do; only a list out of order is sorted and read again.
-    const auto read = [&] {
-        FShown.clear();
-        FShown.reserve(list.size());
-        bool ordered = true;
-        const QString* previous = nullptr;
-        for (const auto& g : list) {
-            TDateTime value = 0;
-            FShown.push_back({TryTextToDateTime(g->Date(), value) ? value : std::numeric_limits<TDateTime>::quiet_NaN(), g->Value(),
-                              g->Event()});
-            if (previous && QString::compare(*previous, g->Date(), Qt::CaseSensitive) > 0)
-                ordered = false;
-            previous = &g->Date();
-        }
-        return ordered;
+    // One walk over the stored readings reads them and sees whether they came in the order of
+    // their date texts, as stored readings mostly do; only a list out of order is sorted.
+    bool ordered = true;
+    // Room for all of them at once: growing by doubling would hold the old and the new copy.
+    const auto reserve = [this](qint64 ACount) {
+        FShown.reserve(static_cast<size_t>(ACount));
+        FDateEnds.reserve(static_cast<size_t>(ACount));
+        FDates.reserve(static_cast<qsizetype>(ACount) * 23);
     };
-    if (!read()) {
-        TDB::UserGlucoseSort(list);
-        read();
+    TDB::UserGlucoseEach(AUserID, [&](const TGlucose& g) {
+        const QString& date = g.Date();
+        if (ordered && !FDateEnds.empty() && QtPrivate::compareStrings(DateView(GetCount() - 1), QStringView(date), Qt::CaseSensitive) > 0)
+            ordered = false;
+        TDateTime value = 0;
+        FShown.push_back({TryTextToDateTime(date, value) ? value : std::numeric_limits<TDateTime>::quiet_NaN(), g.Value(), g.Event()});
+        FDates += date;
+        FDateEnds.push_back(FDates.size());
+    }, reserve);
+    FShown.shrink_to_fit();
+    FDateEnds.shrink_to_fit();
+    FDates.squeeze();
+    if (ordered)
+        return;
+    // Ascending by the date text, equal texts in their stored order, as TDB::UserGlucoseSort has it.
+    std::vector<int> order(FShown.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<QStringView> dates;
+    dates.reserve(FShown.size());
+    for (int i = 0; i < GetCount(); ++i)
+        dates.push_back(DateView(i));
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return QtPrivate::compareStrings(dates[static_cast<size_t>(a)], dates[static_cast<size_t>(b)], Qt::CaseSensitive) < 0;
+    });
+    std::vector<TShown> shown;
+    QString texts;
+    std::vector<qsizetype> ends;
+    shown.reserve(FShown.size());
+    texts.reserve(FDates.size());
+    ends.reserve(FDateEnds.size());
+    for (int i : order) {
+        shown.push_back(FShown[static_cast<size_t>(i)]);
+        texts += dates[static_cast<size_t>(i)];
+        ends.push_back(texts.size());
     }
+    FShown = std::move(shown);
+    FDates = std::move(texts);
+    FDateEnds = std::move(ends);
+}
+
+QStringView TGlucoseDbAdater::DateView(int Index) const
+{
+    const auto i = static_cast<size_t>(Index);
+    const qsizetype from = i == 0 ? 0 : FDateEnds[i - 1];
+    return QStringView(FDates).mid(from, FDateEnds[i] - from);
 }
 
 TGlucoseDbAdater::~TGlucoseDbAdater() = default;
@@ -75,10 +107,10 @@ int TGlucoseDbAdater::GetEvent(int Index) const { return Shown(Index).Event; }
 TDateTime TGlucoseDbAdater::GetDateTime(int Index) const
 {
     const TDateTime value = Shown(Index).DateTime;
-    return std::isnan(value) ? FUser->Glucoses()[static_cast<size_t>(Index)]->DateTime() : value;
+    return std::isnan(value) ? DateTextToDateTime(GetDate(Index)) : value;
 }
 QString TGlucoseDbAdater::GetDate(int Index) const
 {
     Shown(Index);
-    return FUser->Glucoses()[static_cast<size_t>(Index)]->Date();
+    return DateView(Index).toString();
 }

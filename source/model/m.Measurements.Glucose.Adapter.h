@@ -41,7 +41,7 @@ private:
     IMeasurementListPtr FList;
 };
 
-// A stored user's readings, sorted by their date text. The adapter owns the user it loaded.
+// A stored user's readings, sorted by their date text.
 class TGlucoseDbAdater : public IGlucoseAdater
 {
 public:
@@ -66,6 +66,10 @@ private:
         int Event;
     };
     const TShown& Shown(int Index) const;
-    std::unique_ptr<TUser> FUser;
+    QStringView DateView(int Index) const;
+    // Only the numbers and the date texts are kept, the texts end to end in one string: a
+    // reading entity apiece would take several times the memory.
     std::vector<TShown> FShown;
+    QString FDates;
+    std::vector<qsizetype> FDateEnds;
 };

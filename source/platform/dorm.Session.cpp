@@ -285,6 +285,17 @@ QHash<qint64, int> TSession::CountRows(const TdormClassInfo& info, const QString
     return counts;
 }
 
+qint64 TSession::CountMatching(const TdormClassInfo& info, const TdormCriteria& criteria)
+{
+    const TdormTableMapping& table = FMapping.Of(info.Name);
+    TSQLiteStatement& s = Statement(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                        .arg(dormQuotedIdentifier(table.Table), dormQuotedIdentifier(table.ColumnOf(criteria.Property))));
+    s.Bind(1, criteria.Value);
+    const qint64 count = s.Step() ? s.ColumnInt(0) : 0;
+    s.Reset();
+    return count;
+}
+
 void TSession::LoadRelations(const TResolved& r, TdormObject& object, bool relations)
 {
     const QVariant key = r.Id->Get(object);

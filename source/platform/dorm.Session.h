@@ -69,6 +69,22 @@ public:
         LoadRows(T::StaticClassInfo(), criteria, true, MakeSink(list), relations);
         return list;
     }
+    // Each matching row in key order, read into one entity that AEach sees in turn (without
+    // relations): rows by the hundred thousand need no entity apiece.
+    template <class T> void LoadEach(const TdormCriteria& criteria, const std::function<void(const T&)>& each)
+    {
+        T row;
+        bool read = false;
+        LoadRows(T::StaticClassInfo(), criteria, true, [&]() -> TdormObject& {
+            if (read)
+                each(row);
+            read = true;
+            row = T();
+            return row;
+        }, false);
+        if (read)
+            each(row);
+    }
     // None: nullptr; more than one: raises "Not expected multiple result rows ".
     template <class T> std::unique_ptr<T> LoadOne(const TdormCriteria& criteria, bool relations)
     {
@@ -84,6 +100,9 @@ public:
     {
         return CountRows(T::StaticClassInfo(), property);
     }
+
+    // The number of rows matching, without loading them.
+    template <class T> qint64 CountWhere(const TdormCriteria& criteria) { return CountMatching(T::StaticClassInfo(), criteria); }
 
     const TdormTableMapping& Mapping(const TdormClassInfo& info) const { return FMapping.Of(info.Name); }
     TSQLiteDatabase& Database() { return *FDB; }
@@ -105,6 +124,7 @@ private:
                   bool relations);
     void LoadRelations(const TResolved& r, TdormObject& object, bool relations);
     QHash<qint64, int> CountRows(const TdormClassInfo& info, const QString& property);
+    qint64 CountMatching(const TdormClassInfo& info, const TdormCriteria& criteria);
 
     TdormMapping FMapping;
     std::unique_ptr<TSQLiteDatabase> FDB;

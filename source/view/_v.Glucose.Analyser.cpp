@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -408,18 +409,28 @@ void TvGlucoseAnalyser::PeriodAssign()
 void TvGlucoseAnalyser::Load()
 {
     TvmGlucoseAnalyser* vm = Getvm();
-    FCells->SetRowCount(0);
-    FCells->SetRowCount(TvmGlucoseAnalyser::RowCnt);
-    const QStringList fields = FieldNames();
+    constexpr int columns = TvmGlucoseAnalyser::ColAnalyserCnt;
+    std::vector<QString> texts;
+    texts.reserve(static_cast<size_t>(TvmGlucoseAnalyser::RowCnt * columns));
     for (int row = 0; row < TvmGlucoseAnalyser::RowAnalyserCnt; ++row)
-        for (int c = 0; c < TvmGlucoseAnalyser::ColAnalyserCnt; ++c)
-            FCells->SetValue(row, c, vm->GetCells(TAnalyserRowHelper::Create(row), TAnalyserColHelper::Create(c)));
+        for (int c = 0; c < columns; ++c)
+            texts.push_back(vm->GetCells(TAnalyserRowHelper::Create(row), TAnalyserColHelper::Create(c)));
     for (int d = 0; d < TvmGlucoseAnalyser::RowDayCnt; ++d)
-        for (int c = 0; c < TvmGlucoseAnalyser::ColAnalyserCnt; ++c)
-            FCells->SetValue(TvmGlucoseAnalyser::RowAnalyserCnt + d, c,
-                             vm->GetCellDayStrs(TDayHelper::Create(d), TAnalyserColHelper::Create(c)));
-    FModel->Reload();
-    ColumnsFit();
+        for (int c = 0; c < columns; ++c)
+            texts.push_back(vm->GetCellDayStrs(TDayHelper::Create(d), TAnalyserColHelper::Create(c)));
+    // A page change announces the same figures more than once: unchanged cells are neither
+    // reloaded nor measured again, and the grid is not drawn anew for them.
+    bool same = FCells->RowCount() == TvmGlucoseAnalyser::RowCnt;
+    for (size_t i = 0; same && i < texts.size(); ++i)
+        same = FCells->Value(static_cast<int>(i) / columns, static_cast<int>(i) % columns).toString() == texts[i];
+    if (!same) {
+        FCells->SetRowCount(0);
+        FCells->SetRowCount(TvmGlucoseAnalyser::RowCnt);
+        for (size_t i = 0; i < texts.size(); ++i)
+            FCells->SetValue(static_cast<int>(i) / columns, static_cast<int>(i) % columns, texts[i]);
+        FModel->Reload();
+        ColumnsFit();
+    }
     const bool any = vm->GlucosesAssigned() && vm->Count() > 0;
     FLabelAnalysisWay->setEnabled(any);
     FComboBoxPeriodType->setEnabled(any);

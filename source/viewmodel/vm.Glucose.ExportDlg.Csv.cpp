@@ -50,12 +50,12 @@ private:
 
 } // namespace
 
-QByteArray CsvDocument(const TExportRows& ARows, const QByteArray& ACodePage)
+QByteArray CsvDocument(const TExportRowSource& ARows, qsizetype ARowCount, const QByteArray& ACodePage)
 {
-    TCsvBytes out(ACodePage, static_cast<qsizetype>(ARows.size()));
+    TCsvBytes out(ACodePage, ARowCount);
     const QString comma = QStringLiteral(",");
     const QString eol = QStringLiteral("\r\n");
-    for (const TExportRow& row : ARows) {
+    ARows([&](const TExportRow& row) {
         out.Field(row.Date);
         out.Text(comma);
         out.Field(row.Time);
@@ -64,6 +64,6 @@ QByteArray CsvDocument(const TExportRows& ARows, const QByteArray& ACodePage)
         out.Text(comma);
         out.Field(row.Value);
         out.Text(eol);
-    }
+    });
     return out.Bytes();
 }

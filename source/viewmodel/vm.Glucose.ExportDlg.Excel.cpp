@@ -111,10 +111,10 @@ QString XmlDateTime(const QDateTime& AValue)
         + QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-QByteArray ExcelDocument(const TExportRows& ARows, const QDateTime& ACreated, const QDateTime& ASaved)
+QByteArray ExcelDocument(const TExportRowSource& ARows, qsizetype ARowCount, const QDateTime& ACreated, const QDateTime& ASaved)
 {
     // Written as UTF-8 bytes from the start; most texts are ASCII and go in as they are.
-    TByteWriter out(1024 + static_cast<qsizetype>(ARows.size()) * 260);
+    TByteWriter out(1024 + ARowCount * 260);
     for (const char* line : kHead) {
         out.Put(line, static_cast<qsizetype>(std::strlen(line)));
         out.Put("\r\n");
@@ -124,14 +124,14 @@ QByteArray ExcelDocument(const TExportRows& ARows, const QDateTime& ACreated, co
     out.Put("</DocumentProperties>\r\n");
     out.Put("<Worksheet ss:Name=\"Sheet1\">\r\n");
     out.Put("<Table>\r\n");
-    for (const TExportRow& row : ARows) {
+    ARows([&](const TExportRow& row) {
         out.Put("<Row>\r\n");
         AppendCell(out, row.Date);
         AppendCell(out, row.Time);
         AppendCell(out, row.Event);
         AppendCell(out, row.Value);
         out.Put("</Row>\r\n");
-    }
+    });
     out.Put("</Table>\r\n");
     out.Put("</Worksheet>\r\n");
     out.Put("</Workbook>");

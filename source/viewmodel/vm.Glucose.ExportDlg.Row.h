@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <vector>
+#include <functional>
 
 // The four texts of one exported reading, in the order both formats write them.
 struct TExportRow
@@ -13,4 +13,7 @@ struct TExportRow
     QString Value;
 };
 
-using TExportRows = std::vector<TExportRow>;
+// The rows handed over one at a time, in order, each valid only during its call: a document is
+// written as its rows are made, with no texts kept for the whole list.
+using TExportRowSink = std::function<void(const TExportRow&)>;
+using TExportRowSource = std::function<void(const TExportRowSink&)>;

@@ -131,7 +131,7 @@ bool TvmGlucoseExportDlg::Selected(TExportPeriod APeriod, TDateTime ADateTime) c
     return false;
 }
 
-TExportRows TvmGlucoseExportDlg::Rows(TExportPeriod APeriod) const
+void TvmGlucoseExportDlg::EachRow(TExportPeriod APeriod, const TExportRowSink& ASink) const
 {
     const int count = Count();
     if (FOnSaveProgress)
@@ -150,8 +150,11 @@ TExportRows TvmGlucoseExportDlg::Rows(TExportPeriod APeriod) const
             it = ACache.insert(AKey, AMake());
         return it.value();
     };
-    TExportRows rows;
-    rows.reserve(static_cast<size_t>(count));
+    // One row's texts, made again for each reading: a list of every row's texts would be tens of
+    // thousands of small allocations, made and freed again for each export.
+    TExportRow row;
+    row.Date.reserve(24);
+    row.Time.reserve(24);
     for (int i = 0; i < count; ++i) {
         const TDateTime at = FGlucose->GetDateTime(i);
         if (!Selected(APeriod, at))
@@ -159,18 +162,16 @@ TExportRows TvmGlucoseExportDlg::Rows(TExportPeriod APeriod) const
         const int value = FGlucose->GetValue(i);
         const int event = FGlucose->GetEvent(i);
         const TDateTimeFormatter::TParts parts = TDateTimeFormatter::Parts(at);
-        TExportRow row;
-        row.Date.reserve(24);
-        row.Time.reserve(24);
+        row.Date.truncate(0);
+        row.Time.truncate(0);
         dateFmt.Append(row.Date, parts);
         timeFmt.Append(row.Time, parts);
         row.Event = cached(events, event, [&] { return i18n ? i18n->GlucoseEventStr(event) : QString(); });
         row.Value = cached(values, value, [&] { return analyser ? analyser->CvrtValueStr(value) : QString::number(value); });
-        rows.push_back(std::move(row));
+        ASink(row);
         if (FOnSaveProgress)
             FOnSaveProgress(false, i + 1);
     }
-    return rows;
 }
 
 void TvmGlucoseExportDlg::WriteFile(const QString& AFileName, const QByteArray& ABytes)
@@ -192,16 +193,17 @@ void TvmGlucoseExportDlg::WriteFile(const QString& AFileName, const QByteArray& 
 void TvmGlucoseExportDlg::SaveToCsv(TExportPeriod AKind, const QString& AFileName)
 {
     const int lcid = i18n ? TI18nCodeHelper::ToLCID(i18n->Code()) : 1033;
-    WriteFile(AFileName, CsvDocument(Rows(AKind), AnsiCodePageOf(lcid)));
+    const TExportRowSource rows = [&](const TExportRowSink& ASink) { EachRow(AKind, ASink); };
+    WriteFile(AFileName, CsvDocument(rows, Count(), AnsiCodePageOf(lcid)));
     FFileName = AFileName;
 }
 
 void TvmGlucoseExportDlg::SaveToExcel(TExportPeriod AKind, const QString& AFileName)
 {
-    const TExportRows rows = Rows(AKind);
+    const TExportRowSource rows = [&](const TExportRowSink& ASink) { EachRow(AKind, ASink); };
     const QDateTime created = QDateTime::currentDateTime();
     const QDateTime saved = QDateTime::currentDateTime();
-    WriteFile(AFileName, ExcelDocument(rows, created, saved));
+    WriteFile(AFileName, ExcelDocument(rows, Count(), created, saved));
     FFileName = AFileName;
 }
 

@@ -71,8 +71,8 @@ public:
     void SaveToCsv(TExportPeriod AKind, const QString& AFileName);
     void SendEmail(TExportPeriod APeriod, TOutputFmt AOutputFmt);
 
-    // The texts of the readings the period selects, in list order.
-    TExportRows Rows(TExportPeriod APeriod) const;
+    // The texts of the readings the period selects, in list order, one row at a time.
+    void EachRow(TExportPeriod APeriod, const TExportRowSink& ASink) const;
     int Count() const { return FGlucose ? FGlucose->GetCount() : 0; }
 
 private:

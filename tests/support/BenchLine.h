@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include <malloc.h>
+
 constexpr int BenchMinRuns = 5;
 
 inline double BenchMedian(std::vector<double> ATimes)
@@ -48,5 +50,37 @@ inline void BenchLine(const char* AName, double AMs)
 inline void BenchLine(const char* AName, double AMs, double AFloorMs)
 {
     std::printf("bench %s %.2f ms floor %.2f ms\n", AName, AMs, AFloorMs);
+    std::fflush(stdout);
+}
+
+// The process's peak resident memory (VmHWM) in MB; -1 where the system does not say.
+inline double BenchPeakRssMb()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
+    std::fclose(status);
+    return kb < 0 ? -1 : kb / 1024.0;
+}
+
+// Starts the peak again from what the process holds now, with the memory a set-up freed handed
+// back first, so that the peak that follows is the work's and not the set-up's.
+inline void BenchPeakRestart()
+{
+    malloc_trim(0);
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
+inline void BenchLineMb(const char* AName, double AMb)
+{
+    std::printf("bench %s %.0f MB\n", AName, AMb);
     std::fflush(stdout);
 }

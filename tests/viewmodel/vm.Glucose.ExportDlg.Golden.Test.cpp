@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, ExportGolden, ::testing::ValuesIn(Goldens())
 TEST(ExportWriters, EmptySelectionStillWritesWholeDocuments)
 {
     const QDateTime t(QDate(2024, 3, 1), QTime(12, 0, 0, 5), Qt::OffsetFromUTC, 0);
-    EXPECT_EQ(ExcelDocument({}, t, t), ExcelGolden({}, "\t<Created>2024-03-01T12:00:00.005Z</Created>",
+    EXPECT_EQ(ExcelDocument([](const TExportRowSink&) {}, 0, t, t), ExcelGolden({}, "\t<Created>2024-03-01T12:00:00.005Z</Created>",
                                                     "\t<LastSaved>2024-03-01T12:00:00.005Z</LastSaved>"));
 }
 

@@ -21,6 +21,16 @@
 
 namespace {
 
+// A list of rows handed over one at a time, as an export makes them.
+TExportRowSource Each(const std::vector<TExportRow>& ARows)
+{
+    return [ARows](const TExportRowSink& ASink) {
+        for (const TExportRow& row : ARows)
+            ASink(row);
+    };
+}
+qsizetype Size(const std::vector<TExportRow>& ARows) { return static_cast<qsizetype>(ARows.size()); }
+
 // 1 to 10 March at noon, a control-solution reading on the 5th, and a first reading at midnight
 // and a last one at 23:59:59.999 of the 10th.
 std::vector<TReading> Month()
@@ -245,11 +255,11 @@ TEST(GlucoseExport, AWriteReplacesTheOldFileWhole)
 
 TEST(GlucoseExport, TextsAreEscapedOnlyWhereNeeded)
 {
-    const TExportRows rows = {{"03/01/2024", "9:05 AM", "a \"b\" & <c>", "100"}, {"03/02/2024", "1:00 PM", "plain", "90"}};
-    EXPECT_EQ(CsvDocument(rows, "CP1252"), QByteArray("\"03/01/2024\",\"9:05 AM\",\"a \"\"b\"\" & <c>\",\"100\"\r\n"
+    const std::vector<TExportRow> rows = {{"03/01/2024", "9:05 AM", "a \"b\" & <c>", "100"}, {"03/02/2024", "1:00 PM", "plain", "90"}};
+    EXPECT_EQ(CsvDocument(Each(rows), Size(rows), "CP1252"), QByteArray("\"03/01/2024\",\"9:05 AM\",\"a \"\"b\"\" & <c>\",\"100\"\r\n"
                                                       "\"03/02/2024\",\"1:00 PM\",\"plain\",\"90\"\r\n"));
     const QDateTime t(QDate(2024, 3, 1), QTime(12, 0), Qt::OffsetFromUTC, 0);
-    const QByteArray xml = ExcelDocument(rows, t, t);
+    const QByteArray xml = ExcelDocument(Each(rows), Size(rows), t, t);
     EXPECT_TRUE(xml.contains("\t<Cell><Data ss:Type=\"String\">a \"b\" &amp; &lt;c&gt;</Data></Cell>\r\n"));
     EXPECT_TRUE(xml.contains("\t<Cell><Data ss:Type=\"String\">plain</Data></Cell>\r\n"));
     EXPECT_EQ(XmlEscaped(QString::fromUtf8("x\x01y\xE2\x82\xAC")), QString::fromUtf8("xy€"));
@@ -259,18 +269,18 @@ TEST(GlucoseExport, TextsAreEscapedOnlyWhereNeeded)
 // each code page and for texts beyond ASCII.
 TEST(GlucoseExport, WritersGiveTheBytesOfTheWholeText)
 {
-    const TExportRows rows = {{"2024-03-01", QString::fromUtf8("오전 9:05"), QString::fromUtf8("식전"), "5,5"},
+    const std::vector<TExportRow> rows = {{"2024-03-01", QString::fromUtf8("오전 9:05"), QString::fromUtf8("식전"), "5,5"},
                               {"2024-03-01", QString::fromUtf8("오후 1:00"), QString::fromUtf8("식전 \xF0\x9F\x98\x80 €"), "Hi"}};
     for (const char* page : {"CP949", "CP936", "CP1252"}) {
         SCOPED_TRACE(page);
         QString whole;
         for (const TExportRow& r : rows)
             whole += "\"" + r.Date + "\",\"" + r.Time + "\",\"" + r.Event + "\",\"" + r.Value + "\"\r\n";
-        EXPECT_EQ(CsvDocument(rows, page), EncodeToCodePage(whole, page));
+        EXPECT_EQ(CsvDocument(Each(rows), Size(rows), page), EncodeToCodePage(whole, page));
     }
-    EXPECT_THROW(CsvDocument({}, "NO-SUCH-PAGE"), Exception);
+    EXPECT_THROW(CsvDocument(Each({}), 0, "NO-SUCH-PAGE"), Exception);
     const QDateTime t(QDate(2024, 3, 1), QTime(12, 0), Qt::OffsetFromUTC, 0);
-    EXPECT_TRUE(ExcelDocument(rows, t, t).contains(QString::fromUtf8("\t<Cell><Data ss:Type=\"String\">식전 \xF0\x9F\x98\x80 €</Data></Cell>\r\n").toUtf8()));
+    EXPECT_TRUE(ExcelDocument(Each(rows), Size(rows), t, t).contains(QString::fromUtf8("\t<Cell><Data ss:Type=\"String\">식전 \xF0\x9F\x98\x80 €</Data></Cell>\r\n").toUtf8()));
 
     // A lone surrogate reads as the replacement character; a text with nothing to escape is
     // given back as it is, without a copy.

@@ -1,6 +1,8 @@
 // The readings page over 50,000 and 500,000 readings of one person, the logbook, chart and
 // statistics windows shown and painted after every step. One benchmark line per figure:
 //   first-fill-50k, first-fill-500k   loading the stored person and drawing the three views
+//   peak-rss-500k                     the peak resident memory (MB) after the set-up, the 500k
+//                                     person's first fills included
 //   page-change-50k                   the slowest of a logbook click, the navigator's Prior and a
 //                                     chart pick (each the median of its runs)
 //   logbook-sort-date-50k, logbook-sort-value-50k, logbook-filter-on-50k,
@@ -146,6 +148,7 @@ int main(int argc, char** argv)
     const qint64 large = fixture.StoreUser(Readings(kLarge));
     std::fprintf(stderr, "stored %d and %d readings in %.0f ms (setup)\n", kSmall, kLarge, t.nsecsElapsed() / 1e6);
 
+    BenchPeakRestart();
     TPage page;
     // Each first fill follows an empty download, so the views start from nothing as on opening.
     const auto empty = [&] {
@@ -159,6 +162,7 @@ int main(int argc, char** argv)
         };
     };
     BenchLine("first-fill-500k", BenchMedianMs(fill(large), BenchMinRuns, empty));
+    BenchLineMb("peak-rss-500k", BenchPeakRssMb());
     BenchLine("first-fill-50k", BenchMedianMs(fill(small), BenchMinRuns, empty));
     // What of a first fill is the reading list's load, for comparison.
     for (const auto& [name, user] : {std::pair{"50k", small}, std::pair{"500k", large}})
