@@ -317,14 +317,21 @@ void TGlucoseChartPlot::ApplyDateLabels()
         }
         return;
     }
-    const int maxLabels = std::max(2, static_cast<int>(width / 85));
-    int step = 1;
-    for (const int s : {1, 2, 7, 14, 30, 61, 91})
+    // A label takes its text's width and a gap; the widest of a page is one of its ends' (a date
+    // text has the same length all through, but for a year of more digits).
+    const QFontMetricsF metrics(FDateAxis->labelsFont());
+    const double pitch = std::max({85.0, metrics.horizontalAdvance(DayLabel(std::floor(FAxisMin))) + 20,
+                                   metrics.horizontalAdvance(DayLabel(std::floor(FAxisMax))) + 20});
+    const double maxLabels = std::max(2.0, std::floor(width / pitch));
+    // Past a quarter the steps go on in years, so the labels thin out at any period.
+    double step = 1;
+    for (const double s : {1.0, 2.0, 7.0, 14.0, 30.0, 61.0, 91.0, 183.0, 365.0, 730.0, 1826.0, 3652.0, 7305.0, 18262.0})
         if (step = s; span / s <= maxLabels)
             break;
-    for (double day = std::ceil(FAxisMin); day <= FAxisMax; day += 1)
-        if (static_cast<long long>(day) % step == 0)
-            add(DayLabel(day), day);
+    while (span / step > maxLabels)
+        step *= 10;
+    for (double day = std::ceil(FAxisMin / step) * step; day <= FAxisMax; day += step)
+        add(DayLabel(day), day);
 }
 
 QPointF TGlucoseChartPlot::PositionOf(TDateTime ADate, double AValue) const
