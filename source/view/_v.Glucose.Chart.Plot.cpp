@@ -2,22 +2,25 @@
 
 #include "model/_svc.i18n.h"
 #include "platform/FormatSettings.h"
+#include "view/_v.Glucose.Chart.Thinning.h"
 #include "viewmodel/vm.Glucose.Chart.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QGraphicsItem>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QResizeEvent>
-#include <QScatterSeries>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -54,6 +57,82 @@ QString DayLabel(TDateTime ADay) { return i18n ? i18n->DateStr(ADay) : FormatDat
 QString HourLabel(TDateTime ATime) { return i18n ? i18n->TimeStr(ATime) : FormatDateTime(QStringLiteral("hh:nn"), ATime); }
 
 } // namespace
+
+// The page's points, each class in its colour, the classes in drawing order. Drawn by the chart's
+// own item rather than a series' item per point: a run of points in a pixel column is one stroke.
+class TChartDots : public QGraphicsItem
+{
+public:
+    explicit TChartDots(QChart* AChart, QLineSeries* AMapping)
+        : QGraphicsItem(AChart), FChart(AChart), FMapping(AMapping)
+    {
+        // Over the series, under the legend.
+        setZValue(5.5);
+    }
+
+    void SetPoints(const std::vector<TChartPoint>& APoints)
+    {
+        for (std::vector<QPointF>& dots : FDots)
+            dots.clear();
+        for (const TChartPoint& p : APoints) {
+            const auto it = std::find(std::begin(kDotColors), std::end(kDotColors), p.Color);
+            if (it != std::end(kDotColors))
+                FDots[static_cast<size_t>(it - std::begin(kDotColors))].push_back(QPointF(p.Date, p.Value));
+        }
+        update();
+    }
+    void Changed()
+    {
+        prepareGeometryChange();
+        update();
+    }
+
+    QRectF boundingRect() const override { return FChart->rect(); }
+
+    void paint(QPainter* APainter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        const QRectF area = FChart->plotArea();
+        if (area.isEmpty() || FMapping->attachedAxes().size() < 2)
+            return;
+        // Values to the chart's pixels: the axes' ranges are linear.
+        const QPointF a = FChart->mapToPosition(QPointF(0, 0), FMapping);
+        const QPointF b = FChart->mapToPosition(QPointF(1, 1), FMapping);
+        APainter->save();
+        APainter->setClipRect(area);
+        APainter->setRenderHint(QPainter::Antialiasing);
+        std::vector<QPointF> at;
+        for (size_t c = 0; c < FDots.size(); ++c) {
+            at.clear();
+            at.reserve(FDots[c].size());
+            for (const QPointF& v : FDots[c])
+                at.push_back(QPointF(a.x() + v.x() * (b.x() - a.x()), a.y() + v.y() * (b.y() - a.y())));
+            // A class's strokes and rounds each as one path: one drawing operation apiece in a PDF.
+            QPainterPath strokes, rounds;
+            rounds.setFillRule(Qt::WindingFill);
+            for (const TDotRun& run : DotRuns(at)) {
+                if (run.Top == run.Bottom) {
+                    rounds.addEllipse(QPointF(run.X, run.Top), kDotSize / 2.0, kDotSize / 2.0);
+                } else {
+                    strokes.moveTo(run.X, run.Top);
+                    strokes.lineTo(run.X, run.Bottom);
+                }
+            }
+            const QColor color = QColor::fromRgba(kDotColors[c]);
+            APainter->setPen(Qt::NoPen);
+            APainter->setBrush(color);
+            APainter->drawPath(rounds);
+            APainter->setPen(QPen(color, kDotSize, Qt::SolidLine, Qt::RoundCap));
+            APainter->setBrush(Qt::NoBrush);
+            APainter->drawPath(strokes);
+        }
+        APainter->restore();
+    }
+
+private:
+    QChart* FChart;
+    QLineSeries* FMapping;
+    std::array<std::vector<QPointF>, std::size(kDotColors)> FDots;
+};
 
 TChartPage TChartPage::From(const TvmGlucoseChart& AVm)
 {
@@ -122,19 +201,11 @@ TGlucoseChartPlot::TGlucoseChartPlot(QWidget* AParent) : QChartView(new QChart, 
     FLine->setPen(QPen(kLineColor, 1));
     FChart->addSeries(FBand);
     FChart->addSeries(FLine);
-    for (const quint32 color : kDotColors) {
-        auto* dots = new QScatterSeries;
-        dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-        dots->setMarkerSize(kDotSize);
-        dots->setColor(QColor::fromRgba(color));
-        dots->setPen(Qt::NoPen);
-        FChart->addSeries(dots);
-        FDots.push_back(dots);
-    }
     for (QAbstractSeries* s : FChart->series()) {
         s->attachAxis(FDateAxis);
         s->attachAxis(FValueAxis);
     }
+    FDots = new TChartDots(FChart, FLine);
     Assign(FPage);
 }
 
@@ -147,16 +218,8 @@ void TGlucoseChartPlot::Assign(const TChartPage& APage)
                                            return a.Index == b.Index && a.Date == b.Date && a.Value == b.Value && a.Color == b.Color;
                                        });
     FPage = APage;
-    if (samePoints) {
-        RangesChanged();
-        return;
-    }
-    QList<QPointF> line;
-    line.reserve(static_cast<qsizetype>(FPage.Points.size()));
-    for (const TChartPoint& p : FPage.Points)
-        line.append(QPointF(p.Date, p.Value));
-    FLine->replace(line);
-    Recolor(FPage);
+    if (!samePoints)
+        Recolor(FPage);
     RangesChanged();
 }
 
@@ -166,14 +229,7 @@ void TGlucoseChartPlot::Recolor(const TChartPage& APage)
     if (APage.Points.size() == FPage.Points.size())
         for (size_t i = 0; i < FPage.Points.size(); ++i)
             FPage.Points[i].Color = APage.Points[i].Color;
-    std::vector<QList<QPointF>> dots(FDots.size());
-    for (const TChartPoint& p : FPage.Points) {
-        const auto it = std::find(std::begin(kDotColors), std::end(kDotColors), p.Color);
-        if (it != std::end(kDotColors))
-            dots[static_cast<size_t>(it - std::begin(kDotColors))].append(QPointF(p.Date, p.Value));
-    }
-    for (size_t i = 0; i < FDots.size(); ++i)
-        FDots[i]->replace(dots[i]);
+    FDots->SetPoints(FPage.Points);
 }
 
 void TGlucoseChartPlot::SetBand(double AHypo, double AHyper)
@@ -237,6 +293,33 @@ void TGlucoseChartPlot::ApplyRanges()
         FBandLow->replace(low);
     if (FBandHigh->points() != high)
         FBandHigh->replace(high);
+    ApplyLine();
+    FDots->Changed();
+}
+
+void TGlucoseChartPlot::ApplyLine()
+{
+    const QRectF area = FChart->plotArea();
+    const double span = FAxisMax - FAxisMin;
+    std::vector<QPointF> at;
+    at.reserve(FPage.Points.size());
+    const double top = FValueAxis->max(), bottom = FValueAxis->min();
+    for (const TChartPoint& p : FPage.Points)
+        at.push_back(span > 0 && top > bottom ? QPointF(area.left() + (p.Date - FAxisMin) / span * area.width(),
+                                                    area.bottom() - (p.Value - bottom) / (top - bottom) * area.height())
+                                              : QPointF(0, 0));
+    QList<QPointF> line;
+    if (area.width() > 0 && span > 0) {
+        const std::vector<size_t> kept = LineThinned(at);
+        line.reserve(static_cast<qsizetype>(kept.size()));
+        for (const size_t i : kept)
+            line.append(QPointF(FPage.Points[i].Date, FPage.Points[i].Value));
+    } else {
+        for (const TChartPoint& p : FPage.Points)
+            line.append(QPointF(p.Date, p.Value));
+    }
+    if (FLine->points() != line)
+        FLine->replace(line);
 }
 
 void TGlucoseChartPlot::ApplyDateRange()
@@ -317,14 +400,21 @@ void TGlucoseChartPlot::ApplyDateLabels()
         }
         return;
     }
-    const int maxLabels = std::max(2, static_cast<int>(width / 85));
-    int step = 1;
-    for (const int s : {1, 2, 7, 14, 30, 61, 91})
+    // A label takes its text's width and a gap; the widest of a page is one of its ends' (a date
+    // text has the same length all through, but for a year of more digits).
+    const QFontMetricsF metrics(FDateAxis->labelsFont());
+    const double pitch = std::max({85.0, metrics.horizontalAdvance(DayLabel(std::floor(FAxisMin))) + 20,
+                                   metrics.horizontalAdvance(DayLabel(std::floor(FAxisMax))) + 20});
+    const double maxLabels = std::max(2.0, std::floor(width / pitch));
+    // Past a quarter the steps go on in years, so the labels thin out at any period.
+    double step = 1;
+    for (const double s : {1.0, 2.0, 7.0, 14.0, 30.0, 61.0, 91.0, 183.0, 365.0, 730.0, 1826.0, 3652.0, 7305.0, 18262.0})
         if (step = s; span / s <= maxLabels)
             break;
-    for (double day = std::ceil(FAxisMin); day <= FAxisMax; day += 1)
-        if (static_cast<long long>(day) % step == 0)
-            add(DayLabel(day), day);
+    while (span / step > maxLabels)
+        step *= 10;
+    for (double day = std::ceil(FAxisMin / step) * step; day <= FAxisMax; day += step)
+        add(DayLabel(day), day);
 }
 
 QPointF TGlucoseChartPlot::PositionOf(TDateTime ADate, double AValue) const

@@ -1,7 +1,8 @@
 #pragma once
 // The drawing of one chart page: the target band, the readings' line and their points coloured by
 // target class, a date axis and a value axis. Only the page's points are handed to Qt Charts, so a
-// page change costs the same with 50 readings in the list as with 50,000.
+// page change costs the same with 50 readings in the list as with 50,000; and of a page's points
+// only what shows on its pixels is drawn (see _v.Glucose.Chart.Thinning.h).
 #include "platform/DateTime.h"
 
 #include <QChartView>
@@ -16,8 +17,8 @@ class QAreaSeries;
 class QChart;
 class QCategoryAxis;
 class QLineSeries;
-class QScatterSeries;
 class QValueAxis;
+class TChartDots;
 class TvmGlucoseChart;
 struct TChartDrawing;
 
@@ -109,13 +110,15 @@ private:
     void ApplyDateLabels();
     // Sets the side margins the outer date labels need; true when they changed.
     bool FitDateLabels();
+    // The line's points that show at the chart's present size.
+    void ApplyLine();
 
     QChart* FChart;
     QAreaSeries* FBand;
     QLineSeries* FBandLow;
     QLineSeries* FBandHigh;
     QLineSeries* FLine;
-    std::vector<QScatterSeries*> FDots;   // one per colour
+    TChartDots* FDots;   // the points, drawn over the line
     QCategoryAxis* FDateAxis;
     QValueAxis* FValueAxis;
     TChartPage FPage;

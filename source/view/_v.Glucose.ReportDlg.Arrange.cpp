@@ -10,6 +10,10 @@ namespace {
 
 // Sizes are searched to a quarter of a page unit.
 constexpr double kPrecision = 0.25;
+// A text sized to its framed box keeps this far off the frame's lines on every side.
+constexpr double kFrameClearance = 2;
+// Between a pie's title and the pie's frame, when the title takes two lines.
+constexpr double kTitleGap = 4;
 
 TReportObject* Named(std::vector<TReportObject>& APage, const char* AName)
 {
@@ -21,7 +25,10 @@ TReportObject* Named(std::vector<TReportObject>& APage, const char* AName)
 
 bool WholeAtFullSize(const TReportObject& AObject)
 {
-    const TReportMemoText fit = ReportMemoTextFit(AObject);
+    TReportObject probe = AObject;
+    if (probe.FrameColor.isValid())
+        probe.Rect.adjust(kFrameClearance, kFrameClearance, -kFrameClearance, -kFrameClearance);
+    const TReportMemoText fit = ReportMemoTextFit(probe);
     return fit.Fits && fit.Scale >= 1.0;
 }
 
@@ -168,9 +175,10 @@ void CountCaptionsArrange(std::vector<TReportObject>& APage)
         c->Rect.setTop(bottom - captionsHeight);
 }
 
-// The four pie titles: when one is too long for a line, all of them get the room of two lines
-// above their pies, whose frames then begin that much lower and end where they did; all four are
-// drawn in the size the tightest of them allows.
+// The four pie titles, each centred over its pie: when one is too long for a line, all of them get
+// the room of two lines above their pies, whose frames then begin that much lower (and a gap
+// below the titles) and end where they did; all four are drawn in the size the tightest of them
+// allows.
 std::vector<QString> PieTitlesArrange(std::vector<TReportObject>& APage)
 {
     std::vector<QString> moved;
@@ -180,15 +188,25 @@ std::vector<QString> PieTitlesArrange(std::vector<TReportObject>& APage)
             titles.push_back(o);
     if (titles.size() != 4)
         return moved;
+    // Title and pie stand in one column, left to right in the same order.
+    std::vector<TReportObject*> pies;
+    for (const char* name : {"ImageMeal", "ImageTotal", "ImageHypo", "ImageHyper"})
+        if (TReportObject* pie = Named(APage, name))
+            pies.push_back(pie);
+    if (pies.size() == titles.size())
+        for (size_t i = 0; i < titles.size(); ++i) {
+            titles[i]->Align = (titles[i]->Align & ~Qt::AlignHorizontal_Mask) | Qt::AlignHCenter;
+            titles[i]->Rect.moveCenter(QPointF(pies[i]->Rect.center().x(), titles[i]->Rect.center().y()));
+        }
     if (!AllWhole(titles)) {
         const double height = titles.front()->Rect.height();
         const double twoLines = LeastHeight(titles, height, 2 * height);
         for (TReportObject* t : titles)
             t->Rect.setHeight(twoLines);
-        const double bottom = titles.front()->Rect.bottom();
-        for (const char* name : {"ImageMeal", "ImageTotal", "ImageHypo", "ImageHyper"})
-            if (TReportObject* pie = Named(APage, name); pie && pie->Rect.top() < bottom) {
-                pie->Rect.setTop(bottom);
+        const double below = titles.front()->Rect.bottom() + kTitleGap;
+        for (TReportObject* pie : pies)
+            if (pie->Rect.top() < below) {
+                pie->Rect.setTop(below);
                 moved.push_back(pie->Name);
             }
     }

@@ -50,7 +50,6 @@ void PaintReportPie(QPainter& APainter, const QRectF& ARect, const TPieSlices& A
 {
     APainter.save();
     APainter.setRenderHint(QPainter::Antialiasing);
-    APainter.fillRect(ARect, Qt::white);
     int total = 0;
     for (const TPieSlice& s : ASlices)
         total += qMax(0, s.Value);
@@ -85,6 +84,14 @@ QImage RenderReportPie(const TPieSlices& ASlices, const QSize& ASize)
     return image;
 }
 
+TChartDrawing ReportPieDrawing(const TPieSlices& ASlices, const QSize& ASize)
+{
+    if (ASize.isEmpty())
+        return TChartDrawing();
+    return TChartDrawing {
+        ASize, [ASlices](QPainter& APainter, const QRectF& ATarget) { PaintReportPie(APainter, ATarget, ASlices); }};
+}
+
 TReportPieChart::TReportPieChart(QWidget* AParent) : QWidget(AParent) {}
 
 void TReportPieChart::SetSlices(const TPieSlices& ASlices)
@@ -96,6 +103,7 @@ void TReportPieChart::SetSlices(const TPieSlices& ASlices)
 void TReportPieChart::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.fillRect(rect(), Qt::white);
     PaintReportPie(p, rect(), FSlices);
 }
 
@@ -132,6 +140,9 @@ TvGlucoseReportDlgChart::TvGlucoseReportDlgChart(QWidget* AOwner) : Tv(AOwner, Q
          std::function<QImage()>([this] { return Render(FChartHyper); }));
     Bind(&TvmGlucoseReportDlgChart::OnHyperBmp, &TvmGlucoseReportDlgChart::SetOnHyperBmp,
          std::function<QImage()>([this] { return Render(FChartHypo); }));
+    Bind(&TvmGlucoseReportDlgChart::OnPieDrawing, &TvmGlucoseReportDlgChart::SetOnPieDrawing,
+        std::function<TChartDrawing(TReportPie)>(
+            [this](TReportPie APie) { return ReportPieDrawing(Chart(APie)->Slices(), Getvm()->ExportRect.size()); }));
     Bind(&TvmGlucoseReportDlgChart::OnLabel, &TvmGlucoseReportDlgChart::SetOnLabel,
          std::function<QString(const QString&)>([this](const QString& AName) { return Label(AName); }));
 }
@@ -165,6 +176,17 @@ QString TvGlucoseReportDlgChart::Label(const QString& AName) const
         if (line.section('=', 0, 0) == AName)
             return line.section('=', 1);
     return QString();
+}
+
+TReportPieChart* TvGlucoseReportDlgChart::Chart(TReportPie APie) const
+{
+    switch (APie) {
+    case TReportPie::rpMeal: return FChartMeal;
+    case TReportPie::rpTotal: return FChartTotal;
+    case TReportPie::rpHyper: return FChartHyper;
+    case TReportPie::rpHypo: return FChartHypo;
+    }
+    return FChartMeal;
 }
 
 QImage TvGlucoseReportDlgChart::Render(TReportPieChart* AChart) const

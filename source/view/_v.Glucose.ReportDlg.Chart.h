@@ -10,9 +10,13 @@
 
 class QPlainTextEdit;
 
-// Paints a pie on any painter: white ground, slices from twelve o'clock clockwise, silver borders.
+// Paints a pie on any painter: slices from twelve o'clock clockwise, silver borders, nothing behind
+// them.
 void PaintReportPie(QPainter& APainter, const QRectF& ARect, const TPieSlices& ASlices);
+// The pie on white in a new picture of that size.
 QImage RenderReportPie(const TPieSlices& ASlices, const QSize& ASize);
+// The pie laid out at that size, drawn on any painter at the painter's resolution.
+TChartDrawing ReportPieDrawing(const TPieSlices& ASlices, const QSize& ASize);
 
 // One pie chart of the form.
 class TReportPieChart : public QWidget
@@ -45,6 +49,7 @@ public:
 private:
     void Retranslate();
     QImage Render(TReportPieChart* AChart) const;
+    TReportPieChart* Chart(TReportPie APie) const;
 
     TReportPieChart* FChartMeal;
     TReportPieChart* FChartTotal;

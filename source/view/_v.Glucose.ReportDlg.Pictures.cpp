@@ -9,13 +9,13 @@
 
 namespace {
 
-// One pie, rendered by the hidden chart form at ARect's size; none while no form renders them.
-QImage Pie(TvmGlucoseReportDlgChart* APies, std::function<QImage()> (TvmGlucoseReportDlgChart::*AGetter)() const, const QRect& ARect)
+// One pie, drawn by the hidden chart form at ARect's size; none while no form draws them.
+TChartDrawing Pie(TvmGlucoseReportDlgChart* APies, TReportPie APie, const QRect& ARect)
 {
-    if (!APies || !(APies->*AGetter)())
-        return QImage();
+    if (!APies || !APies->OnPieDrawing())
+        return TChartDrawing();
     APies->ExportRect = ARect;
-    return (APies->*AGetter)()();
+    return APies->OnPieDrawing()(APie);
 }
 
 } // namespace
@@ -34,10 +34,23 @@ TvmGlucoseReportDlgChart* TReportPictures::Pies() const
     return FReport.ReportCharts() ? FReport.ReportCharts() : Registered<TvmGlucoseReportDlgChart>();
 }
 
-QImage TReportPictures::HypoBmp(const QRect& ARect) { return Pie(Pies(), &TvmGlucoseReportDlgChart::OnHypoBmp, ARect); }
-QImage TReportPictures::HyperBmp(const QRect& ARect) { return Pie(Pies(), &TvmGlucoseReportDlgChart::OnHyperBmp, ARect); }
-QImage TReportPictures::MealBmp(const QRect& ARect) { return Pie(Pies(), &TvmGlucoseReportDlgChart::OnMealBmp, ARect); }
-QImage TReportPictures::TotalBmp(const QRect& ARect) { return Pie(Pies(), &TvmGlucoseReportDlgChart::OnTotalBmp, ARect); }
+// Crossed, as the report's picture names are: its hypo picture shows the readings above the range.
+TChartDrawing TReportPictures::HypoBmp(const QRect& ARect)
+{
+    return Pie(Pies(), TReportPie::rpHyper, ARect);
+}
+TChartDrawing TReportPictures::HyperBmp(const QRect& ARect)
+{
+    return Pie(Pies(), TReportPie::rpHypo, ARect);
+}
+TChartDrawing TReportPictures::MealBmp(const QRect& ARect)
+{
+    return Pie(Pies(), TReportPie::rpMeal, ARect);
+}
+TChartDrawing TReportPictures::TotalBmp(const QRect& ARect)
+{
+    return Pie(Pies(), TReportPie::rpTotal, ARect);
+}
 
 QImage TReportPictures::ImgHeader()
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The report's pictures as the views render them: the glucose chart form draws the chart, the
+// The report's pictures as the views draw them: the glucose chart form draws the chart, the
 // hidden report-chart form the pies, and the header and footer bands are their own bitmaps.
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 
@@ -9,10 +9,10 @@ public:
     explicit TReportPictures(const TvmGlucoseReportDlg& AReport) : FReport(AReport) {}
 
     TChartDrawing ChartBmp(const QRect& ARect) override;
-    QImage HypoBmp(const QRect& ARect) override;
-    QImage HyperBmp(const QRect& ARect) override;
-    QImage MealBmp(const QRect& ARect) override;
-    QImage TotalBmp(const QRect& ARect) override;
+    TChartDrawing HypoBmp(const QRect& ARect) override;
+    TChartDrawing HyperBmp(const QRect& ARect) override;
+    TChartDrawing MealBmp(const QRect& ARect) override;
+    TChartDrawing TotalBmp(const QRect& ARect) override;
     QImage ImgHeader() override;
     QImage ImgFooter() override;
 

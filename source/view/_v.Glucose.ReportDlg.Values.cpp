@@ -53,18 +53,20 @@ void ReportPageBeforePrint(const TvmGlucoseReportDlg& AVm, TReportObject& AObjec
         return;
     const QRect rect(0, 0, static_cast<int>(std::lround(AObject.Rect.width())), static_cast<int>(std::lround(AObject.Rect.height())));
     const QString& n = AObject.Name;
-    if (n == QLatin1String("ImageChart")) {
-        const TChartDrawing chart = AVm.ChartBmp(rect);
-        AObject.Drawing = chart.Paint;
-        AObject.DrawingSize = chart.Size;
-    } else if (n == QLatin1String("ImageHypo"))
-        AObject.Picture = AVm.HypoBmp(rect);
+    const auto draw = [&AObject](const TChartDrawing& ADrawing) {
+        AObject.Drawing = ADrawing.Paint;
+        AObject.DrawingSize = ADrawing.Size;
+    };
+    if (n == QLatin1String("ImageChart"))
+        draw(AVm.ChartBmp(rect));
+    else if (n == QLatin1String("ImageHypo"))
+        draw(AVm.HypoBmp(rect));
     else if (n == QLatin1String("ImageHyper"))
-        AObject.Picture = AVm.HyperBmp(rect);
+        draw(AVm.HyperBmp(rect));
     else if (n == QLatin1String("ImageMeal"))
-        AObject.Picture = AVm.MealBmp(rect);
+        draw(AVm.MealBmp(rect));
     else if (n == QLatin1String("ImageTotal"))
-        AObject.Picture = AVm.TotalBmp(rect);
+        draw(AVm.TotalBmp(rect));
     else if (n == QLatin1String("ImageHeader"))
         AObject.Picture = AVm.ImgHeader();
     else if (n == QLatin1String("ImageFooter"))

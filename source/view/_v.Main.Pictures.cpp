@@ -11,28 +11,25 @@ const QColor kBlue(0x1A, 0x6C, 0xD2);
 const QColor kRed(0xE0, 0x3A, 0x2A);
 const QColor kGrey(0x50, 0x58, 0x62);
 
-QPixmap Canvas(int w, int h)
-{
-    QPixmap picture(w, h);
-    picture.fill(Qt::transparent);
-    return picture;
-}
-
 // A picture from the program's images at the size asked for; they are made at the size the main
 // window shows them at.
-QPixmap Image(const QString& AName, int ASize)
+QPixmap Image(const QString& AName, int ASize, qreal ARatio)
 {
-    const QPixmap picture(QStringLiteral(":/images/") + AName);
-    return picture.size() == QSize(ASize, ASize)
-        ? picture
-        : picture.scaled(ASize, ASize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap picture = ImagePixmap(AName, ARatio);
+    if (picture.deviceIndependentSize() == QSizeF(ASize, ASize))
+        return picture;
+    const qreal ratio = picture.devicePixelRatio();
+    QPixmap sized =
+        picture.scaled(qRound(ASize * ratio), qRound(ASize * ratio), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    sized.setDevicePixelRatio(ratio);
+    return sized;
 }
 
 } // namespace
 
-QPixmap ProductLogo()
+QPixmap ProductLogo(qreal ARatio)
 {
-    QPixmap picture = Canvas(258, 40);
+    QPixmap picture = PictureCanvas(258, 40, ARatio);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     // A drop of blood over a rising line: the mark.
@@ -65,13 +62,13 @@ QPixmap ProductLogo()
     return picture;
 }
 
-QPixmap MainGlyph(TMainGlyph AGlyph, int ASize)
+QPixmap MainGlyph(TMainGlyph AGlyph, int ASize, qreal ARatio)
 {
     if (AGlyph == TMainGlyph::Preferences)
-        return Image(QStringLiteral("Gear.png"), ASize);
+        return Image(QStringLiteral("Gear"), ASize, ARatio);
     if (AGlyph == TMainGlyph::TimeSync)
-        return Image(QStringLiteral("Clock.png"), ASize);
-    QPixmap picture = Canvas(ASize, ASize);
+        return Image(QStringLiteral("Clock"), ASize, ARatio);
+    QPixmap picture = PictureCanvas(ASize, ASize, ARatio);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = ASize;

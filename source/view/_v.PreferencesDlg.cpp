@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/Localizer.h"
 #include "view/_v.Main.h"
+#include "view/mvw.Images.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.PreferencesDlg.h"
 
@@ -33,8 +34,8 @@ const char* const kDateFormats[] = {"yyyy/mm/dd", "mm/dd/yyyy", "dd/mm/yyyy"};
 // A language's flag from the program's images; the English one for a language without its own.
 QPixmap FlagPicture(int ALCID)
 {
-    const QString name = QStringLiteral(":/images/Flag%1.png").arg(ALCID);
-    return QPixmap(QFile::exists(name) ? name : QStringLiteral(":/images/Flag1033.png"));
+    const QString name = QStringLiteral("Flag%1").arg(ALCID);
+    return ImagePixmap(QFile::exists(QStringLiteral(":/images/%1.png").arg(name)) ? name : QStringLiteral("Flag1033"));
 }
 
 QString CultureName(int ALCID)

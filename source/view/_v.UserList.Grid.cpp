@@ -25,13 +25,13 @@ QPixmap Canvas(int AWidth, int AHeight)
 
 } // namespace
 
-QPixmap UserListIcon(int AIndex)
+QPixmap UserListIcon(int AIndex, qreal ARatio)
 {
     static const char* const kNames[] = {
         "Logbook", "LogbookHovered", "Report", "ReportHovered", "Edit", "EditHovered", "Delete", "DeleteHovered"};
     if (AIndex < 0 || AIndex > 7)
         return Canvas(24, 24);
-    return QPixmap(QStringLiteral(":/images/UserList%1.png").arg(QLatin1String(kNames[AIndex])));
+    return ImagePixmap(QStringLiteral("UserList%1").arg(QLatin1String(kNames[AIndex])), ARatio);
 }
 
 QPixmap SearchPicture()
@@ -132,9 +132,12 @@ void TvUserGridDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& A
         return;
     const QVariant value = AIndex.data(TGridRole::Value);
     const int icon = it->second + (value.isValid() && value.toInt() > -1 ? 1 : 0);
-    const QPixmap picture = UserListIcon(icon);
+    const QPixmap picture =
+        UserListIcon(icon, APainter->device() ? APainter->device()->devicePixelRatioF() : ScreenRatio());
     const QRect r = AOption.rect;
-    APainter->drawPixmap(r.left() + (r.width() - picture.width()) / 2, r.top() + (r.height() - picture.height()) / 2, picture);
+    const QSize size = picture.deviceIndependentSize().toSize();
+    APainter->drawPixmap(
+        r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2, picture);
 }
 
 bool TvUserGridDelegate::helpEvent(QHelpEvent* AEvent, QAbstractItemView* AView, const QStyleOptionViewItem& AOption,

@@ -1,6 +1,8 @@
 #pragma once
 // What the user list page and the selection dialog share: the grid view with its empty text and
 // white style, the picture cells of the icon columns, the icon pictures, and the search box keys.
+#include "view/mvw.Images.h"
+
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -11,8 +13,8 @@
 class QLineEdit;
 
 // The 24 x 24 pictures of the icon columns: 0/1 logbook, 2/3 report, 4/5 edit, 6/7 delete; the
-// even one while the mouse is elsewhere, the odd one while it is over the cell.
-QPixmap UserListIcon(int AIndex);
+// even one while the mouse is elsewhere, the odd one while it is over the cell; at ARatio's pixels.
+QPixmap UserListIcon(int AIndex, qreal ARatio = ScreenRatio());
 // The magnifier of the search boxes and the arrow of the sort label.
 QPixmap SearchPicture();
 QPixmap SortArrowPicture();

@@ -5,6 +5,7 @@
 #include "framework/mMsgRouter.h"
 #include "model/m.Measurements.Glucose.Analyser.h"
 #include "viewmodel/vm.Common.h"
+#include "viewmodel/vm.Glucose.Chart.h"
 
 #include <QRect>
 #include <QString>
@@ -59,6 +60,10 @@ public:
     // The pie of the readings below the target range.
     std::function<QImage()> OnHyperBmp() const { return FOnHyperBmp; }
     void SetOnHyperBmp(std::function<QImage()> AValue) { FOnHyperBmp = std::move(AValue); }
+    // Set by the form: a pie laid out at ExportRect's size, drawn by whichever painter it is
+    // handed to (the report's outputs draw it at their own resolution).
+    std::function<TChartDrawing(TReportPie)> OnPieDrawing() const { return FOnPieDrawing; }
+    void SetOnPieDrawing(std::function<TChartDrawing(TReportPie)> AValue) { FOnPieDrawing = std::move(AValue); }
     std::function<QString(const QString&)> OnLabel() const { return FOnLabel; }
     void SetOnLabel(std::function<QString(const QString&)> AValue) { FOnLabel = std::move(AValue); }
     std::function<void()> OnExportBeing() const { return FOnExportBeing; }
@@ -70,6 +75,7 @@ public:
 private:
     TLogAnalysis FLogAnalysis;
     std::function<QImage()> FOnMealBmp, FOnTotalBmp, FOnHypoBmp, FOnHyperBmp;
+    std::function<TChartDrawing(TReportPie)> FOnPieDrawing;
     std::function<QString(const QString&)> FOnLabel;
     std::function<void()> FOnExportBeing;
 };

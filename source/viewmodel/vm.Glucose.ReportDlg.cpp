@@ -313,9 +313,21 @@ TReportMailResult TvmGlucoseReportDlg::SendEmail(const QString& AFileName)
 }
 
 TChartDrawing TvmGlucoseReportDlg::ChartBmp(const QRect& ARect) const { return FPictures ? FPictures->ChartBmp(ARect) : TChartDrawing(); }
-QImage TvmGlucoseReportDlg::HypoBmp(const QRect& ARect) const { return FPictures ? FPictures->HypoBmp(ARect) : QImage(); }
-QImage TvmGlucoseReportDlg::HyperBmp(const QRect& ARect) const { return FPictures ? FPictures->HyperBmp(ARect) : QImage(); }
-QImage TvmGlucoseReportDlg::MealBmp(const QRect& ARect) const { return FPictures ? FPictures->MealBmp(ARect) : QImage(); }
-QImage TvmGlucoseReportDlg::TotalBmp(const QRect& ARect) const { return FPictures ? FPictures->TotalBmp(ARect) : QImage(); }
+TChartDrawing TvmGlucoseReportDlg::HypoBmp(const QRect& ARect) const
+{
+    return FPictures ? FPictures->HypoBmp(ARect) : TChartDrawing();
+}
+TChartDrawing TvmGlucoseReportDlg::HyperBmp(const QRect& ARect) const
+{
+    return FPictures ? FPictures->HyperBmp(ARect) : TChartDrawing();
+}
+TChartDrawing TvmGlucoseReportDlg::MealBmp(const QRect& ARect) const
+{
+    return FPictures ? FPictures->MealBmp(ARect) : TChartDrawing();
+}
+TChartDrawing TvmGlucoseReportDlg::TotalBmp(const QRect& ARect) const
+{
+    return FPictures ? FPictures->TotalBmp(ARect) : TChartDrawing();
+}
 QImage TvmGlucoseReportDlg::ImgHeader() const { return FPictures ? FPictures->ImgHeader() : QImage(); }
 QImage TvmGlucoseReportDlg::ImgFooter() const { return FPictures ? FPictures->ImgFooter() : QImage(); }

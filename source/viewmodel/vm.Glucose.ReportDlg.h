@@ -33,18 +33,18 @@ public:
     virtual QString OutputFileName(int AIndex) const { (void)AIndex; return QString(); }
 };
 
-// The report's pictures as the views render them: the chart as a drawing for the output's own
-// painter, the four pies and the header and footer bands as bitmaps; each a new picture of the
-// size asked for. The view layer installs them; tests may install their own.
+// The report's pictures as the views render them: the chart and the four pies as drawings for the
+// output's own painter, the header and footer bands as bitmaps; each a new picture of the size
+// asked for. The view layer installs them; tests may install their own.
 class IReportPictures
 {
 public:
     virtual ~IReportPictures() = default;
     virtual TChartDrawing ChartBmp(const QRect& ARect) = 0;
-    virtual QImage HypoBmp(const QRect& ARect) = 0;
-    virtual QImage HyperBmp(const QRect& ARect) = 0;
-    virtual QImage MealBmp(const QRect& ARect) = 0;
-    virtual QImage TotalBmp(const QRect& ARect) = 0;
+    virtual TChartDrawing HypoBmp(const QRect& ARect) = 0;
+    virtual TChartDrawing HyperBmp(const QRect& ARect) = 0;
+    virtual TChartDrawing MealBmp(const QRect& ARect) = 0;
+    virtual TChartDrawing TotalBmp(const QRect& ARect) = 0;
     virtual QImage ImgHeader() = 0;
     virtual QImage ImgFooter() = 0;
 };
@@ -97,10 +97,10 @@ public:
     // New pictures of ARect's size, from the installed pictures (none without them). The chart
     // is laid out at that size and drawn by the output's own painter.
     TChartDrawing ChartBmp(const QRect& ARect) const;
-    QImage HypoBmp(const QRect& ARect) const;
-    QImage HyperBmp(const QRect& ARect) const;
-    QImage MealBmp(const QRect& ARect) const;
-    QImage TotalBmp(const QRect& ARect) const;
+    TChartDrawing HypoBmp(const QRect& ARect) const;
+    TChartDrawing HyperBmp(const QRect& ARect) const;
+    TChartDrawing MealBmp(const QRect& ARect) const;
+    TChartDrawing TotalBmp(const QRect& ARect) const;
     QImage ImgHeader() const;
     QImage ImgFooter() const;
 

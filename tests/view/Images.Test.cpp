@@ -4,6 +4,7 @@
 #include "view/_v.Main.Pictures.h"
 #include "view/_v.PreferencesDlg.h"
 #include "view/_v.UserList.Grid.h"
+#include "view/mvw.Images.h"
 
 #include <QComboBox>
 #include <QIcon>
@@ -12,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -47,4 +51,88 @@ TEST(Icons, EachComesFromTheImagesAtItsSize)
         }
     }
     EXPECT_EQ(flags.size(), 6u) << "a language shows another's flag";
+}
+
+namespace {
+
+// The mean difference of two pictures over their colour and alpha channels, 0..255.
+double MeanDifference(const QImage& A, const QImage& B)
+{
+    const QImage a = A.convertToFormat(QImage::Format_ARGB32), b = B.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) +
+                       std::abs(qAlpha(p) - qAlpha(q))) /
+                4.0;
+        }
+    return sum / (a.width() * a.height());
+}
+
+// The share of pixels where the pictures differ by more than a sixth of the scale in a channel.
+double SharplyDiffering(const QImage& A, const QImage& B)
+{
+    const QImage a = A.convertToFormat(QImage::Format_ARGB32), b = B.convertToFormat(QImage::Format_ARGB32);
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                     std::abs(qAlpha(p) - qAlpha(q))}) > 40;
+        }
+    return static_cast<double>(n) / (a.width() * a.height());
+}
+
+}   // namespace
+
+// On a screen of two or three pixels to a point every picture has the pixels of that screen:
+// the same picture at its size in points, drawn with the detail a picture blown up from its
+// one-pixel drawing lacks. At one pixel to a point it is the picture it was.
+TEST(Icons, EachIsDrawnAtTheScreensPixels)
+{
+    TUnitsFixture fixture;
+    struct TCase
+    {
+        QString Name;
+        std::function<QPixmap(qreal)> Picture;
+        QSize Size;
+    };
+    std::vector<TCase> cases {
+        {QStringLiteral("logo"), [](qreal r) { return ProductLogo(r); }, QSize(258, 40)},
+        {QStringLiteral("gear"), [](qreal r) { return MainGlyph(TMainGlyph::Preferences, 32, r); }, QSize(32, 32)},
+        {QStringLiteral("clock"), [](qreal r) { return MainGlyph(TMainGlyph::TimeSync, 32, r); }, QSize(32, 32)},
+        {QStringLiteral("small gear"), [](qreal r) { return MainGlyph(TMainGlyph::Preferences, 28, r); },
+            QSize(28, 28)},
+    };
+    for (int i = 0; i < 8; ++i)
+        cases.push_back(
+            {QStringLiteral("user list icon %1").arg(i), [i](qreal r) { return UserListIcon(i, r); }, QSize(24, 24)});
+    for (const int lcid : {1033, 1035, 1040, 1042, 1053, 2052})
+        cases.push_back({QStringLiteral("flag %1").arg(lcid),
+            [lcid](qreal r) { return ImagePixmap(QStringLiteral("Flag%1").arg(lcid), r); }, QSize(24, 16)});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        const QPixmap one = c.Picture(1);
+        ASSERT_EQ(one.size(), c.Size);
+        EXPECT_EQ(one.devicePixelRatio(), 1.0);
+        for (const int ratio : {2, 3}) {
+            SCOPED_TRACE(ratio);
+            const QPixmap sharp = c.Picture(ratio);
+            EXPECT_EQ(sharp.devicePixelRatio(), ratio);
+            EXPECT_EQ(sharp.deviceIndependentSize().toSize(), c.Size) << "shown at its size in points";
+            ASSERT_EQ(sharp.size(), c.Size * ratio) << "with the screen's pixels";
+            const QImage down = sharp.toImage().scaled(c.Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_LT(MeanDifference(down, one.toImage()), 10.0) << "the same picture";
+            const QImage blownUp =
+                one.toImage().scaled(c.Size * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_GT(SharplyDiffering(sharp.toImage(), blownUp), 0.01)
+                << "no more detail than the one-pixel picture blown up";
+            if (const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR"); !folder.isEmpty())
+                sharp.toImage().save(folder +
+                    QStringLiteral("/picture-%1-%2x.png")
+                        .arg(QString(c.Name).replace(QLatin1Char(' '), QLatin1Char('-')))
+                        .arg(ratio));
+        }
+    }
 }

@@ -12,10 +12,14 @@
 
 #include <QApplication>
 #include <QCategoryAxis>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
 #include <QValueAxis>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -24,6 +28,31 @@ const QColor kHyper(0xFA, 0x55, 0x35);
 const QColor kInRange(0x70, 0x70, 0x70);
 const QColor kCS(0xB9, 0xB5, 0x82);   // the Windows colour value 0x82B5B9
 const QColor kBand(0xBF, 0xFF, 0xDF);
+
+// The date labels of a laid-out chart, each with its left and right edge in pixels, left to right.
+std::vector<std::pair<double, double>> DateLabelEdges(const TGlucoseChartPlot& APlot)
+{
+    auto* dates = qobject_cast<QCategoryAxis*>(APlot.chart()->axes(Qt::Horizontal).value(0));
+    std::vector<std::pair<double, double>> edges;
+    if (!dates)
+        return edges;
+    const QFontMetricsF metrics(dates->labelsFont());
+    for (const QString& label : dates->categoriesLabels()) {
+        const double x = APlot.PositionOf(dates->endValue(label), 0).x();
+        const double half = metrics.horizontalAdvance(QString(label).remove(QChar(0x200B))) / 2;
+        edges.emplace_back(x - half, x + half);
+    }
+    std::sort(edges.begin(), edges.end());
+    return edges;
+}
+
+void ExpectDateLabelsApart(const TGlucoseChartPlot& APlot)
+{
+    const auto edges = DateLabelEdges(APlot);
+    EXPECT_GE(edges.size(), 2u) << "the axis keeps dates to read";
+    for (size_t i = 1; i < edges.size(); ++i)
+        EXPECT_GE(edges[i].first - edges[i - 1].second, 4) << "labels " << i - 1 << " and " << i << " run into each other";
+}
 
 class ChartForm : public ::testing::Test
 {
@@ -152,6 +181,48 @@ TEST_F(ChartForm, OuterDateLabelsStayWholeOnTheScreenAndInTheBitmap)
                 EXPECT_FALSE(InkIn(picture, 0, 1)) << "the first label is cut";
                 EXPECT_FALSE(InkIn(picture, picture.width() - 3, picture.width() - 1)) << "the last label is cut";
             }
+        }
+    }
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(enLanguageChanged);
+}
+
+// Over any page period the date labels thin out to fit the axis, on the screen and in the report's
+// picture: a page of 13,000 days, and the longest period the period dialog takes.
+TEST_F(ChartForm, DateLabelsStayApartOverAnyPeriod)
+{
+    struct TCase { int Days, Period; const char* What; };
+    const TCase cases[] = {
+        {90, 92, "a quarter"},
+        {365, 367, "a year"},
+        {13000, 13002, "13,000 days"},
+        {13000, std::numeric_limits<int>::max(), "the longest period"},
+    };
+    for (const int language : {1, 0, 3}) {
+        DB->Option().SetLanguage(language);
+        MsgRouter->Notify(enLanguageChanged);
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.What) + ", language " + std::to_string(language));
+            Fixture.SetSettings(0, 70, 180, c.Period);
+            Show();
+            const TDateTime last = MarchAt(30);
+            Fixture.ShowDownload({{last - c.Days, 100}, {last - c.Days / 2.0, 150}, {last, 200}});
+            ASSERT_NEAR(Form->Chart()->Page().Max - Form->Chart()->Page().Min, c.Days, 1) << "one page holds them all";
+            for (const QSize size : {QSize(800, 400), QSize(1024, 500), QSize(521, 164)}) {
+                SCOPED_TRACE(size.width());
+                Form->resize(size.width(), size.height() + 23);
+                QApplication::processEvents();
+                ExpectDateLabelsApart(*Form->Chart());
+            }
+            // The report's picture is the page laid out on a chart of its own at the frame's size.
+            TGlucoseChartPlot report;
+            report.setAttribute(Qt::WA_DontShowOnScreen);
+            report.resize(521, 164);
+            report.Assign(Form->Chart()->Page());
+            const QImage picture = report.grab().toImage();
+            report.Lay();
+            SaveShot(picture, QStringLiteral("chart-long-%1-%2").arg(language).arg(c.Days));
+            ExpectDateLabelsApart(report);
         }
     }
     DB->Option().SetLanguage(1);

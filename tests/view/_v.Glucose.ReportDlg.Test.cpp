@@ -8,24 +8,25 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
-#include "platform/mUtils.Desktop.h"
 #include "platform/Exception.h"
+#include "platform/Format.h"
+#include "platform/Printers.h"
+#include "platform/mUtils.Desktop.h"
 #include "support/FileSizeLimit.h"
+#include "support/TestWait.h"
 #include "support/UnitsFixture.h"
+#include "view/_frBgImg.h"
 #include "view/_v.Glucose.Chart.h"
-#include "viewmodel/vm.Glucose.Chart.h"
 #include "view/_v.Glucose.ReportDlg.Chart.h"
 #include "view/_v.Glucose.ReportDlg.Fonts.h"
 #include "view/_v.Glucose.ReportDlg.Preview.h"
 #include "view/_v.Glucose.ReportDlg.Printers.h"
 #include "view/_v.Glucose.ReportDlg.TextFit.h"
-#include "view/_frBgImg.h"
 #include "view/mUtils.Printer.h"
 #include "view/mvw.Openers.h"
-#include "platform/Format.h"
-#include "platform/Printers.h"
+#include "viewmodel/vm.Glucose.Chart.h"
+#include "viewmodel/vm.Glucose.ReportDlg.Chart.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
-#include "support/TestWait.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -410,7 +411,8 @@ TEST_F(ReportDialog, LongHeadingsTakeTwoLinesBeforeGettingSmaller)
         // The pies are drawn whole in their frames, however much room the titles took.
         for (const char* name : {"ImageMeal", "ImageTotal", "ImageHypo", "ImageHyper"}) {
             const TReportObject* pie = page.PreparedObject(QString::fromLatin1(name));
-            EXPECT_LE(pie->Picture.height(), std::lround(pie->Rect.height())) << name;
+            ASSERT_TRUE(pie->Drawing) << name;
+            EXPECT_LE(pie->DrawingSize.height(), std::lround(pie->Rect.height())) << name;
         }
         // The matrix's header and cells keep to their columns: none overlaps another, and the
         // matrix ends no further right than the note's box.
@@ -427,6 +429,68 @@ TEST_F(ReportDialog, LongHeadingsTakeTwoLinesBeforeGettingSmaller)
         }
         if (const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR"); !folder.isEmpty())
             page.Render(150).save(folder + QStringLiteral("/headings-%1.png").arg(QString::fromLatin1(TextsFit::kLanguages[language])));
+    }
+    TextsFit::SwitchLanguage(1);
+}
+
+// Each pie's title stands centred over its pie, with room between the title's last line and the
+// pie, in every language: on one line or, where a title needs it (Finnish, Swedish), on two.
+TEST_F(ReportDialog, PieTitlesStandCentredOverTheirPiesWithRoomBelow)
+{
+    const std::pair<const char*, const char*> columns[] = {
+        {"Memo10", "ImageMeal"}, {"Memo11", "ImageTotal"}, {"Memo12", "ImageHypo"}, {"Memo125", "ImageHyper"}};
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(TextsFit::kLanguages[language]);
+        TextsFit::SwitchLanguage(language);
+        ShowPerson(QStringLiteral("Anna"), QStringLiteral("Berg"));
+        TvGlucosePrintDlg dialog;
+        const double dpi = 300, s = dpi / 96;
+        const QImage page = dialog.Page().Render(dpi).convertToFormat(QImage::Format_RGB32);
+        for (const auto& [titleName, pieName] : columns) {
+            SCOPED_TRACE(titleName);
+            const TReportObject* title = dialog.Page().PreparedObject(QString::fromLatin1(titleName));
+            const TReportObject* pie = dialog.Page().PreparedObject(QString::fromLatin1(pieName));
+            ASSERT_TRUE(title && pie && pie->Drawing);
+            const TReportMemoText fit = ReportMemoTextFit(*title);
+            ASSERT_FALSE(fit.Ink.isEmpty());
+            const QRectF drawn(
+                pie->Rect.topLeft(), QSizeF(pie->DrawingSize).scaled(pie->Rect.size(), Qt::KeepAspectRatio));
+            EXPECT_NEAR(fit.Ink.center().x(), drawn.center().x(), 2.0) << "the title stands beside its pie's centre";
+            // Down the pie's middle from under the title's ink: the first of the pie's pixels.
+            const int x = static_cast<int>(drawn.center().x() * s);
+            int y = static_cast<int>(std::ceil(fit.Ink.bottom() * s)) + 1;
+            while (y < page.height() && qGray(page.pixel(x, y)) > 235)
+                ++y;
+            ASSERT_LT(y, static_cast<int>(drawn.bottom() * s)) << "the pie is drawn";
+            EXPECT_GE(y / s - fit.Ink.bottom(), 4.0) << "the title sits on its pie";
+        }
+        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR"); !folder.isEmpty())
+            dialog.Page().Render(300).save(folder +
+                QStringLiteral("/report-300dpi-%1.png").arg(QString::fromLatin1(TextsFit::kLanguages[language])));
+    }
+    TextsFit::SwitchLanguage(1);
+}
+
+// A framed text keeps off its frame's lines in every language, also where its box was sized to
+// the language's text (Italian "Numero di misurazioni" and "Intervallo target", Swedish "Summa").
+TEST_F(ReportDialog, FramedTextsKeepOffTheirFrames)
+{
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(TextsFit::kLanguages[language]);
+        TextsFit::SwitchLanguage(language);
+        ShowPerson(QStringLiteral("Anna"), QStringLiteral("Berg"));
+        TvGlucosePrintDlg dialog;
+        for (const TReportObject& o : dialog.Page().PreparedObjects()) {
+            if (o.Kind != TReportObjectKind::Memo || !o.FrameColor.isValid() || o.Text.trimmed().isEmpty())
+                continue;
+            SCOPED_TRACE((o.Name + QLatin1Char(' ') + o.Text).toStdString());
+            const TReportMemoText fit = ReportMemoTextFit(o);
+            const QRectF clear = o.Rect.adjusted(1, 1, -1, -1);
+            EXPECT_GE(fit.Ink.left(), clear.left());
+            EXPECT_LE(fit.Ink.right(), clear.right());
+            EXPECT_GE(fit.Ink.top(), clear.top());
+            EXPECT_LE(fit.Ink.bottom(), clear.bottom());
+        }
     }
     TextsFit::SwitchLanguage(1);
 }
@@ -590,6 +654,82 @@ TEST_F(ReportDialog, TheChartIsSharpAtTheOutputsResolution)
     }
     DB->Option().SetLanguage(1);
     MsgRouter->Notify(enLanguageChanged);
+}
+
+// The pies as the chart: drawn at the output's resolution, no picture in the PDF. Across the
+// pie's left edge, along its middle row, the colour goes from the page's white to the silver
+// border and on to the slice's colour within a pixel or two at each step, where a pie blown up
+// from its frame's size in screen pixels is blurred over several.
+TEST_F(ReportDialog, ThePiesAreSharpAtTheOutputsResolution)
+{
+    const QColor silver(0xC0, 0xC0, 0xC0);
+    const QColor slices[] = {QColor::fromRgba(TvmGlucoseReportDlgChart::SliceColor1),
+        QColor::fromRgba(TvmGlucoseReportDlgChart::SliceColor2),
+        QColor::fromRgba(TvmGlucoseReportDlgChart::SliceColor3)};
+    // The pixels between white and the first slice colour that are neither white, silver nor a
+    // slice's colour; -1 when the row meets no slice.
+    const auto blurred = [&](const QImage& APie) {
+        const QImage image = APie.convertToFormat(QImage::Format_RGB32);
+        const int y = image.height() / 2;
+        int x = 0;
+        while (x < image.width() && Near(image.pixelColor(x, y), Qt::white, 8))
+            ++x;
+        int between = 0;
+        for (; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::any_of(std::begin(slices), std::end(slices), [&](const QColor& s) { return Near(c, s, 10); }))
+                return between;
+            between += !Near(c, silver, 10);
+        }
+        return -1;
+    };
+    TvGlucosePrintDlg dialog;
+    Chosen = QDir(Docs()).filePath(QStringLiteral("pies.pdf"));
+    QString file;
+    ASSERT_TRUE(dialog.ExportPDF(file, true));
+    const QList<QSize> inPdf = PdfImageSizes(file);
+    auto* pies = VMList->Get<TvmGlucoseReportDlgChart>();
+    const QImage page600 = dialog.Page().Render(600), page300 = dialog.Page().Render(300);
+    struct TPie
+    {
+        const char* Name;
+        std::function<QImage()> (TvmGlucoseReportDlgChart::*Bitmap)() const;
+    };
+    for (const TPie& p : {TPie {"ImageMeal", &TvmGlucoseReportDlgChart::OnMealBmp},
+             TPie {"ImageTotal", &TvmGlucoseReportDlgChart::OnTotalBmp},
+             TPie {"ImageHypo", &TvmGlucoseReportDlgChart::OnHypoBmp},
+             TPie {"ImageHyper", &TvmGlucoseReportDlgChart::OnHyperBmp}}) {
+        SCOPED_TRACE(p.Name);
+        const TReportObject* pie = dialog.Page().PreparedObject(QString::fromLatin1(p.Name));
+        ASSERT_TRUE(pie);
+        const QSize frame(
+            static_cast<int>(std::lround(pie->Rect.width())), static_cast<int>(std::lround(pie->Rect.height())));
+        EXPECT_FALSE(inPdf.contains(frame)) << "the pie is in the PDF as a picture";
+        pies->ExportRect = QRect(QPoint(0, 0), frame);
+        const QImage screenSized = (pies->*p.Bitmap)()();
+        ASSERT_GE(blurred(screenSized), 0) << "the pie has slices";
+        struct TOutput
+        {
+            const char* Name;
+            QImage Pie;
+        };
+        const TOutput outputs[] = {{"600 dpi", Crop(page600, pie->Rect)}, {"300 dpi", Crop(page300, pie->Rect)},
+            {"PDF", PdfArea(file, pie->Rect, 600)}};
+        for (const TOutput& o : outputs) {
+            SCOPED_TRACE(o.Name);
+            ASSERT_FALSE(o.Pie.isNull());
+            const int between = blurred(o.Pie);
+            EXPECT_GE(between, 0) << "the pie keeps its colours";
+            EXPECT_LE(between, 4) << "the edge is blurred over " << between << " pixels";
+            const QImage back = o.Pie.convertToFormat(QImage::Format_RGB32)
+                                    .scaled(screenSized.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_LT(MeanDifference(back, screenSized), 4.0) << "the same pie in the same place";
+            if (const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR"); !folder.isEmpty())
+                o.Pie.save(folder +
+                    QStringLiteral("/pie-%1-%2.png")
+                        .arg(QString::fromLatin1(p.Name), QString::fromLatin1(o.Name).remove(QLatin1Char(' '))));
+        }
+    }
 }
 
 // A name far longer than its box is drawn small and ends with an ellipsis inside the box, in the

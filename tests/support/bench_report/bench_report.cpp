@@ -1,6 +1,7 @@
 // A person with 50,000 stored readings on screen: how long the report takes from the person's
 // "Report" to a written PDF (the dialog made and its page prepared, then the PDF written), as the
-// program runs it, and the median of several runs. Usage: bench_report [readings] [runs].
+// program runs it, and the median of several runs; then the PDF of a one-week page beside that of
+// a page of the readings' whole period, in time and size. Usage: bench_report [readings] [runs].
 #include "framework/mMsgRouter.Keys.h"
 #include "support/BenchLine.h"
 #include "framework/mvw.Services.h"
@@ -59,33 +60,63 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     auto& vm = *VMList->Get<TvmGlucoseReportDlg>();
-    std::vector<double> opened, written, total;
-    QString file;
-    qint64 size = 0;
-    vm.SetOnOpen([&] {
-        QElapsedTimer t;
-        t.start();
-        TvGlucosePrintDlg dialog;
-        opened.push_back(Ms(t));
-        t.restart();
-        dialog.ExportPDF(file, false);
-        written.push_back(Ms(t));
-        size = QFileInfo(file).size();
-        QFile::remove(file);
-        return false;
-    });
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        MsgRouter->Notify(enGlucoseReportDlgBegin);
-        MsgRouter->Notify(enGlucoseReportDlgOpen);
-        total.push_back(Ms(t));
-    }
-    std::printf("report of %d readings, PDF of %lld bytes\n", static_cast<int>(readings.size()), static_cast<long long>(size));
-    Report("dialog made, page prepared", opened);
-    Report("PDF written", written);
-    Report("from \"Report\" to the written PDF", total);
+    struct TRun
+    {
+        std::vector<double> Opened, Written, Total;
+        qint64 Size = 0;
+    };
+    // The report of the page on screen, ARuns times, as the person's "Report" runs it.
+    const auto report = [&](int ARuns) {
+        TRun run;
+        QString file;
+        vm.SetOnOpen([&] {
+            QElapsedTimer t;
+            t.start();
+            TvGlucosePrintDlg dialog;
+            run.Opened.push_back(Ms(t));
+            t.restart();
+            dialog.ExportPDF(file, false);
+            run.Written.push_back(Ms(t));
+            run.Size = QFileInfo(file).size();
+            QFile::remove(file);
+            return false;
+        });
+        for (int r = 0; r < ARuns; ++r) {
+            QElapsedTimer t;
+            t.start();
+            MsgRouter->Notify(enGlucoseReportDlgBegin);
+            MsgRouter->Notify(enGlucoseReportDlgOpen);
+            run.Total.push_back(Ms(t));
+        }
+        return run;
+    };
+    const TRun fortnight = report(runs);
+    std::printf("report of %d readings, PDF of %lld bytes\n", static_cast<int>(readings.size()),
+        static_cast<long long>(fortnight.Size));
+    Report("dialog made, page prepared", fortnight.Opened);
+    Report("PDF written", fortnight.Written);
+    Report("from \"Report\" to the written PDF", fortnight.Total);
     const QString readingsName = count % 1000 == 0 ? QStringLiteral("%1k").arg(count / 1000) : QString::number(count);
-    BenchLine(("report-pdf-" + readingsName).toStdString().c_str(), BenchMedian(written));
+    BenchLine(("report-pdf-" + readingsName).toStdString().c_str(), BenchMedian(fortnight.Written));
+
+    // A page of one week beside a page of every reading (the period all of them span): the whole
+    // period's PDF is to be no more than three times the week's in size and in writing time.
+    fixture.SetSettings(0, 70, 180, 7);
+    fixture.ShowUser(id);
+    QApplication::processEvents();
+    const TRun week = report(runs);
+    const auto [first, last] = std::minmax_element(
+        readings.begin(), readings.end(), [](const TViewReading& a, const TViewReading& b) { return a.Date < b.Date; });
+    fixture.SetSettings(0, 70, 180, static_cast<int>(last->Date - first->Date) + 2);
+    fixture.ShowUser(id);
+    QApplication::processEvents();
+    const TRun whole = report(runs);
+    BenchLine("report-pdf-week", BenchMedian(week.Written));
+    BenchLine(("report-pdf-" + readingsName + "-whole-period").toStdString().c_str(), BenchMedian(whole.Written));
+    std::printf("size report-pdf-week %lld bytes\nsize report-pdf-%s-whole-period %lld bytes (%.2f times the week's; "
+                "written in %.2f times its time)\n",
+        static_cast<long long>(week.Size), qPrintable(readingsName), static_cast<long long>(whole.Size),
+        week.Size > 0 ? static_cast<double>(whole.Size) / week.Size : 0.0,
+        BenchMedian(week.Written) > 0 ? BenchMedian(whole.Written) / BenchMedian(week.Written) : 0.0);
     return 0;
 }

@@ -1,0 +1,36 @@
+#include "view/mvw.Images.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cmath>
+
+qreal ScreenRatio()
+{
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+QPixmap ImagePixmap(const QString& AName, qreal ARatio)
+{
+    // A ratio between two drawings takes the larger, which Qt brings down to the screen's.
+    const int scale = ARatio <= 1 ? 1 : ARatio <= 2 ? 2 : 3;
+    const QString base = QStringLiteral(":/images/") + AName;
+    if (scale > 1) {
+        const QString sharp = base + QStringLiteral("@%1x.png").arg(scale);
+        if (QFile::exists(sharp)) {
+            QPixmap picture(sharp);
+            picture.setDevicePixelRatio(scale);
+            return picture;
+        }
+    }
+    return QPixmap(base + QStringLiteral(".png"));
+}
+
+QPixmap PictureCanvas(int AWidth, int AHeight, qreal ARatio)
+{
+    const qreal ratio = std::max<qreal>(1, ARatio);
+    QPixmap picture(static_cast<int>(std::ceil(AWidth * ratio)), static_cast<int>(std::ceil(AHeight * ratio)));
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    return picture;
+}

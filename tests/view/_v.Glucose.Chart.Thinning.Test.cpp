@@ -1,0 +1,118 @@
+// Many readings on few pixels: the chart draws only what shows, and what it draws looks as all of
+// the readings do.
+#include "view/_v.Glucose.Chart.Thinning.h"
+
+#include "GlucoseFormFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kDot = 7;
+
+QImage Canvas()
+{
+    QImage image(521, 164, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Every point as the chart drew it before: the whole line, then a round per point.
+QImage AllDrawn(const std::vector<QPointF>& APoints)
+{
+    QImage image = Canvas();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::darkGray, 1));
+    p.drawPolyline(APoints.data(), static_cast<int>(APoints.size()));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::blue);
+    for (const QPointF& at : APoints)
+        p.drawEllipse(at, kDot / 2, kDot / 2);
+    return image;
+}
+
+QImage ThinDrawn(const std::vector<QPointF>& APoints)
+{
+    QImage image = Canvas();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::darkGray, 1));
+    std::vector<QPointF> line;
+    for (const size_t i : LineThinned(APoints))
+        line.push_back(APoints[i]);
+    p.drawPolyline(line.data(), static_cast<int>(line.size()));
+    for (const TDotRun& run : DotRuns(APoints)) {
+        if (run.Top == run.Bottom) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::blue);
+            p.drawEllipse(QPointF(run.X, run.Top), kDot / 2, kDot / 2);
+        } else {
+            p.setPen(QPen(Qt::blue, kDot, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(run.X, run.Top), QPointF(run.X, run.Bottom));
+        }
+    }
+    return image;
+}
+
+// Pixels whose grey differs by more than a quarter of the scale.
+int Differing(const QImage& A, const QImage& B)
+{
+    int n = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x)
+            n += std::abs(qGray(A.pixel(x, y)) - qGray(B.pixel(x, y))) > 64;
+    return n;
+}
+
+}   // namespace
+
+// Dense and sparse pages: what is drawn of them differs from drawing every reading in hardly a
+// pixel, and a dense page is drawn in a few strokes a column.
+TEST(ChartThinning, DrawsWhatAllReadingsDrawInAFewStrokesAColumn)
+{
+    // AShare: the most strokes for the points, as a share of them; 0 where any number will do
+    // (points scattered at random leave gaps in a column that no stroke may bridge).
+    struct TCase
+    {
+        const char* What;
+        int Count;
+        double Spread;
+        double Share;
+    };
+    const TCase cases[] = {
+        {"a week", 28, 60, 1},
+        {"50,000 readings sweeping", 50000, 60, 0.1},
+        {"50,000 readings scattered", 50000, 140, 0},
+        {"50,000 readings in a narrow band", 50000, 8, 0.1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        QRandomGenerator random(7);
+        std::vector<QPointF> points;
+        for (int i = 0; i < c.Count; ++i) {
+            const double x = 10 + 500.0 * i / c.Count;
+            points.push_back(
+                QPointF(x, 82 + c.Spread / 2 * std::sin(i * 0.7) + random.bounded(c.Spread / 4) - c.Spread / 8));
+        }
+        const QImage all = AllDrawn(points), thin = ThinDrawn(points);
+        SaveShot(all, QStringLiteral("thin-all-%1").arg(c.Count));
+        SaveShot(thin, QStringLiteral("thin-drawn-%1").arg(c.Count));
+        EXPECT_LE(Differing(all, thin), all.width() * all.height() / 500) << "the picture changed";
+        if (c.Count < 1000) {
+            EXPECT_EQ(LineThinned(points).size(), points.size()) << "readings a column apart are all drawn";
+            EXPECT_EQ(DotRuns(points).size(), points.size());
+        } else {
+            EXPECT_LE(LineThinned(points).size(), 4u * 501) << "four points a column";
+            if (c.Share > 0)
+                EXPECT_LE(static_cast<double>(DotRuns(points).size()), points.size() * c.Share)
+                    << "a stroke for many points";
+        }
+    }
+}
