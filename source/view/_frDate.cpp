@@ -9,6 +9,10 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 // --- TCombobox ---------------------------------------------------------------------------------
 
 void TCombobox::SetTextHint(const QString& AValue)
@@ -29,6 +33,18 @@ void TCombobox::paintEvent(QPaintEvent* AEvent)
     p.setFont(font());
     p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
     p.drawText(text.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FTextHint);
+}
+
+int TCombobox::WholeWidth() const
+{
+    const QFontMetrics metrics(font());
+    int text = metrics.horizontalAdvance(FTextHint) + 4;   // the hint is drawn 4 pixels in
+    for (int i = 0; i < count(); ++i)
+        text = std::max(text, metrics.horizontalAdvance(itemText(i)));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    return width() - field.width() + text;
 }
 
 // --- TfrDate -----------------------------------------------------------------------------------
@@ -69,6 +85,26 @@ TfrDate::TfrDate(QWidget* AOwner) : QWidget(AOwner), FFmtSettings(ProcessFormatS
     FollowLanguage(this, [this] { Retranslate(); });
 }
 
+void TfrDate::FitWidth()
+{
+    // The designed widths, wider where a language's hint or month names ask for more ("Giorno").
+    ensurePolished();
+    for (const auto& [list, designed] :
+        {std::pair {FComboBoxY, 70}, std::pair {FComboBoxM, 98}, std::pair {FComboBoxD, 63}}) {
+        list->ensurePolished();
+        list->setFixedWidth(std::max(designed, list->WholeWidth()));
+    }
+    // In the order the date format placed them.
+    std::vector<TCombobox*> order {FComboBoxY, FComboBoxM, FComboBoxD};
+    std::sort(order.begin(), order.end(), [](const TCombobox* A, const TCombobox* B) { return A->x() < B->x(); });
+    int left = 0;
+    for (TCombobox* list : order) {
+        list->move(left, 0);
+        left += list->width() + 1;
+    }
+    setFixedWidth(std::max(234, left));
+}
+
 void TfrDate::FitHeight()
 {
     // The designed 21 pixels, or what the font asks for where it is taller (Noto Sans CJK).
@@ -83,7 +119,13 @@ void TfrDate::changeEvent(QEvent* AEvent)
     QWidget::changeEvent(AEvent);
     // After the lists have taken the new font too.
     if (AEvent->type() == QEvent::FontChange || AEvent->type() == QEvent::StyleChange)
-        QMetaObject::invokeMethod(this, [this] { FitHeight(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FitHeight();
+                FitWidth();
+            },
+            Qt::QueuedConnection);
 }
 
 void TfrDate::Retranslate()
@@ -95,6 +137,7 @@ void TfrDate::Retranslate()
     FComboBoxY->setAccessibleName(FComboBoxY->TextHint());
     FComboBoxM->setAccessibleName(FComboBoxM->TextHint());
     FComboBoxD->setAccessibleName(FComboBoxD->TextHint());
+    FitWidth();
 }
 
 void TfrDate::ComboBoxYearMonthLoad(int ALastYear)
@@ -145,6 +188,7 @@ void TfrDate::SetDateFmt(const TFormatSettings& AValue)
     for (const QString& name : FFmtSettings.LongMonthNames)
         FComboBoxM->addItem(name);
     FComboBoxM->setCurrentIndex(month);
+    FitWidth();
 }
 
 bool TfrDate::Complete() const

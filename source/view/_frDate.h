@@ -19,6 +19,8 @@ public:
 
     QString TextHint() const { return FTextHint; }
     void SetTextHint(const QString& AValue);
+    // The width that shows the hint and every item whole beside the drop-down arrow.
+    int WholeWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* AEvent) override;
@@ -64,6 +66,7 @@ protected:
 
 private:
     void FitHeight();
+    void FitWidth();
     void ComboBoxYearMonthLoad(int ALastYear);
     void ComboBoxDChange();
     void Retranslate();

@@ -69,24 +69,34 @@ int TGroupedHeaderView::CaptionWidth(const QString& ACaption, int ALines, const 
     return width + kPadX;
 }
 
-int TGroupedHeaderView::BandHeight() const
+int TGroupedHeaderView::BandHeight(const QFont& AFont) const
 {
     if (FFirst < 0)
         return 0;
     // Measured on the text: a CJK face that fills in for the font is taller than the font.
-    const QFontMetrics metrics(FCaptionFont);
+    const QFontMetrics metrics(AFont);
     return std::max(metrics.height(), metrics.boundingRect(FCaption).height()) + kPadY;
+}
+
+int TGroupedHeaderView::HeightFor(const QFont& AFont, const std::vector<int>& AWidths) const
+{
+    const QFontMetrics metrics(AFont);
+    int captions = metrics.lineSpacing();
+    for (int i = 0; i < count() && i < static_cast<int>(AWidths.size()); ++i)
+        if (!isSectionHidden(i) && AWidths[i] > kPadX)
+            captions = std::max(captions,
+                metrics.boundingRect(QRect(0, 0, AWidths[i] - kPadX, 1000), kCaptionAlignment, Caption(i)).height());
+    return BandHeight(AFont) + captions + kPadY;
 }
 
 QSize TGroupedHeaderView::sizeHint() const
 {
     QSize size = QHeaderView::sizeHint();
-    const QFontMetrics metrics(FCaptionFont);
-    int captions = FLines * metrics.lineSpacing();
+    // As many lines as the captions take at the widths they have, not as many as they may take.
+    std::vector<int> widths;
     for (int i = 0; i < count(); ++i)
-        if (!isSectionHidden(i) && sectionSize(i) > kPadX)
-            captions = std::max(captions, metrics.boundingRect(QRect(0, 0, sectionSize(i) - kPadX, 1000), kCaptionAlignment, Caption(i)).height());
-    size.setHeight(BandHeight() + captions + kPadY);
+        widths.push_back(sectionSize(i));
+    size.setHeight(HeightFor(FCaptionFont, widths));
     return size;
 }
 

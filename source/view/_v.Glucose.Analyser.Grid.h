@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+#include <vector>
+
 // Columns First .. Last share a caption band above their own captions.
 class TGroupedHeaderView : public QHeaderView
 {
@@ -31,6 +33,8 @@ public:
     // included.
     int CaptionWidth(const QString& ACaption, int ALines) const;
     int CaptionWidth(const QString& ACaption, int ALines, const QFont& AFont) const;
+    // The header's height with its captions in AFont and its sections AWidths wide.
+    int HeightFor(const QFont& AFont, const std::vector<int>& AWidths) const;
 
     QSize sizeHint() const override;
     // After the sections changed their widths: the view takes the header's height again.
@@ -42,7 +46,8 @@ protected:
 
 private:
     bool InGroup(int ALogicalIndex) const { return ALogicalIndex >= FFirst && ALogicalIndex <= FLast; }
-    int BandHeight() const;
+    int BandHeight() const { return BandHeight(FCaptionFont); }
+    int BandHeight(const QFont& AFont) const;
     QString Caption(int ALogicalIndex) const;
     void PaintCell(QPainter* APainter, const QRect& ARect, int ALogicalIndex, const QString& AText) const;
 

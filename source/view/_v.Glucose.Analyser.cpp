@@ -329,12 +329,18 @@ void TvGlucoseAnalyser::ColumnsFit()
     captionFont.setBold(true);
     const double basePx = QFontInfo(captionFont).pixelSize();
 
+    // The header may take what the eleven rows leave of the grid's height: a second caption line
+    // that would push the last weekday below the edge gives way to a smaller font first.
+    const int headerRoom = FGrid->height() - 2 * FGrid->frameWidth() - TvmGlucoseAnalyser::RowCnt * kRowHeight;
     struct TTry { int Lines; double Scale; };
-    static const TTry tries[] = {{1, 1.0}, {2, 1.0}, {2, 0.92}, {2, 0.85}, {2, 0.78}, {2, 0.72}};
+    static const TTry tries[] = {
+        {1, 1.0}, {2, 1.0}, {1, 0.92}, {2, 0.92}, {1, 0.85}, {2, 0.85}, {1, 0.78}, {2, 0.78}, {1, 0.72}, {2, 0.72}};
     std::array<int, count> need{};
+    std::array<int, count> width {};
     QFont font;
     int lines = 1;
-    for (const TTry& t : tries) {
+    // The widths for a try, and whether they lie within the grid's width.
+    const auto fit = [&](const TTry& t) {
         font = captionFont;
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(basePx * t.Scale))));
         lines = t.Lines;
@@ -347,22 +353,38 @@ void TvGlucoseAnalyser::ColumnsFit()
         const int short_ = FHeader->CaptionWidth(group, 1, font) - groupWidth;
         for (int c = kGroupFirst; short_ > 0 && c <= kGroupLast; ++c)
             need[c] += (short_ + kGroupLast - c) / (kGroupLast - kGroupFirst + 1);
-        if (std::accumulate(need.begin(), need.end(), 0) <= available)
+        // From what the columns need towards their designed widths, as far as the width reaches;
+        // the last column stretches over the rest.
+        width = need;
+        const int room = available - std::accumulate(need.begin(), need.end(), 0);
+        int slack = 0;
+        for (int c = 0; c < count; ++c)
+            slack += std::max(0, designed[c] - need[c]);
+        if (room > 0 && slack > 0) {
+            const double share = std::min(1.0, static_cast<double>(room) / slack);
+            for (int c = 0; c < count; ++c)
+                width[c] += static_cast<int>(std::floor(std::max(0, designed[c] - need[c]) * share));
+        }
+        width[count - 1] = std::max(width[count - 1], available - std::accumulate(width.begin(), width.end() - 1, 0));
+        return room >= 0;
+    };
+    const auto fitsHeight = [&] {
+        return FHeader->HeightFor(font, std::vector<int>(width.begin(), width.end())) <= headerRoom;
+    };
+    // The first that fits both ways; else the first that fits the width (the numbers keep their
+    // room); else the smallest.
+    const TTry* chosen = nullptr;
+    for (const TTry& t : tries)
+        if (fit(t) && fitsHeight()) {
+            chosen = &t;
             break;
-    }
+        }
+    for (const TTry& t : tries)
+        if (!chosen && fit(t))
+            chosen = &t;
+    fit(chosen ? *chosen : std::end(tries)[-1]);
     FHeader->SetCaptionLayout(font, lines);
 
-    // From what the columns need towards their designed widths, as far as the width reaches.
-    std::array<int, count> width = need;
-    int room = available - std::accumulate(need.begin(), need.end(), 0);
-    int slack = 0;
-    for (int c = 0; c < count; ++c)
-        slack += std::max(0, designed[c] - need[c]);
-    if (room > 0 && slack > 0) {
-        const double share = std::min(1.0, static_cast<double>(room) / slack);
-        for (int c = 0; c < count; ++c)
-            width[c] += static_cast<int>(std::floor(std::max(0, designed[c] - need[c]) * share));
-    }
     for (int c = 0; c + 1 < count; ++c)
         FHeader->resizeSection(c, width[c]);
     // The last column stretches over the rest, which is never less than its own need.

@@ -7,6 +7,7 @@
 #include "view/mvw.vForm.Helpers.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -26,6 +27,8 @@ auto Setter(void (B::*ASet)(std::function<Sig>)) { return static_cast<void (T::*
 
 // The navigator's designed room; a language whose words need more gets more.
 constexpr int kNavigatorWidth = 369;
+// The bar's designed height, and that of the period's own line when the bar is short.
+constexpr int kBarRowHeight = 23;
 // Hovering here would put the pointer under the callout's usual place, so the box moves right.
 const QRect kCalloutDodge(0, 0, 275, 45);
 constexpr int kCalloutLeft = 45;
@@ -50,6 +53,24 @@ protected:
 
 private:
     std::function<void()> FClick;
+};
+
+// The bar over the chart, which arranges itself again whenever its width or what its controls ask
+// for changes.
+class TNavigatorBar : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    std::function<void()> OnArrange;
+
+protected:
+    bool event(QEvent* AEvent) override
+    {
+        const bool result = QWidget::event(AEvent);
+        if ((AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::LayoutRequest) && OnArrange)
+            OnArrange();
+        return result;
+    }
 };
 
 class TClickPanel : public QWidget
@@ -148,9 +169,11 @@ TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1
 // The date navigator, the period, the target range and the tool buttons in one bar.
 void TvGlucoseChart::BuildNavigatorBar()
 {
-    FPanelNavigator = new QWidget(this);
+    auto* panel = new TNavigatorBar(this);
+    panel->OnArrange = [this] { ArrangeNavigatorBar(); };
+    FPanelNavigator = panel;
     FPanelNavigator->setObjectName(QStringLiteral("PanelNavigator"));
-    FPanelNavigator->setFixedHeight(23);
+    FPanelNavigator->setFixedHeight(kBarRowHeight);
     FNavigatorHost = new QWidget(FPanelNavigator);
     FNavigatorHost->setObjectName(QStringLiteral("NavigatorHost"));
     // The designed room when the bar has it, down to what the frame needs when it has not; never
@@ -160,20 +183,47 @@ void TvGlucoseChart::BuildNavigatorBar()
     FDateNavigator->SetNavigator(&Getvm()->Navigator());
     FDateNavigator->SetDayUnitCaption(QStringLiteral("Day "));
     PlaceNavigator(FDateNavigator);
-    // Gives way last, when a narrow window leaves the bar short; the whole period is its tooltip.
+    // The period is the first thing read on the page: where the bar is too short for it, it takes
+    // a line of its own under the bar (ArrangeNavigatorBar), and is cut only where even that line
+    // is short, with the whole period as its tooltip.
     FLabelPeriod = new TElidedLabel(FPanelNavigator);
     FLabelPeriod->setObjectName(QStringLiteral("LabelPeriod"));
     FLabelPeriod->setEnabled(false);
     BuildTargetPanel();
-    QWidget* toolBar = BuildToolBar();
+    FToolBar = BuildToolBar();
 
-    auto* bar = new QHBoxLayout(FPanelNavigator);
-    bar->setContentsMargins(0, 0, 2, 0);
-    bar->setSpacing(4);
-    bar->addWidget(FNavigatorHost);
-    bar->addWidget(FLabelPeriod, 1);
-    bar->addWidget(FPanelTargetGlucose);
-    bar->addWidget(toolBar);
+    FBar = new QGridLayout(FPanelNavigator);
+    FBar->setContentsMargins(0, 0, 2, 0);
+    FBar->setHorizontalSpacing(4);
+    FBar->setVerticalSpacing(0);
+    FBar->addWidget(FNavigatorHost, 0, 0);
+    FBar->addWidget(FLabelPeriod, 0, 1);
+    FBar->addWidget(FPanelTargetGlucose, 0, 2);
+    FBar->addWidget(FToolBar, 0, 3);
+    FBar->setColumnStretch(1, 1);
+}
+
+void TvGlucoseChart::ArrangeNavigatorBar()
+{
+    if (!FBar)
+        return;
+    const int spacing = FBar->horizontalSpacing();
+    const QMargins margins = FBar->contentsMargins();
+    const int oneRow = margins.left() + margins.right() + FNavigatorHost->sizeHint().width() +
+        FLabelPeriod->sizeHint().width() + FPanelTargetGlucose->sizeHint().width() + FToolBar->sizeHint().width() +
+        3 * spacing;
+    const bool twoRows = FPanelNavigator->width() < oneRow;
+    int row = 0, column = 0, span = 0;
+    FBar->getItemPosition(FBar->indexOf(FLabelPeriod), &row, &column, &span, &span);
+    if (twoRows == (row == 1))
+        return;
+    FBar->removeWidget(FLabelPeriod);
+    if (twoRows)
+        FBar->addWidget(FLabelPeriod, 1, 0, 1, 4);
+    else
+        FBar->addWidget(FLabelPeriod, 0, 1);
+    FBar->setRowMinimumHeight(1, twoRows ? kBarRowHeight : 0);
+    FPanelNavigator->setFixedHeight(twoRows ? 2 * kBarRowHeight : kBarRowHeight);
 }
 
 // The target range and its unit; a click on either opens the targets.
@@ -270,6 +320,7 @@ void TvGlucoseChart::Retranslate()
 {
     if (!Getvm()->PeriodAssigned())
         FLabelPeriod->setText(vTr("No data to view"));
+    ArrangeNavigatorBar();
     FPanelDataNotAssigned->setText(vTr("There is no data to display."));
     FButtonXAxisAutoRange->setToolTip(vTr("Automatic value range"));
     FButtonTabView->setToolTip(vTr("Tab view"));
@@ -344,6 +395,7 @@ void TvGlucoseChart::DateNavigatorPeriodAssign()
         FLabelPeriod->setText(QStringLiteral("%1 ~ %2").arg(vm->PeriodMinStr(), vm->PeriodMaxStr()));
     else
         FLabelPeriod->setText(vTr("No data to view"));
+    ArrangeNavigatorBar();
 }
 
 void TvGlucoseChart::XAxisMaxValueAssign()

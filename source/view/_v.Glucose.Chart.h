@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+class QGridLayout;
 class QLabel;
 class QToolButton;
 class TGlucoseChartCallout;
@@ -40,6 +41,7 @@ public:
 
 private:
     void BuildNavigatorBar();
+    void ArrangeNavigatorBar();
     void BuildTargetPanel();
     QWidget* BuildToolBar();
     void BuildChart();
@@ -56,6 +58,8 @@ private:
     void CalloutHide();
 
     QWidget* FPanelNavigator;
+    QGridLayout* FBar = nullptr;
+    QWidget* FToolBar = nullptr;
     QWidget* FNavigatorHost;
     TfrDateNavigator* FDateNavigator;
     QLabel* FLabelPeriod;

@@ -138,7 +138,8 @@ std::function<QString(QWidget*, const QString&, const QString&, int)> TvGlucoseE
         return dialog.selectedFiles().constFirst();
     };
 
-TvGlucoseExportDlg::TvGlucoseExportDlg(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(staticMetaObject.className()))
+TvGlucoseExportDlg::TvGlucoseExportDlg(QWidget* AOwner)
+    : TvDlg(AOwner, QString::fromLatin1(staticMetaObject.className()))
 {
     setObjectName(QStringLiteral("vGlucoseExportDlg"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);

@@ -15,7 +15,7 @@ class TvmGlucoseExportDlg;
 
 // The modal export dialog: destination, period and format of the export of the readings shown.
 // A new dialog is made for each opening and freed after it closes.
-class TvGlucoseExportDlg : public Tv<TvmGlucoseExportDlg, TvFormDialog>
+class TvGlucoseExportDlg : public TvDlg<TvmGlucoseExportDlg>
 {
     Q_OBJECT
 public:

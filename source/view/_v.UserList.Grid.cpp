@@ -177,9 +177,12 @@ protected:
             return false;
         const int key = static_cast<QKeyEvent*>(AEvent)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        // Esc empties the box; in an empty box it is the window's again (a dialog closes).
+        const bool escape = key == Qt::Key_Escape && !FEdit->text().isEmpty();
         if (AEvent->type() == QEvent::ShortcutOverride) {
-            // Esc and Enter belong to the box, not to a dialog's buttons or shortcuts.
-            if (enter || key == Qt::Key_Escape)
+            // Enter, and Esc while there is text, belong to the box, not to a dialog's buttons or
+            // shortcuts.
+            if (enter || escape)
                 AEvent->accept();
             return false;
         }
@@ -187,10 +190,12 @@ protected:
             Guarded(FSearch)();
             return true;
         }
-        if (key == Qt::Key_Escape) {
+        if (escape) {
             FEdit->clear();
             return true;
         }
+        if (key == Qt::Key_Escape)
+            return false;
         FReset();
         return false;
     }

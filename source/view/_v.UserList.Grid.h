@@ -60,6 +60,7 @@ private:
     std::map<int, Qt::Alignment> FAlign;
 };
 
-// The keys of a search box: Enter runs ASearch, Esc empties the text, any other key runs AReset
-// (the next search starts from the top). The box keeps the focus.
+// The keys of a search box: Enter runs ASearch, Esc empties the text (in an empty box it goes to
+// the window, so a dialog closes), any other key runs AReset (the next search starts from the
+// top). The box keeps the focus.
 void InstallSearchKeys(QLineEdit* AEdit, std::function<void()> ASearch, std::function<void()> AReset);

@@ -21,7 +21,8 @@
 
 #include <utility>
 
-TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(staticMetaObject.className()))
+TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner)
+    : TvDlg(AOwner, QString::fromLatin1(staticMetaObject.className()))
 {
     setObjectName(QStringLiteral("vUserListSelectDlg"));
     setSizeGripEnabled(true);
@@ -52,7 +53,6 @@ TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner) : Tv(AOwner, QString::
     FGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     FGrid->setColumnHidden(ColumnOf(QStringLiteral("Idx")), true);
     FGrid->setColumnHidden(ColumnOf(QStringLiteral("ID")), true);
-    header->setSectionResizeMode(ColumnOf(QStringLiteral("Name")), QHeaderView::Stretch);
     auto* delegate = new TvUserGridDelegate(FGrid);
     delegate->SetAlignment(ColumnOf(QStringLiteral("Birthdate")), Qt::AlignCenter);
     delegate->SetAlignment(ColumnOf(QStringLiteral("GlucoseCnt")), Qt::AlignRight | Qt::AlignVCenter);
@@ -62,6 +62,7 @@ TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner) : Tv(AOwner, QString::
     header->setSortIndicator(ColumnOf(QStringLiteral("Idx")), Qt::AscendingOrder);
     FGrid->setSortingEnabled(true);
     FGrid->installEventFilter(this);
+    FGrid->viewport()->installEventFilter(this);
 
     FButtonOk = new QPushButton(this);
     FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
@@ -89,7 +90,10 @@ TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner) : Tv(AOwner, QString::
 
     connect(FGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { GridSelectionChange(); });
     connect(FGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { GridSelectionChange(); });
-    connect(FProxy, &QAbstractItemModel::modelReset, this, [this] { GridSelectionChange(); });
+    connect(FProxy, &QAbstractItemModel::modelReset, this, [this] {
+        GridSelectionChange();
+        ColumnsFit();
+    });
     connect(FGrid, &QAbstractItemView::doubleClicked, this, [this] {
         if (FButtonOk->isEnabled())
             FButtonOk->click();
@@ -105,6 +109,15 @@ TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner) : Tv(AOwner, QString::
     }));
     FollowLanguage(this, [this] { Retranslate(); });
     GridSelectionChange();
+    // Wider than designed where the names ask for it, so that two persons of the same first name
+    // can be told apart; the screen sets the limit (FitToScreen).
+    int columns = 0;
+    for (const char* field : {"Birthdate", "GlucoseCnt", "LastUpdate"})
+        columns += header->sectionSize(ColumnOf(QString::fromLatin1(field)));
+    const int grid = columns + ContentWidth(ColumnOf(QStringLiteral("Name"))) + 2 * FGrid->frameWidth() +
+        FGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QMargins margins = layout()->contentsMargins();
+    resize(qMax(width(), grid + margins.left() + margins.right()), height());
 }
 
 void TvUserListSelectDlg::Retranslate()
@@ -122,18 +135,41 @@ void TvUserListSelectDlg::Retranslate()
     FButtonOk->setText(vTr("Ok"));
     FButton1->setText(vTr("Cancel"));
     FModel->Refresh();
-    // The designed widths, wider where a language's caption asks for more ("Data di nascita").
+    ColumnsFit();
+    AccessibleNamesFromCaptions(this);
+}
+
+int TvUserListSelectDlg::ContentWidth(int AColumn) const
+{
+    // What the delegate leaves for the text: the focus frame's margin either side, and the line.
+    const int padding = 2 * (FGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FGrid) + 1) + 2;
+    const QFontMetrics metrics(FGrid->font());
+    int width = FGrid->horizontalHeader()->sectionSizeHint(AColumn);
+    for (int row = 0; row < FProxy->rowCount(); ++row)
+        width = qMax(width, metrics.horizontalAdvance(FProxy->index(row, AColumn).data().toString()) + padding);
+    return width;
+}
+
+void TvUserListSelectDlg::ColumnsFit()
+{
+    // Data Count and Last Update at their designed widths, wider where a language's caption asks
+    // for more; Name and Birthdate share the rest of the list, the birth dates whole and the names
+    // taking all that is left, so a name is cut only when the list has no room beside it.
     QHeaderView* header = FGrid->horizontalHeader();
     int fixed = 0;
-    for (const auto& [field, width] : {std::pair{"Birthdate", 100}, std::pair{"GlucoseCnt", 80}, std::pair{"LastUpdate", 130}}) {
+    for (const auto& [field, width] : {std::pair {"GlucoseCnt", 80}, std::pair {"LastUpdate", 130}}) {
         const int column = ColumnOf(QString::fromLatin1(field));
         header->resizeSection(column, qMax(width, header->sectionSizeHint(column)));
         fixed += header->sectionSize(column);
     }
-    // The dialog widens rather than cut the name column that takes the rest.
-    FGrid->setMinimumWidth(fixed + header->sectionSizeHint(ColumnOf(QStringLiteral("Name"))) + 2 * FGrid->frameWidth()
-                           + FGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    AccessibleNamesFromCaptions(this);
+    const int name = ColumnOf(QStringLiteral("Name"));
+    const int birth = ColumnOf(QStringLiteral("Birthdate"));
+    const int birthWidth = ContentWidth(birth);
+    header->resizeSection(birth, birthWidth);
+    header->resizeSection(name, qMax(header->sectionSizeHint(name), FGrid->viewport()->width() - fixed - birthWidth));
+    // The dialog widens rather than cut a caption.
+    FGrid->setMinimumWidth(fixed + birthWidth + header->sectionSizeHint(name) + 2 * FGrid->frameWidth() +
+        FGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 int TvUserListSelectDlg::ColumnOf(const QString& AField) const { return FProvider->FieldIndex(AField); }
@@ -169,6 +205,8 @@ void TvUserListSelectDlg::Search()
 
 bool TvUserListSelectDlg::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
+    if (AWatched == FGrid->viewport() && AEvent->type() == QEvent::Resize)
+        ColumnsFit();
     if (AWatched == FGrid && AEvent->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(AEvent)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

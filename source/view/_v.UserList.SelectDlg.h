@@ -12,7 +12,7 @@ class TvUserGrid;
 class TvmUserListSelectDlg;
 
 // The modal "Add to existing user" dialog: choose the user that unassigned readings go to.
-class TvUserListSelectDlg : public Tv<TvmUserListSelectDlg, TvFormDialog>
+class TvUserListSelectDlg : public TvDlg<TvmUserListSelectDlg>
 {
     Q_OBJECT
 public:
@@ -28,6 +28,8 @@ protected:
 
 private:
     void Retranslate();
+    void ColumnsFit();
+    int ContentWidth(int AColumn) const;
     void GridSelectionChange();
     void ButtonOkClick();
     void Search();

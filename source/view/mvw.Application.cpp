@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWidget>
 
 TvApplication::TvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -72,6 +73,28 @@ void TvApplicationFont::Apply()
         return;
     const int lcid = TLocalizer::LCIDOfCulture(i18n->Localizer().Culture());
     QFont font = QApplication::font();
+    const QString former = font.family();
     font.setFamily(Ti18n::FontNameOf(TI18nCodeHelper::CreateFromLCID(lcid)));
     QApplication::setFont(font);
+    if (former == font.family())
+        return;
+    // A widget keeps the family it had when it was polished under the style sheet, or when it was
+    // given a size or weight of its own (a heading, a bold caption): each such one takes the new
+    // family, parents before their children, so that every open window follows at once.
+    const auto follow = [&](QWidget* AWidget) {
+        if (AWidget->font().family() != former)
+            return;
+        if (AWidget->testAttribute(Qt::WA_SetFont)) {
+            QFont own = AWidget->font();
+            own.setFamily(font.family());
+            AWidget->setFont(own);
+        } else {
+            AWidget->setFont(QFont());   // what its parent or the application has
+        }
+    };
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        follow(window);
+        for (QWidget* child : window->findChildren<QWidget*>())
+            follow(child);
+    }
 }

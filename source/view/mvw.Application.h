@@ -35,9 +35,10 @@ auto Guarded(F AHandler)
     };
 }
 
-// Applies the interface language's font to the application now and on every language change:
-// Korean and Chinese take their Noto Sans CJK face, the others DejaVu Sans. It follows the culture
-// the windows are shown in, which the preferences' culture box switches before the setting.
+// Applies the interface language's font to the application and every open window now and on every
+// language change: Korean and Chinese take their Noto Sans CJK face, the others DejaVu Sans. It
+// follows the culture the windows are shown in, which the preferences' culture box switches before
+// the setting.
 class TvApplicationFont
 {
 public:

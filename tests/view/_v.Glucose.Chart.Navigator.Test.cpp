@@ -24,8 +24,11 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QValueAxis>
 
@@ -270,5 +273,63 @@ TEST(ChartNavigator, NoTwoControlsOverlapInAnyLanguage)
             }
         }
         TextsFit::SwitchLanguage(1);
+    }
+}
+
+// Leaving the period dialog without OK, with "Total" chosen in the statistics, changes nothing:
+// the statistics still count every reading, the chart keeps its page and period.
+TEST(ChartNavigator, LeavingThePeriodDialogWithoutOkChangesNothing)
+{
+    TProgramForms f;
+    f.Fixture.SetSettings(0, 70, 180, 7);
+    SetLayout(TChartLayout::clTab);
+    f.Open();
+    std::vector<TFormReading> readings;
+    for (int i = 0; i < 2000; ++i)
+        readings.push_back({EncodeDateTime(2024, 1, 1, 0, 0, 0, 0) + i / 10.0, 80 + i % 120});
+    f.Fixture.ShowUser(f.Fixture.StoreUser(readings));
+    QApplication::processEvents();
+    ASSERT_EQ(f.Analyser->ComboBoxPeriodType()->currentIndex(), 0);
+    auto* total = f.Analyser->findChild<QLabel*>(QStringLiteral("LabelTotalCnt"));
+    ASSERT_EQ(total->text(), "2000");
+    const QString pos = f.Pos();
+    const TDateTime oldest = f.Oldest();
+
+    struct TCase
+    {
+        const char* Title;
+        const char* Choose;
+        bool Esc;
+    };
+    for (const TCase& c : {TCase {"Esc", nullptr, true}, TCase {"Esc after 90 Day", "RadioButton3", true},
+             TCase {"Cancel after 30 Day", "RadioButton2", false}}) {
+        SCOPED_TRACE(c.Title);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_TRUE(dialog);
+            shown = dialog->objectName() == "fmDatePelkoPeriodDlg";
+            if (c.Choose)
+                dialog->findChild<QRadioButton*>(c.Choose)->click();
+            if (c.Esc)
+                QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+            else
+                dialog->findChild<QPushButton*>("ButtonCancel")->click();
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed";
+                dialog->close();
+            }
+        });
+        QTest::mouseClick(f.InFrame<QLabel>("LabelPagePeriod"), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(f.Analyser->ComboBoxPeriodType()->currentIndex(), 0);
+        EXPECT_EQ(f.Analyser->Getvm()->PeriodType(), 0);
+        EXPECT_EQ(total->text(), "2000") << "the statistics left the whole period";
+        EXPECT_EQ(f.Analyser->Getvm()->LogAnalysis().TotalCnt(), 2000);
+        EXPECT_EQ(f.Chart->Getvm()->PagePariod(), 7);
+        EXPECT_EQ(f.InFrame<QLabel>("LabelPagePeriod")->text(), "7");
+        EXPECT_EQ(f.Pos(), pos);
+        EXPECT_EQ(f.Oldest(), oldest);
     }
 }

@@ -13,6 +13,7 @@
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
 #include "viewmodel/vm.Glucose.ExportDlg.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
@@ -281,6 +282,49 @@ TEST_F(ExportDialog, MailIsOfferedOnlyWithAMailProgramAndAFailedHandOverIsShown)
     EXPECT_EQ(handedOver, 1);
     EXPECT_EQ(Errors, QStringList{"The mail program did not take the export."});
     EXPECT_TRUE(Completed.isEmpty());
+}
+
+// Esc closes the dialog as Cancel, also once a calendar has dropped down and gone again; nothing
+// is written.
+TEST_F(ExportDialog, EscClosesAsCancelAlsoAfterTheCalendarHasDroppedDown)
+{
+    enum class TCalendar { None, ClosedByEsc, ClosedByEnter };
+    for (const TCalendar calendar : {TCalendar::None, TCalendar::ClosedByEsc, TCalendar::ClosedByEnter}) {
+        SCOPED_TRACE(static_cast<int>(calendar));
+        bool closed = false;
+        const bool answer = Run(TOutputFmt::ofCsv, [&](TvGlucoseExportDlg& d) {
+            Radio(d, "ButtonCustom")->click();
+            auto* picker = d.findChild<QDateEdit*>("DatePickerBegin");
+            ASSERT_TRUE(picker);
+            if (calendar != TCalendar::None) {
+                picker->setFocus();
+                QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 8, picker->height() / 2));
+                QCoreApplication::processEvents();
+                QWidget* popup = picker->calendarWidget()->window();
+                ASSERT_TRUE(popup->isVisible()) << "the calendar did not drop down";
+                auto* view =
+                    picker->calendarWidget()->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+                ASSERT_TRUE(view);
+                QTest::keyClick(view, calendar == TCalendar::ClosedByEsc ? Qt::Key_Escape : Qt::Key_Return);
+                QCoreApplication::processEvents();
+                ASSERT_FALSE(popup->isVisible()) << "the calendar stayed";
+                ASSERT_TRUE(d.isVisible()) << "the calendar's key closed the dialog";
+            } else {
+                Edit(d)->setFocus();
+            }
+            // Where the dialog's keys go (the offscreen platform activates no window).
+            QWidget* focus = d.focusWidget();
+            ASSERT_TRUE(focus);
+            if (calendar != TCalendar::None)
+                EXPECT_EQ(focus, picker) << "the focus is not back on the picker";
+            QTest::keyClick(focus, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            closed = !d.isVisible() && d.result() == mrCancel;
+        });
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(answer);
+        EXPECT_TRUE(Completed.isEmpty());
+    }
 }
 
 TEST_F(ExportDialog, EveryTextIsWholeInEachLanguage)

@@ -9,9 +9,13 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
+#include "model/_svc.i18n.h"
 #include "model/m.Preference.h"
+#include "model/m.i18n.Common.h"
 #include "model/svc.h"
 #include "platform/DateTime.h"
+#include "view/_v.PreferencesDlg.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.ElidedLabel.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +23,16 @@
 #include "view/_v.Glucose.Analyser.Grid.h"
 
 #include <QApplication>
-#include <QScrollBar>
-#include <QTableView>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -277,4 +285,71 @@ TEST(MainWindowFit, StatisticsColumnsAreWholeAtBothWidthsInEveryLanguage)
     }
     TextsFit::SwitchLanguage(1);
     PreferenceChart()->SetLayout(TChartLayout::clSingle);
+}
+
+// A language chosen in the preferences takes its own font at once in every open window: no widget
+// keeps the former language's face, neither while the dialog is open nor after OK, nor those that
+// set a size or weight of their own (a heading, the search box, a bold caption).
+TEST(MainWindowFit, ALanguageChosenInThePreferencesTakesItsFontAtOnceInEveryWindow)
+{
+    const TextsFit::TProgramStyle style;
+    const QFont savedFont = QApplication::font();
+    {
+        TWindows w;
+        const TvApplicationFont font;
+        TextsFit::SwitchLanguage(0);
+        PreferenceChart()->SetLayout(TChartLayout::clTab);
+        const int id = StorePerson(QStringLiteral("Anna"));
+        w.OpenReadings(id);
+        w.BackToList();
+        w.OpenReadings(id);
+        const QString korean = Ti18n::FontNameOf(TI18nCode::icKorean);
+        const QString italian = Ti18n::FontNameOf(TI18nCode::icItalian);
+        ASSERT_NE(korean, italian);
+        // Every widget of every window, shown or not (a hidden page shows later with the font it
+        // has); those that name a face of their own (the page's 13-pixel Tahoma) keep it.
+        QList<QPointer<QWidget>> followers;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->font().family() == korean)
+                followers << widget;
+        ASSERT_FALSE(followers.isEmpty());
+        const auto expectFamily = [&](const QString& AFamily) {
+            for (const QWidget* widget : QApplication::allWidgets())
+                if (widget->font().family() == korean)
+                    ADD_FAILURE() << widget->metaObject()->className() << " " << widget->objectName().toStdString()
+                                  << " in " << widget->window()->objectName().toStdString() << " keeps the Korean face";
+            for (const QWidget* widget : followers)
+                if (widget && widget->font().family() != AFamily)
+                    ADD_FAILURE() << widget->metaObject()->className() << " " << widget->objectName().toStdString()
+                                  << " has " << widget->font().family().toStdString();
+        };
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TvPreferencesDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            opened = true;
+            auto* box = dialog->findChild<QComboBox*>(QStringLiteral("CultureBox"));
+            ASSERT_TRUE(box);
+            box->setCurrentIndex(box->findData(TI18nCodeHelper::ToLCID(TI18nCode::icItalian)));
+            Q_EMIT box->activated(box->currentIndex());
+            Settle();
+            {
+                SCOPED_TRACE("Italian chosen");
+                expectFamily(italian);
+            }
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ButtonOk")), Qt::LeftButton);
+        });
+        MsgRouter->Notify(enPreferencesDlgOpen);
+        Settle();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(DB->Option().Language(), 5);
+        {
+            SCOPED_TRACE("Italian after OK");
+            expectFamily(italian);
+        }
+        w.BackToList();
+        TextsFit::SwitchLanguage(1);
+        PreferenceChart()->SetLayout(TChartLayout::clSingle);
+    }
+    QApplication::setFont(savedFont);
 }

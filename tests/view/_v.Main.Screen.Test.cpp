@@ -14,14 +14,18 @@
 #include "model/svc.h"
 #include "support/ScreenSize.h"
 #include "support/UserFixture.h"
+#include "view/_v.Glucose.Analyser.h"
+#include "view/mvw.ElidedLabel.h"
 #include "viewmodel/vm.UserList.Provider.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -228,5 +232,130 @@ TEST(MainWindowScreen, IsFittedWhileThePasswordIsAsked)
         Settle();
         ExpectFittedAndCentred(views.Main, screen.Room());
         forms.Clear();
+    }
+}
+
+// On each screen and in every language, no label that shows a date, a figure or a person's name
+// is cut: the user card beside the list, the readings page's name and period range in both
+// layouts and on every tab.
+TEST(MainWindowScreen, DatesFiguresAndNamesAreWholeOnEachScreenInEveryLanguage)
+{
+    const TextsFit::TProgramStyle style;
+    for (const QSize& size : kSmallScreens) {
+        SCOPED_TRACE(Text(QRect(QPoint(), size)));
+        const TScreenSize screen(size, kPanel);
+        TProgramWindows w;
+        Settle();
+        // Readings over more than one page, so that the range runs across months and years.
+        std::vector<TDateTime> syncs {EncodeDateTime(2026, 12, 8, 8, 0, 0, 0)};
+        const int id = StorePerson({QStringLiteral("Maija"), QStringLiteral("Meikäläinen"), 400, syncs,
+            QStringLiteral("1980-05-17 00:00:00.000")});
+        const auto expectWhole = [&](const char* AWhere) {
+            SCOPED_TRACE(AWhere);
+            int seen = 0;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (const TElidedLabel* label : top->findChildren<TElidedLabel*>())
+                    if (label->isVisible() && !label->text().isEmpty()) {
+                        ++seen;
+                        EXPECT_FALSE(label->Elided())
+                            << label->objectName().toStdString() << " shows \"" << label->ShownText().toStdString()
+                            << "\" of \"" << label->text().toStdString() << "\"";
+                    }
+            EXPECT_GT(seen, 0) << "no label looked at";
+        };
+        for (int language = 0; language < 6; ++language) {
+            SCOPED_TRACE(TextsFit::kLanguages[language]);
+            TextsFit::SwitchLanguage(language);
+            MsgRouter->Notify(enUserListFormOpen);
+            Settle();
+            if (auto* card = w.List->findChild<QAbstractButton*>(QStringLiteral("ButtonUserInfo"));
+                card && !card->isChecked())
+                card->click();
+            MsgRouter->Notify(enUserAssigned, id);
+            Settle();
+            expectWhole("user list with the card");
+            ScreenShot(w.Main, QRect(QPoint(), size), ShotName(size, language, "card"));
+            for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
+                SCOPED_TRACE(layout == TChartLayout::clTab ? "tabs" : "single");
+                PreferenceChart()->SetLayout(layout);
+                MsgRouter->Notify(enUserSelect, id);
+                Settle();
+                ASSERT_EQ(w.Shown(), w.Page);
+                auto* tabs = w.Page->findChild<QTabWidget*>();
+                const int pages = layout == TChartLayout::clTab && tabs ? tabs->count() : 1;
+                for (int t = 0; t < pages; ++t) {
+                    if (layout == TChartLayout::clTab && tabs) {
+                        tabs->setCurrentIndex(t);
+                        Settle();
+                    }
+                    expectWhole(layout == TChartLayout::clTab ? "a tab" : "single");
+                }
+            }
+        }
+        TextsFit::SwitchLanguage(1);
+        PreferenceChart()->SetLayout(TChartLayout::clSingle);
+        MsgRouter->Notify(enUserListFormOpen);
+        Settle();
+    }
+}
+
+// On each screen, in both layouts and every language, the statistics show all eleven rows and
+// every column whole, with no scroll bar in either direction, however many lines the captions
+// take.
+TEST(MainWindowScreen, StatisticsShowEveryRowAndColumnWithoutScrollBarsOnEachScreen)
+{
+    const TextsFit::TProgramStyle style;
+    for (const QSize& size : kSmallScreens) {
+        SCOPED_TRACE(Text(QRect(QPoint(), size)));
+        const TScreenSize screen(size, kPanel);
+        TProgramWindows w;
+        Settle();
+        const int id = StoreReadings();
+        for (int language = 0; language < 6; ++language) {
+            SCOPED_TRACE(TextsFit::kLanguages[language]);
+            TextsFit::SwitchLanguage(language);
+            for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
+                SCOPED_TRACE(layout == TChartLayout::clTab ? "tabs" : "single");
+                PreferenceChart()->SetLayout(layout);
+                MsgRouter->Notify(enUserSelect, id);
+                Settle();
+                ASSERT_EQ(w.Shown(), w.Page);
+                if (auto* tabs = w.Page->findChild<QTabWidget*>(); tabs && layout == TChartLayout::clTab)
+                    for (int t = 0; t < tabs->count(); ++t)
+                        if (tabs->widget(t)->findChild<TvGlucoseAnalyser*>())
+                            tabs->setCurrentIndex(t);
+                Settle();
+                auto* form = w.Page->findChild<TvGlucoseAnalyser*>();
+                ASSERT_TRUE(form);
+                QTableView* grid = form->Grid();
+                ASSERT_TRUE(grid->isVisible());
+                SaveShot(form->grab().toImage(),
+                    QStringLiteral("statistics-%1x%2-%3-%4")
+                        .arg(size.width())
+                        .arg(size.height())
+                        .arg(QString::fromLatin1(TextsFit::kLanguages[language]))
+                        .arg(layout == TChartLayout::clTab ? "tab" : "single"));
+                EXPECT_FALSE(grid->verticalScrollBar()->isVisible()) << "a vertical scroll bar";
+                EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << "a horizontal scroll bar";
+                const QAbstractItemModel* model = grid->model();
+                ASSERT_EQ(model->rowCount(), 11);
+                for (int r = 0; r < model->rowCount(); ++r) {
+                    const QRect cell = grid->visualRect(model->index(r, 0));
+                    EXPECT_GE(cell.top(), 0) << "row " << r;
+                    EXPECT_LE(cell.bottom(), grid->viewport()->height() - 1)
+                        << "row " << r << " (" << model->index(r, 0).data().toString().toStdString() << ") is cut";
+                }
+                const int last = model->columnCount() - 1;
+                EXPECT_LE(grid->horizontalHeader()->sectionViewportPosition(last) +
+                        grid->horizontalHeader()->sectionSize(last),
+                    grid->viewport()->width())
+                    << "the last column is cut";
+                EXPECT_TRUE(Inside(w.Main, grid, "Grid"));
+            }
+        }
+        TextsFit::SwitchLanguage(1);
+        PreferenceChart()->SetLayout(TChartLayout::clSingle);
+        MsgRouter->Notify(enUserListFormOpen);
+        Settle();
     }
 }

@@ -2,10 +2,11 @@
 
 #include "Accessible.h"
 #include "FormFixture.h"
+#include "GlucoseFormFixture.h"
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
-#include "support/OtherProgram.h"
 #include "platform/DateTime.h"
+#include "support/OtherProgram.h"
 #include "view/_frDate.h"
 #include "view/_frDeviceList.h"
 #include "view/gImgEnable.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -415,6 +417,56 @@ TEST_F(UserEditDialog, FieldsAreAsHighAsTheirFontInEveryLanguage)
         const QWidget* ok = dlg->findChild<QPushButton*>(QStringLiteral("ButtonOk"));
         EXPECT_LE(list->mapTo(dlg.get(), QPoint(0, list->height())).y(), ok->mapTo(dlg.get(), QPoint(0, 0)).y()) << "the buttons cover the list";
         EXPECT_TRUE(dlg->rect().contains(QRect(ok->mapTo(dlg.get(), QPoint(0, 0)), ok->size())));
+        dlg.reset();
+    }
+    TextsFit::SwitchLanguage(1);
+}
+
+// The date lists (Birthdate, Diabetic since) show their hint ("Giorno" in Italian) and every item
+// whole beside the drop-down arrow, in every language, and the lists of one date do not overlap.
+TEST_F(UserEditDialog, DateListsShowTheirHintAndItemsWholeInEveryLanguage)
+{
+    const TextsFit::TProgramStyle style;
+    const TvApplicationFont font;
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(TextsFit::kLanguages[language]);
+        TextsFit::SwitchLanguage(language);
+        auto user = ValidUser();
+        user->SetBirthdate(QString());
+        user->SetDiabeticSince(QString());
+        auto dlg = Open(*user);
+        Settle();
+        SaveShot(dlg->grab().toImage(),
+            QStringLiteral("useredit-dates-%1").arg(QString::fromLatin1(TextsFit::kLanguages[language])));
+        for (const char* frame : {"frDateBirth", "frDateDiabeticSince"}) {
+            SCOPED_TRACE(frame);
+            auto* date = dlg->findChild<TfrDate*>(QString::fromLatin1(frame));
+            ASSERT_TRUE(date);
+            for (TCombobox* list : {date->ComboBoxY(), date->ComboBoxM(), date->ComboBoxD()}) {
+                SCOPED_TRACE(list->objectName().toStdString());
+                ASSERT_EQ(list->currentIndex(), -1) << "the hint shows while nothing is chosen";
+                QStyleOptionComboBox option;
+                option.initFrom(list);
+                option.frame = true;
+                option.editable = false;
+                option.subControls = QStyle::SC_All;
+                const QRect field =
+                    list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+                const QFontMetrics metrics(list->font());
+                // The hint is drawn 4 pixels into the field.
+                EXPECT_LE(metrics.horizontalAdvance(list->TextHint()) + 4, field.width())
+                    << "hint \"" << list->TextHint().toStdString() << "\" is cut";
+                for (int i = 0; i < list->count(); ++i)
+                    EXPECT_LE(metrics.horizontalAdvance(list->itemText(i)), field.width())
+                        << "\"" << list->itemText(i).toStdString() << "\" is cut";
+                EXPECT_TRUE(date->rect().contains(list->geometry())) << "the list leaves its frame";
+            }
+            EXPECT_FALSE(date->ComboBoxY()->geometry().intersects(date->ComboBoxM()->geometry()));
+            EXPECT_FALSE(date->ComboBoxM()->geometry().intersects(date->ComboBoxD()->geometry()));
+            EXPECT_FALSE(date->ComboBoxY()->geometry().intersects(date->ComboBoxD()->geometry()));
+            EXPECT_TRUE(dlg->rect().contains(QRect(date->mapTo(dlg.get(), QPoint(0, 0)), date->size())))
+                << "the date leaves the dialog";
+        }
         dlg.reset();
     }
     TextsFit::SwitchLanguage(1);

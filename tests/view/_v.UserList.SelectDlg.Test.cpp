@@ -2,15 +2,17 @@
 // chosen ID left in the slot on OK, nothing on Cancel, Enter and double-click, and the search box.
 #include "view/_v.UserList.SelectDlg.h"
 
+#include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "support/OtherProgram.h"
+#include "support/ScreenSize.h"
 #include "support/UnitsFixture.h"
 #include "support/UserFixture.h"
-#include "TextsFit.h"
-#include "viewmodel/vm.UserList.SelectDlg.h"
 #include "view/_v.UserList.Grid.h"
 #include "view/mvw.Openers.h"
+#include "viewmodel/vm.UserList.Provider.h"
+#include "viewmodel/vm.UserList.SelectDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,40 @@ TEST(UserListSelectDlg, EnterInTheSearchBoxSearchesAndDoesNotClose)
     EXPECT_EQ(MsgRouter->Answer(enUserListSelectDlgOpen), bert);
 }
 
+// Esc closes the dialog as Cancel wherever the focus is; in the search box a first Esc empties a
+// typed text and the next one closes.
+TEST(UserListSelectDlg, EscClosesAsCancelFromTheSearchBoxAndTheList)
+{
+    TFixture fixture;
+    StorePerson({"Anna", "Berg", 0, {}, ""});
+    struct TCase
+    {
+        const char* Focus;
+        const char* Typed;
+        int Escapes;
+    };
+    for (const TCase& c : {TCase {"EditSearch", "", 1}, TCase {"EditSearch", "Ann", 2}, TCase {"Grid", "", 1}}) {
+        SCOPED_TRACE(std::string(c.Focus) + " \"" + c.Typed + "\"");
+        MsgRouter->SetValue<int>(42);
+        bool closed = false;
+        const bool answer = OpenWith([&](TvUserListSelectDlg& d) {
+            auto* edit = d.findChild<QLineEdit*>("EditSearch");
+            QTest::keyClicks(edit, c.Typed);
+            d.Grid()->setCurrentIndex(RowOf(d, "Anna"));
+            QWidget* focus = d.findChild<QWidget*>(c.Focus);
+            focus->setFocus();
+            for (int i = 0; i < c.Escapes; ++i) {
+                EXPECT_TRUE(d.isVisible()) << "closed after " << i << " Esc";
+                QTest::keyClick(focus, Qt::Key_Escape);
+            }
+            closed = !d.isVisible();
+        });
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(answer);
+        EXPECT_EQ(MsgRouter->Value<int>(), 42);
+    }
+}
+
 // The chosen person was deleted by another program while the dialog was open: OK says so, names the
 // person, and the dialog stays with the list as stored now, to choose again.
 TEST(UserListSelectDlg, OkOnAPersonDeletedMeanwhileSaysSoAndShowsTheListAgain)
@@ -228,4 +264,59 @@ TEST(UserListSelectDlg, EveryColumnCaptionIsWholeInEveryLanguage)
     StorePerson({"Maija", "Virtanen", 12, {EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)}, "1980-07-14 00:00:00.000"});
     VMList->Get<TvmUserListSelectDlg>()->LoadList();
     TextsFit::ExpectFitsInEveryLanguage([] { return std::make_unique<TvUserListSelectDlg>(); });
+}
+
+// On each screen and in every language, a name is never cut while the list has room to its right:
+// the list is filled from edge to edge, Data Count and Last Update keep their designed widths (or
+// what their captions ask), and Name and Birthdate share the rest, so that "Maija Meikäläinen" and
+// "Maija Meikäläinen-Virtanen" can be told apart.
+TEST(UserListSelectDlg, NamesAreWholeWhileTheListHasRoomOnEachScreenInEveryLanguage)
+{
+    const TextsFit::TProgramStyle style;
+    for (const QSize& size : kSmallScreens) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        const TScreenSize screen(size, 40);
+        TFixture fixture;
+        StorePerson({"Maija", "Meikäläinen", 12, {EncodeDateTime(2026, 12, 8, 9, 0, 0, 0)}, "1980-07-14 00:00:00.000"});
+        StorePerson({"Maija", "Meikäläinen-Virtanen", 2000, {EncodeDateTime(2026, 12, 8, 9, 0, 0, 0)},
+            "1975-02-01 00:00:00.000"});
+        for (int language = 0; language < 6; ++language) {
+            SCOPED_TRACE(TextsFit::kLanguages[language]);
+            TextsFit::SwitchLanguage(language);
+            OpenWith([&](TvUserListSelectDlg& d) {
+                QCoreApplication::processEvents();
+                if (const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR"); !folder.isEmpty())
+                    d.grab().save(QStringLiteral("%1/userlist-select-%2x%3-%4.png")
+                                      .arg(folder)
+                                      .arg(size.width())
+                                      .arg(size.height())
+                                      .arg(QString::fromLatin1(TextsFit::kLanguages[language])));
+                TvUserGrid* grid = d.Grid();
+                QHeaderView* header = grid->horizontalHeader();
+                const QStringList fields = TUserListProvider::DialogFields();
+                const auto column = [&](const char* AField) {
+                    return static_cast<int>(fields.indexOf(QString::fromLatin1(AField)));
+                };
+                EXPECT_EQ(header->length(), grid->viewport()->width()) << "the list is not filled to its right edge";
+                for (const auto& [field, designed] : {std::pair {"GlucoseCnt", 80}, std::pair {"LastUpdate", 130}})
+                    EXPECT_EQ(
+                        header->sectionSize(column(field)), std::max(designed, header->sectionSizeHint(column(field))))
+                        << field;
+                const int name = column("Name");
+                const int birth = column("Birthdate");
+                const QFontMetrics metrics(grid->font());
+                const QAbstractItemModel* model = grid->model();
+                for (int r = 0; r < model->rowCount(); ++r) {
+                    for (const int c : {name, birth}) {
+                        const QString text = model->index(r, c).data().toString();
+                        // The cell's text margins (the focus frame's, either side) and its grid line.
+                        EXPECT_LE(metrics.horizontalAdvance(text) + 8, header->sectionSize(c))
+                            << "\"" << text.toStdString() << "\" is cut";
+                    }
+                }
+                EXPECT_GE(header->sectionSize(birth), header->sectionSizeHint(birth)) << "the Birthdate caption is cut";
+            });
+        }
+        TextsFit::SwitchLanguage(1);
+    }
 }
