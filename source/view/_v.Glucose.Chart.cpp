@@ -1,8 +1,9 @@
 #include "view/_v.Glucose.Chart.h"
 
+#include "view/_frDateNavigator.h"
 #include "view/_v.Glucose.Chart.Callout.h"
 #include "view/_v.Glucose.Chart.Plot.h"
-#include "view/_frDateNavigator.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.ElidedLabel.h"
 #include "view/mvw.vForm.Helpers.h"
 
@@ -231,18 +232,24 @@ void TvGlucoseChart::BuildChart()
 
 void TvGlucoseChart::ConnectSignals()
 {
-    connect(FChart, &TGlucoseChartPlot::MouseMoved, this, [this](const QPoint& p) { ChartMouseMove(p.x(), p.y()); });
-    connect(FChart, &TGlucoseChartPlot::Clicked, this, [this] { ChartClick(); });
+    connect(FChart, &TGlucoseChartPlot::MouseMoved, this,
+        Guarded([this](const QPoint& p) { ChartMouseMove(p.x(), p.y()); }));
+    connect(FChart, &TGlucoseChartPlot::Clicked, this, Guarded([this] { ChartClick(); }));
     connect(FChart, &TGlucoseChartPlot::Resized, this, [this] { CalloutPlace(); });
     // The state, not the click: a screen reader's Toggle changes it without a click. The buttons
-    // only show the settings when these change elsewhere (GlucosePreferenceAssign).
-    connect(FButtonXAxisAutoRange, &QToolButton::toggled, this, [this](bool down) {
-        Getvm()->SetXAxisAutoRange(down);
-        XAxisMaxValueAssign();
-    });
-    connect(FButtonTabView, &QToolButton::toggled, this, [this](bool down) {
-        Getvm()->SetChartLayout(down ? TChartLayout::clTab : TChartLayout::clSingle);
-    });
+    // only show the settings when these change elsewhere (GlucosePreferenceAssign); a change the
+    // settings refuse puts them back.
+    const auto restore = [this] { GlucosePreferenceAssign(); };
+    connect(FButtonXAxisAutoRange, &QToolButton::toggled, this,
+        Guarded(
+            [this](bool down) {
+                Getvm()->SetXAxisAutoRange(down);
+                XAxisMaxValueAssign();
+            },
+            restore));
+    connect(FButtonTabView, &QToolButton::toggled, this,
+        Guarded([this](bool down) { Getvm()->SetChartLayout(down ? TChartLayout::clTab : TChartLayout::clSingle); },
+            restore));
 }
 
 void TvGlucoseChart::BindViewModel()

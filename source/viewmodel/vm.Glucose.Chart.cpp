@@ -70,8 +70,7 @@ void TvmGlucoseChart::SetPagePariod(int AValue)
 {
     if (Option().GlucoseCntPerPeriod() == AValue)
         return;
-    Option().SetGlucoseCntPerPeriod(AValue);
-    DB->OptionUpdate();
+    DB->OptionChange([AValue](TOption& AOption) { AOption.SetGlucoseCntPerPeriod(AValue); });
 }
 
 quint32 TvmGlucoseChart::PointColor(int i) const
