@@ -180,7 +180,7 @@ void TvGlucoseChart::BuildNavigatorBar()
 // The target range and its unit; a click on either opens the targets.
 void TvGlucoseChart::BuildTargetPanel()
 {
-    const auto openTargets = [this] { Getvm()->OpenTargetGlucoseDlg(); };
+    const std::function<void()> openTargets = Guarded([this] { Getvm()->OpenTargetGlucoseDlg(); });
     FPanelTargetGlucose = new TClickPanel(FPanelNavigator, openTargets);
     FPanelTargetGlucose->setObjectName(QStringLiteral("PanelTargetGlucose"));
     FPanelTargetGlucose->setCursor(Qt::PointingHandCursor);

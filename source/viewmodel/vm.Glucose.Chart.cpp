@@ -134,7 +134,7 @@ void TvmGlucoseChart::OpenTargetGlucoseDlg()
         const int id = ShownUser()->ID();
         std::unique_ptr<TUser> copy = TDB::Get<TUser>(id, true);
         if (!copy)
-            return;
+            throw EUserNotStored(*ShownUser());
         if (MsgRouter->Excute(enUserEditHypoHyperDlgOpen, copy.get()))
             MsgRouter->Notify(enUserUpdated, id);
         return;
