@@ -64,6 +64,7 @@ TvFileWorkCompleteDlg::TvFileWorkCompleteDlg(QWidget* AOwner) : TvDlg(AOwner, QS
     FLabelPath = new QLabel(this);
     FLabelPath->setObjectName(QStringLiteral("LabelPath"));
     FLabelPath->setFixedWidth(423);
+    FLabelPath->setTextFormat(Qt::PlainText);
     FLabelPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FButtonOpen = new QPushButton(this);
     FButtonOpen->setObjectName(QStringLiteral("ButtonOpen"));

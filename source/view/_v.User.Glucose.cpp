@@ -185,6 +185,7 @@ void TvUserGlucose::BuildUserLabels()
     FLabelUserName = name;
     FLabelUserInfos = new QLabel(FPanelUserLabels);
     FLabelUserInfos->setObjectName(QStringLiteral("LabelUserInfos"));
+    FLabelUserInfos->setTextFormat(Qt::PlainText);   // stored text, not markup
     QFont infoFont(QStringLiteral("Tahoma"));
     infoFont.setPixelSize(13);
     FLabelUserInfos->setFont(infoFont);
