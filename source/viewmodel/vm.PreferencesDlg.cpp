@@ -58,10 +58,9 @@ void TvmPreferencesDlg::Store(const TPreferencesInput& AInput)
         if (text && !TargetReadable(*text, AInput.GlucoseUnit, AInput.Lcid))
             throw EConvertError(Tr("'%1' is not a valid target value").arg(*text));
     // The language goes first: from here on the format settings are the new language's, and the
-    // target texts are written with its separator. It and the layout store themselves, each
-    // leaving itself as it was when its store fails.
+    // target texts are written with its separator. It stores itself, and so does the layout; a
+    // store that fails leaves the rest as it was.
     SetLanguage(AInput.Lcid);
-    SetChartLayout(AInput.ChartLayout);
     DB->OptionChange([&](TOption&) {
         SetDateFmt(AInput.DateFmt);
         SetGlucoseUnit(AInput.GlucoseUnit);
@@ -75,6 +74,7 @@ void TvmPreferencesDlg::Store(const TPreferencesInput& AInput)
             Option().SetHyper(*AInput.HyperMgdL);
         SetPasswordUse(AInput.PasswordUse);
         SetPassword(AInput.Password);
+        SetChartLayout(AInput.ChartLayout);
     });
     Announce();
 }

@@ -15,6 +15,7 @@
 #include "view/_v.PreferencesDlg.h"
 #include "view/_v.User.Glucose.h"
 #include "view/_v.UserList.Form.h"
+#include "view/_v.UserList.Grid.h"
 #include "viewmodel/vm.Glucose.Chart.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 
