@@ -389,6 +389,18 @@ void TDB::OptionUpdate()
     }
 }
 
+void TDB::OptionChange(const std::function<void(TOption&)>& AChange)
+{
+    const TOption before = *FOption;
+    try {
+        AChange(*FOption);
+        OptionUpdate();
+    } catch (...) {
+        *FOption = before;
+        throw;
+    }
+}
+
 void TDB::UserUpdate(TUser& AUser)
 {
     std::vector<TDeviceSyncState> downloads;

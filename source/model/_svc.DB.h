@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -58,6 +59,9 @@ public:
     // Stores the settings row; a row never stored before is stored with key 1. Other entities are
     // never inserted under a key: saving one whose row is gone raises.
     void OptionUpdate();
+    // Changes the settings row in memory and stores it. A store that fails puts the row in memory
+    // back as it was before AChange, and the failure reaches the caller.
+    void OptionChange(const std::function<void(TOption&)>& AChange);
     // The devices, then the user and its relations, then the readings of every device that holds
     // a download, all in one transaction: a new user's new device ends with the user's new key.
     // A failure stores none of it and leaves the objects' keys, last values and downloads as they

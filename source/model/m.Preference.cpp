@@ -29,8 +29,7 @@ bool TPreferenceChart::XAxisAutoRange() const { return FList.Values(kAutoRangeX)
 
 void TPreferenceChart::SetXAxisAutoRange(bool AValue)
 {
-    FList.SetB(kAutoRangeX, AValue);
-    AssignToDB();
+    Change([&] { FList.SetB(kAutoRangeX, AValue); });
 }
 
 TChartLayout TPreferenceChart::Layout() const
@@ -49,8 +48,7 @@ void TPreferenceChart::SetLayout(TChartLayout AValue)
     const QString name = TChartLayoutHelper::ToString(AValue);
     if (FList.Values(kChartLayout) == name)
         return;
-    FList.SetValues(kChartLayout, name);
-    AssignToDB();
+    Change([&] { FList.SetValues(kChartLayout, name); });
     if (MsgRouter)
         MsgRouter->Notify(enChartLayoutChanged);
 }
@@ -64,10 +62,17 @@ TDB& Database()
 }
 }
 
-void TPreferenceChart::AssignToDB()
+void TPreferenceChart::Change(const std::function<void()>& AChange)
 {
-    Database().Option().SetChartSettings(FList.CommaText());
-    Database().OptionUpdate();
+    // A store that fails leaves the preferences as they were, here and in the settings row.
+    const TStringList before = FList;
+    try {
+        AChange();
+        Database().OptionChange([this](TOption& AOption) { AOption.SetChartSettings(FList.CommaText()); });
+    } catch (...) {
+        FList = before;
+        throw;
+    }
 }
 
 void TPreferencePDF::Update(const QString& AValues)
@@ -82,7 +87,12 @@ bool TPreferencePDF::EmbeddedFont() const { return FList.Values(kEmbeddedFont) =
 
 void TPreferencePDF::SetEmbeddedFont(bool AValue)
 {
-    FList.SetB(kEmbeddedFont, AValue);
-    Database().Option().SetPDFSettings(FList.Text());
-    Database().OptionUpdate();
+    const TStringList before = FList;
+    try {
+        FList.SetB(kEmbeddedFont, AValue);
+        Database().OptionChange([this](TOption& AOption) { AOption.SetPDFSettings(FList.Text()); });
+    } catch (...) {
+        FList = before;
+        throw;
+    }
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // clSingle: chart and matrix on one page; clTab: on two tabs.
 enum class TChartLayout { clSingle, clTab };
 
@@ -31,7 +33,8 @@ public:
     const TStringList& List() const { return FList; }
 
 private:
-    void AssignToDB();
+    // Runs AChange on the list and stores it, or puts the list back when the store fails.
+    void Change(const std::function<void()>& AChange);
     TStringList FList;
 };
 

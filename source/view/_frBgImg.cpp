@@ -2,6 +2,7 @@
 
 #include "model/m.BgImgSentence.h"
 #include "view/m.BgImgSentence.Picture.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.vForm.Helpers.h"
 
 #include <QButtonGroup>
@@ -261,9 +262,9 @@ void TfrBgImg::ConnectSignals()
             if (!FUpdating)
                 RadioButtonImageClick(radio);
         });
-    connect(FButtonBgBitmapOpen, &QPushButton::clicked, this, [this] { ButtonBgBitmapOpenClick(); });
-    connect(FPanelBGColor, &QPushButton::clicked, this, [this] { PanelBGColorClick(); });
-    connect(FPanelFontColor, &QPushButton::clicked, this, [this] { PanelFontColorClick(); });
+    connect(FButtonBgBitmapOpen, &QPushButton::clicked, this, Guarded([this] { ButtonBgBitmapOpenClick(); }));
+    connect(FPanelBGColor, &QPushButton::clicked, this, Guarded([this] { PanelBGColorClick(); }));
+    connect(FPanelFontColor, &QPushButton::clicked, this, Guarded([this] { PanelFontColorClick(); }));
     connect(FCheckBoxSentenceDisplay, &QCheckBox::toggled, this, [this](bool AChecked) {
         if (FUpdating)
             return;
@@ -297,7 +298,7 @@ void TfrBgImg::ConnectSignals()
         if (FSentence)
             FSentence->SetValue(AText);
     });
-    connect(FButtonResetDefault, &QPushButton::clicked, this, [this] { ButtonResetDefaultClick(); });
+    connect(FButtonResetDefault, &QPushButton::clicked, this, Guarded([this] { ButtonResetDefaultClick(); }));
 }
 
 TfrBgImg::~TfrBgImg()

@@ -1,6 +1,7 @@
 #include "view/_frDateNavigator.h"
 
 #include "view/_frDateNavigator.PeriodDlg.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.vForm.Helpers.h"
 
 #include <QEvent>
@@ -145,13 +146,14 @@ TfrDateNavigator::TfrDateNavigator(QWidget* AOwner)
     row->addWidget(FLabelDayUnit);
     row->addStretch(1);
 
-    connect(FButtonFirst, &QToolButton::clicked, this, [this] { FNavigator->ButtonFirstClick(); });
-    connect(FButtonPrior, &QToolButton::clicked, this, [this] { FNavigator->ButtonPriorClick(); });
-    connect(FButtonNext, &QToolButton::clicked, this, [this] { FNavigator->ButtonNextClick(); });
-    connect(FButtonLast, &QToolButton::clicked, this, [this] { FNavigator->ButtonLastClick(); });
-    connect(FButtonPageDec, &QToolButton::clicked, this, [this] { FNavigator->ButtonPageDecClick(); });
-    connect(FButtonPageInc, &QToolButton::clicked, this, [this] { FNavigator->ButtonPageIncClick(); });
-    connect(FTrackBar, &QSlider::valueChanged, this, [this](int APosition) { FNavigator->TrackBarChange(APosition); });
+    connect(FButtonFirst, &QToolButton::clicked, this, Guarded([this] { FNavigator->ButtonFirstClick(); }));
+    connect(FButtonPrior, &QToolButton::clicked, this, Guarded([this] { FNavigator->ButtonPriorClick(); }));
+    connect(FButtonNext, &QToolButton::clicked, this, Guarded([this] { FNavigator->ButtonNextClick(); }));
+    connect(FButtonLast, &QToolButton::clicked, this, Guarded([this] { FNavigator->ButtonLastClick(); }));
+    connect(FButtonPageDec, &QToolButton::clicked, this, Guarded([this] { FNavigator->ButtonPageDecClick(); }));
+    connect(FButtonPageInc, &QToolButton::clicked, this, Guarded([this] { FNavigator->ButtonPageIncClick(); }));
+    connect(FTrackBar, &QSlider::valueChanged, this,
+        Guarded([this](int APosition) { FNavigator->TrackBarChange(APosition); }));
 
     FollowLanguage(this, [this] { Retranslate(); });
     Attach();
@@ -236,7 +238,7 @@ bool TfrDateNavigator::eventFilter(QObject* AWatched, QEvent* AEvent)
         auto* label = static_cast<QLabel*>(AWatched);
         if (label->isEnabled() && static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton &&
             label->rect().contains(static_cast<QMouseEvent*>(AEvent)->position().toPoint())) {
-            FNavigator->LabelPagePeriodClick();
+            Guarded([this] { FNavigator->LabelPagePeriodClick(); })();
             return true;
         }
     }

@@ -1,6 +1,7 @@
 #include "view/_v.FileWorkCompleteDlg.h"
 
 #include "view/_v.Main.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
 
@@ -63,6 +64,7 @@ TvFileWorkCompleteDlg::TvFileWorkCompleteDlg(QWidget* AOwner) : TvDlg(AOwner, QS
     FLabelPath = new QLabel(this);
     FLabelPath->setObjectName(QStringLiteral("LabelPath"));
     FLabelPath->setFixedWidth(423);
+    FLabelPath->setTextFormat(Qt::PlainText);
     FLabelPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FButtonOpen = new QPushButton(this);
     FButtonOpen->setObjectName(QStringLiteral("ButtonOpen"));
@@ -87,14 +89,14 @@ TvFileWorkCompleteDlg::TvFileWorkCompleteDlg(QWidget* AOwner) : TvDlg(AOwner, QS
     form->addStretch(1);
     form->addLayout(buttons);
 
-    connect(FButtonOpen, &QPushButton::clicked, this, [this] {
+    connect(FButtonOpen, &QPushButton::clicked, this, Guarded([this] {
         Getvm()->Open();
         done(mrOk);
-    });
-    connect(FButtonOpenFolder, &QPushButton::clicked, this, [this] {
+    }));
+    connect(FButtonOpenFolder, &QPushButton::clicked, this, Guarded([this] {
         Getvm()->OpenFolder();
         done(mrOk);
-    });
+    }));
     connect(FButtonClose, &QPushButton::clicked, this, [this] { done(mrOk); });
 
     FollowLanguage(this, [this] { Retranslate(); });

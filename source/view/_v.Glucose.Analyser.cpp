@@ -4,6 +4,7 @@
 #include "framework/mLog.CodeSite.h"
 #include "platform/Exception.h"
 #include "view/_v.Glucose.Analyser.Grid.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.vForm.Helpers.h"
 
 #include <QComboBox>
@@ -149,7 +150,8 @@ TvGlucoseAnalyser::TvGlucoseAnalyser(QWidget* AOwner) : Tv(AOwner, QString::from
     form->addWidget(panel);
     form->addWidget(FGrid, 1);
 
-    connect(FComboBoxPeriodType, &QComboBox::currentIndexChanged, this, [this] { ComboBoxPeriodTypeChange(); });
+    connect(
+        FComboBoxPeriodType, &QComboBox::currentIndexChanged, this, Guarded([this] { ComboBoxPeriodTypeChange(); }));
     connect(FModel, &QAbstractItemModel::modelReset, this, [this] { EmptyTextPlace(); });
 
     FollowLanguage(this, [this] { Retranslate(); });

@@ -1,8 +1,9 @@
 #include "view/_v.Glucose.Chart.h"
 
+#include "view/_frDateNavigator.h"
 #include "view/_v.Glucose.Chart.Callout.h"
 #include "view/_v.Glucose.Chart.Plot.h"
-#include "view/_frDateNavigator.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.ElidedLabel.h"
 #include "view/mvw.vForm.Helpers.h"
 
@@ -229,7 +230,7 @@ void TvGlucoseChart::ArrangeNavigatorBar()
 // The target range and its unit; a click on either opens the targets.
 void TvGlucoseChart::BuildTargetPanel()
 {
-    const auto openTargets = [this] { Getvm()->OpenTargetGlucoseDlg(); };
+    const std::function<void()> openTargets = Guarded([this] { Getvm()->OpenTargetGlucoseDlg(); });
     FPanelTargetGlucose = new TClickPanel(FPanelNavigator, openTargets);
     FPanelTargetGlucose->setObjectName(QStringLiteral("PanelTargetGlucose"));
     FPanelTargetGlucose->setCursor(Qt::PointingHandCursor);
@@ -281,18 +282,24 @@ void TvGlucoseChart::BuildChart()
 
 void TvGlucoseChart::ConnectSignals()
 {
-    connect(FChart, &TGlucoseChartPlot::MouseMoved, this, [this](const QPoint& p) { ChartMouseMove(p.x(), p.y()); });
-    connect(FChart, &TGlucoseChartPlot::Clicked, this, [this] { ChartClick(); });
+    connect(FChart, &TGlucoseChartPlot::MouseMoved, this,
+        Guarded([this](const QPoint& p) { ChartMouseMove(p.x(), p.y()); }));
+    connect(FChart, &TGlucoseChartPlot::Clicked, this, Guarded([this] { ChartClick(); }));
     connect(FChart, &TGlucoseChartPlot::Resized, this, [this] { CalloutPlace(); });
     // The state, not the click: a screen reader's Toggle changes it without a click. The buttons
-    // only show the settings when these change elsewhere (GlucosePreferenceAssign).
-    connect(FButtonXAxisAutoRange, &QToolButton::toggled, this, [this](bool down) {
-        Getvm()->SetXAxisAutoRange(down);
-        XAxisMaxValueAssign();
-    });
-    connect(FButtonTabView, &QToolButton::toggled, this, [this](bool down) {
-        Getvm()->SetChartLayout(down ? TChartLayout::clTab : TChartLayout::clSingle);
-    });
+    // only show the settings when these change elsewhere (GlucosePreferenceAssign); a change the
+    // settings refuse puts them back.
+    const auto restore = [this] { GlucosePreferenceAssign(); };
+    connect(FButtonXAxisAutoRange, &QToolButton::toggled, this,
+        Guarded(
+            [this](bool down) {
+                Getvm()->SetXAxisAutoRange(down);
+                XAxisMaxValueAssign();
+            },
+            restore));
+    connect(FButtonTabView, &QToolButton::toggled, this,
+        Guarded([this](bool down) { Getvm()->SetChartLayout(down ? TChartLayout::clTab : TChartLayout::clSingle); },
+            restore));
 }
 
 void TvGlucoseChart::BindViewModel()

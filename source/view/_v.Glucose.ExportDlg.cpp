@@ -1,9 +1,10 @@
 #include "view/_v.Glucose.ExportDlg.h"
 
-#include "platform/DateTime.h"
 #include "model/_svc.i18n.h"
+#include "platform/DateTime.h"
 #include "platform/Exception.h"
 #include "view/_v.Main.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.Glucose.ExportDlg.h"
 
@@ -283,12 +284,12 @@ void TvGlucoseExportDlg::ConnectSignals()
     OnChecked(FButtonCsv, this, [this] { FormatClick(FButtonCsv); });
     OnChecked(FButtonSaveToFile, this, [this] { DestinationClick(); });
     OnChecked(FButtonSendToEmail, this, [this] { DestinationClick(); });
-    connect(FDatePickerBegin, &QDateEdit::dateChanged, this, [this] { DateChanged(); });
-    connect(FDatePickerEnd, &QDateEdit::dateChanged, this, [this] { DateChanged(); });
+    connect(FDatePickerBegin, &QDateEdit::dateChanged, this, Guarded([this] { DateChanged(); }));
+    connect(FDatePickerEnd, &QDateEdit::dateChanged, this, Guarded([this] { DateChanged(); }));
     // Every change of the name counts, typing included: an emptied name must not stay acceptable.
     connect(FEditOutput, &QLineEdit::textChanged, this, [this] { Validate(); });
-    connect(FButtonOutput, &QPushButton::clicked, this, [this] { OutputClick(); });
-    connect(FButtonOk, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(FButtonOutput, &QPushButton::clicked, this, Guarded([this] { OutputClick(); }));
+    connect(FButtonOk, &QPushButton::clicked, this, Guarded([this] { OkClick(); }));
     connect(FButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 

@@ -8,6 +8,7 @@
 #include "view/_v.Glucose.Logbook.Grid.h"
 #include "view/_v.Glucose.Logbook.Icons.h"
 #include "view/mGrid.Util.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.Glucose.Logbook.Provider.h"
 #include "viewmodel/vm.Glucose.Logbook.h"
@@ -101,9 +102,9 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AOwner) : Tv(AOwner, QString::fromLa
     layout->addWidget(FGrid, 1);
 
     connect(FGroups, &QAbstractItemModel::modelReset, this, [this] { AfterReset(); });
-    connect(FGrid, &QTreeView::clicked, this, [this] { GridClick(); });
+    connect(FGrid, &QTreeView::clicked, this, Guarded([this] { GridClick(); }));
     connect(FGrid->FilterHeader(), &TGridFilterHeader::FilterButtonClicked, this,
-            [this](int ASection, QPoint APos) { FilterButtonClicked(ASection, APos); });
+        Guarded([this](int ASection, QPoint APos) { FilterButtonClicked(ASection, APos); }));
 
     FollowLanguage(this, [this] { Retranslate(); });
 

@@ -4,6 +4,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.i18n.h"
 #include "view/_v.Main.Pictures.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.ScreenFit.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.Main.h"
@@ -237,11 +238,11 @@ QWidget* TvMain::BuildFooter(QWidget* AClient)
 // FormCreate: the view model's callbacks.
 void TvMain::ConnectViewModel()
 {
-    connect(FButtonSetting, &QToolButton::clicked, this, [this] { Getvm()->OpenPreferencesDlg(); });
-    connect(FButtonAbout, &QToolButton::clicked, this, [this] { Getvm()->OpenAboutDlg(); });
-    connect(FButtonKVBHome, &QToolButton::clicked, this, [this] { Getvm()->OpenKVBHomepage(); });
-    connect(FButtonKVBYoutube, &QToolButton::clicked, this, [this] { Getvm()->OpenKVBYoutube(); });
-    connect(FButtonTimeSync, &QToolButton::clicked, this, [this] { Getvm()->OpenDateSyncDlg(); });
+    connect(FButtonSetting, &QToolButton::clicked, this, Guarded([this] { Getvm()->OpenPreferencesDlg(); }));
+    connect(FButtonAbout, &QToolButton::clicked, this, Guarded([this] { Getvm()->OpenAboutDlg(); }));
+    connect(FButtonKVBHome, &QToolButton::clicked, this, Guarded([this] { Getvm()->OpenKVBHomepage(); }));
+    connect(FButtonKVBYoutube, &QToolButton::clicked, this, Guarded([this] { Getvm()->OpenKVBYoutube(); }));
+    connect(FButtonTimeSync, &QToolButton::clicked, this, Guarded([this] { Getvm()->OpenDateSyncDlg(); }));
     Bind(&TvmMain::OnFailure, &TvmMain::SetOnFailure,
          TvmMain::TFailureProc([this](const QString& text, const QString& reason) { ShowFailure(text, reason); }));
     Bind(&TvmMain::OnDeviceChange, &TvmMain::SetOnDeviceChange, std::function<void()>([this] { DeviceChanged(); }));

@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/Localizer.h"
 #include "view/_v.Main.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.Images.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.PreferencesDlg.h"
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -327,8 +329,13 @@ void TvPreferencesDlg::ConnectSignals()
     connect(FCultureBox, &QComboBox::activated, this, [this] { CultureBoxSelect(); });
     // The state, not the click: Space and a screen reader's Toggle change it without a click.
     connect(FCheckBoxPass, &QCheckBox::toggled, this, [this] { CheckBoxPassClick(); });
-    connect(FCheckBoxChartXAutoRange, &QCheckBox::toggled, this, [this](bool AChecked) { Getvm()->SetXAxisAutorange(AChecked); });
-    connect(FButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
+    connect(FCheckBoxChartXAutoRange, &QCheckBox::toggled, this,
+        Guarded([this](bool AChecked) { Getvm()->SetXAxisAutorange(AChecked); },
+            [this] {
+                const QSignalBlocker quiet(FCheckBoxChartXAutoRange);
+                FCheckBoxChartXAutoRange->setChecked(Getvm()->XAxisAutorange());
+            }));
+    connect(FButtonOk, &QPushButton::clicked, this, Guarded([this] { ButtonOkClick(); }));
     connect(FButton1, &QPushButton::clicked, this, [this] { done(mrCancel); });
     for (QWidget* w : std::initializer_list<QWidget*>{FEditHypo, FEditHyper, FComboBoxGlucoseUnit, FCultureBox})
         w->installEventFilter(this);

@@ -6,6 +6,7 @@
 #include "view/_frDeviceList.h"
 #include "view/_v.Main.h"
 #include "view/gImgEnable.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.User.EditDlg.h"
 
@@ -108,7 +109,7 @@ TvUserEdigDlg::TvUserEdigDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fromLatin
     TuneFields();
     LayOutFields();
 
-    connect(FButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
+    connect(FButtonOk, &QPushButton::clicked, this, Guarded([this] { ButtonOkClick(); }));
     connect(FButton1, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(FComboBoxHeightUnit, &QComboBox::currentIndexChanged, this, [this] { EditHeightKeyHandlerAssign(); });
     connect(FComboBoxWeightUnit, &QComboBox::currentIndexChanged, this, [this] { EditWeightKeyHandlerAssign(); });

@@ -3,6 +3,7 @@
 #include "model/m.Preference.h"
 #include "view/_v.Glucose.Layout.h"
 #include "view/_v.User.Glucose.Pictures.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.ElidedLabel.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.User.Glucose.h"
@@ -180,10 +181,11 @@ void TvUserGlucose::BuildUserLabels()
     nameFont.setUnderline(true);
     name->setFont(nameFont);
     name->setCursor(Qt::PointingHandCursor);
-    name->OnClick = [this] { Getvm()->EditUser(); };
+    name->OnClick = Guarded([this] { Getvm()->EditUser(); });
     FLabelUserName = name;
     FLabelUserInfos = new QLabel(FPanelUserLabels);
     FLabelUserInfos->setObjectName(QStringLiteral("LabelUserInfos"));
+    FLabelUserInfos->setTextFormat(Qt::PlainText);   // stored text, not markup
     QFont infoFont(QStringLiteral("Tahoma"));
     infoFont.setPixelSize(13);
     FLabelUserInfos->setFont(infoFont);
@@ -238,13 +240,13 @@ void TvUserGlucose::ConnectViewModel()
     Bind<void()>(&TvmUserGlucose::OnUserAssigned, &TvmUserGlucose::SetOnUserAssigned, std::function<void()>([this] { UserChanged(); }));
     Bind(&TvmUserGlucose::OnChartLayoutChanged, &TvmUserGlucose::SetOnChartLayoutChanged,
          std::function<void(TChartLayout)>([this](TChartLayout ALayout) { GlucoseViewLoad(ALayout); }));
-    connect(FButtonCreateNewUser, &QToolButton::clicked, this, [this] { Getvm()->CreateNewUser(); });
-    connect(FButtonAddExistsUser, &QToolButton::clicked, this, [this] { Getvm()->AddToExistsUser(); });
-    connect(FButtonPrevious, &QToolButton::clicked, this, [this] { Getvm()->LoadUserListForm(); });
-    connect(FButtonDeleteData, &QToolButton::clicked, this, [this] { ButtonDeleteDataClick(); });
-    connect(FButtonExportExcel, &QToolButton::clicked, this, [this] { Getvm()->LoadExportDlgForm(0); });
-    connect(FButtonExportCSV, &QToolButton::clicked, this, [this] { Getvm()->LoadExportDlgForm(1); });
-    connect(FButtonExportReport, &QToolButton::clicked, this, [this] { Getvm()->LoadReportDlgForm(); });
+    connect(FButtonCreateNewUser, &QToolButton::clicked, this, Guarded([this] { Getvm()->CreateNewUser(); }));
+    connect(FButtonAddExistsUser, &QToolButton::clicked, this, Guarded([this] { Getvm()->AddToExistsUser(); }));
+    connect(FButtonPrevious, &QToolButton::clicked, this, Guarded([this] { Getvm()->LoadUserListForm(); }));
+    connect(FButtonDeleteData, &QToolButton::clicked, this, Guarded([this] { ButtonDeleteDataClick(); }));
+    connect(FButtonExportExcel, &QToolButton::clicked, this, Guarded([this] { Getvm()->LoadExportDlgForm(0); }));
+    connect(FButtonExportCSV, &QToolButton::clicked, this, Guarded([this] { Getvm()->LoadExportDlgForm(1); }));
+    connect(FButtonExportReport, &QToolButton::clicked, this, Guarded([this] { Getvm()->LoadReportDlgForm(); }));
 }
 
 TvUserGlucose::~TvUserGlucose()

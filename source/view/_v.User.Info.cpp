@@ -70,6 +70,8 @@ QLabel* TvUserInfo::Value(const char* AName)
 {
     auto* label = new QLabel(this);
     label->setObjectName(QString::fromLatin1(AName));
+    // Stored text, whatever it holds, is not markup.
+    label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }

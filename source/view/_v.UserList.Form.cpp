@@ -205,7 +205,9 @@ void TvUserListForm::BuildSortMenu()
 
 void TvUserListForm::ConnectSignals()
 {
-    connect(FSortGroup, &QActionGroup::triggered, this, [this](QAction* item) { Guarded([this, item] { PopupMenuSortByClick(item); })(); });
+    // A sort order the settings refuse leaves the stored order ticked.
+    connect(FSortGroup, &QActionGroup::triggered, this,
+        Guarded([this](QAction* item) { PopupMenuSortByClick(item); }, [this] { PopupMenuUpdate(); }));
     // The state, not the click: a screen reader's Toggle changes it without a click.
     connect(FButtonUserInfo, &QToolButton::toggled, this, [this] { ButtonUserInfoClick(); });
     connect(FEditSearchRightButton, &QAction::triggered, this, Guarded([this] { Search(); }));

@@ -48,6 +48,7 @@ void TvApplication::HandleException(std::exception_ptr AError)
     auto* box = new QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok,
                                 QApplication::activeWindow());
     box->setObjectName(QStringLiteral("ExceptionMessageBox"));
+    box->setTextFormat(Qt::PlainText);   // a message may quote stored text
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->show();

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 // An exception that reaches the event loop is logged and shown in a message box (its text
@@ -21,16 +22,36 @@ public:
     static void HandleException(std::exception_ptr AError);
 };
 
-// Wraps a handler (taking no arguments) so that what it throws goes to the default handler instead
-// of unwinding through Qt's signal machinery.
+// Wraps a handler so that what it throws goes to the default handler instead of unwinding through
+// Qt's signal machinery; the wrapper takes the signal's arguments the handler takes.
 template <class F>
 auto Guarded(F AHandler)
 {
-    return [handler = std::move(AHandler)]() {
+    return [handler = std::move(AHandler)](
+               auto&&... AArgs) -> std::enable_if_t<std::is_invocable_v<const F&, decltype(AArgs)...>> {
         try {
-            handler();
+            handler(std::forward<decltype(AArgs)>(AArgs)...);
         } catch (...) {
             TvApplication::HandleException(std::current_exception());
+        }
+    };
+}
+
+// The same, and on a failure ARestore first puts the screen back as the stored state has it (a
+// toggle the person pressed goes back up), so the person is told once about a change not made.
+template <class F, class R> auto Guarded(F AHandler, R ARestore)
+{
+    return [handler = std::move(AHandler), restore = std::move(ARestore)](
+               auto&&... AArgs) -> std::enable_if_t<std::is_invocable_v<const F&, decltype(AArgs)...>> {
+        try {
+            handler(std::forward<decltype(AArgs)>(AArgs)...);
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            try {
+                restore();
+            } catch (...) {
+            }
+            TvApplication::HandleException(error);
         }
     };
 }

@@ -3,6 +3,7 @@
 #include "model/_svc.i18n.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.vForm.h"
 
 #include <QAbstractButton>
@@ -395,8 +396,8 @@ void SetCaptionShown(QAbstractButton* AButton, const QString& ACaption)
 
 void OnChecked(QAbstractButton* AButton, QObject* AContext, std::function<void()> AReaction)
 {
-    QObject::connect(AButton, &QAbstractButton::toggled, AContext, [reaction = std::move(AReaction)](bool AOn) {
+    QObject::connect(AButton, &QAbstractButton::toggled, AContext, Guarded([reaction = std::move(AReaction)](bool AOn) {
         if (AOn)
             reaction();
-    });
+    }));
 }

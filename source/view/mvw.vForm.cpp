@@ -1,6 +1,7 @@
 #include "view/mvw.vForm.h"
 
 #include "platform/Exception.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.vForm.Helpers.h"
 
 #include <QAction>
@@ -270,6 +271,6 @@ QAction* CreateEscCloseAction(QDialog* AForm, std::function<void()> AExecute)
     action->setShortcut(QKeySequence(Qt::Key_Escape));
     action->setShortcutContext(Qt::WindowShortcut);
     AForm->addAction(action);
-    QObject::connect(action, &QAction::triggered, AForm, [execute = std::move(AExecute)] { execute(); });
+    QObject::connect(action, &QAction::triggered, AForm, Guarded([execute = std::move(AExecute)] { execute(); }));
     return action;
 }

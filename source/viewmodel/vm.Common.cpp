@@ -76,14 +76,7 @@ void TvmHasOption::SetLanguageStr(int lcid)
     if (code == Option().Language())
         return;
     // Saved before it takes effect: a save that fails leaves the old language, unannounced.
-    const int previous = Option().Language();
-    Option().SetLanguage(code);
-    try {
-        DB->OptionUpdate();
-    } catch (...) {
-        Option().SetLanguage(previous);
-        throw;
-    }
+    DB->OptionChange([code](TOption& AOption) { AOption.SetLanguage(code); });
     MsgRouter->Notify(enLanguageChanged);
 }
 

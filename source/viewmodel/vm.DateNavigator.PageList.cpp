@@ -1,5 +1,7 @@
 #include "viewmodel/vm.DateNavigator.PageList.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -168,8 +170,14 @@ void TDateNavigator::TrackBarChange(int APosition)
 {
     if (APosition < 0 || APosition > 3)
         return;
+    try {
+        PagePeriodAssign(TrackPeriods[APosition]);
+    } catch (...) {
+        // The bar goes back to the period still in use.
+        NavigatorUIUpdate();
+        throw;
+    }
     FUI.TrackPosition = APosition;
-    PagePeriodAssign(TrackPeriods[APosition]);
     NavigatorUIUpdate();
 }
 
@@ -179,6 +187,9 @@ void TDateNavigator::LabelPagePeriodClick()
     if (!OnPeriodDlg || !OnPeriodDlg(period) || period == FList.PagePeriod() || period <= 0)
         return;
     const int idx = OnAnnotationIdxReq ? OnAnnotationIdxReq() : 0;
+    // Saved first: a period the settings refuse is not used either.
+    if (OnPagePeriodChange)
+        OnPagePeriodChange(period);
     FPagePeriod = period;
     // The rebuilt pages are announced once below.
     Silently([&] {
@@ -189,17 +200,16 @@ void TDateNavigator::LabelPagePeriodClick()
     LoadPageFromIndex(idx);
     if (OnPagePeriodDlgOpenAfter)
         OnPagePeriodDlgOpenAfter(idx);
-    if (OnPagePeriodChange)
-        OnPagePeriodChange(period);
 }
 
 void TDateNavigator::PagePeriodAssign(int APeriod)
 {
     if (APeriod == FPagePeriod)
         return;
-    FPagePeriod = APeriod;
+    // Saved first: a period the settings refuse is not used either.
     if (OnPagePeriodChange)
         OnPagePeriodChange(APeriod);
+    FPagePeriod = APeriod;
     Silently([&] {
         FList.SetDaysCount(APeriod);
         FList.Clac(true);
@@ -233,8 +243,8 @@ void TDateNavigator::Silently(const std::function<void()>& AWork)
 {
     auto onChange = std::move(FList.OnChange);
     FList.OnChange = nullptr;
+    const auto restore = qScopeGuard([&] { FList.OnChange = std::move(onChange); });
     AWork();
-    FList.OnChange = std::move(onChange);
 }
 
 void TDateNavigator::ChangedExcute()

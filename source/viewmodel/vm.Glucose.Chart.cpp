@@ -70,8 +70,7 @@ void TvmGlucoseChart::SetPagePariod(int AValue)
 {
     if (Option().GlucoseCntPerPeriod() == AValue)
         return;
-    Option().SetGlucoseCntPerPeriod(AValue);
-    DB->OptionUpdate();
+    DB->OptionChange([AValue](TOption& AOption) { AOption.SetGlucoseCntPerPeriod(AValue); });
 }
 
 quint32 TvmGlucoseChart::PointColor(int i) const
@@ -135,7 +134,7 @@ void TvmGlucoseChart::OpenTargetGlucoseDlg()
         const qint64 id = ShownUser()->ID();
         std::unique_ptr<TUser> copy = TDB::Get<TUser>(id, true);
         if (!copy)
-            return;
+            throw EUserNotStored(*ShownUser());
         if (MsgRouter->Excute(enUserEditHypoHyperDlgOpen, copy.get()))
             MsgRouter->Notify(enUserUpdated, id);
         return;

@@ -116,8 +116,7 @@ QString TvmGlucoseReportDlg::PrinterLastUsed() const
 
 void TvmGlucoseReportDlg::SetPrinterLastUsed(const QString& AValue)
 {
-    Option().SetPrinterName(WithoutAmpersand(AValue));
-    DB->OptionUpdate();
+    DB->OptionChange([name = WithoutAmpersand(AValue)](TOption& AOption) { AOption.SetPrinterName(name); });
 }
 
 int TvmGlucoseReportDlg::PrinterIdxLastUsed() const
@@ -147,16 +146,14 @@ int TvmGlucoseReportDlg::ExportKind() const
 
 void TvmGlucoseReportDlg::SetExportKind(int AValue)
 {
-    Option().SetExportKind(AValue);
-    DB->OptionUpdate();
+    DB->OptionChange([AValue](TOption& AOption) { AOption.SetExportKind(AValue); });
 }
 
 int TvmGlucoseReportDlg::ExportJpegQuality() const { return Option().ExportJpegQuality(); }
 
 void TvmGlucoseReportDlg::SetExportJpegQuality(int AValue)
 {
-    Option().SetExportJpegQuality(AValue);
-    DB->OptionUpdate();
+    DB->OptionChange([AValue](TOption& AOption) { AOption.SetExportJpegQuality(AValue); });
 }
 
 bool TvmGlucoseReportDlg::PDFEmbeddedFont() const { return ServiceList->Get<TPreferencePDF>()->EmbeddedFont(); }

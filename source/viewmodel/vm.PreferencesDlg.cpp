@@ -58,27 +58,35 @@ void TvmPreferencesDlg::Store(const TPreferencesInput& AInput)
         if (text && !TargetReadable(*text, AInput.GlucoseUnit, AInput.Lcid))
             throw EConvertError(Tr("'%1' is not a valid target value").arg(*text));
     // The language goes first: from here on the format settings are the new language's, and the
-    // target texts are written with its separator.
+    // target texts are written with its separator. It stores itself, and so does the layout; a
+    // store that fails leaves the rest as it was.
     SetLanguage(AInput.Lcid);
-    SetDateFmt(AInput.DateFmt);
-    SetGlucoseUnit(AInput.GlucoseUnit);
-    if (AInput.HypoStr)
-        SetHypoStr(*AInput.HypoStr);
-    else if (AInput.HypoMgdL)
-        Option().SetHypo(*AInput.HypoMgdL);
-    if (AInput.HyperStr)
-        SetHyperStr(*AInput.HyperStr);
-    else if (AInput.HyperMgdL)
-        Option().SetHyper(*AInput.HyperMgdL);
-    SetPasswordUse(AInput.PasswordUse);
-    SetPassword(AInput.Password);
-    SetChartLayout(AInput.ChartLayout);
-    Update();
+    DB->OptionChange([&](TOption&) {
+        SetDateFmt(AInput.DateFmt);
+        SetGlucoseUnit(AInput.GlucoseUnit);
+        if (AInput.HypoStr)
+            SetHypoStr(*AInput.HypoStr);
+        else if (AInput.HypoMgdL)
+            Option().SetHypo(*AInput.HypoMgdL);
+        if (AInput.HyperStr)
+            SetHyperStr(*AInput.HyperStr);
+        else if (AInput.HyperMgdL)
+            Option().SetHyper(*AInput.HyperMgdL);
+        SetPasswordUse(AInput.PasswordUse);
+        SetPassword(AInput.Password);
+        SetChartLayout(AInput.ChartLayout);
+    });
+    Announce();
 }
 
 void TvmPreferencesDlg::Update()
 {
     DB->OptionUpdate();
+    Announce();
+}
+
+void TvmPreferencesDlg::Announce()
+{
     if (Option().DateFormat() != FDateFmtBak && i18n)
         i18n->SetDateFmt(TDateFormatHelper::ToString(TDateFormatHelper::Create(Option().DateFormat()),
                                                      i18n->FmtSettings().DateSeparator));

@@ -34,7 +34,7 @@ public:
     TvmPreferencesDlg();
 
     void OldValueBackup();
-    // Stores the values in the dialog's order, then Update.
+    // Stores the values, then announces them as Update does.
     void Store(const TPreferencesInput& AInput);
     void Update();
     bool GlucoseUnitIsInteger() const { return GlucoseUnitType() == TGlucoseUnit::guMgdL; }
@@ -46,6 +46,9 @@ public:
     void SetOnOpenForTargetGlucose(std::function<bool()> AValue) { FOnOpenForTargetGlucose = std::move(AValue); }
 
 private:
+    // What follows a store: the date format and the language take effect, the change is announced.
+    void Announce();
+
     int FLangIdxBak = 0;
     int FDateFmtBak = 0;
     std::function<bool()> FOnOpen;

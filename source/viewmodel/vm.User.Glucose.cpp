@@ -138,14 +138,29 @@ void TvmUserGlucose::EditUser()
 
 void TvmUserGlucose::LoadUserListForm() { MsgRouter->Notify(enUserListFormOpen); }
 
+void TvmUserGlucose::StoredUserReload()
+{
+    if (!FUser)
+        return;
+    std::unique_ptr<TUser> stored = TDB::Get<TUser>(FUser->ID(), false);
+    if (!stored)
+        throw EUserNotStored(*FUser);
+    FUser = std::move(stored);
+    OnUserAssignedExcute();
+    // Every view of the page takes the stored name and targets, the statistics count by them.
+    MsgRouter->Notify(enUserUpdated, FUser->ID());
+}
+
 void TvmUserGlucose::LoadReportDlgForm()
 {
+    StoredUserReload();
     MsgRouter->Notify(enGlucoseReportDlgBegin);
     MsgRouter->Notify(enGlucoseReportDlgOpen);
 }
 
 bool TvmUserGlucose::LoadExportDlgForm(int AOutputFmt)
 {
+    StoredUserReload();
     TGlucoseExportInfo info;
     info.OutputFmt = TOutputFmtHelper::Create(AOutputFmt);
     if (VMList->Contains(TGenericClassList::KeyOf<TvmGlucoseAnalyser>()))

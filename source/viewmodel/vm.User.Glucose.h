@@ -31,6 +31,8 @@ public:
     // EUserNotStored and nothing is stored.
     void EditUser();
     void LoadUserListForm();
+    // Both open on the person as stored now (name, targets); a person deleted meanwhile raises
+    // EUserNotStored and nothing opens.
     void LoadReportDlgForm();
     bool LoadExportDlgForm(int AOutputFmt);
     // Adds the kept meter with the kept readings to AUser and opens the edit dialog, whose save
@@ -43,6 +45,8 @@ private:
     void UserAssigned(qint64 AUserID);
     void GlucoseFromDevice();
     void DownloadForget();
+    // Loads the shown person again and has every view follow what is stored.
+    void StoredUserReload();
 
     std::function<void(TChartLayout)> FOnChartLayoutChanged;
     IMeasurementListPtr FPackets;

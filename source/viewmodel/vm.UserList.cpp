@@ -69,8 +69,7 @@ int TvmUserList::UserSortBy() const { return DB->Option().UsersSortBy(); }
 
 void TvmUserList::SetUserSortBy(int AValue)
 {
-    DB->Option().SetUsersSortBy(AValue);
-    DB->OptionUpdate();
+    DB->OptionChange([AValue](TOption& AOption) { AOption.SetUsersSortBy(AValue); });
 }
 
 const TUser& TvmUserList::User(int AIndex) const

@@ -151,3 +151,28 @@ TEST_F(UserCard, PictureOfTheEditDialog)
     }
     VMList->Remove<TvmUserEditDlg>();
 }
+
+// Stored text that looks like markup is shown as it was typed, on every label of the card.
+TEST_F(UserCard, StoredTextThatLooksLikeMarkupIsShownAsTyped)
+{
+    TUser user;
+    user.SetFirstName(QStringLiteral("<b>Ada</b>"));
+    user.SetLastName(QStringLiteral("Berg"));
+    user.SetEmail(QStringLiteral("<i>ada</i>@berg.se"));
+    user.SetHeight(QStringLiteral("<u>170</u>"));
+    user.SetWeight(QStringLiteral("<s>60</s>"));
+    DB->UserUpdate(user);
+    TvUserInfo card;
+    card.resize(600, 597);
+    card.show();
+    MsgRouter->Notify(enUserAssigned, user.ID());
+    QCoreApplication::processEvents();
+    for (const char* name : {"LabelUserName", "LabelEmail", "LabelHeight", "LabelWeight"}) {
+        SCOPED_TRACE(name);
+        auto* label = card.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_TRUE(label);
+        ASSERT_TRUE(label->text().contains(QStringLiteral("</")));
+        // Taken as markup, the tags would take no room and the text would be formatted.
+        EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(label->text()));
+    }
+}

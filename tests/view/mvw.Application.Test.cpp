@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 
@@ -56,6 +59,37 @@ TEST(DefaultErrorHandler, AnExceptionFromAButtonsHandlerIsShownAndTheProgramCarr
     EXPECT_EQ(clicks, 2);
     ASSERT_NE(ShownErrorBox(), nullptr);
     ShownErrorBox()->close();
+    TFormFixture::Flush();
+}
+
+// Emitted directly, not from an event: what the slot throws stays in the slot, the toggle it
+// refused goes back, and the person reads the message as it is, markup-like text included.
+TEST(DefaultErrorHandler, AGuardedSlotKeepsItsFailureOutOfTheSignalAndPutsTheToggleBack)
+{
+    TFormFixture fixture;
+    QCheckBox check("Automatic");
+    bool asked = false;
+    QObject::connect(&check, &QCheckBox::toggled, &check,
+        Guarded(
+            [&](bool AOn) {
+                asked = AOn;
+                throw EInvalidOperation("<b>Ada</b> cannot be saved");
+            },
+            [&] {
+                const QSignalBlocker quiet(check);
+                check.setChecked(false);
+            }));
+    check.show();
+    EXPECT_NO_THROW(check.click());
+    EXPECT_TRUE(asked) << "the slot had the signal's argument";
+    EXPECT_FALSE(check.isChecked());
+    QMessageBox* box = ShownErrorBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "<b>Ada</b> cannot be saved");
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(box->text())) << "not taken as markup";
+    box->close();
     TFormFixture::Flush();
 }
 

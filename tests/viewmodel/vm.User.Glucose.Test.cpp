@@ -8,10 +8,12 @@
 #include "model/m.Export.h"
 #include "platform/SQLite.h"
 #include "support/OtherProgram.h"
+#include "support/TestWait.h"
+#include "viewmodel/vm.Glucose.Analyser.h"
 #include "viewmodel/vm.Glucose.Chart.h"
+#include "viewmodel/vm.Glucose.ReportDlg.h"
 #include "viewmodel/vm.User.Glucose.h"
 #include "viewmodel/vm.User.Info.h"
-#include "support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -345,4 +347,78 @@ TEST(UserGlucose, ExportPassesTheButtonsFormatAndEndsTheReport)
     for (const auto& key : {enGlucoseReportDlgBegin, enGlucoseReportDlgEnd})
         for (const auto& r : recorders)
             MsgRouter->RemoveHandler(key, r);
+}
+
+// Another program changed the person's name and targets while the page was open, then deleted the
+// person: the report, the export and the chart's target range open on the person as stored now,
+// and on a person gone they name the person and open nothing.
+TEST(UserGlucose, ReportExportAndTargetsOpenOnThePersonAsStoredNow)
+{
+    TMainFixture b;
+    const auto& report = *VMList->Get<TvmGlucoseReportDlg>();
+    const auto& statistics = *VMList->Get<TvmGlucoseAnalyser>();
+    auto& chart = *VMList->Get<TvmGlucoseChart>();
+    QStringList opened;
+    // What a report or an export opened now reads: its name and targets, the statistics' targets.
+    const auto reportSees = [&] {
+        opened << QStringLiteral("%1 %2-%3, counted by %4-%5, page shows %6")
+                      .arg(report.Name())
+                      .arg(report.HypoMgdL())
+                      .arg(report.HyperMgdL())
+                      .arg(statistics.HypoMgdL())
+                      .arg(statistics.HyperMgdL())
+                      .arg(Page().FullName());
+    };
+    const QString asStored = QStringLiteral("Cilla Lund 65-210, counted by 65-210, page shows Cilla Lund");
+    Replace(enGlucoseExportDlgOpen, [&] {
+        reportSees();
+        return true;
+    });
+    Replace(enUserEditHypoHyperDlgOpen, [&] {
+        const TUser* user = MsgRouter->Value<TUser*>();
+        opened << QStringLiteral("%1 %2 %3-%4")
+                      .arg(user->FirstName(), user->LastName())
+                      .arg(user->Hypo())
+                      .arg(user->Hyper());
+        return false;
+    });
+    const TMsgProc reportOpen = MakeProc(reportSees);
+    MsgRouter->On(enGlucoseReportDlgOpen, reportOpen);
+    const struct
+    {
+        const char* name;
+        std::function<void()> open;
+        QString sees;
+        const char* gone;   // named as the page last loaded the person
+    } openers[] = {
+        {"report", [] { Page().LoadReportDlgForm(); }, asStored, "Cilla Lund"},
+        {"export", [] { Page().LoadExportDlgForm(1); }, asStored, "Cilla Lund"},
+        {"target range", [&] { chart.OpenTargetGlucoseDlg(); }, QStringLiteral("Cilla Lund 65-210"), "Anna Virtanen"},
+    };
+    int n = 0;
+    for (const auto& o : openers) {
+        SCOPED_TRACE(o.name);
+        const int id = b.AddUserWithDevice(QStringLiteral("OTHER000%1").arg(++n));
+        MsgRouter->Notify(enUserSelect, id);
+        ASSERT_NE(report.ShownUser(), nullptr);
+        TOtherProgram other;
+        other.Exec(QStringLiteral(
+            "UPDATE users SET FirstName = 'Cilla', LastName = 'Lund', Hypo = 65, Hyper = 210 WHERE ID = %1")
+                       .arg(id));
+        opened.clear();
+        o.open();
+        EXPECT_EQ(opened, QStringList {o.sees});
+
+        other.Exec(QStringLiteral("DELETE FROM devices WHERE UserID = %1; DELETE FROM users WHERE ID = %1").arg(id));
+        opened.clear();
+        try {
+            o.open();
+            ADD_FAILURE() << "a deleted person is not shown silently";
+        } catch (const EUserNotStored& e) {
+            EXPECT_EQ(e.Message(),
+                QStringLiteral("The user \"%1\" no longer exists in the database.").arg(QString::fromLatin1(o.gone)));
+        }
+        EXPECT_TRUE(opened.isEmpty()) << opened.join('\n').toStdString();
+    }
+    MsgRouter->RemoveHandler(enGlucoseReportDlgOpen, reportOpen);
 }
