@@ -34,21 +34,17 @@
 
 // Each unit sits at its place in this list; a unit comes after every unit it uses. The log sink is
 // first so that everything can log, and the router and registries come before every service and
-// view model. Later units join at the places marked below.
+// view model. The process helpers, the cipher, the frame units and the trace unit set up nothing,
+// so they have no place here.
 std::vector<TUnit> ProgramUnits()
 {
     return {
-        {"mLog.CodeSite", LogInitialize, LogFinalize},          // 1: the log sink
-        {"process helpers", {}, {}},                            // 2
-        // 3: cipher mHash
-        {"mvw.Services", ServicesInitialize, ServicesFinalize}, // 4: MsgRouter, VMList, ServiceList
-        // 5: mPacket.Common, mWyvex.Dll, mPacket.Factory
+        {"mLog.CodeSite", LogInitialize, LogFinalize},          // the log sink
+        {"mvw.Services", ServicesInitialize, ServicesFinalize}, // MsgRouter, VMList, ServiceList
         {"mWyvex.Dll", TWyvexDll::Initialize, TWyvexDll::Finalize},
-        {"svc", [] { SvcInitialize(); }, SvcFinalize},         // 6: TPreferencePDF, TPreferenceChart, TDeviceSocket
-        {"mvw.vForm", vFormInitialize, vFormFinalize},          // 7: the form registry
-        {"vm.Main", vmMainInitialize, vmMainFinalize},          // 8: TvmMain, the first view model
-        // 9: trace unit
-        // 10 onward, in this order.
+        {"svc", [] { SvcInitialize(); }, SvcFinalize},         // TPreferencePDF, TPreferenceChart, TDeviceSocket
+        {"mvw.vForm", vFormInitialize, vFormFinalize},          // the form registry
+        {"vm.Main", vmMainInitialize, vmMainFinalize},          // TvmMain, the first view model
         ViewModelUnit<TvmGlucose>("vm.Glucose"),
         ViewModelUnit<TvmGlucoseLogbook>("vm.Glucose.Logbook"),
         ViewModelUnit<TvmGlucoseChart>("vm.Glucose.Chart"),
@@ -62,7 +58,6 @@ std::vector<TUnit> ProgramUnits()
         ViewModelUnit<TvmUserListSelectDlg>("vm.UserList.SelectDlg"),
         ViewModelUnit<TvmUserListForm>("vm.UserList.Form"),
         ViewModelUnit<TvmGlucoseReportDlgChart>("vm.Glucose.ReportDlg.Chart"),
-        // vm.PreferencesDlg,
         ViewModelUnit<TvmPreferencesDlg>("vm.PreferencesDlg"),
         ViewModelUnit<TvmDeviceWriteInfoDlg>("vm.Device.WriteInfoDlg"),
         ViewModelUnit<TvmDeviceWriteDateDlg>("vm.Device.WriteDateDlg"),
@@ -74,7 +69,6 @@ std::vector<TUnit> ProgramUnits()
         ViewModelUnit<TvmGlucoseExportDlg>("vm.Glucose.ExportDlg"),
         ViewModelUnit<TvmGlucoseSingleView>("vm.Glucose.SingleView"),
         ViewModelUnit<TvmGlucoseTabView>("vm.Glucose.TabView"),
-        // vm.FileWorkCompleteDlg
         ViewModelUnit<TvmFileWorkCompleteDlg>("vm.FileWorkCompleteDlg"),
     };
 }

@@ -36,7 +36,6 @@ public:
 
     // Bytes held that do not yet make a frame.
     int64_t BufferSize() const { return FBufferSize; }
-    const QByteArray& SupportModels() const { return FSupportModels; }
 
 private:
     QByteArray FSupportModels;

@@ -1,5 +1,6 @@
 #include "device/mSocket.Wyvex.h"
 
+#include "device/mWyvex.Protocol.h"
 #include "framework/mLog.CodeSite.h"
 #include "platform/DateTime.h"
 #include "platform/Format.h"
@@ -97,21 +98,21 @@ void TWyvexSocket::PacketScenarioReq()
     case psNone: FThread->Sleep(500); break;
     case psRead: {
         auto p = std::make_shared<TWyvexPacket>(dpkRead);
-        p->SetI("BlockNo", 53);
+        p->SetI("BlockNo", Wyvex::kScenarioBlockNo);
         Queue(p);
         break;
     }
     case psWrite: {
         auto p = std::make_shared<TWyvexPacket>(dpkWrite);
-        p->SetI("BlockNo", 53);
-        p->SetS("Block", "00000004000118087276000000070100");
+        p->SetI("BlockNo", Wyvex::kScenarioBlockNo);
+        p->SetS("Block", Wyvex::kScenarioBlock);
         Queue(p);
         break;
     }
     case psReadDvcInfo: {
         auto p = std::make_shared<TWyvexPacket>(dpkReadDvcInfo);
-        p->SetI("MsgCmd", 16);
-        p->SetI("DataCmd", 64);
+        p->SetI("MsgCmd", Wyvex::kDvcInfoMsgCmd);
+        p->SetI("DataCmd", Wyvex::kDvcInfoDataCmd);
         Queue(p);
         break;
     }
@@ -247,7 +248,7 @@ void TWyvexSocket::DoRcvMeasurement(const TWyvexPacket& APacket, bool ASuccess, 
 {
     // A read is whole only when every requested block came back in full; an answer short of one
     // would lose its readings for good, since the meter's last values move past them.
-    const int offset = NFCTagFromStr(InfoStrs("NFCTag")) == ntSIC4310 ? 1 : 0;
+    const int offset = NFCTagFromStr(InfoStrs("NFCTag")) == ntSIC4310 ? Wyvex::kSIC4310Lead : 0;
     const bool whole = ASuccess && MeasurementAnswerWhole(ABytes, offset, APacket.GetI("IntervalRange"));
     if (!whole) {
         if (ASuccess) {

@@ -1,5 +1,6 @@
 #include "device/mWyvex.Packet.Factory.h"
 
+#include "device/mWyvex.Protocol.h"
 #include "framework/mUtils.h"
 #include "platform/Format.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString EmptyBlock = QString(32, QLatin1Char('0'));
+const QString EmptyBlock = QString(Wyvex::kBlockBytes * 2, QLatin1Char('0'));
 const QString ElevenZeroBytes = QString(22, QLatin1Char('0'));
 
 // A field that does not fit its bytes would shift every later byte of the frame.
@@ -137,9 +138,15 @@ QByteArray TPacketBuilder::Bytes() const { return HexToBytes(FPacket); }
 
 // --- TWyvexGlucosePacketFactory ---
 
-QByteArray TWyvexGlucosePacketFactory::Polling() { return HexToBytes("50060012FC0000C0"); }
+QByteArray TWyvexGlucosePacketFactory::Polling()
+{
+    return HexToBytes(Wyvex::kPolling);
+}
 
-QByteArray TWyvexGlucosePacketFactory::ClearFlag() { return HexToBytes("41B4FFC0"); }
+QByteArray TWyvexGlucosePacketFactory::ClearFlag()
+{
+    return HexToBytes(Wyvex::kClearFlag);
+}
 
 void TWyvexGlucosePacketFactory::Build(const TWyvexPacket&, QByteArray& bytes) { bytes.clear(); }
 
@@ -160,8 +167,10 @@ QString TWyvexGlucosePacketFactory::FillHexStr(const QString& AValue, int length
 QString TWyvexGlucosePacketFactory::WriteIDCodeBlocks(const TWyvexPacket& packet)
 {
     TBlockList blocks;
-    blocks.Add("0802").Add("4000")
-        .Add(HexLine(packet, "DvcID", 6) + QString(26, QLatin1Char('0')) + HexLine(packet, "DvcIDCode", 32))
+    blocks.Add(Wyvex::kWriteItem)
+        .Add(Wyvex::kIDCodeItem)
+        .Add(HexLine(packet, "DvcID", Wyvex::kIDBytes * 2) + QString(26, QLatin1Char('0')) +
+            HexLine(packet, "DvcIDCode", Wyvex::kIDCodeBytes * 2))
         .InsertFmt(0, "%.2x", {2});
     return blocks.ToHexStr();
 }
@@ -169,7 +178,8 @@ QString TWyvexGlucosePacketFactory::WriteIDCodeBlocks(const TWyvexPacket& packet
 QString TWyvexGlucosePacketFactory::WriteDateTimeBlocks(const TWyvexPacket& packet)
 {
     TBlockList blocks;
-    blocks.Add("0802").Add("4100")
+    blocks.Add(Wyvex::kWriteItem)
+        .Add(Wyvex::kDateTimeItem)
         .Add(DatePacketFmt(packet.GetD("DvcDateTime")) + ElevenZeroBytes)
         .Add(EmptyBlock)
         .InsertFmt(0, "%.2x", {2});
@@ -185,7 +195,7 @@ void TFLCGlucosePacketFactory::Build(const TWyvexPacket& packet, QByteArray& byt
     switch (kind) {
     case dpkReadDvcInfo: {
         TBlockList list;
-        list.Add("0602")
+        list.Add(Wyvex::kReadItem)
             .Add(Hex2(packet.GetI("MsgCmd"), "MsgCmd") + Hex2(packet.GetI("DataCmd"), "DataCmd"))
             .InsertFmt(0, "%.2x", {2});
         blocks = list.ToHexStr();
@@ -198,7 +208,7 @@ void TFLCGlucosePacketFactory::Build(const TWyvexPacket& packet, QByteArray& byt
         const int blockCnt = CeilDiv(range, 2);
         TBlockList list;
         list.Add(Hex2(std::max(3, blockCnt), "Block count"))
-            .Add("06" + Hex2(blockCnt, "Block count"))
+            .Add(Wyvex::kReadCommand + Hex2(blockCnt, "Block count"))
             .Add(Hex4(packet.GetI("StrIdx"), "StrIdx"))
             .Add(Hex4(packet.GetI("EndIdx"), "EndIdx"));
         blocks = list.ToHexStr();
@@ -210,17 +220,17 @@ void TFLCGlucosePacketFactory::Build(const TWyvexPacket& packet, QByteArray& byt
         throw ECanNotFindFLCBuildProcess(Format("Packet \"%s\" can not find Bytes FLC build process. ",
                                                 {TWyvexPacketKindHelper::ToString(kind)}));
     }
-    bytes = CreateRWBytes(TWyvexPacketKindHelper::CommandCode(kind), HexLine(packet, "NfcIDm", 16), blocks,
-                          TWyvexPacketKindHelper::TimeoutCode(kind));
+    bytes = CreateRWBytes(TWyvexPacketKindHelper::CommandCode(kind), HexLine(packet, "NfcIDm", Wyvex::kIDmBytes * 2),
+        blocks, TWyvexPacketKindHelper::TimeoutCode(kind));
 }
 
 QByteArray TFLCGlucosePacketFactory::CreateRWBytes(const QString& commandCode, const QString& idm,
                                                    const QString& blocks, const QString& timeoutCode)
 {
     FBuffer.clear();
-    FBuffer += QStringLiteral("50%.2x") + commandCode + idm + QStringLiteral("01") + QStringLiteral("000B") + blocks
-             + timeoutCode;
-    // The length counts every byte after itself: all text but "50" and the placeholder.
+    FBuffer += Wyvex::kFelicaFrame + QStringLiteral("%.2x") + commandCode + idm + Wyvex::kServiceCount +
+        Wyvex::kServiceCode + blocks + timeoutCode;
+    // The length counts every byte after itself: all text but the frame's first byte and the placeholder.
     FBuffer = Format(FBuffer, {(FBuffer.length() - 6) / 2});
     return HexToBytes(FBuffer);
 }
@@ -240,19 +250,21 @@ void TSIC4310GlucosePacketFactory::Build(const TWyvexPacket& packet, QByteArray&
     }
     QString blocks;
     switch (kind) {
-    case dpkReadDvcInfo: blocks = "02" "0602" "1040"; break;
-    case dpkReadDvcPreference: blocks = "02" "0602" "1041"; break;
+    case dpkReadDvcInfo: blocks = QStringLiteral("02") + Wyvex::kReadItem + Wyvex::kDvcInfoItem; break;
+    case dpkReadDvcPreference: blocks = QStringLiteral("02") + Wyvex::kReadItem + Wyvex::kDvcPreferenceItem; break;
     case dpkReadMeasurement:
-        blocks = "03" "0602" + Hex4(packet.GetI("StrIdx"), "StrIdx") + Hex4(packet.GetI("EndIdx"), "EndIdx");
+        blocks = QStringLiteral("03") + Wyvex::kReadItem + Hex4(packet.GetI("StrIdx"), "StrIdx") +
+            Hex4(packet.GetI("EndIdx"), "EndIdx");
         break;
     case dpkWriteIDCode: blocks = WriteIDCodeBlocks(packet); break;
     case dpkWriteDateTime: blocks = WriteDateTimeBlocks(packet); break;
     case dpkWriteDvcPreference: {
         TBlockList list;
-        list.Add("0802").Add("4101")
-            .Add(QString(packet.GetB("HypoEnable") ? "01" : "00") + Format("%.2x", {packet.GetI("HypoValue") & 0xFF})
-                 + QString(packet.GetB("HyperEnable") ? "01" : "00")
-                 + Format("%.4x", {packet.GetI("HyperValue") & 0xFFFF}) + ElevenZeroBytes)
+        list.Add(Wyvex::kWriteItem)
+            .Add(Wyvex::kPreferenceItem)
+            .Add(QString(packet.GetB("HypoEnable") ? "01" : "00") + Format("%.2x", {packet.GetI("HypoValue") & 0xFF}) +
+                QString(packet.GetB("HyperEnable") ? "01" : "00") +
+                Format("%.4x", {packet.GetI("HyperValue") & 0xFFFF}) + ElevenZeroBytes)
             .Add(EmptyBlock)
             .InsertFmt(0, "%.2x", {2});
         blocks = list.ToHexStr();
@@ -261,13 +273,14 @@ void TSIC4310GlucosePacketFactory::Build(const TWyvexPacket& packet, QByteArray&
     default: break;
     }
     TPacketBuilder builder;
-    // Length: command byte, the fixed 11 bytes, the block part and the two closing bytes.
-    builder.Append("41B3")
-        .Append(static_cast<uint8_t>(1 + 11 + blocks.length() / 2 + 2))
+    // Length: command byte, the fixed bytes, the block part and the closing bytes.
+    builder.Append(Wyvex::kSIC4310Frame)
+        .Append(static_cast<uint8_t>(
+            1 + Wyvex::HexBytes(Wyvex::kSIC4310Fixed) + blocks.length() / 2 + Wyvex::HexBytes(Wyvex::kSIC4310End)))
         .Append(TWyvexPacketKindHelper::CommandCode(kind))
-        .Append("431011223344556601000B")
+        .Append(Wyvex::kSIC4310Fixed)
         .Append(blocks)
-        .Append("AAC0");
+        .Append(Wyvex::kSIC4310End);
     bytes = builder.Bytes();
 }
 

@@ -32,18 +32,20 @@ bool TWyvexGlucosePacketParser::PreferenceSupport(const TStringList& ADvcInfos)
 bool TWyvexGlucosePacketParser::ParseDeviceInfo(const QByteArray& ABytes, int AOffset, const QString& AChipset,
                                                 TStringList& ADvcInfos)
 {
-    if (ABytes.size() < 46 + AOffset)
+    using namespace Wyvex;
+    if (ABytes.size() < kDvcInfoLength + AOffset)
         return false;
     const int o = AOffset;
-    const int type = At(ABytes, 14 + o);
-    const int model = At(ABytes, 15 + o);
+    const int type = At(ABytes, kTypeAt + o);
+    const int model = At(ABytes, kModelAt + o);
+    const int clock = kClockAt + o;
     TDateTime date = 0;
-    if (!TryEncodeDateTime(2000 + At(ABytes, 16 + o), At(ABytes, 17 + o), At(ABytes, 18 + o), At(ABytes, 19 + o),
-                           At(ABytes, 20 + o), 0, 0, date))
+    if (!TryEncodeDateTime(2000 + At(ABytes, clock), At(ABytes, clock + 1), At(ABytes, clock + 2),
+            At(ABytes, clock + 3), At(ABytes, clock + 4), 0, 0, date))
         return false;
-    const int count = (At(ABytes, 21 + o) << 8) | At(ABytes, 22 + o);
-    const QString id = BytesToHex(ABytes.mid(27 + o, 3));
-    const QString idCode = BytesToHex(ABytes.mid(30 + o, 16));
+    const int count = (At(ABytes, kCountAt + o) << 8) | At(ABytes, kCountAt + o + 1);
+    const QString id = BytesToHex(ABytes.mid(kIDAt + o, kIDBytes));
+    const QString idCode = BytesToHex(ABytes.mid(kIDCodeAt + o, kIDCodeBytes));
     try {
         DvcInfoAssign(date, type, idCode, ADvcInfos, model, count, id);
         ADvcInfos.SetS("Chipset", AChipset);
@@ -61,7 +63,7 @@ bool TFLCGlucosePacketParser::DeviceInfo(const QByteArray& ABytes, TStringList& 
 
 bool TSIC4310GlucosePacketParser::DeviceInfo(const QByteArray& ABytes, TStringList& ADvcInfos)
 {
-    return ParseDeviceInfo(ABytes, 1, "SIC4310", ADvcInfos);
+    return ParseDeviceInfo(ABytes, Wyvex::kSIC4310Lead, "SIC4310", ADvcInfos);
 }
 
 bool TSIC4310GlucosePacketParser::DevicePreference(const QByteArray& ABytes, TStringList& ADvcInfos)
@@ -72,10 +74,11 @@ bool TSIC4310GlucosePacketParser::DevicePreference(const QByteArray& ABytes, TSt
         throw EPreferencePacketLengthNotMatched(
             Format("Expect: %d, Length: %d", {MinPreferenceLength, static_cast<int>(ABytes.size())}));
     try {
-        ADvcInfos.SetB("HypoEnable", At(ABytes, 17) == 1);
-        ADvcInfos.SetI("HypoValue", At(ABytes, 18));
-        ADvcInfos.SetB("HyperEnable", At(ABytes, 19) == 1);
-        ADvcInfos.SetI("HyperValue", (At(ABytes, 20) << 8) | At(ABytes, 21));
+        using namespace Wyvex;
+        ADvcInfos.SetB("HypoEnable", At(ABytes, kHypoEnableAt) == 1);
+        ADvcInfos.SetI("HypoValue", At(ABytes, kHypoValueAt));
+        ADvcInfos.SetB("HyperEnable", At(ABytes, kHyperEnableAt) == 1);
+        ADvcInfos.SetI("HyperValue", (At(ABytes, kHyperValueAt) << 8) | At(ABytes, kHyperValueAt + 1));
     } catch (const Exception& e) {
         throw EBytesPacketParsingFailed(Format("Class: %s, Msg: %s", {QString::fromLatin1(e.ClassName()), e.Message()}));
     }
@@ -94,9 +97,10 @@ bool MeasurementAnswerWhole(const QByteArray& ABytes, int AOffset, int ARecords)
 {
     if (ARecords <= 0 || AOffset < 0)
         return false;
-    const qsizetype countAt = AOffset + 13;
+    const qsizetype countAt = AOffset + Wyvex::kBlockCountAt;
     if (ABytes.size() <= countAt)
         return false;
     const int needed = (ARecords + 1) / 2;
-    return At(ABytes, static_cast<int>(countAt)) >= needed && ABytes.size() >= countAt + 1 + qsizetype(needed) * 16;
+    return At(ABytes, static_cast<int>(countAt)) >= needed &&
+        ABytes.size() >= countAt + 1 + qsizetype(needed) * Wyvex::kBlockBytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/mSocket.Common.h"
+#include "device/mWyvex.Protocol.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 #include "platform/StringList.h"
@@ -43,15 +44,15 @@ protected:
 class TFLCGlucosePacketParser : public TWyvexGlucosePacketParser
 {
 public:
-    static constexpr int MinDeviceInfoLength = 46;
+    static constexpr int MinDeviceInfoLength = Wyvex::kDvcInfoLength;
     bool DeviceInfo(const QByteArray& ABytes, TStringList& ADvcInfos) override;
 };
 
 class TSIC4310GlucosePacketParser : public TWyvexGlucosePacketParser
 {
 public:
-    static constexpr int MinDeviceInfoLength = 47;
-    static constexpr int MinPreferenceLength = 22;
+    static constexpr int MinDeviceInfoLength = Wyvex::kDvcInfoLength + Wyvex::kSIC4310Lead;
+    static constexpr int MinPreferenceLength = Wyvex::kPreferenceLength;
     bool DeviceInfo(const QByteArray& ABytes, TStringList& ADvcInfos) override;
     bool DevicePreference(const QByteArray& ABytes, TStringList& ADvcInfos) override;
 };

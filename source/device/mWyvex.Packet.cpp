@@ -1,5 +1,6 @@
 #include "device/mWyvex.Packet.h"
 
+#include "device/mWyvex.Protocol.h"
 #include "platform/Format.h"
 
 QString TWyvexPacketKindHelper::ToString(TWyvexPacketKind kind)
@@ -30,10 +31,10 @@ QString TWyvexPacketKindHelper::CommandCode(TWyvexPacketKind kind)
     switch (kind) {
     case dpkReadDvcInfo:
     case dpkReadDvcPreference:
-    case dpkReadMeasurement: return "06";
+    case dpkReadMeasurement: return Wyvex::kReadCommand;
     case dpkWriteIDCode:
     case dpkWriteDateTime:
-    case dpkWriteDvcPreference: return "08";
+    case dpkWriteDvcPreference: return Wyvex::kWriteCommand;
     default:
         throw ECommandCodeNotExists(
             Format("WyvexPacketKind \"%s\" does not support CommandCode.", {ToString(kind)}));
@@ -45,10 +46,10 @@ QString TWyvexPacketKindHelper::TimeoutCode(TWyvexPacketKind kind)
     switch (kind) {
     case dpkReadDvcInfo:
     case dpkReadDvcPreference:
-    case dpkReadMeasurement: return "C0";
+    case dpkReadMeasurement: return Wyvex::kReadTimeout;
     case dpkWriteIDCode:
     case dpkWriteDateTime:
-    case dpkWriteDvcPreference: return "F0";
+    case dpkWriteDvcPreference: return Wyvex::kWriteTimeout;
     default:
         throw ETimeoutCodeNotExists(
             Format("WyvexPacketKind \"%s\" does not support TimeoutCode.", {ToString(kind)}));

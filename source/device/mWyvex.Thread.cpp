@@ -1,6 +1,7 @@
 #include "device/mWyvex.Thread.h"
 
 #include "device/mWyvex.Dll.h"
+#include "device/mWyvex.Protocol.h"
 #include "framework/mLog.CodeSite.h"
 #include "platform/Format.h"
 
@@ -307,10 +308,10 @@ void TWyvexThread::MakeConnection()
     if (FRfRefresh)
         TWyvexDll::RFRefresh();
     if (TWyvexDll::Polling(FFactory->Polling())) {
-        // The IDm is bytes 3 to 10 of the polling answer; a shorter answer is no FeliCa tag.
+        // A polling answer too short to hold the IDm is no FeliCa tag.
         const QString answer = TWyvexDll::GetBufferStr();
-        if (answer.length() >= 22) {
-            FTagInfos.SetS("NfcIDm", answer.mid(6, 16));
+        if (answer.length() >= (Wyvex::kIDmAt + Wyvex::kIDmBytes) * 2) {
+            FTagInfos.SetS("NfcIDm", answer.mid(Wyvex::kIDmAt * 2, Wyvex::kIDmBytes * 2));
             FTag = ntFelica;
         }
     }

@@ -228,7 +228,7 @@ std::unique_ptr<TOption> TDB::DefaultOption(int ACode)
     auto o = std::make_unique<TOption>();
     o->SetID(0);
     o->SetPasswordUse(0);
-    o->SetGlucoseUnit(TGlucoseUnitHelper::ToInteger(TGlucoseUnitHelper::CreateFromI18nCode(code)));
+    o->SetGlucoseUnit(TGlucoseUnitHelper::CreateFromI18nCode(code));
     o->SetGlucoseCntPerPeriod(7);
     o->SetHypo(70);
     o->SetHyper(200);
@@ -245,7 +245,7 @@ void TDB::OptionRangeCheck(TOption& AOption, int ASystemCode)
     if (AOption.Language() < 0 || AOption.Language() > 5)
         AOption.SetLanguage(ASystemCode);
     const std::unique_ptr<TOption> defaults = DefaultOption(AOption.Language());
-    if (AOption.GlucoseUnit() != 0 && AOption.GlucoseUnit() != 1)
+    if (AOption.GlucoseUnit() != TGlucoseUnit::guMgdL && AOption.GlucoseUnit() != TGlucoseUnit::guMmolL)
         AOption.SetGlucoseUnit(defaults->GlucoseUnit());
     // Under a day would give one page per reading; any longer period is one the period dialog stores.
     if (AOption.GlucoseCntPerPeriod() < 1)

@@ -176,7 +176,8 @@ const TdormClassInfo& TOption::StaticClassInfo()
         i.Properties.push_back(StrProperty<TOption>("Addr", &TOption::Addr, &TOption::SetAddr));
         i.Properties.push_back(StrProperty<TOption>("Password", &TOption::Password, &TOption::SetStoredPassword));
         i.Properties.push_back(IntProperty<TOption>("PasswordUse", &TOption::PasswordUse, &TOption::SetPasswordUse));
-        i.Properties.push_back(IntProperty<TOption>("GlucoseUnit", &TOption::GlucoseUnit, &TOption::SetGlucoseUnit));
+        i.Properties.push_back(
+            IntProperty<TOption>("GlucoseUnit", &TOption::StoredGlucoseUnit, &TOption::SetStoredGlucoseUnit));
         i.Properties.push_back(IntProperty<TOption>("GlucoseCntPerPeriod", &TOption::GlucoseCntPerPeriod, &TOption::SetGlucoseCntPerPeriod));
         i.Properties.push_back(IntProperty<TOption>("Hypo", &TOption::Hypo, &TOption::SetHypo));
         i.Properties.push_back(IntProperty<TOption>("Hyper", &TOption::Hyper, &TOption::SetHyper));

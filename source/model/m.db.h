@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/m.DB.Common.h"
+#include "model/m.Measurements.Glucose.Common.h"
 #include "platform/StringList.h"
 #include "platform/dorm.Object.h"
 
@@ -176,8 +177,11 @@ public:
     void SetAddr(const QString& AValue) { FAddr = AValue; }
     int PasswordUse() const { return FPasswordUse; }
     void SetPasswordUse(int AValue) { FPasswordUse = AValue; }
-    int GlucoseUnit() const { return FGlucoseUnit; }
-    void SetGlucoseUnit(int AValue) { FGlucoseUnit = AValue; }
+    TGlucoseUnit GlucoseUnit() const { return FGlucoseUnit; }
+    void SetGlucoseUnit(TGlucoseUnit AValue) { FGlucoseUnit = AValue; }
+    // The unit's ordinal, as the database holds it; a stored value outside the two is kept as it is.
+    int StoredGlucoseUnit() const { return TGlucoseUnitHelper::ToInteger(FGlucoseUnit); }
+    void SetStoredGlucoseUnit(int AValue) { FGlucoseUnit = TGlucoseUnitHelper::Create(AValue); }
     int GlucoseCntPerPeriod() const { return FGlucoseCntPerPeriod; }
     void SetGlucoseCntPerPeriod(int AValue) { FGlucoseCntPerPeriod = AValue; }
     int Hypo() const { return FHypo; }
@@ -220,7 +224,7 @@ private:
     int FHyper = 0;
     QString FHypoColor;
     QString FHyperColor;
-    int FGlucoseUnit = 0;
+    TGlucoseUnit FGlucoseUnit = TGlucoseUnit::guMgdL;
     QString FPassword;
     int FGlucoseCntPerPeriod = 0;
     QString FAddr;

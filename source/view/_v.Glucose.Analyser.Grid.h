@@ -26,7 +26,6 @@ public:
     // The font every caption is drawn in and the lines a column's caption may take.
     void SetCaptionLayout(const QFont& AFont, int ALines);
     const QFont& CaptionFont() const { return FCaptionFont; }
-    int CaptionLines() const { return FLines; }
     // Where a column's caption is drawn, in the header's coordinates.
     QRect CaptionRect(int ALogicalIndex) const;
     // The width a caption takes in the caption font when it may take ALines lines, padding

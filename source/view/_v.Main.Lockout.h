@@ -17,7 +17,6 @@ class TvMainLockout
 public:
     void Lock(QMainWindow* AMain);
     void Release();
-    bool Locked() const { return FLocked; }
 
 private:
     void Disable(QWidget* AWidget);

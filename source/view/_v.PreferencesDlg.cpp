@@ -302,7 +302,7 @@ void TvPreferencesDlg::LoadOptions()
     TvmPreferencesDlg* vm = Getvm();
     FCanCloseQuery = false;
     FPageControl->setCurrentWidget(FTabGlucose);
-    FShownUnit = TGlucoseUnitHelper::IsMmolL(vm->GlucoseUnit()) ? TGlucoseUnit::guMmolL : TGlucoseUnit::guMgdL;
+    FShownUnit = vm->GlucoseUnit() == TGlucoseUnit::guMmolL ? TGlucoseUnit::guMmolL : TGlucoseUnit::guMgdL;
     FComboBoxGlucoseUnit->setCurrentIndex(TGlucoseUnitHelper::ToInteger(FShownUnit));
     FEditHypo->setText(vm->HypoStr());
     FEditHyper->setText(vm->HyperStr());
@@ -533,7 +533,7 @@ void TvPreferencesDlg::ButtonOkClick()
     TPreferencesInput input;
     input.Lcid = CultureLCID();
     input.DateFmt = FComboBoxDateFmt->currentIndex();
-    input.GlucoseUnit = TGlucoseUnitHelper::ToInteger(FShownUnit);
+    input.GlucoseUnit = FShownUnit;
     // What the person did not type is stored as the value it shows, not re-read from its text.
     if (const std::optional<int> hypo = Untouched(FEditHypo, FHypoMgdL))
         input.HypoMgdL = *hypo;

@@ -59,7 +59,6 @@ public:
     QWidget* Widget() const { return FWidget; }
 
     // Called each time the form has been docked by PlaceOn.
-    std::function<void()> OnPlaceOn() const { return FOnPlaceOn; }
     void SetOnPlaceOn(std::function<void()> AValue) { FOnPlaceOn = std::move(AValue); }
 
     // Docks AChild into ATarget, filling it; the one docked last is the one shown. Docking into

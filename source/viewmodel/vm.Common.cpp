@@ -34,24 +34,24 @@ TvmHasOption::TvmHasOption(TOptionHook hook) : Tvm(THook::None)
 
 TOption& TvmHasOption::Option() const { return DB->Option(); }
 
-int TvmHasOption::GlucoseUnit() const { return Option().GlucoseUnit(); }
-void TvmHasOption::SetGlucoseUnit(int AValue) { Option().SetGlucoseUnit(AValue); }
+TGlucoseUnit TvmHasOption::GlucoseUnit() const { return Option().GlucoseUnit(); }
+void TvmHasOption::SetGlucoseUnit(TGlucoseUnit AValue) { Option().SetGlucoseUnit(AValue); }
 
 QString TvmHasOption::GlucoseUnitStr() const
 {
-    return TGlucoseUnitHelper::ToString(GlucoseUnitType());
+    return TGlucoseUnitHelper::ToString(GlucoseUnit());
 }
 
 QString TvmHasOption::TargetStr(int mgdl) const
 {
-    if (GlucoseUnitType() == TGlucoseUnit::guMmolL)
+    if (GlucoseUnit() == TGlucoseUnit::guMmolL)
         return TmgdL::ToMmolL(mgdl, DecimalSeparator());
     return TmgdL::Value(mgdl);
 }
 
 int TvmHasOption::TargetFromStr(const QString& text, int fallback) const
 {
-    switch (GlucoseUnitType()) {
+    switch (GlucoseUnit()) {
     case TGlucoseUnit::guMgdL: return TmgdL::Value(text);
     case TGlucoseUnit::guMmolL: return TmmolL::ToMgdLInt(text);
     }

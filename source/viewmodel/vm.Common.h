@@ -41,10 +41,9 @@ public:
 
     TOption& Option() const;
 
-    int GlucoseUnit() const;
-    void SetGlucoseUnit(int AValue);
-    // The stored unit as its type; a stored value outside the two matches neither.
-    TGlucoseUnit GlucoseUnitType() const { return TGlucoseUnitHelper::Create(GlucoseUnit()); }
+    // A stored value outside the two units matches neither.
+    TGlucoseUnit GlucoseUnit() const;
+    void SetGlucoseUnit(TGlucoseUnit AValue);
     QString GlucoseUnitStr() const;
     QString HypoStr() const;
     void SetHypoStr(const QString& AValue);

@@ -53,12 +53,11 @@ QString TvmGlucoseChart::PeriodMaxStr() const
 
 namespace {
 // A stored unit outside the two puts nothing on the scale.
-float InUnit(int AUnit, int AMgdL)
+float InUnit(TGlucoseUnit AUnit, int AMgdL)
 {
-    const TGlucoseUnit unit = TGlucoseUnitHelper::Create(AUnit);
-    if (unit != TGlucoseUnit::guMgdL && unit != TGlucoseUnit::guMmolL)
+    if (AUnit != TGlucoseUnit::guMgdL && AUnit != TGlucoseUnit::guMmolL)
         return 0.0f;
-    return static_cast<float>(MgdLInUnit(AMgdL, unit));
+    return static_cast<float>(MgdLInUnit(AMgdL, AUnit));
 }
 } // namespace
 

@@ -171,12 +171,14 @@ QChar Separator(const TvmGlucoseLogbook& vm) { return vm.FmtSettings().DecimalSe
 
 QString TvmGlucoseLogbook::HypoRegExp() const
 {
-    return GlucoseUnitType() == TGlucoseUnit::guMmolL ? HypoRegExpMmolL(HypoStr(), Separator(*this)) : HypoRegExpMgdL(HypoStr());
+    return GlucoseUnit() == TGlucoseUnit::guMmolL ? HypoRegExpMmolL(HypoStr(), Separator(*this))
+                                                  : HypoRegExpMgdL(HypoStr());
 }
 
 QString TvmGlucoseLogbook::HyperRegExp() const
 {
-    return GlucoseUnitType() == TGlucoseUnit::guMmolL ? HyperRegExpMmolL(HyperStr(), Separator(*this)) : HyperRegExpMgdL(HyperStr());
+    return GlucoseUnit() == TGlucoseUnit::guMmolL ? HyperRegExpMmolL(HyperStr(), Separator(*this))
+                                                  : HyperRegExpMgdL(HyperStr());
 }
 
 QString TvmGlucoseLogbook::HypoFilterFmt() const { return i18n ? i18n->HypoFilterFmt() : QStringLiteral("%s"); }

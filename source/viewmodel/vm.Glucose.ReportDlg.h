@@ -121,7 +121,6 @@ public:
     void SetPictures(std::shared_ptr<IReportPictures> AValue) { FPictures = std::move(AValue); }
     std::function<bool()> OnOpen() const { return FOnOpen; }
     void SetOnOpen(std::function<bool()> AValue) { FOnOpen = std::move(AValue); }
-    std::function<void(int)> OnPrinterProperties() const { return FOnPrinterProperties; }
     void SetOnPrinterProperties(std::function<void(int)> AValue) { FOnPrinterProperties = std::move(AValue); }
     std::function<TReportMailResult(const QString&)> OnMail() const { return FOnMail; }
     void SetOnMail(std::function<TReportMailResult(const QString&)> AValue) { FOnMail = std::move(AValue); }

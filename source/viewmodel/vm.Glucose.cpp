@@ -78,9 +78,9 @@ QString TvmGlucose::HyperStr() const
 
 float TvmGlucose::GlucoseMax() const
 {
-    switch (GlucoseUnitType()) {
+    switch (GlucoseUnit()) {
     case TGlucoseUnit::guMgdL:
-    case TGlucoseUnit::guMmolL: return static_cast<float>(MgdLInUnit(TGlucoseValue::MaxValue, GlucoseUnitType()));
+    case TGlucoseUnit::guMmolL: return static_cast<float>(MgdLInUnit(TGlucoseValue::MaxValue, GlucoseUnit()));
     }
     return 0.0f;
 }
@@ -100,7 +100,7 @@ QString TvmGlucose::GetValueStr(int i) const { return CvrtValueStr(GetValue(i));
 
 QString TvmGlucose::CvrtValueStr(int AValue) const
 {
-    switch (GlucoseUnitType()) {
+    switch (GlucoseUnit()) {
     case TGlucoseUnit::guMgdL: return TmgdL::ValueStr(AValue);
     case TGlucoseUnit::guMmolL: return TmgdL::ToMmolLStr(AValue, DecimalSeparator());
     }
@@ -109,7 +109,7 @@ QString TvmGlucose::CvrtValueStr(int AValue) const
 
 QString TvmGlucose::CvrtValue(int AValue) const
 {
-    switch (GlucoseUnitType()) {
+    switch (GlucoseUnit()) {
     case TGlucoseUnit::guMgdL: return TmgdL::Value(AValue);
     case TGlucoseUnit::guMmolL: return TmgdL::ToMmolL(AValue, DecimalSeparator());
     }
@@ -120,10 +120,10 @@ QString TvmGlucose::CvrtValue(float AValue) const
 {
     // The program has no regional settings of its own: the global separator is the interface
     // language's, as in every other figure of the row.
-    switch (GlucoseUnitType()) {
+    switch (GlucoseUnit()) {
     case TGlucoseUnit::guMgdL:
     case TGlucoseUnit::guMmolL:
-        return Format(QStringLiteral("%.1f"), {MgdLInUnit(AValue, GlucoseUnitType())})
+        return Format(QStringLiteral("%.1f"), {MgdLInUnit(AValue, GlucoseUnit())})
             .replace(QLatin1Char('.'), DecimalSeparator());
     }
     return QString();

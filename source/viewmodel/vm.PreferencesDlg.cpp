@@ -17,9 +17,9 @@ QString Tr(const char* AText)
 }
 
 // Whether a target text reads as a number of the unit, written as the new language writes it.
-bool TargetReadable(const QString& AText, int AUnit, int ALcid)
+bool TargetReadable(const QString& AText, TGlucoseUnit AUnit, int ALcid)
 {
-    if (AUnit == 0) {
+    if (AUnit == TGlucoseUnit::guMgdL) {
         bool ok = false;
         AText.toInt(&ok);
         return ok;

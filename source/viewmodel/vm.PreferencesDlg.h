@@ -15,7 +15,7 @@ struct TPreferencesInput
 {
     int Lcid = 1033;
     int DateFmt = 0;
-    int GlucoseUnit = 0;
+    TGlucoseUnit GlucoseUnit = TGlucoseUnit::guMgdL;
     std::optional<QString> HypoStr;    // in GlucoseUnit, with the new language's separator
     std::optional<QString> HyperStr;
     std::optional<int> HypoMgdL;       // used when no text is given
@@ -37,7 +37,7 @@ public:
     // Stores the values, then announces them as Update does.
     void Store(const TPreferencesInput& AInput);
     void Update();
-    bool GlucoseUnitIsInteger() const { return GlucoseUnitType() == TGlucoseUnit::guMgdL; }
+    bool GlucoseUnitIsInteger() const { return GlucoseUnit() == TGlucoseUnit::guMgdL; }
 
 
     std::function<bool()> OnOpen() const { return FOnOpen; }

@@ -51,7 +51,7 @@ public:
     void LoadUserAndDeviceList();
     // No stored device has the ID code of the user's device at AIndex.
     bool DeviceIsNew(int AIndex) const;
-    bool GlucoseUnitIsInteger() const { return GlucoseUnitType() == TGlucoseUnit::guMgdL; }
+    bool GlucoseUnitIsInteger() const { return GlucoseUnit() == TGlucoseUnit::guMgdL; }
     static bool HeightUnitIsInteger(int AValue) { return AValue == 0; }
     static bool WeightUnitIsInteger(int AValue) { return AValue == 0; }
 

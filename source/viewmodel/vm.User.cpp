@@ -100,12 +100,12 @@ void TvmUser::SetDiabetesType(int AValue) { Checked().SetDiabetesType(AValue); }
 
 QString TvmUser::TargetToStr(int AmgdL) const
 {
-    return GlucoseUnitType() == TGlucoseUnit::guMmolL ? TmgdL::ToMmolL(AmgdL, DecimalSeparator()) : TmgdL::Value(AmgdL);
+    return GlucoseUnit() == TGlucoseUnit::guMmolL ? TmgdL::ToMmolL(AmgdL, DecimalSeparator()) : TmgdL::Value(AmgdL);
 }
 
 int TvmUser::TargetFromStr(const QString& AText) const
 {
-    return TmgdL::Value(GlucoseUnitType() == TGlucoseUnit::guMmolL ? TmmolL::ToMgdL(AText) : AText);
+    return TmgdL::Value(GlucoseUnit() == TGlucoseUnit::guMmolL ? TmmolL::ToMgdL(AText) : AText);
 }
 
 QString TvmUser::Hypo() const { return TargetToStr(Checked().Hypo()); }

@@ -36,7 +36,6 @@ public:
     // sync dates are known. A load that fails (the database held by another program) leaves the
     // list as it was, raises, and leaves a reload due.
     void LoadList();
-    bool ReloadDue() const { return FReloadDue; }
     // Loads the list again when the last load failed.
     void ReloadIfDue();
     // The key of the user at AIndex, for an operation on that user: a list whose last load failed

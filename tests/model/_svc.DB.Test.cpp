@@ -190,7 +190,7 @@ TEST_F(TDBTest, DefaultsFollowTheLanguageAndAreStoredWithKeyOne)
         SCOPED_TRACE(c.code);
         const auto o = TDB::DefaultOption(c.code);
         EXPECT_EQ(o->Language(), c.code);
-        EXPECT_EQ(o->GlucoseUnit(), c.unit) << c.code;
+        EXPECT_EQ(o->GlucoseUnit(), TGlucoseUnitHelper::Create(c.unit)) << c.code;
         EXPECT_EQ(o->DateFormat(), c.date) << c.code;
         EXPECT_EQ(o->TimeFormat(), 0) << c.code;
         EXPECT_EQ(o->Hypo(), 70);
@@ -201,7 +201,7 @@ TEST_F(TDBTest, DefaultsFollowTheLanguageAndAreStoredWithKeyOne)
     }
     {
         TDB db(4);   // Swedish
-        EXPECT_EQ(db.Option().GlucoseUnit(), 1);
+        EXPECT_EQ(db.Option().GlucoseUnit(), TGlucoseUnit::guMmolL);
         EXPECT_EQ(Scalar("SELECT count(*) AS n FROM option"), 0);   // built, not stored
         db.Option().SetPrinterName("PDF");
         db.OptionUpdate();
@@ -242,10 +242,30 @@ TEST_F(TDBTest, SettingsOutOfRangeReadAsTheirDefaults)
         Exec(QStringLiteral("UPDATE option SET %1 WHERE ID = 1").arg(QString::fromLatin1(c.set)));
         TDB db(c.system);
         EXPECT_EQ(db.Option().Language(), c.language);
-        EXPECT_EQ(db.Option().GlucoseUnit(), c.unit);
+        EXPECT_EQ(db.Option().GlucoseUnit(), TGlucoseUnitHelper::Create(c.unit));
         EXPECT_EQ(db.Option().GlucoseCntPerPeriod(), c.period);
         EXPECT_EQ(db.Option().ExportKind(), c.kind);
         EXPECT_EQ(db.Option().ExportJpegQuality(), 80);
+    }
+}
+
+// The unit is held as its type and stored as its ordinal, as other copies of the program read it.
+TEST_F(TDBTest, TheUnitIsStoredAsItsOrdinal)
+{
+    {
+        TDB db(1);
+        db.OptionUpdate();
+    }
+    for (const auto& [unit, stored] : {std::pair{TGlucoseUnit::guMmolL, 1}, std::pair{TGlucoseUnit::guMgdL, 0}}) {
+        SCOPED_TRACE(stored);
+        {
+            TDB db(1);
+            db.Option().SetGlucoseUnit(unit);
+            db.OptionUpdate();
+        }
+        EXPECT_EQ(Scalar("SELECT GlucoseUnit AS n FROM option WHERE ID = 1"), stored);
+        TDB db(1);
+        EXPECT_EQ(db.Option().GlucoseUnit(), unit);
     }
 }
 

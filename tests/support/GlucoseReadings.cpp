@@ -42,7 +42,7 @@ namespace GlucoseReadings {
 void SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)
 {
     TOption& o = DB->Option();
-    o.SetGlucoseUnit(AUnit);
+    o.SetGlucoseUnit(TGlucoseUnitHelper::Create(AUnit));
     o.SetHypo(AHypo);
     o.SetHyper(AHyper);
     o.SetGlucoseCntPerPeriod(APagePeriod);

@@ -9,12 +9,6 @@
 
 #include <cstdlib>
 
-namespace {
-
-
-
-} // namespace
-
 TDateTime March(int ADay, int AHour, int AMinute) { return EncodeDateTime(2024, 3, ADay, AHour, AMinute, 0, 0); }
 
 std::vector<TViewReading> Months(int AMonths, int AEach)

@@ -183,7 +183,7 @@ TEST_F(PreferencesDialog, UnitRoundTripsKeepTheTargetsAndOkStoresWhatIsShown)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DB->Option().SetGlucoseUnit(0);
+        DB->Option().SetGlucoseUnit(TGlucoseUnit::guMgdL);
         DB->Option().SetHypo(70);
         DB->Option().SetHyper(200);
         DB->OptionUpdate();
@@ -202,7 +202,7 @@ TEST_F(PreferencesDialog, UnitRoundTripsKeepTheTargetsAndOkStoresWhatIsShown)
             EXPECT_EQ(hypo->text(), c.hypoShown);
             Ok(d);
         });
-        EXPECT_EQ(DB->Option().GlucoseUnit(), c.finalUnit);
+        EXPECT_EQ(DB->Option().GlucoseUnit(), TGlucoseUnitHelper::Create(c.finalUnit));
         EXPECT_EQ(DB->Option().Hypo(), c.hypoStored);
         EXPECT_EQ(DB->Option().Hyper(), 200);
     }
@@ -210,7 +210,7 @@ TEST_F(PreferencesDialog, UnitRoundTripsKeepTheTargetsAndOkStoresWhatIsShown)
 
 TEST_F(PreferencesDialog, TargetsAlreadyInMmolLAreNotConvertedAgain)
 {
-    DB->Option().SetGlucoseUnit(1);
+    DB->Option().SetGlucoseUnit(TGlucoseUnit::guMmolL);
     DB->Option().SetHyper(180);
     DB->OptionUpdate();
     Run([&](TvPreferencesDlg& d) {
@@ -338,7 +338,7 @@ TEST_F(PreferencesDialog, CancelStoresNothing)
         QTest::mouseClick(d.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     });
     EXPECT_EQ(DB->Option().Language(), 1);
-    EXPECT_EQ(DB->Option().GlucoseUnit(), 0);
+    EXPECT_EQ(DB->Option().GlucoseUnit(), TGlucoseUnit::guMgdL);
     EXPECT_EQ(DB->Option().Hypo(), 70);
 }
 
@@ -402,7 +402,7 @@ TEST_F(PreferencesDialog, FinnishShowsMmolLWithACommaInTheNextExport)
         Ok(d);
     });
     EXPECT_EQ(DB->Option().Language(), 3);
-    EXPECT_EQ(DB->Option().GlucoseUnit(), 1);
+    EXPECT_EQ(DB->Option().GlucoseUnit(), TGlucoseUnit::guMmolL);
     EXPECT_EQ(DB->Option().Hypo(), 70);   // converted for the eye only, not re-read
     EXPECT_EQ(i18n->DecimalSeparator(), QChar(','));
 

@@ -161,7 +161,7 @@ TEST_F(UserEditDialog, TypingTableOfTheFieldsAndTheirMarks)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        DB->Option().SetGlucoseUnit(c.glucoseUnit);
+        DB->Option().SetGlucoseUnit(TGlucoseUnitHelper::Create(c.glucoseUnit));
         auto user = ValidUser();
         auto dlg = Open(*user);
         ASSERT_TRUE(OkEnabled(dlg.get())) << c.name << ": a complete user opens valid";
@@ -192,7 +192,7 @@ TEST_F(UserEditDialog, EditingKeysAndEitherMarkInEveryNumberField)
         SCOPED_TRACE(c.Name);
         DB->Option().SetLanguage(c.Language);
         i18n->LocalInfosAssign();
-        DB->Option().SetGlucoseUnit(c.GlucoseUnit);
+        DB->Option().SetGlucoseUnit(TGlucoseUnitHelper::Create(c.GlucoseUnit));
         auto user = ValidUser();
         auto dlg = Open(*user);
         if (c.Combo)
@@ -231,7 +231,7 @@ TEST_F(UserEditDialog, APasteOfANumberTheFieldRefusesChangesNothing)
         SCOPED_TRACE(c.Name);
         DB->Option().SetLanguage(c.Language);
         i18n->LocalInfosAssign();
-        DB->Option().SetGlucoseUnit(c.GlucoseUnit);
+        DB->Option().SetGlucoseUnit(TGlucoseUnitHelper::Create(c.GlucoseUnit));
         auto user = ValidUser();
         auto dlg = Open(*user);
         QLineEdit* edit = EditOf(dlg.get(), c.Edit);

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(UserCard, ShowsTheUserMadeCurrentAndClearsOnAMetersReadings)
 {
-    DB->Option().SetGlucoseUnit(1);
+    DB->Option().SetGlucoseUnit(TGlucoseUnit::guMmolL);
     TUser user;
     user.SetFirstName(QStringLiteral("Anna"));
     user.SetLastName(QStringLiteral("Berg"));

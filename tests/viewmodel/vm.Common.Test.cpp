@@ -117,7 +117,7 @@ TEST(ViewModelBase, TargetTextsFollowTheUnitAndTheLanguagesSeparator)
     vm.Option().SetHypo(70);
     vm.Option().SetHyper(200);
 
-    vm.SetGlucoseUnit(0);
+    vm.SetGlucoseUnit(TGlucoseUnit::guMgdL);
     EXPECT_EQ(vm.HypoStr(), "70");
     EXPECT_EQ(vm.GlucoseUnitStr(), "mg/dL");
     vm.SetHyperStr("180");
@@ -125,7 +125,7 @@ TEST(ViewModelBase, TargetTextsFollowTheUnitAndTheLanguagesSeparator)
     EXPECT_THROW(vm.SetHyperStr("abc"), Exception);
     EXPECT_EQ(vm.Option().Hyper(), 180) << "a refused text keeps the old value";
 
-    vm.SetGlucoseUnit(1);
+    vm.SetGlucoseUnit(TGlucoseUnit::guMmolL);
     EXPECT_EQ(vm.GlucoseUnitStr(), "mmol/L");
     EXPECT_EQ(vm.HypoStr(), "3.9");
     vm.SetHypoStr("3.9");
@@ -135,7 +135,7 @@ TEST(ViewModelBase, TargetTextsFollowTheUnitAndTheLanguagesSeparator)
     vm.Option().SetHypo(70);
     EXPECT_EQ(vm.HypoStr(), "3,9");
 
-    vm.SetGlucoseUnit(7);   // no such unit: the defaults
+    vm.SetGlucoseUnit(TGlucoseUnitHelper::Create(7));   // no such unit: the defaults
     vm.SetHypoStr("whatever");
     vm.SetHyperStr("whatever");
     EXPECT_EQ(vm.Option().Hypo(), 70);

@@ -28,7 +28,7 @@ protected:
                            .arg(k)
                            .arg(o.Language())
                            .arg(o.DateFormat())
-                           .arg(o.GlucoseUnit())
+                           .arg(TGlucoseUnitHelper::ToInteger(o.GlucoseUnit()))
                            .arg(i18n->DateFmt());
             }));
             MsgRouter->On(k, FRecorders.back().second);
@@ -78,7 +78,7 @@ TEST_F(PreferencesStore, LanguageChangeSendsItsMessagesInOrder)
         TPreferencesInput in = Current();
         in.Lcid = 1035;                        // Finnish
         in.DateFmt = 2;
-        in.GlucoseUnit = 1;
+        in.GlucoseUnit = TGlucoseUnit::guMmolL;
         in.ChartLayout = in.ChartLayout == TChartLayout::clTab ? TChartLayout::clSingle : TChartLayout::clTab;
         Vm().Store(in);
         return true;
@@ -107,7 +107,7 @@ TEST_F(PreferencesStore, UntouchedTargetsDoNotDrift)
 {
     DB->Option().SetHypo(70);
     DB->Option().SetHyper(180);
-    DB->Option().SetGlucoseUnit(1);
+    DB->Option().SetGlucoseUnit(TGlucoseUnit::guMmolL);
     DB->OptionUpdate();
     for (int i = 0; i < 3; ++i)
         Open([this] {
@@ -131,7 +131,7 @@ TEST_F(PreferencesStore, UnreadableTargetStoresNothing)
     EXPECT_THROW(Open([this] {
         TPreferencesInput in = Current();
         in.Lcid = 1035;
-        in.GlucoseUnit = 1;
+        in.GlucoseUnit = TGlucoseUnit::guMmolL;
         in.HypoStr = "4.2";   // Finnish writes 4,2
         Vm().Store(in);
         return true;

@@ -163,7 +163,7 @@ TEST(UserEditViewModel, UntouchedTargetsKeepTheirStoredValue)
                                         << " / " << c.hyper.toStdString());
         TFixture b;
         SetLanguage(c.language);
-        DB->Option().SetGlucoseUnit(c.unit);
+        DB->Option().SetGlucoseUnit(TGlucoseUnitHelper::Create(c.unit));
         auto user = NewUser(70, 180);
         DB->UserUpdate(*user);
         for (int round = 0; round < 3; ++round) {
@@ -194,7 +194,7 @@ TEST(UserEditViewModel, AValueThatDoesNotConvertChangesNothing)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TFixture b;
-        DB->Option().SetGlucoseUnit(1);
+        DB->Option().SetGlucoseUnit(TGlucoseUnit::guMmolL);
         auto user = NewUser();
         DB->UserUpdate(*user);
         MsgRouter->Excute(enUserEditDlgOpen, user.get());
@@ -253,7 +253,7 @@ TEST(UserEditViewModel, NumberChecksFollowTheUnitAndTheSeparatorShown)
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.language) << " " << c.text.toStdString() << " unit " << c.glucoseUnit);
         SetLanguage(c.language);
-        DB->Option().SetGlucoseUnit(c.glucoseUnit);
+        DB->Option().SetGlucoseUnit(TGlucoseUnitHelper::Create(c.glucoseUnit));
         const std::string name = c.text.toStdString();
         EXPECT_EQ(TvmUserEditDlg::TextIsWholeNumber(c.text), c.whole) << name;
         EXPECT_EQ(TvmUserEditDlg::TextIsDecimalNumber(c.text), c.decimal) << name;

@@ -67,7 +67,7 @@ public:
     TUser& Held() { return *FUser; }
 };
 
-void SetUnit(int AUnit) { DB->Option().SetGlucoseUnit(AUnit); }
+void SetUnit(int AUnit) { DB->Option().SetGlucoseUnit(TGlucoseUnitHelper::Create(AUnit)); }
 
 void SetLanguage(TI18nCode ACode, TDateFormat AFormat)
 {

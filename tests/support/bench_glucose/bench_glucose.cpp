@@ -205,7 +205,8 @@ int main(int argc, char** argv)
         MsgRouter->Notify(enPreferencesChanged);
         page.Draw();
     }, BenchMinRuns, [&] {
-        DB->Option().SetGlucoseUnit(1 - DB->Option().GlucoseUnit());
+        const bool mmol = DB->Option().GlucoseUnit() == TGlucoseUnit::guMmolL;
+        DB->Option().SetGlucoseUnit(mmol ? TGlucoseUnit::guMgdL : TGlucoseUnit::guMmolL);
         DB->OptionUpdate();
     }));
 
