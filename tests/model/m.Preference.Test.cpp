@@ -106,13 +106,14 @@ TEST_F(TPreferenceTest, PdfFontChoiceIsSavedEveryTime)
     EXPECT_FALSE(stored.EmbeddedFont());
 }
 
-TEST_F(TPreferenceTest, FailedSaveKeepsTheNewValueAndSendsNothing)
+// A change the database refuses is not made: memory keeps what is stored.
+TEST_F(TPreferenceTest, FailedSaveKeepsTheStoredValueAndSendsNothing)
 {
     TPreferenceChart chart;
     chart.Update(QString());
     ASSERT_TRUE(QFile::remove(QStringLiteral("db.conf")));
     EXPECT_ANY_THROW(chart.SetLayout(TChartLayout::clTab));
-    EXPECT_EQ(chart.Layout(), TChartLayout::clTab);
+    EXPECT_EQ(chart.Layout(), TChartLayout::clSingle);
     EXPECT_EQ(layoutMessages, 0);
 }
 
@@ -121,7 +122,7 @@ TEST(PreferenceWithoutDatabase, SavingRaisesInsteadOfPretending)
     ASSERT_EQ(DB, nullptr);
     TPreferencePDF pdf;
     EXPECT_THROW(pdf.SetEmbeddedFont(true), EInvalidOperation);
-    EXPECT_TRUE(pdf.EmbeddedFont());   // the new value stays in memory
+    EXPECT_FALSE(pdf.EmbeddedFont());   // a change not stored is not made
     TPreferenceChart chart;
     EXPECT_THROW(chart.SetXAxisAutoRange(true), EInvalidOperation);
 }

@@ -208,6 +208,9 @@ TEST(ChartNavigator, ValueAxisLabelsStayWholeAtEveryHeight)
             form.show();
             fixture.Send(enGlucoseTimeLineDraw);
             QApplication::processEvents();
+            // The plot gets the height: the bar above it may have taken a second line for the period.
+            form.resize(700, height + form.height() - form.Chart()->height());
+            QApplication::processEvents();
             ASSERT_TRUE(form.Chart()->isVisible());
             const auto* axis = qobject_cast<QValueAxis*>(form.Chart()->chart()->axes(Qt::Vertical).value(0));
             ASSERT_NE(axis, nullptr);

@@ -299,7 +299,7 @@ TEST(MainWindowFit, ALanguageChosenInThePreferencesTakesItsFontAtOnceInEveryWind
         const TvApplicationFont font;
         TextsFit::SwitchLanguage(0);
         PreferenceChart()->SetLayout(TChartLayout::clTab);
-        const int id = StorePerson(QStringLiteral("Anna"));
+        const qint64 id = StorePerson(QStringLiteral("Anna"));
         w.OpenReadings(id);
         w.BackToList();
         w.OpenReadings(id);

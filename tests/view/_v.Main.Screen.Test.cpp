@@ -248,7 +248,7 @@ TEST(MainWindowScreen, DatesFiguresAndNamesAreWholeOnEachScreenInEveryLanguage)
         Settle();
         // Readings over more than one page, so that the range runs across months and years.
         std::vector<TDateTime> syncs {EncodeDateTime(2026, 12, 8, 8, 0, 0, 0)};
-        const int id = StorePerson({QStringLiteral("Maija"), QStringLiteral("Meikäläinen"), 400, syncs,
+        const qint64 id = StorePerson({QStringLiteral("Maija"), QStringLiteral("Meikäläinen"), 400, syncs,
             QStringLiteral("1980-05-17 00:00:00.000")});
         const auto expectWhole = [&](const char* AWhere) {
             SCOPED_TRACE(AWhere);
@@ -310,7 +310,7 @@ TEST(MainWindowScreen, StatisticsShowEveryRowAndColumnWithoutScrollBarsOnEachScr
         const TScreenSize screen(size, kPanel);
         TProgramWindows w;
         Settle();
-        const int id = StoreReadings();
+        const qint64 id = StoreReadings();
         for (int language = 0; language < 6; ++language) {
             SCOPED_TRACE(TextsFit::kLanguages[language]);
             TextsFit::SwitchLanguage(language);

@@ -398,7 +398,7 @@ TEST(UserGlucose, ReportExportAndTargetsOpenOnThePersonAsStoredNow)
     int n = 0;
     for (const auto& o : openers) {
         SCOPED_TRACE(o.name);
-        const int id = b.AddUserWithDevice(QStringLiteral("OTHER000%1").arg(++n));
+        const qint64 id = b.AddUserWithDevice(QStringLiteral("OTHER000%1").arg(++n));
         MsgRouter->Notify(enUserSelect, id);
         ASSERT_NE(report.ShownUser(), nullptr);
         TOtherProgram other;
