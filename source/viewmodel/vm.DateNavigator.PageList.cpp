@@ -21,8 +21,10 @@ void TPageList::Clac(bool)
     if (FPending) {
         // The paging needs ascending dates; a list out of order is put in order rather than paged
         // into pages that do not add up.
-        if (!std::is_sorted(FBuffer.begin(), FBuffer.end(), [](const TPageItem& a, const TPageItem& b) { return a.Date < b.Date; }))
-            std::stable_sort(FBuffer.begin(), FBuffer.end(), [](const TPageItem& a, const TPageItem& b) { return a.Date < b.Date; });
+        if (!std::is_sorted(
+                FBuffer.begin(), FBuffer.end(), [](const TPageItem& a, const TPageItem& b) { return a.Date < b.Date; }))
+            std::stable_sort(
+                FBuffer.begin(), FBuffer.end(), [](const TPageItem& a, const TPageItem& b) { return a.Date < b.Date; });
         std::reverse(FBuffer.begin(), FBuffer.end());
         FItems = std::move(FBuffer);
         FBuffer = {};

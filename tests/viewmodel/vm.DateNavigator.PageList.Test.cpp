@@ -206,11 +206,11 @@ TEST(DateNavigator, PeriodChangesRepageTheSameReadingsAndAReloadReplacesThem)
     TDateNavigator n;
     Load(n, 7, {Day(13), Day(1), Day(9, 8), Day(5), Day(9, 20)});
     const auto pages = indexes(n);
-    EXPECT_EQ(pages, (std::vector<std::vector<int>>{{3, 1}, {0, 4, 2}}));
+    EXPECT_EQ(pages, (std::vector<std::vector<int>> {{3, 1}, {0, 4, 2}}));
     n.TrackBarChange(3);
-    EXPECT_EQ(indexes(n), (std::vector<std::vector<int>>{{0, 4, 2, 3, 1}}));
+    EXPECT_EQ(indexes(n), (std::vector<std::vector<int>> {{0, 4, 2, 3, 1}}));
     n.TrackBarChange(0);
     EXPECT_EQ(indexes(n), pages);
     Load(n, 7, {Day(20), Day(21)});
-    EXPECT_EQ(Pages(n), (std::vector<std::vector<int>>{{21, 20}}));
+    EXPECT_EQ(Pages(n), (std::vector<std::vector<int>> {{21, 20}}));
 }
