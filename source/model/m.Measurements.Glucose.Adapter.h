@@ -65,11 +65,18 @@ private:
         int Value;
         int Event;
     };
+    TGlucoseDbAdater() = default;
     const TShown& Shown(int Index) const;
-    QStringView DateView(int Index) const;
+    void AppendDate(const QString& AText);
+    // Negative, zero or positive as the text of reading A sorts before, with or after B's.
+    int CompareDates(int A, int B) const;
+    QString DateText(int Index) const;
     // Only the numbers and the date texts are kept, the texts end to end in one string: a
-    // reading entity apiece would take several times the memory.
+    // reading entity apiece would take several times the memory. The texts take one byte a
+    // character while all of them are Latin-1, as stored dates are.
     std::vector<TShown> FShown;
-    QString FDates;
+    QByteArray FLatin1Dates;
+    QString FWideDates;
+    bool FWide = false;
     std::vector<qsizetype> FDateEnds;
 };

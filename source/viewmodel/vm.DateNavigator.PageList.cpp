@@ -5,34 +5,53 @@
 #include <algorithm>
 #include <cstdlib>
 
+void TPageList::Add(const TPageItem& AItem)
+{
+    if (!FPending) {
+        // Items added to a paged list join the ones it pages, in their order.
+        FBuffer.assign(FItems.rbegin(), FItems.rend());
+        FPending = true;
+    }
+    FBuffer.push_back(AItem);
+}
+
 void TPageList::Clac(bool)
 {
     FMaxValues.clear();
     FList.clear();
     FIndex = 0;
-    if (FBuffer.empty())
+    if (FPending) {
+        // The paging needs ascending dates; a list out of order is put in order rather than paged
+        // into pages that do not add up.
+        if (!std::is_sorted(
+                FBuffer.begin(), FBuffer.end(), [](const TPageItem& a, const TPageItem& b) { return a.Date < b.Date; }))
+            std::stable_sort(
+                FBuffer.begin(), FBuffer.end(), [](const TPageItem& a, const TPageItem& b) { return a.Date < b.Date; });
+        std::reverse(FBuffer.begin(), FBuffer.end());
+        FItems = std::move(FBuffer);
+        FBuffer = {};
+        FPending = false;
+    }
+    if (FItems.empty())
         return;
-    // The paging needs ascending dates; a list out of order is put in order rather than paged
-    // into pages that do not add up.
-    if (!std::is_sorted(FBuffer.begin(), FBuffer.end(), [](const TPageItem& a, const TPageItem& b) { return a.Date < b.Date; }))
-        std::stable_sort(FBuffer.begin(), FBuffer.end(), [](const TPageItem& a, const TPageItem& b) { return a.Date < b.Date; });
     const int span = FPagePeriod - 1;
-    const int n = static_cast<int>(FBuffer.size());
 
     // Newest first: each page runs from its newest reading back over span whole days.
-    std::vector<TPage> pages;
-    for (int p = n - 1; p >= 0; --p) {
-        const TPageItem& item = FBuffer[static_cast<size_t>(p)];
-        if (pages.empty() || DaysBetween(pages.back().front().Date, DateOf(item.Date)) > span) {
-            pages.emplace_back();
-            FMaxValues.push_back(0);
+    size_t first = 0;
+    double max = 0;
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        if (i > first && DaysBetween(FItems[first].Date, DateOf(FItems[i].Date)) > span) {
+            FList.emplace_back(FItems.data() + first, i - first);
+            FMaxValues.push_back(max);
+            first = i;
+            max = 0;
         }
-        pages.back().push_back(item);
-        FMaxValues.back() = std::max(FMaxValues.back(), item.Value);
+        max = std::max(max, FItems[i].Value);
     }
-    std::reverse(pages.begin(), pages.end());
+    FList.emplace_back(FItems.data() + first, FItems.size() - first);
+    FMaxValues.push_back(max);
+    std::reverse(FList.begin(), FList.end());
     std::reverse(FMaxValues.begin(), FMaxValues.end());
-    FList = std::move(pages);
     FIndex = 0;
 }
 
@@ -82,6 +101,7 @@ void TPageList::SetCapacity(int AValue)
 {
     FBuffer.clear();
     FBuffer.reserve(static_cast<size_t>(std::max(0, AValue)));
+    FPending = true;
 }
 
 void TPageList::Clear()

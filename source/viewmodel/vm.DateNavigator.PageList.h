@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 // One reading handed to the navigator: its index in the reading list, its date-time, its value in
@@ -26,9 +27,14 @@ struct TPageItem
 class TPageList
 {
 public:
-    using TPage = std::vector<TPageItem>;
+    // A page is a run of the paged items, which the list keeps newest first.
+    using TPage = std::span<const TPageItem>;
+    // A copy's pages would still point into the original's items.
+    TPageList() = default;
+    TPageList(const TPageList&) = delete;
+    TPageList& operator=(const TPageList&) = delete;
 
-    void Add(const TPageItem& AItem) { FBuffer.push_back(AItem); }
+    void Add(const TPageItem& AItem);
     // Rebuilds the pages from the buffer without announcing a change.
     void Clac(bool AInverted = true);
     void First();
@@ -46,12 +52,16 @@ public:
     const TPage& Items(int i) const { return FList.at(static_cast<size_t>(i)); }
     const TPage& CurrentItem() const { return Items(FIndex); }
     double MaxValue() const { return FIndex >= 0 && FIndex < Count() ? FMaxValues[static_cast<size_t>(FIndex)] : 0; }
-    int Capacity() const { return static_cast<int>(FBuffer.capacity()); }
+    int Capacity() const { return static_cast<int>(FPending ? FBuffer.capacity() : FItems.capacity()); }
 
     std::function<void()> OnChange;
 
 private:
+    // Items added since the last SetCapacity, in their order, until Clac takes them over.
     std::vector<TPageItem> FBuffer;
+    bool FPending = false;
+    // The paged items newest first, so that each page is one run of them and no copy.
+    std::vector<TPageItem> FItems;
     std::vector<TPage> FList;
     std::vector<double> FMaxValues;
     int FPagePeriod = 14;

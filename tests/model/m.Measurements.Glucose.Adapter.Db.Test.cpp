@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 struct TGlucoseDbAdaterTest : ::testing::Test
@@ -89,6 +91,45 @@ TEST_F(TGlucoseDbAdaterTest, MomentsAreTheStoredOnesAndAnUnreadableOneIsThePrese
     EXPECT_GE(present, before);
     EXPECT_LE(present, Now());
     EXPECT_THROW(a.GetDateTime(3), EListError);
+}
+
+TEST_F(TGlucoseDbAdaterTest, DateTextsComeBackAsStoredWhateverTheirCharacters)
+{
+    const QString wide = QStringLiteral("2024-03-02 \u0968\u0966:00:00.000");
+    const QString accented = QStringLiteral("2024-03-02 \u00e9t\u00e9");
+    struct TCase
+    {
+        const char* Name;
+        std::vector<QString> Stored;
+    };
+    const TCase cases[] = {
+        {"digits, out of order", {"2024-03-02 08:00:00.000", "2024-03-01 08:00:00.000", "2024-03-01 07:00:00.000"}},
+        {"a Latin-1 letter", {"2024-03-03 08:00:00.000", accented, "2024-03-01 08:00:00.000"}},
+        {"a text Latin-1 cannot hold, after others",
+            {"2024-03-03 08:00:00.000", "2024-03-01 08:00:00.000", wide, accented}},
+        {"a text Latin-1 cannot hold, first", {wide, "2024-03-01 08:00:00.000", "2024-03-04 08:00:00.000"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TUser user;
+        user.SetFirstName(QStringLiteral("Anna"));
+        for (size_t i = 0; i < c.Stored.size(); ++i) {
+            auto g = std::make_unique<TGlucose>();
+            g->SetDate(c.Stored[i]);
+            g->SetValue(static_cast<int>(100 + i));
+            user.Glucoses().push_back(std::move(g));
+        }
+        db->UserUpdate(user);
+        std::vector<QString> expected = c.Stored;
+        std::stable_sort(expected.begin(), expected.end());
+        const TGlucoseDbAdater a(user.ID());
+        ASSERT_EQ(a.Count(), static_cast<int>(expected.size()));
+        for (int i = 0; i < a.Count(); ++i) {
+            EXPECT_EQ(a.GetDate(i), expected[static_cast<size_t>(i)]) << i;
+            const auto stored = std::find(c.Stored.begin(), c.Stored.end(), a.GetDate(i));
+            EXPECT_EQ(a.GetValue(i), 100 + (stored - c.Stored.begin())) << i;
+        }
+    }
 }
 
 TEST_F(TGlucoseDbAdaterTest, UnknownUserGivesAnEmptyList)

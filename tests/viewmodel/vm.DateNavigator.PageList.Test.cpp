@@ -191,3 +191,26 @@ TEST(DateNavigator, ReadingsOutOfOrderArePagedByDate)
     Load(n, 7, {Day(13), Day(1), Day(9), Day(5)});
     EXPECT_EQ(Pages(n), (std::vector<std::vector<int>>{{5, 1}, {13, 9}}));
 }
+
+TEST(DateNavigator, PeriodChangesRepageTheSameReadingsAndAReloadReplacesThem)
+{
+    const auto indexes = [](const TDateNavigator& n) {
+        std::vector<std::vector<int>> out;
+        for (int p = 0; p < n.List().Count(); ++p) {
+            out.emplace_back();
+            for (const TPageItem& item : n.List().Items(p))
+                out.back().push_back(item.Index);
+        }
+        return out;
+    };
+    TDateNavigator n;
+    Load(n, 7, {Day(13), Day(1), Day(9, 8), Day(5), Day(9, 20)});
+    const auto pages = indexes(n);
+    EXPECT_EQ(pages, (std::vector<std::vector<int>> {{3, 1}, {0, 4, 2}}));
+    n.TrackBarChange(3);
+    EXPECT_EQ(indexes(n), (std::vector<std::vector<int>> {{0, 4, 2, 3, 1}}));
+    n.TrackBarChange(0);
+    EXPECT_EQ(indexes(n), pages);
+    Load(n, 7, {Day(20), Day(21)});
+    EXPECT_EQ(Pages(n), (std::vector<std::vector<int>> {{21, 20}}));
+}
