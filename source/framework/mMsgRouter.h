@@ -66,6 +66,20 @@ public:
     }
     // Removes the executor; the pre-executor stays.
     void RemoveHandler(const T& id) { FExcuteList.erase(id); }
+    // The same for a pre-subscriber and the pre-executor.
+    void RemoveBefore(const T& id, const TMsgProc& proc)
+    {
+        const auto it = FNotifyBeforeList.find(id);
+        if (it == FNotifyBeforeList.end())
+            return;
+        auto& list = it->second;
+        for (auto p = list.begin(); p != list.end(); ++p)
+            if (*p == proc) {
+                list.erase(p);
+                return;
+            }
+    }
+    void RemoveBefore(const T& id) { FExcuteBeforeList.erase(id); }
 
     // Drops every subscriber list and every executor; pre-subscribers and pre-executors stay.
     void Clear()
@@ -74,8 +88,28 @@ public:
         FExcuteList.clear();
     }
 
+    // Whether the router holds this closure under any key, in any list.
+    bool Holds(const TMsgProc& proc) const
+    {
+        for (const TProcList* lists : {&FNotifyList, &FNotifyBeforeList})
+            for (const auto& [key, list] : *lists)
+                for (const TMsgProc& p : list)
+                    if (p == proc)
+                        return true;
+        return false;
+    }
+    bool Holds(const TMsgFunc& func) const
+    {
+        for (const TFuncList* lists : {&FExcuteList, &FExcuteBeforeList})
+            for (const auto& [key, f] : *lists)
+                if (f == func)
+                    return true;
+        return false;
+    }
+
     void Notify(const T& id)
     {
+        const TSentScope sent(*this);
         // Run copies: a handler may subscribe or clear while its key is being sent.
         if (const auto it = FNotifyBeforeList.find(id); it != FNotifyBeforeList.end())
             Run(std::vector<TMsgProc>(it->second));
@@ -88,6 +122,7 @@ public:
     // confirmed).
     bool Excute(const T& id)
     {
+        const TSentScope sent(*this);
         bool before = true;
         if (const TMsgFunc pre = Find(FExcuteBeforeList, id))
             before = (*pre)();
@@ -147,6 +182,12 @@ public:
     void RemoveHandler(const K& key) { RemoveHandler(Id(key)); }
     template <class K>
         requires RouterKeySentBy<K, TCallKind::Notify>
+    void RemoveBefore(const K& key, const TMsgProc& proc) { RemoveBefore(Id(key), proc); }
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Excute>
+    void RemoveBefore(const K& key) { RemoveBefore(Id(key)); }
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Notify>
     int SubscriberCount(const K& key) const { return SubscriberCount(Id(key)); }
     template <class K>
         requires RouterKeySentBy<K, TCallKind::Excute>
@@ -188,7 +229,29 @@ public:
         requires RouterKeySentBy<K, TCallKind::Excute> && (!std::same_as<typename K::Answer, TNoPayload>)
     typename K::Answer Answer(const K&) const { return Value<typename K::Answer>(); }
 
+    // The payload as the slot held it when the key now being sent was sent, before any of its
+    // handlers ran (they may send other keys, which take the slot over).
+    template <class K>
+        requires IsRouterKey<K> && (!std::same_as<typename K::Payload, TNoPayload>)
+    typename K::Payload Sent(const K&) const
+    {
+        const auto* held = FSent.empty() ? nullptr : std::any_cast<typename K::Payload>(&FSent.back());
+        if (!held)
+            throw EInvalidCast(InvalidCastMessage());
+        return *held;
+    }
+
 private:
+    // What the sender left in the slot, per send in progress (a handler may send another key).
+    struct TSentScope
+    {
+        explicit TSentScope(TMsgRouter& ARouter) : Router(ARouter) { Router.FSent.push_back(Router.FValue); }
+        ~TSentScope() { Router.FSent.pop_back(); }
+        TSentScope(const TSentScope&) = delete;
+        TSentScope& operator=(const TSentScope&) = delete;
+        TMsgRouter& Router;
+    };
+
     using TProcList = std::map<T, std::vector<TMsgProc>>;
     using TFuncList = std::map<T, TMsgFunc>;
 
@@ -244,6 +307,7 @@ private:
     }
 
     std::any FValue;
+    std::vector<std::any> FSent;
     TProcList FNotifyList;
     TProcList FNotifyBeforeList;
     TFuncList FExcuteList;

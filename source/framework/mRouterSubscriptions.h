@@ -4,31 +4,34 @@
 #include "framework/mRouterKey.h"
 #include "framework/mvw.Services.h"
 
-#include <QString>
-
+#include <concepts>
 #include <functional>
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-// The router handlers of one owner, taken off the process's router (MsgRouter) when the owner ends:
-// the closures hold the owner. The router is looked up at each call, as it may end first at
-// shut-down; then there is nothing left to remove. Only what the router accepted is recorded, so an
-// owner whose registration was refused never removes another's executor.
+// The router handlers of one owner, taken off the process's router (MsgRouter) when the owner ends
+// or calls End: the closures hold the owner. The router is looked up at each call, as it may end
+// first at shut-down; then there is nothing left to remove. Only what the router accepted is
+// recorded, so an owner whose registration was refused never removes another's executor.
+//
+// A handler of a key with a payload may take it as its argument: the router reads the slot once,
+// before the key's first handler runs, so every handler of one send gets the sender's value.
 class TRouterSubscriptions
 {
 public:
     TRouterSubscriptions() = default;
     TRouterSubscriptions(const TRouterSubscriptions&) = delete;
     TRouterSubscriptions& operator=(const TRouterSubscriptions&) = delete;
-    ~TRouterSubscriptions();
+    ~TRouterSubscriptions() { End(); }
 
     template <class K>
         requires RouterKeySentBy<K, TCallKind::Notify>
     void On(const K& AKey, const TMsgProc& AProc)
     {
         MsgRouter->On(AKey, AProc);
-        FProcs.emplace_back(AKey.Name(), AProc);
+        Keep(AProc, [AKey, AProc](TMsgRouter<QString>& ARouter) { ARouter.RemoveHandler(AKey, AProc); });
     }
     // One closure for several keys of the same payload.
     template <class K>
@@ -44,16 +47,72 @@ public:
     {
         On(AKey, MakeProc(std::move(AProc)));
     }
+    template <class K, class F>
+        requires RouterKeySentBy<K, TCallKind::Notify> && (!std::same_as<typename K::Payload, TNoPayload>) &&
+                 std::invocable<F&, typename K::Payload>
+    void On(const K& AKey, F AHandler)
+    {
+        On(AKey, MakeProc([AKey, AHandler = std::move(AHandler)]() mutable { AHandler(MsgRouter->Sent(AKey)); }));
+    }
     // The key's executor.
     template <class K>
         requires RouterKeySentBy<K, TCallKind::Excute>
     void On(const K& AKey, std::function<bool()> AFunc)
     {
-        MsgRouter->On(AKey, MakeFunc(std::move(AFunc)));
-        FExecutors.push_back(AKey.Name());
+        const TMsgFunc func = MakeFunc(std::move(AFunc));
+        MsgRouter->On(AKey, func);
+        Keep(func, [AKey](TMsgRouter<QString>& ARouter) { ARouter.RemoveHandler(AKey); });
+    }
+    template <class K, class F>
+        requires RouterKeySentBy<K, TCallKind::Excute> && (!std::same_as<typename K::Payload, TNoPayload>) &&
+                 std::is_invocable_r_v<bool, F&, typename K::Payload>
+    void On(const K& AKey, F AFunc)
+    {
+        On(AKey, std::function<bool()>([AKey, AFunc = std::move(AFunc)]() mutable { return AFunc(MsgRouter->Sent(AKey)); }));
     }
 
+    // Before every subscriber of the key (a recorder that must see the sender's payload).
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Notify>
+    void OnBefore(const K& AKey, const TMsgProc& AProc)
+    {
+        MsgRouter->OnBefore(AKey, AProc);
+        Keep(AProc, [AKey, AProc](TMsgRouter<QString>& ARouter) { ARouter.RemoveBefore(AKey, AProc); });
+    }
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Notify>
+    void OnBefore(const K& AKey, std::function<void()> AProc)
+    {
+        OnBefore(AKey, MakeProc(std::move(AProc)));
+    }
+    template <class K, class F>
+        requires RouterKeySentBy<K, TCallKind::Notify> && (!std::same_as<typename K::Payload, TNoPayload>) &&
+                 std::invocable<F&, typename K::Payload>
+    void OnBefore(const K& AKey, F AHandler)
+    {
+        OnBefore(AKey, MakeProc([AKey, AHandler = std::move(AHandler)]() mutable { AHandler(MsgRouter->Sent(AKey)); }));
+    }
+    // The key's pre-executor.
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Excute>
+    void OnBefore(const K& AKey, std::function<bool()> AFunc)
+    {
+        const TMsgFunc func = MakeFunc(std::move(AFunc));
+        MsgRouter->OnBefore(AKey, func);
+        Keep(func, [AKey](TMsgRouter<QString>& ARouter) { ARouter.RemoveBefore(AKey); });
+    }
+
+    // Takes every handler off the router now; the owner's members they use may then go.
+    void End();
+    // Whether the router still holds any handler given through this object (none after End).
+    bool OnRouter() const;
+
 private:
-    std::vector<std::pair<QString, TMsgProc>> FProcs;
-    std::vector<QString> FExecutors;
+    using TRemoval = std::function<void(TMsgRouter<QString>&)>;
+    void Keep(const TMsgProc& AProc, TRemoval ARemoval);
+    void Keep(const TMsgFunc& AFunc, TRemoval ARemoval);
+
+    std::vector<TRemoval> FRemovals;
+    std::vector<TMsgProc> FProcs;
+    std::vector<TMsgFunc> FFuncs;
 };

@@ -13,6 +13,7 @@ class TvmAbout : public Tvm
 {
 public:
     TvmAbout();
+    ~TvmAbout() override { FSubscriptions.End(); }
 
     // The file version of the running program (spelled as it always was).
     QString GetVesion() const;

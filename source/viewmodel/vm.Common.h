@@ -17,6 +17,8 @@ class TOption;
 class Tvm : public TObject
 {
 public:
+    ~Tvm() override { FSubscriptions.End(); }
+
     std::function<void()> OnLangChange() const { return FOnLangChange; }
     void SetOnLangChange(std::function<void()> AValue) { FOnLangChange = std::move(AValue); }
 
@@ -24,7 +26,9 @@ protected:
     enum class THook { None, LangChange };
     explicit Tvm(THook hook);
 
-    // Every handler a view model of this family installs, its bases' included.
+    // Every handler a view model of this family installs, its bases' included. Each view model
+    // ends them first in its own destructor: the closures use its members, which go before the
+    // bases'.
     TRouterSubscriptions FSubscriptions;
 
 private:
@@ -36,6 +40,8 @@ private:
 class TvmHasOption : public Tvm
 {
 public:
+    ~TvmHasOption() override { FSubscriptions.End(); }
+
     std::function<void()> OnPreferencesChanged() const { return FOnPreferencesChanged; }
     void SetOnPreferencesChanged(std::function<void()> AValue) { FOnPreferencesChanged = std::move(AValue); }
 

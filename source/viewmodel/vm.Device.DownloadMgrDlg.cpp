@@ -5,15 +5,15 @@
 
 TvmDeviceDownloadMgrDlg::TvmDeviceDownloadMgrDlg()
 {
-    FSubscriptions.On(enDeviceDownloadMeasure, [this] {
-        FInfo = MsgRouter->Payload(enDeviceDownloadMeasure);
+    FSubscriptions.On(enDeviceDownloadMeasure, [this](const TProgressInfo& AInfo) {
+        FInfo = AInfo;
         if (FInfo.Total && FOnOpen)
             FOnOpen();
         if (FOnDeviceDownloadMeasure)
             FOnDeviceDownloadMeasure();
     });
-    FSubscriptions.On(enDeviceDataConvert, [this] {
-        FInfo = MsgRouter->Payload(enDeviceDataConvert);
+    FSubscriptions.On(enDeviceDataConvert, [this](const TProgressInfo& AInfo) {
+        FInfo = AInfo;
         if (FOnDeviceDataConvert)
             FOnDeviceDataConvert();
     });

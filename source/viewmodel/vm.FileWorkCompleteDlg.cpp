@@ -8,8 +8,8 @@ TvmFileWorkCompleteDlg::TvmFileWorkCompleteDlg()
     : OnShellOpen([](const QString& AFile) { ShellOpen(AFile); }),
       OnExplorerSelect([](const QString& AFile) { ExplorerSelect(AFile); })
 {
-    FSubscriptions.On(enFileWorkCompleteDlgOpen, [this] {
-        FFileName = MsgRouter->Payload(enFileWorkCompleteDlgOpen);
+    FSubscriptions.On(enFileWorkCompleteDlgOpen, [this](const QString& AFileName) {
+        FFileName = AFileName;
         if (FOnOpen)
             FOnOpen();
     });

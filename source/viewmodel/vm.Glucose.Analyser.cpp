@@ -31,8 +31,8 @@ TvmGlucoseAnalyser::TvmGlucoseAnalyser()
     };
     FSubscriptions.On(enGlucoseLogbookIdxChange, recalc);
     FSubscriptions.On(enGlucoseChartIdxChange, recalc);
-    FSubscriptions.On(enGlucoseChartPeriodChange, [this] {
-        FPeriod = MsgRouter->Payload(enGlucoseChartPeriodChange);
+    FSubscriptions.On(enGlucoseChartPeriodChange, [this](const TPeriod& APeriod) {
+        FPeriod = APeriod;
         Calculate();
         OnValueAssignedExcute();
     });

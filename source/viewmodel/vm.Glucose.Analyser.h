@@ -29,6 +29,7 @@ class TvmGlucoseAnalyser : public TvmGlucose
 {
 public:
     TvmGlucoseAnalyser();
+    ~TvmGlucoseAnalyser() override { FSubscriptions.End(); }
 
     static constexpr int RowAnalyserCnt = TAnalyserRowHelper::Count;
     static constexpr int RowDayCnt = TDayHelper::Count;

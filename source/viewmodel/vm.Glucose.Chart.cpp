@@ -9,8 +9,7 @@
 
 TvmGlucoseChart::TvmGlucoseChart()
 {
-    FSubscriptions.On(enGlucoseLogbookIdxChange, [this] {
-        const int idx = MsgRouter->Payload(enGlucoseLogbookIdxChange);
+    FSubscriptions.On(enGlucoseLogbookIdxChange, [this](int idx) {
         // The page holding the reading first (which points the callout at the page's oldest),
         // then the reading itself.
         FNavigator.LoadPageFromIndex(idx);

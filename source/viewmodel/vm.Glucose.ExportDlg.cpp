@@ -42,8 +42,7 @@ TvmGlucoseExportDlg::TvmGlucoseExportDlg()
     FOnMail = [](const QString& AFileName) {
         return OutlookMailChecked(QStringLiteral("Veltrana DMS Export Data"), QStringLiteral("Sent from Veltrana DMS"), AFileName);
     };
-    FSubscriptions.On(enGlucoseExportDlgOpen, [this] {
-        const TGlucoseExportInfo info = MsgRouter->Payload(enGlucoseExportDlgOpen);
+    FSubscriptions.On(enGlucoseExportDlgOpen, [this](const TGlucoseExportInfo& info) {
         FOutputFmt = info.OutputFmt;
         if (info.PeriodType == 0)
             FExportPeriod = TExportPeriod::epComplete;

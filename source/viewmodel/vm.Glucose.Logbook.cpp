@@ -154,8 +154,7 @@ QString HyperRegExpMmolL(const QString& ATarget, QChar ASeparator)
 
 TvmGlucoseLogbook::TvmGlucoseLogbook()
 {
-    FSubscriptions.On(enGlucoseChartIdxChange, [this] {
-        const int idx = MsgRouter->Payload(enGlucoseChartIdxChange);
+    FSubscriptions.On(enGlucoseChartIdxChange, [this](int idx) {
         if (FOnFindIdx)
             FOnFindIdx(idx);
     });

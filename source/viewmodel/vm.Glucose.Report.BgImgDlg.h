@@ -55,9 +55,10 @@ private:
     std::unique_ptr<TBgImgSentence> FFoot;
     std::function<bool()> FOnOpen;
     std::function<void(const QStringList&)> FOnReplaced;
-    TRouterSubscriptions FSubscriptions;
     TBgImgSentence::TSnapshot FHeadStored;
     TBgImgSentence::TSnapshot FFootStored;
     // What the person has been told is replaced, while it still is.
     QStringList FToldReplaced;
+    // Last: it ends before the members its handlers use.
+    TRouterSubscriptions FSubscriptions;
 };

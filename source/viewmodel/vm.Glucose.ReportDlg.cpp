@@ -50,7 +50,7 @@ TvmGlucoseReportDlg::TvmGlucoseReportDlg() : FOutlookExists(ProgIDExists(QString
     });
 }
 
-TvmGlucoseReportDlg::~TvmGlucoseReportDlg() = default;
+TvmGlucoseReportDlg::~TvmGlucoseReportDlg() { FSubscriptions.End(); }
 
 void TvmGlucoseReportDlg::vmAssign()
 {

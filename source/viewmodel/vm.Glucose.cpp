@@ -16,9 +16,8 @@ QChar DecimalSeparator() { return i18n ? i18n->DecimalSeparator() : QChar('.'); 
 
 TvmGlucose::TvmGlucose() : TvmHasOption(TOptionHook::PreferencesChanged)
 {
-    FSubscriptions.On(enUserAssigned, [this] { UserLoad(MsgRouter->Payload(enUserAssigned)); });
-    FSubscriptions.On(enUserUpdated, [this] {
-        const qint64 id = MsgRouter->Payload(enUserUpdated);
+    FSubscriptions.On(enUserAssigned, [this](qint64 AUserID) { UserLoad(AUserID); });
+    FSubscriptions.On(enUserUpdated, [this](qint64 id) {
         UserLoad(id);
         // Another person edited (from the user list) leaves the shown readings as they are.
         if (!GlucosesFromUser() || !FShownUser || FShownUser->ID() != id)
@@ -36,8 +35,8 @@ TvmGlucose::TvmGlucose() : TvmHasOption(TOptionHook::PreferencesChanged)
         FShownUser = GlucosesFromUser() ? FUser : nullptr;
         TargetsInForceAssign();
     };
-    FSubscriptions.On(enGlucoseFromUser, [glucoseArrived] { glucoseArrived(MsgRouter->Payload(enGlucoseFromUser)); });
-    FSubscriptions.On(enGlucoseFromDevice, [glucoseArrived] { glucoseArrived(MsgRouter->Payload(enGlucoseFromDevice)); });
+    FSubscriptions.On(enGlucoseFromUser, glucoseArrived);
+    FSubscriptions.On(enGlucoseFromDevice, glucoseArrived);
     FSubscriptions.On(enGlucoseTimeLineDraw, [this] { OnValueAssignedExcute(); });
     // Before the views redraw on the same message (their handlers come after this one): every
     // view then judges by the same targets.

@@ -40,7 +40,7 @@ TvmMain::TvmMain() : Tvm(THook::LangChange)
                           if (FOnGlucoseLoaed)
                               FOnGlucoseLoaed();
                       }));
-    FSubscriptions.On(enUserSelect, [this] { GlucoseFromUser(MsgRouter->Payload(enUserSelect)); });
+    FSubscriptions.On(enUserSelect, [this](qint64 AUserID) { GlucoseFromUser(AUserID); });
     FSubscriptions.On(enUserListFormOpen, [this] {
         if (FOnPlaceUserList)
             FOnPlaceUserList();
@@ -50,6 +50,7 @@ TvmMain::TvmMain() : Tvm(THook::LangChange)
 
 TvmMain::~TvmMain()
 {
+    FSubscriptions.End();
     FPending.clear();
     if (ServiceList && ServiceList->Contains(TGenericClassList::KeyOf<TDeviceSocket>())) {
         TDeviceSocket& socket = Socket();

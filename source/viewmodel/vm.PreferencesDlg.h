@@ -32,6 +32,7 @@ class TvmPreferencesDlg : public TvmHasOption
 {
 public:
     TvmPreferencesDlg();
+    ~TvmPreferencesDlg() override { FSubscriptions.End(); }
 
     void OldValueBackup();
     // Stores the values, then announces them as Update does.

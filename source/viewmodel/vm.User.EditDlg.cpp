@@ -37,23 +37,22 @@ std::unique_ptr<TUser> UserCopy(const TUser& AUser)
 
 TvmUserEditDlg::TvmUserEditDlg() : TvmUser(TNoHook{})
 {
-    const auto open = [this](bool AFocusTarget) {
-        LoadUserAndDeviceList();
+    const auto open = [this](TUser* ACaller, bool AFocusTarget) {
+        LoadUserAndDeviceList(ACaller);
         return FOnOpen ? FOnOpen(AFocusTarget) : false;
     };
-    FSubscriptions.On(enUserEditDlgOpen, [open] { return open(false); });
-    FSubscriptions.On(enUserEditHypoHyperDlgOpen, [open] { return open(true); });
+    FSubscriptions.On(enUserEditDlgOpen, [open](TUser* ACaller) { return open(ACaller, false); });
+    FSubscriptions.On(enUserEditHypoHyperDlgOpen, [open](TUser* ACaller) { return open(ACaller, true); });
 }
 
-void TvmUserEditDlg::LoadUserAndDeviceList()
+void TvmUserEditDlg::LoadUserAndDeviceList(TUser* ACaller)
 {
     FDevices.clear();
     FUser.reset();
     FCaller = nullptr;
     FCallerPresence.reset();
     FDevices = TDB::List<TDevice>(false);
-    // Both openers leave the same payload.
-    FCaller = MsgRouter->Payload(enUserEditDlgOpen);
+    FCaller = ACaller;
     if (!FCaller)
         throw EArgumentNilException(QStringLiteral("No user to edit"));
     FCallerPresence = FCaller->Presence();

@@ -41,6 +41,7 @@ class TvmUserEditDlg : public TvmUser
 {
 public:
     TvmUserEditDlg();
+    ~TvmUserEditDlg() override { FSubscriptions.End(); }
 
     // Set by the view layer: shows the dialog modally, True when it closed with OK; the argument
     // says whether the low target gets the focus.
@@ -48,7 +49,7 @@ public:
     void SetOnOpen(std::function<bool(bool)> AValue) { FOnOpen = std::move(AValue); }
 
     // Takes the payload's user (as a copy) and every stored device.
-    void LoadUserAndDeviceList();
+    void LoadUserAndDeviceList(TUser* ACaller);
     // No stored device has the ID code of the user's device at AIndex.
     bool DeviceIsNew(int AIndex) const;
     bool GlucoseUnitIsInteger() const { return GlucoseUnit() == TGlucoseUnit::guMgdL; }

@@ -14,8 +14,8 @@
 
 TvmUserGlucose::TvmUserGlucose() : TvmUser(TNoHook{})
 {
-    FSubscriptions.On(enUserAssigned, [this] { UserAssigned(MsgRouter->Payload(enUserAssigned)); });
-    FSubscriptions.On(enGlucoseFromDevice, [this] { GlucoseFromDevice(); });
+    FSubscriptions.On(enUserAssigned, [this](qint64 AUserID) { UserAssigned(AUserID); });
+    FSubscriptions.On(enGlucoseFromDevice, [this](const IGlucoseAdaterPtr& AGlucoses) { GlucoseFromDevice(AGlucoses); });
     FSubscriptions.On(enPreferencesChanged, [this] { OnUserAssignedExcute(); });
     FSubscriptions.On(enChartLayoutChanged, [this] {
         if (FOnChartLayoutChanged)
@@ -23,7 +23,11 @@ TvmUserGlucose::TvmUserGlucose() : TvmUser(TNoHook{})
     });
 }
 
-TvmUserGlucose::~TvmUserGlucose() { UserDestroy(); }
+TvmUserGlucose::~TvmUserGlucose()
+{
+    FSubscriptions.End();
+    UserDestroy();
+}
 
 TChartLayout TvmUserGlucose::Layout() const { return ServiceList->Get<TPreferenceChart>()->Layout(); }
 
@@ -42,13 +46,12 @@ void TvmUserGlucose::UserAssigned(qint64 AUserID)
     OnUserAssignedExcute();
 }
 
-void TvmUserGlucose::GlucoseFromDevice()
+void TvmUserGlucose::GlucoseFromDevice(const IGlucoseAdaterPtr& AGlucoses)
 {
     UserDestroy();
     DownloadForget();
     // Only a download carries its meter; anything else leaves nothing to assign.
-    const auto glucoses = MsgRouter->Payload(enGlucoseFromDevice);
-    if (const auto download = std::dynamic_pointer_cast<TGlucoseDownloadAdater>(glucoses)) {
+    if (const auto download = std::dynamic_pointer_cast<TGlucoseDownloadAdater>(AGlucoses)) {
         FPackets = download->Packets();
         FDeviceInfo = download->DeviceInfo();
     }

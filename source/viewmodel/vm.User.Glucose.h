@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/mPacket.Converter.h"
+#include "model/m.Measurements.Glucose.Adapter.h"
 #include "model/m.Preference.h"
 #include "platform/StringList.h"
 #include "viewmodel/vm.User.h"
@@ -43,7 +44,7 @@ public:
 
 private:
     void UserAssigned(qint64 AUserID);
-    void GlucoseFromDevice();
+    void GlucoseFromDevice(const IGlucoseAdaterPtr& AGlucoses);
     void DownloadForget();
     // Loads the shown person again and has every view follow what is stored.
     void StoredUserReload();

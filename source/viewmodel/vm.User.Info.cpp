@@ -6,8 +6,8 @@
 
 TvmUserInfo::TvmUserInfo() : TvmUser(TNoHook{})
 {
-    FSubscriptions.On(enUserAssigned, [this] { UserLoad(MsgRouter->Payload(enUserAssigned)); });
-    FSubscriptions.On(enUserUpdated, [this] { UserLoad(MsgRouter->Payload(enUserUpdated)); });
+    FSubscriptions.On(enUserAssigned, [this](qint64 AUserID) { UserLoad(AUserID); });
+    FSubscriptions.On(enUserUpdated, [this](qint64 AUserID) { UserLoad(AUserID); });
     const auto drop = [this] {
         UserDestory();
         OnUserAssignedExcute();
@@ -21,7 +21,11 @@ TvmUserInfo::TvmUserInfo() : TvmUser(TNoHook{})
     });
 }
 
-TvmUserInfo::~TvmUserInfo() { UserDestory(); }
+TvmUserInfo::~TvmUserInfo()
+{
+    FSubscriptions.End();
+    UserDestory();
+}
 
 void TvmUserInfo::UserLoad(qint64 AUserID)
 {

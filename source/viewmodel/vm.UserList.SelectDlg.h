@@ -11,6 +11,7 @@ class TvmUserListSelectDlg : public TvmUserList
 {
 public:
     TvmUserListSelectDlg();
+    ~TvmUserListSelectDlg() override { FSubscriptions.End(); }
 
     std::function<bool()> OnOpen() const { return FOnOpen; }
     void SetOnOpen(std::function<bool()> AValue) { FOnOpen = std::move(AValue); }

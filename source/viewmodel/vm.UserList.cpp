@@ -17,7 +17,7 @@ TvmUserList::TvmUserList(bool APreferencesHook) : Tvm(THook::None)
     });
 }
 
-TvmUserList::~TvmUserList() = default;
+TvmUserList::~TvmUserList() { FSubscriptions.End(); }
 
 void TvmUserList::LoadList()
 {

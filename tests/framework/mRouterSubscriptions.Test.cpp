@@ -2,6 +2,7 @@
 
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
+#include "model/m.Export.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,53 @@ TEST(RouterSubscriptionsTest, OwnerOutlivingTheRouterEndsQuietly)
     owner->On(enDeviceWriteDateDlgOpen, [] { return true; });
     ServicesFinalize();
     EXPECT_NO_THROW(owner.reset());
+}
+
+// A handler that takes the payload gets what the sender sent, also after an earlier handler of the
+// same key has sent another key (which takes the shared slot over).
+TEST(RouterSubscriptionsTest, HandlersGetThePayloadTheSenderSent)
+{
+    ServicesInitialize();
+    {
+        TRouterSubscriptions owner;
+        std::vector<qint64> got;
+        owner.On(enUserAssigned, [&](qint64 AUserID) {
+            got.push_back(AUserID);
+            MsgRouter->Notify(enUserUpdated, AUserID + 1);
+        });
+        owner.On(enUserUpdated, [&](qint64 AUserID) { got.push_back(AUserID); });
+        owner.On(enUserAssigned, [&](qint64 AUserID) { got.push_back(AUserID); });
+        owner.On(enGlucoseExportDlgOpen, [&](const TGlucoseExportInfo& AInfo) { return AInfo.PeriodType == 2; });
+        MsgRouter->Notify(enUserAssigned, qint64{3000000000});
+        EXPECT_EQ(got, (std::vector<qint64>{3000000000, 3000000001, 3000000000}));
+        EXPECT_TRUE(MsgRouter->Excute(enGlucoseExportDlgOpen, TGlucoseExportInfo{TOutputFmt::ofCsv, 2}));
+        EXPECT_FALSE(MsgRouter->Excute(enGlucoseExportDlgOpen, TGlucoseExportInfo{TOutputFmt::ofCsv, 0}));
+    }
+    ServicesFinalize();
+}
+
+// Every kind of handler an owner gives, pre-subscribers and pre-executors too, is off the router
+// once it ends.
+TEST(RouterSubscriptionsTest, EndTakesEveryKindOfHandlerOff)
+{
+    ServicesInitialize();
+    {
+        TRouterSubscriptions owner;
+        int ran = 0;
+        owner.On(enLanguageChanged, [&] { ++ran; });
+        owner.OnBefore(enLanguageChanged, [&] { ++ran; });
+        owner.OnBefore(enUserAssigned, [&](qint64) { ++ran; });
+        owner.On(enDeviceWriteDateDlgOpen, [&] { return ++ran > 0; });
+        owner.OnBefore(enDeviceWriteDateDlgOpen, [&] { return ++ran > 0; });
+        EXPECT_TRUE(owner.OnRouter());
+        owner.End();
+        EXPECT_FALSE(owner.OnRouter());
+        MsgRouter->Notify(enLanguageChanged);
+        MsgRouter->Notify(enUserAssigned, qint64{1});
+        EXPECT_FALSE(MsgRouter->Excute(enDeviceWriteDateDlgOpen));
+        EXPECT_EQ(ran, 0);
+    }
+    ServicesFinalize();
 }
 
 } // namespace

@@ -13,15 +13,10 @@ namespace {
 
 TGlucoseFormFixture::TGlucoseFormFixture()
 {
-    FRecorder = MakeProc([this] { ChartIdx.push_back(MsgRouter->Value<int>()); });
-    MsgRouter->On(enGlucoseChartIdxChange, FRecorder);
+    FSubscriptions.On(enGlucoseChartIdxChange, [this](int AIdx) { ChartIdx.push_back(AIdx); });
 }
 
-TGlucoseFormFixture::~TGlucoseFormFixture()
-{
-    if (MsgRouter)
-        MsgRouter->RemoveHandler(enGlucoseChartIdxChange, FRecorder);
-}
+TGlucoseFormFixture::~TGlucoseFormFixture() = default;
 
 void TGlucoseFormFixture::SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The glucose forms' fixture: the program's units (TUnitsFixture), stored persons and meter downloads
 // sent as the main view model sends them, and pixel helpers for the pictures of the forms.
+#include "support/FixtureSubscriptions.h"
 #include "support/GlucoseReadings.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
@@ -39,7 +40,7 @@ public:
 
 private:
     TUnitsFixture FUnits;
-    TMsgProc FRecorder;
+    TFixtureSubscriptions FSubscriptions;   // after the units: it ends first
 };
 
 // Colours within ATolerance in each channel.

@@ -29,19 +29,12 @@ std::vector<TViewReading> Months(int AMonths, int AEach)
 
 TGlucoseViewFixture::TGlucoseViewFixture()
 {
-    for (auto [key, list] : {std::pair{enGlucoseLogbookIdxChange, &LogbookIdx}, std::pair{enGlucoseChartIdxChange, &ChartIdx}}) {
-        FRecorders.push_back(MakeProc([list] { list->push_back(MsgRouter->Value<int>()); }));
-        // Before the view models: their handlers send messages of their own, which take the
-        // shared payload slot over.
-        MsgRouter->OnBefore(key, FRecorders.back());
-    }
+    // Before the view models, so that the indexes come in the order they were sent.
+    FSubscriptions.OnBefore(enGlucoseLogbookIdxChange, [this](int AIdx) { LogbookIdx.push_back(AIdx); });
+    FSubscriptions.OnBefore(enGlucoseChartIdxChange, [this](int AIdx) { ChartIdx.push_back(AIdx); });
 }
 
-TGlucoseViewFixture::~TGlucoseViewFixture()
-{
-    MsgRouter->RemoveHandler(enGlucoseLogbookIdxChange, FRecorders[0]);
-    MsgRouter->RemoveHandler(enGlucoseChartIdxChange, FRecorders[1]);
-}
+TGlucoseViewFixture::~TGlucoseViewFixture() = default;
 
 void TGlucoseViewFixture::SetSettings(int AUnit, int AHypo, int AHyper, int APagePeriod)
 {

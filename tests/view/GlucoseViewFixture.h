@@ -3,6 +3,7 @@
 // and a look at what a widget painted.
 #include "support/GlucoseReadings.h"
 #include "platform/DateTime.h"
+#include "support/FixtureSubscriptions.h"
 #include "support/UnitsFixture.h"
 
 #include <QColor>
@@ -34,7 +35,7 @@ public:
     std::vector<int> ChartIdx;
 
 private:
-    std::vector<std::shared_ptr<std::function<void()>>> FRecorders;
+    TFixtureSubscriptions FSubscriptions;
 };
 
 // Day d of March 2024 at h:m.

@@ -65,8 +65,7 @@ protected:
     // The view model loaded as its executor loads it, then a dialog over it, shown.
     std::unique_ptr<TvUserEdigDlg> Open(TUser& AUser)
     {
-        MsgRouter->SetValue<TUser*>(&AUser);
-        Vm().LoadUserAndDeviceList();
+        Vm().LoadUserAndDeviceList(&AUser);
         auto dlg = std::make_unique<TvUserEdigDlg>();
         dlg->show();
         Settle();

@@ -135,8 +135,7 @@ TEST_F(UserCard, PictureOfTheEditDialog)
     d->SetModel(0x24);
     d->SetDeviceIDCode(QStringLiteral("0B0C0E534E31323334353637383930"));
     user.Devices().push_back(std::move(d));
-    MsgRouter->SetValue<TUser*>(&user);
-    VMList->Get<TvmUserEditDlg>()->LoadUserAndDeviceList();
+    VMList->Get<TvmUserEditDlg>()->LoadUserAndDeviceList(&user);
     {
         TvUserEdigDlg dlg;
         dlg.show();

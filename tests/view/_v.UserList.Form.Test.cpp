@@ -9,6 +9,7 @@
 #include "model/_svc.DB.h"
 #include "model/m.db.h"
 #include "platform/SQLite.h"
+#include "support/FixtureSubscriptions.h"
 #include "support/OtherProgram.h"
 #include "support/UnitsFixture.h"
 #include "support/UserFixture.h"
@@ -37,35 +38,33 @@ namespace {
 
 
 // Keys sent while it lives, with the Integer payload of the user messages. It listens before the
-// subscribers, so it sees the sender's payload.
+// subscribers, and takes its handlers off the router when it ends.
 struct TSent
 {
     TSent()
     {
-        // Keys of several payload types: recorded by their texts.
-        for (const char* key : {enUserAssigned.Text, enUserSelect.Text, enUserDelted.Text, enUserUpdated.Text,
-                                enGlucoseReportDlgBegin.Text, enGlucoseReportDlgOpen.Text, enGlucoseExportDlgOpen.Text}) {
-            const QString k = QString::fromLatin1(key);
-            const bool withId = k.startsWith(QStringLiteral("enUser"));
-            MsgRouter->OnBefore(k, MakeProc([keys = FKeys, live = FLive, k, withId] {
-                if (*live)
-                    *keys << (withId ? k + ' ' + QString::number(MsgRouter->Value<qint64>()) : k);
-            }));
-        }
+        for (const auto& key : {enUserAssigned, enUserSelect, enUserDelted, enUserUpdated})
+            FSubscriptions.OnBefore(key, [this, key](qint64 AID) { FKeys << key.Name() + ' ' + QString::number(AID); });
+        for (const auto& key : {enGlucoseReportDlgBegin, enGlucoseReportDlgOpen})
+            FSubscriptions.OnBefore(key, [this, key] { FKeys << key.Name(); });
+        // The export is sent as an executor: heard as its pre-executor, which leaves the answer to it.
+        FSubscriptions.OnBefore(enGlucoseExportDlgOpen, std::function<bool()>([this] {
+                                    FKeys << enGlucoseExportDlgOpen.Name();
+                                    return true;
+                                }));
     }
-    ~TSent() { *FLive = false; }
-    const QStringList& Keys() const { return *FKeys; }
+    const QStringList& Keys() const { return FKeys; }
     // Without repeats: the controller answers "enUserSelect" with an "enUserAssigned" of its own.
     QStringList Distinct() const
     {
-        QStringList d = *FKeys;
+        QStringList d = FKeys;
         d.removeDuplicates();
         return d;
     }
 
 private:
-    std::shared_ptr<QStringList> FKeys = std::make_shared<QStringList>();
-    std::shared_ptr<bool> FLive = std::make_shared<bool>(true);
+    QStringList FKeys;
+    TFixtureSubscriptions FSubscriptions;
 };
 
 struct TPage

@@ -28,21 +28,19 @@ TGlucoseFixture::TGlucoseFixture(int ALanguage) : FPrevious(QDir::currentPath())
     vmGlucoseLogbookInitialize();
     vmGlucoseChartInitialize();
     vmGlucoseAnalyserInitialize();
-    // Keys of several payload types: recorded by their texts.
-    for (const char* key : {enGlucoseChartPeriodChange.Text, enGlucoseChartIdxChange.Text, enGlucoseLogbookIdxChange.Text,
-                            enUserUpdated.Text, enPreferencesTargetGlucoseChanged.Text}) {
-        const QString k = QString::fromLatin1(key);
-        FRecorders.push_back(MakeProc([this, k] {
-            Sent << k;
-            if (k == enGlucoseChartPeriodChange.Name())
-                Periods.push_back(MsgRouter->Value<TPeriod>());
-        }));
-        MsgRouter->On(k, FRecorders.back());
-    }
+    FSubscriptions.On(enGlucoseChartPeriodChange, [this](const TPeriod& APeriod) {
+        Sent << enGlucoseChartPeriodChange.Name();
+        Periods.push_back(APeriod);
+    });
+    for (const auto& key : {enGlucoseChartIdxChange, enGlucoseLogbookIdxChange})
+        FSubscriptions.On(key, [this, key] { Sent << key.Name(); });
+    FSubscriptions.On(enUserUpdated, [this] { Sent << enUserUpdated.Name(); });
+    FSubscriptions.On(enPreferencesTargetGlucoseChanged, [this] { Sent << enPreferencesTargetGlucoseChanged.Name(); });
 }
 
 TGlucoseFixture::~TGlucoseFixture()
 {
+    FSubscriptions.End();
     vmGlucoseAnalyserFinalize();
     vmGlucoseChartFinalize();
     vmGlucoseLogbookFinalize();

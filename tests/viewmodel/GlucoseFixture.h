@@ -1,6 +1,7 @@
 #pragma once
 // The glucose views' test fixture: router and registries, the services, a database in a folder of
 // its own, the localisation module, and the glucose view models registered as at start-up.
+#include "support/FixtureSubscriptions.h"
 #include "support/GlucoseReadings.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "platform/DateTime.h"
@@ -47,7 +48,7 @@ private:
     QTemporaryDir FDir;
     std::unique_ptr<TDB> FDB;
     std::unique_ptr<Ti18n> Fi18n;
-    std::vector<TMsgProc> FRecorders;
+    TFixtureSubscriptions FSubscriptions;
 };
 
 // Day d of March 2024 (a Friday on the 1st) at h:m.

@@ -4,10 +4,14 @@
 #include "model/_svc.DB.h"
 #include "model/m.Preference.h"
 #include "support/UnitsFixture.h"
+#include "viewmodel/vm.About.h"
 #include "viewmodel/vm.Common.h"
+#include "viewmodel/vm.Glucose.Logbook.h"
+#include "viewmodel/vm.UserList.Form.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -164,4 +168,61 @@ TEST(ViewModelBase, SettingsAccessorsReadTheLiveRow)
     one.SetXAxisAutorange(true);
     EXPECT_TRUE(other.XAxisAutorange());
     EXPECT_TRUE(b.Units.Db().Option().ChartSettings().contains("AutoRangeX=True"));
+}
+
+// A view model's members go before its bases' and their FSubscriptions; a message sent while they
+// go (here by a callback's closure as it is freed) must find none of its handlers on the router.
+TEST(ViewModelBase, HandlersAreOffTheRouterBeforeTheMembersTheyUseGo)
+{
+    struct TOnEnd
+    {
+        std::function<void()> Run;
+        ~TOnEnd() { Run(); }
+    };
+    // How many handlers the router holds for the keys the view model subscribes to.
+    using TCount = std::function<int()>;
+    struct Case
+    {
+        const char* name;
+        // Builds the view model, plants the closure in one of its own members, and gives it back.
+        std::function<std::shared_ptr<TObject>(std::function<void()>)> make;
+        TCount count;
+    };
+    const Case cases[] = {
+        {"logbook",
+         [](std::function<void()> AOnEnd) {
+             auto vm = std::make_shared<TvmGlucoseLogbook>();
+             vm->SetOnFindIdx([end = std::make_shared<TOnEnd>(TOnEnd{std::move(AOnEnd)})](int) {});
+             return vm;
+         },
+         [] {
+             return MsgRouter->SubscriberCount(enGlucoseChartIdxChange) + MsgRouter->SubscriberCount(enPreferencesChanged) +
+                    MsgRouter->SubscriberCount(enUserAssigned);
+         }},
+        {"about",
+         [](std::function<void()> AOnEnd) {
+             auto vm = std::make_shared<TvmAbout>();
+             vm->SetOnOpen([end = std::make_shared<TOnEnd>(TOnEnd{std::move(AOnEnd)})] {});
+             return vm;
+         },
+         [] { return MsgRouter->SubscriberCount(id_open_about_dlg); }},
+        {"user list page",
+         [](std::function<void()> AOnEnd) {
+             auto vm = std::make_shared<TvmUserListForm>();
+             vm->SetOnListLoaded([end = std::make_shared<TOnEnd>(TOnEnd{std::move(AOnEnd)})] {});
+             return vm;
+         },
+         [] {
+return MsgRouter->SubscriberCount(enPreferencesChanged); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TUnitsFixture units;
+        const int without = c.count();
+        int whileEnding = -1;
+        std::shared_ptr<TObject> vm = c.make([&] { whileEnding = c.count(); });
+        ASSERT_GT(c.count(), without);
+        vm.reset();
+        EXPECT_EQ(whileEnding, without);
+    }
 }

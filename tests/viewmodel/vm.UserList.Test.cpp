@@ -5,6 +5,7 @@
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
 #include "model/m.db.h"
+#include "support/FixtureSubscriptions.h"
 #include "support/UnitsFixture.h"
 #include "support/UserFixture.h"
 #include "viewmodel/vm.UserList.Form.h"
@@ -18,28 +19,37 @@ namespace {
 
 
 // Records the keys sent (with their Integer payload where they carry one). It listens before the
-// subscribers, so it sees the sender's payload; what it leaves on the router only records while it lives.
+// subscribers, and takes its handlers off the router when it ends.
 struct TSent
 {
-    // The keys' texts: they carry several payload types.
-    explicit TSent(std::initializer_list<const char*> AKeys)
+    template <class... K>
+    explicit TSent(const K&... AKeys)
     {
-        for (const char* key : AKeys) {
-            const QString k = QString::fromLatin1(key);
-            const bool withId = k == enUserAssigned.Name() || k == enUserSelect.Name() || k == enUserUpdated.Name() ||
-                                k == enUserDelted.Name();
-            MsgRouter->OnBefore(k, MakeProc([keys = FKeys, live = FLive, k, withId] {
-                if (*live)
-                    *keys << (withId ? QStringLiteral("%1 %2").arg(k).arg(MsgRouter->Value<qint64>()) : k);
-            }));
-        }
+        (Listen(AKeys), ...);
     }
-    ~TSent() { *FLive = false; }
-    const QStringList& Keys() const { return *FKeys; }
+    const QStringList& Keys() const { return FKeys; }
 
 private:
-    std::shared_ptr<QStringList> FKeys = std::make_shared<QStringList>();
-    std::shared_ptr<bool> FLive = std::make_shared<bool>(true);
+    void Listen(const TNotifyKey<qint64>& AKey)
+    {
+        FSubscriptions.OnBefore(AKey, [this, AKey](qint64 AID) { FKeys << QStringLiteral("%1 %2").arg(AKey.Name()).arg(AID); });
+    }
+    void Listen(const TNotifyKey<TNoPayload>& AKey)
+    {
+        FSubscriptions.OnBefore(AKey, [this, AKey] { FKeys << AKey.Name(); });
+    }
+    // An executor's key: as its pre-executor, which confirms so that the executor alone decides.
+    template <class P, class A>
+    void Listen(const TExcuteKey<P, A>& AKey)
+    {
+        FSubscriptions.OnBefore(AKey, std::function<bool()>([this, AKey] {
+                                    FKeys << AKey.Name();
+                                    return true;
+                                }));
+    }
+
+    QStringList FKeys;
+    TFixtureSubscriptions FSubscriptions;
 };
 
 TvmUserListForm& Page() { return *VMList->Get<TvmUserListForm>(); }
@@ -126,8 +136,7 @@ TEST(UserList, OperationsSendTheirMessagesWithTheUsersID)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TSent sent{enUserAssigned.Text, enUserSelect.Text, enGlucoseReportDlgBegin.Text, enGlucoseReportDlgOpen.Text,
-                   enGlucoseExportDlgOpen.Text};
+        TSent sent{enUserAssigned, enUserSelect, enGlucoseReportDlgBegin, enGlucoseReportDlgOpen, enGlucoseExportDlgOpen};
         c.Run();
         // The controller answers "enUserSelect" with an "enUserAssigned" of its own.
         QStringList seen = sent.Keys();
@@ -142,7 +151,7 @@ TEST(UserList, DeleteRemovesThePersonWithMetersAndReadings)
     const qint64 anna = StorePerson({"Anna", "Berg", 4, {EncodeDateTime(2024, 1, 2, 0, 0, 0, 0), EncodeDateTime(2024, 1, 3, 0, 0, 0, 0)}, ""});
     const qint64 bert = StorePerson({"Bert", "Nyman", 2, {EncodeDateTime(2024, 1, 2, 0, 0, 0, 0)}, ""});
     Page().LoadList();
-    TSent sent{enUserDelted.Text};
+    TSent sent{enUserDelted};
     Page().UserDelete(IndexOf(Page(), anna));
     EXPECT_EQ(sent.Keys(), QStringList{"enUserDelted " + QString::number(anna)});
     EXPECT_EQ(StoredUserCount(), 1);
@@ -174,7 +183,7 @@ TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
                               DB->UserUpdate(*handed);
                           return confirm;
                       }));
-        TSent sent{enUserUpdated.Text};
+        TSent sent{enUserUpdated};
         EXPECT_EQ(Page().UserEdit(a), confirm);
         MsgRouter->RemoveHandler(enUserEditDlgOpen);
         ASSERT_NE(handed, nullptr);
