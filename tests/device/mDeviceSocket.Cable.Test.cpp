@@ -41,59 +41,59 @@ struct TCableFixture
 
 TEST(DeviceSocketCable, ArrivesConnectsAndDownloads)
 {
-    TCableFixture b;
+    TCableFixture fixture;
     const QDateTime start(QDate(2024, 1, 1), QTime(6, 0));
     for (int i = 0; i < 5; ++i)
-        b.Meter.AddGlucose(start.addSecs(i * 3600), 100 + i);
+        fixture.Meter.AddGlucose(start.addSecs(i * 3600), 100 + i);
 
-    const TDetectedDevice cable = b.Devices->AddCable(b.Meter.SlavePath());
-    EXPECT_EQ(b.Changes, 1);
-    ASSERT_EQ(b.Socket.Drv(), dcCP210x);
-    b.Socket.Init(false);
-    ASSERT_TRUE(b.Socket.Socket());
-    EXPECT_TRUE(b.Socket.Enabled());
+    const TDetectedDevice cable = fixture.Devices->AddCable(fixture.Meter.SlavePath());
+    EXPECT_EQ(fixture.Changes, 1);
+    ASSERT_EQ(fixture.Socket.Drv(), dcCP210x);
+    fixture.Socket.Init(false);
+    ASSERT_TRUE(fixture.Socket.Socket());
+    EXPECT_TRUE(fixture.Socket.Enabled());
 
-    ASSERT_TRUE(b.Run());
-    ASSERT_EQ(b.Ends.size(), 1u);
-    EXPECT_EQ(b.Ends[0], std::make_pair(psReadMeasurements, true));
-    EXPECT_EQ(b.RowsAtEnd, 5) << "the list is built before the end is reported";
-    EXPECT_EQ(b.Socket.Model(), RX30);
-    EXPECT_EQ(b.Socket.DeviceIDCode(), b.Meter.ID() + b.Meter.IDCode());
-    EXPECT_TRUE(b.Socket.IDAssigned());
-    EXPECT_TRUE(b.Socket.Socket()->Listen()) << "connecting again kept the open port";
+    ASSERT_TRUE(fixture.Run());
+    ASSERT_EQ(fixture.Ends.size(), 1u);
+    EXPECT_EQ(fixture.Ends[0], std::make_pair(psReadMeasurements, true));
+    EXPECT_EQ(fixture.RowsAtEnd, 5) << "the list is built before the end is reported";
+    EXPECT_EQ(fixture.Socket.Model(), RX30);
+    EXPECT_EQ(fixture.Socket.DeviceIDCode(), fixture.Meter.ID() + fixture.Meter.IDCode());
+    EXPECT_TRUE(fixture.Socket.IDAssigned());
+    EXPECT_TRUE(fixture.Socket.Socket()->Listen()) << "connecting again kept the open port";
 
     // The same port serves the next transaction.
-    b.Scenario = psNone;
-    b.Meter.SetAnswerTimeoutMs(100);
-    ASSERT_TRUE(b.Run());
-    EXPECT_EQ(b.Ends.back(), std::make_pair(psNone, true));
+    fixture.Scenario = psNone;
+    fixture.Meter.SetAnswerTimeoutMs(100);
+    ASSERT_TRUE(fixture.Run());
+    EXPECT_EQ(fixture.Ends.back(), std::make_pair(psNone, true));
 
-    b.Devices->Remove(cable);
-    EXPECT_EQ(b.Changes, 2);
-    EXPECT_EQ(b.Socket.Drv(), dcNone);
-    EXPECT_FALSE(b.Socket.Socket());
+    fixture.Devices->Remove(cable);
+    EXPECT_EQ(fixture.Changes, 2);
+    EXPECT_EQ(fixture.Socket.Drv(), dcNone);
+    EXPECT_FALSE(fixture.Socket.Socket());
 }
 
 // A meter the cable cannot decode (RX51 reads over NFC only): the transaction ends failed, the
 // last list stays, and the link goes on working.
 TEST(DeviceSocketCable, UndecodableRecordsEndTheTransactionFailed)
 {
-    TCableFixture b;
-    b.Meter.AddGlucose(QDateTime(QDate(2024, 1, 1), QTime(6, 0)), 120);
-    b.Devices->AddCable(b.Meter.SlavePath(), false);
-    b.Socket.FindDevices();
-    b.Socket.Init(false);
-    ASSERT_TRUE(b.Run());
-    const IMeasurementListPtr kept = b.Socket.Packets();
+    TCableFixture fixture;
+    fixture.Meter.AddGlucose(QDateTime(QDate(2024, 1, 1), QTime(6, 0)), 120);
+    fixture.Devices->AddCable(fixture.Meter.SlavePath(), false);
+    fixture.Socket.FindDevices();
+    fixture.Socket.Init(false);
+    ASSERT_TRUE(fixture.Run());
+    const IMeasurementListPtr kept = fixture.Socket.Packets();
     ASSERT_TRUE(kept);
 
-    b.Meter.SetModel(0x51);
-    ASSERT_TRUE(b.Run());
-    EXPECT_EQ(b.Ends.back(), std::make_pair(psReadMeasurements, false));
-    EXPECT_EQ(b.Socket.Packets(), kept);
+    fixture.Meter.SetModel(0x51);
+    ASSERT_TRUE(fixture.Run());
+    EXPECT_EQ(fixture.Ends.back(), std::make_pair(psReadMeasurements, false));
+    EXPECT_EQ(fixture.Socket.Packets(), kept);
 
-    b.Meter.SetModel(0x30);
-    ASSERT_TRUE(b.Run());
-    EXPECT_EQ(b.Ends.back(), std::make_pair(psReadMeasurements, true));
-    EXPECT_NE(b.Socket.Packets(), kept);
+    fixture.Meter.SetModel(0x30);
+    ASSERT_TRUE(fixture.Run());
+    EXPECT_EQ(fixture.Ends.back(), std::make_pair(psReadMeasurements, true));
+    EXPECT_NE(fixture.Socket.Packets(), kept);
 }

@@ -109,47 +109,47 @@ void AnswerQuestion(QMessageBox::StandardButton AButton, QString* AText)
 
 TEST(UserGlucoseForm, HeaderFollowsWhetherAPersonOrADownloadIsShown)
 {
-    TPageFixture b;
-    EXPECT_TRUE(b.Shown("ButtonGroupNewDevice"));
-    EXPECT_FALSE(b.Find<QToolButton>("ButtonCreateNewUser")->isEnabled()) << "no download kept";
+    TPageFixture fixture;
+    EXPECT_TRUE(fixture.Shown("ButtonGroupNewDevice"));
+    EXPECT_FALSE(fixture.Find<QToolButton>("ButtonCreateNewUser")->isEnabled()) << "no download kept";
 
     const qint64 id = StoreUser();
     MsgRouter->Notify(enUserAssigned, id);
-    EXPECT_FALSE(b.Shown("ButtonGroupNewDevice"));
-    EXPECT_FALSE(b.Shown("ToolBarDeleteData"));
-    EXPECT_TRUE(b.Shown("ToolBarUserList"));
-    EXPECT_TRUE(b.Shown("PanelUserLabels"));
-    EXPECT_TRUE(b.Find<QLabel>("LabelUserName")->text().contains("Mari"));
-    EXPECT_TRUE(b.Shown("ToolBarExport"));
+    EXPECT_FALSE(fixture.Shown("ButtonGroupNewDevice"));
+    EXPECT_FALSE(fixture.Shown("ToolBarDeleteData"));
+    EXPECT_TRUE(fixture.Shown("ToolBarUserList"));
+    EXPECT_TRUE(fixture.Shown("PanelUserLabels"));
+    EXPECT_TRUE(fixture.Find<QLabel>("LabelUserName")->text().contains("Mari"));
+    EXPECT_TRUE(fixture.Shown("ToolBarExport"));
 
     MsgRouter->Notify(enGlucoseFromDevice,
                                          std::make_shared<TGlucoseDownloadAdater>(nullptr, Meter()));
-    EXPECT_FALSE(b.Find<QToolButton>("ButtonCreateNewUser")->isEnabled()) << "a download without readings";
+    EXPECT_FALSE(fixture.Find<QToolButton>("ButtonCreateNewUser")->isEnabled()) << "a download without readings";
 
     MsgRouter->Notify(enUserAssigned, id);
     MsgRouter->Notify(enUserAssigned, id + 1000);
-    EXPECT_TRUE(b.Shown("ButtonGroupNewDevice")) << "an ID no one has";
-    EXPECT_FALSE(b.Shown("ToolBarUserList"));
+    EXPECT_TRUE(fixture.Shown("ButtonGroupNewDevice")) << "an ID no one has";
+    EXPECT_FALSE(fixture.Shown("ToolBarUserList"));
 }
 
 TEST(UserGlucoseForm, DocksTheLogbookAndTheLayoutInForce)
 {
-    TPageFixture b;
-    EXPECT_EQ(b.Docked(b.Page->PanelLogBook()), b.Logbook.get());
-    const QWidget* first = b.Docked(b.Page->PanelView());
+    TPageFixture fixture;
+    EXPECT_EQ(fixture.Docked(fixture.Page->PanelLogBook()), fixture.Logbook.get());
+    const QWidget* first = fixture.Docked(fixture.Page->PanelView());
     const TChartLayout start = ServiceList->Get<TPreferenceChart>()->Layout();
-    EXPECT_EQ(first, start == TChartLayout::clSingle ? static_cast<QWidget*>(b.Single.get()) : b.Tab.get());
+    EXPECT_EQ(first, start == TChartLayout::clSingle ? static_cast<QWidget*>(fixture.Single.get()) : fixture.Tab.get());
 
     const TChartLayout other = start == TChartLayout::clSingle ? TChartLayout::clTab : TChartLayout::clSingle;
     ServiceList->Get<TPreferenceChart>()->SetLayout(other);
-    EXPECT_EQ(b.Docked(b.Page->PanelView()), other == TChartLayout::clSingle ? static_cast<QWidget*>(b.Single.get()) : b.Tab.get());
+    EXPECT_EQ(fixture.Docked(fixture.Page->PanelView()), other == TChartLayout::clSingle ? static_cast<QWidget*>(fixture.Single.get()) : fixture.Tab.get());
     ServiceList->Get<TPreferenceChart>()->SetLayout(start);
-    EXPECT_EQ(b.Docked(b.Page->PanelView()), first);
+    EXPECT_EQ(fixture.Docked(fixture.Page->PanelView()), first);
 }
 
 TEST(UserGlucoseForm, LeavingUnassignedReadingsAsksFirst)
 {
-    TPageFixture b;
+    TPageFixture fixture;
     int opened = 0;
     const TMsgProc counter = MakeProc([&] { ++opened; });
     MsgRouter->On(enUserListFormOpen, counter);
@@ -158,7 +158,7 @@ TEST(UserGlucoseForm, LeavingUnassignedReadingsAsksFirst)
         SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
         QString text;
         AnswerQuestion(answer, &text);
-        b.Find<QToolButton>("ButtonDeleteData")->click();
+        fixture.Find<QToolButton>("ButtonDeleteData")->click();
         EXPECT_EQ(text, "There are unsaved changes on this logbook. Continue?");
         EXPECT_EQ(opened, expected);
     }

@@ -49,7 +49,7 @@ struct TFixture
 
 TEST(ViewModelBase, OnlyTheNamedConstructorsInstallTheirHooks)
 {
-    TFixture b;
+    TFixture fixture;
     TvmWithPreferences withPreferences;
     TvmWithoutHooks withoutHooks;
     TvmWithLanguage withLanguage;
@@ -69,7 +69,7 @@ TEST(ViewModelBase, OnlyTheNamedConstructorsInstallTheirHooks)
 
 TEST(ViewModelBase, LanguageIsSavedAndAnnouncedOnlyWhenItChanges)
 {
-    TFixture b;
+    TFixture fixture;
     TvmWithoutHooks vm;
     struct TCase { int lcid; int storedCode; int readBack; int changes; };
     const TCase cases[] = {
@@ -84,7 +84,7 @@ TEST(ViewModelBase, LanguageIsSavedAndAnnouncedOnlyWhenItChanges)
         vm.SetLanguage(c.lcid);
         EXPECT_EQ(vm.Option().Language(), c.storedCode);
         EXPECT_EQ(vm.Language(), c.readBack);
-        EXPECT_EQ(b.LanguageChanges, c.changes);
+        EXPECT_EQ(fixture.LanguageChanges, c.changes);
     }
     // Saved, not only held in memory.
     TDB again(1);
@@ -95,7 +95,7 @@ TEST(ViewModelBase, LanguageIsSavedAndAnnouncedOnlyWhenItChanges)
 // in memory keeps the old language, and nothing is announced.
 TEST(ViewModelBase, LanguageThatCannotBeSavedIsNeitherChangedNorAnnounced)
 {
-    TFixture b;
+    TFixture fixture;
     TvmWithoutHooks vm;
     {
         TSQLiteDatabase db("db.s3db");
@@ -105,18 +105,18 @@ TEST(ViewModelBase, LanguageThatCannotBeSavedIsNeitherChangedNorAnnounced)
     EXPECT_THROW(vm.SetLanguage(1035), ESQLiteException);
     EXPECT_EQ(vm.Option().Language(), 1);
     EXPECT_EQ(vm.Language(), 1033);
-    EXPECT_EQ(b.LanguageChanges, 0);
+    EXPECT_EQ(fixture.LanguageChanges, 0);
     EXPECT_EQ(i18n->Code(), TI18nCode::icEnglish);
 
     TSQLiteDatabase("db.s3db").ExecSQL("DROP TRIGGER refuse_insert; DROP TRIGGER refuse_update");
     vm.SetLanguage(1035);
-    EXPECT_EQ(b.LanguageChanges, 1);
+    EXPECT_EQ(fixture.LanguageChanges, 1);
     EXPECT_EQ(TDB(1).Option().Language(), 3);
 }
 
 TEST(ViewModelBase, TargetTextsFollowTheUnitAndTheLanguagesSeparator)
 {
-    TFixture b;
+    TFixture fixture;
     TvmWithoutHooks vm;
     vm.Option().SetHypo(70);
     vm.Option().SetHyper(200);
@@ -148,7 +148,7 @@ TEST(ViewModelBase, TargetTextsFollowTheUnitAndTheLanguagesSeparator)
 
 TEST(ViewModelBase, SettingsAccessorsReadTheLiveRow)
 {
-    TFixture b;
+    TFixture fixture;
     TvmWithoutHooks one, other;
     one.SetPasswordUse(true);
     EXPECT_TRUE(other.PasswordUse());
@@ -167,7 +167,7 @@ TEST(ViewModelBase, SettingsAccessorsReadTheLiveRow)
     EXPECT_EQ(layoutChanges, 1);
     one.SetXAxisAutorange(true);
     EXPECT_TRUE(other.XAxisAutorange());
-    EXPECT_TRUE(b.Units.Db().Option().ChartSettings().contains("AutoRangeX=True"));
+    EXPECT_TRUE(fixture.Units.Db().Option().ChartSettings().contains("AutoRangeX=True"));
 }
 
 // A view model's members go before its bases' and their FSubscriptions; a message sent while they

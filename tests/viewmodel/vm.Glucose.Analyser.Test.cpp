@@ -46,10 +46,10 @@ QStringList Day(const TvmGlucoseAnalyser& vm, TDay d)
 
 TEST(GlucoseAnalyser, HandMadeWeekOnTheChartPage)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180, 7);
-    b.ShowUser(b.StoreUser(Week(), 70, 180));
-    TvmGlucoseAnalyser& vm = b.Analyser();
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180, 7);
+    fixture.ShowUser(fixture.StoreUser(Week(), 70, 180));
+    TvmGlucoseAnalyser& vm = fixture.Analyser();
     vm.SetPeriodType(1);   // "Graph": the newest 7-day page, the hand-made week
 
     // Worked out by hand: pre-meal 60, 100, 180; post-meal 200, 250; other 150, 70.
@@ -83,16 +83,16 @@ TEST(GlucoseAnalyser, EveryDecimalOfARowUsesTheInterfaceLanguagesSeparator)
                           {3, "Finnish", ',', "ma"},  {4, "Swedish", ',', nullptr}, {5, "Italian", ',', nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        TGlucoseFixture b(c.Language);
+        TGlucoseFixture fixture(c.Language);
         const auto with = [&](const char* AText) { return QString::fromLatin1(AText).replace('.', c.Separator); };
-        const TvmGlucoseAnalyser& vm = b.Analyser();
-        b.SetSettings(0, 70, 180, 7);
-        b.ShowDownload({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
+        const TvmGlucoseAnalyser& vm = fixture.Analyser();
+        fixture.SetSettings(0, 70, 180, 7);
+        fixture.ShowDownload({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
         EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acSD), with("14.1"));
         EXPECT_EQ(vm.GetCellDayStrs(TDay::Mon, TAnalyserCol::acSD), with("14.1"));
 
-        b.SetSettings(1, 70, 180, 7);
-        b.ShowDownload({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
+        fixture.SetSettings(1, 70, 180, 7);
+        fixture.ShowDownload({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
         EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acAvg), with("6.1"));   // 110 mg/dL
         EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acMin), with("5.6"));
         EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acSD), with("0.8"));   // 14.14 mg/dL
@@ -105,10 +105,10 @@ TEST(GlucoseAnalyser, EveryDecimalOfARowUsesTheInterfaceLanguagesSeparator)
 
 TEST(GlucoseAnalyser, ReportAndExportForceGraphAndRestoreOnce)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180, 7);
-    b.ShowUser(b.StoreUser(Week(), 70, 180));
-    TvmGlucoseAnalyser& vm = b.Analyser();
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180, 7);
+    fixture.ShowUser(fixture.StoreUser(Week(), 70, 180));
+    TvmGlucoseAnalyser& vm = fixture.Analyser();
     int begins = 0, ends = 0;
     vm.SetOnExportBegin([&] { ++begins; });
     vm.SetOnExportEnd([&] { ++ends; });
@@ -144,9 +144,9 @@ TEST(GlucoseAnalyser, ReportAndExportForceGraphAndRestoreOnce)
 
 TEST(GlucoseAnalyser, OnlyControlSolutionReadings)
 {
-    TGlucoseFixture b;
-    b.ShowDownload({{March(4, 8), 100, 0x02}, {March(4, 9), 120, 0x12}});
-    const TvmGlucoseAnalyser& vm = b.Analyser();
+    TGlucoseFixture fixture;
+    fixture.ShowDownload({{March(4, 8), 100, 0x02}, {March(4, 9), 120, 0x12}});
+    const TvmGlucoseAnalyser& vm = fixture.Analyser();
     EXPECT_EQ(vm.CSCnt(), 2);
     EXPECT_EQ(vm.LogAnalysis().TotalCnt(), 0);
     EXPECT_EQ(vm.GetCells(TAnalyserRow::arTotal, TAnalyserCol::acAvg), "0");
@@ -158,9 +158,9 @@ TEST(GlucoseAnalyser, OnlyControlSolutionReadings)
 // as an unreadable value does, in the statistics and in the logbook alike.
 TEST(GlucoseAnalyser, StoredValuesBeyondTheReadingsTypeNeverWrap)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180, 7);
-    const qint64 id = b.StoreUser({{March(4, 8), 101, 0x10}, {March(4, 9), 102, 0x10}, {March(4, 10), 103, 0x10},
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180, 7);
+    const qint64 id = fixture.StoreUser({{March(4, 8), 101, 0x10}, {March(4, 9), 102, 0x10}, {March(4, 10), 103, 0x10},
                                 {March(4, 11), 104, 0x10}, {March(4, 12), 105, 0x10}});
     // A connection of its own, as another program would have.
     TSQLiteDatabase("db.s3db").ExecSQL(
@@ -168,13 +168,13 @@ TEST(GlucoseAnalyser, StoredValuesBeyondTheReadingsTypeNeverWrap)
         "UPDATE glucoses SET Value = 2500000000 WHERE Value = 103;"
         "UPDATE glucoses SET Value = -2147483649 WHERE Value = 104;"
         "UPDATE glucoses SET Value = 'unreadable' WHERE Value = 105;");
-    b.ShowUser(id);
-    const TvmGlucoseAnalyser& vm = b.Analyser();
+    fixture.ShowUser(id);
+    const TvmGlucoseAnalyser& vm = fixture.Analyser();
     ASSERT_EQ(vm.Count(), 5);
     const int values[] = {2147483647, 2147483647, 0, 0, 0};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(vm.GetValue(i), values[i]) << i;
-    EXPECT_EQ(b.Logbook().GetValueStr(2), b.Logbook().GetValueStr(4)) << "as the unreadable one";
+    EXPECT_EQ(fixture.Logbook().GetValueStr(2), fixture.Logbook().GetValueStr(4)) << "as the unreadable one";
     // (2 x 2147483647) / 5 = 858993458.8
     EXPECT_EQ(Row(vm, TAnalyserRow::arPreMeal),
               QStringList({"Pre-meal", "858993458", "0", "2147483647", "1176225280.0", "3", "0", "2", "5"}));
@@ -184,34 +184,34 @@ TEST(GlucoseAnalyser, StoredValuesBeyondTheReadingsTypeNeverWrap)
 
 TEST(GlucoseAnalyser, ValueAssignedRunsAfterTheRecalculation)
 {
-    TGlucoseFixture b;
-    TvmGlucoseAnalyser& vm = b.Analyser();
+    TGlucoseFixture fixture;
+    TvmGlucoseAnalyser& vm = fixture.Analyser();
     int seen = -1;
     vm.SetOnValueAssigned([&] { seen = vm.LogAnalysis().TotalCnt(); });
-    b.ShowDownload({{March(4, 8), 100}, {March(4, 9), 120}, {March(4, 10), 130}});
+    fixture.ShowDownload({{March(4, 8), 100}, {March(4, 9), 120}, {March(4, 10), 130}});
     EXPECT_EQ(seen, 3);
 }
 
 TEST(GlucoseAnalyser, NewReadingsOrAnotherPersonAreReadAgain)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180, 7);
-    const TvmGlucoseAnalyser& vm = b.Analyser();
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180, 7);
+    const TvmGlucoseAnalyser& vm = fixture.Analyser();
     const auto max = [&] { return vm.GetCells(TAnalyserRow::arTotal, TAnalyserCol::acMax); };
 
     // The same number of readings each time, so only the set itself tells them apart.
-    b.ShowDownload({{March(4, 8), 100}, {March(4, 9), 120}});
+    fixture.ShowDownload({{March(4, 8), 100}, {March(4, 9), 120}});
     EXPECT_EQ(max(), "120");
-    b.ShowDownload({{March(4, 8), 300}, {March(4, 9), 310}});
+    fixture.ShowDownload({{March(4, 8), 300}, {March(4, 9), 310}});
     EXPECT_EQ(max(), "310") << "a new download replaces the one shown";
 
-    const qint64 anna = b.StoreUser({{March(5, 8), 200}, {March(5, 9), 210}});
-    const qint64 bert = b.StoreUser({{March(5, 8), 90}, {March(5, 9), 95}});
-    b.ShowUser(anna);
+    const qint64 anna = fixture.StoreUser({{March(5, 8), 200}, {March(5, 9), 210}});
+    const qint64 bert = fixture.StoreUser({{March(5, 8), 90}, {March(5, 9), 95}});
+    fixture.ShowUser(anna);
     EXPECT_EQ(max(), "210");
-    b.ShowUser(bert);
+    fixture.ShowUser(bert);
     EXPECT_EQ(max(), "95") << "another person's readings";
-    b.ShowUser(anna);
+    fixture.ShowUser(anna);
     EXPECT_EQ(max(), "210") << "the first person again";
 }
 
@@ -237,14 +237,14 @@ TEST(GlucoseAnalyser, GraphTakesThePagesWholeDays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        TGlucoseFixture b;
-        b.SetSettings(0, 70, 180, c.PageDays);
-        b.ShowDownload(c.Readings);
-        TvmGlucoseAnalyser& vm = b.Analyser();
+        TGlucoseFixture fixture;
+        fixture.SetSettings(0, 70, 180, c.PageDays);
+        fixture.ShowDownload(c.Readings);
+        TvmGlucoseAnalyser& vm = fixture.Analyser();
         vm.SetPeriodType(1);
         EXPECT_EQ(vm.LogAnalysis().TotalCnt(), c.NewestCnt) << c.What;
         EXPECT_EQ(vm.LogAnalysis().Max, c.NewestMax) << c.What;
-        b.Chart().Navigator().ButtonPriorClick();
+        fixture.Chart().Navigator().ButtonPriorClick();
         EXPECT_EQ(vm.LogAnalysis().TotalCnt(), c.PriorCnt) << c.What << ", prior page";
         EXPECT_EQ(vm.LogAnalysis().Max, c.PriorMax) << c.What << ", prior page";
         vm.SetPeriodType(0);

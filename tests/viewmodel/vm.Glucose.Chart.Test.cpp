@@ -21,12 +21,12 @@ std::vector<TReading> Days(std::initializer_list<int> days)
 
 TEST(GlucoseChart, NewestPageDefinesThePeriod)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180, 7);
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180, 7);
     int pageChanges = 0;
-    b.Chart().SetOnPageChanged([&] { ++pageChanges; });
-    b.ShowUser(b.StoreUser(Days({1, 5, 9, 13})));
-    TvmGlucoseChart& vm = b.Chart();
+    fixture.Chart().SetOnPageChanged([&] { ++pageChanges; });
+    fixture.ShowUser(fixture.StoreUser(Days({1, 5, 9, 13})));
+    TvmGlucoseChart& vm = fixture.Chart();
     EXPECT_EQ(vm.Navigator().List().Count(), 2);
     EXPECT_EQ(vm.Period().Min, March(9));
     EXPECT_EQ(vm.Period().Max, March(13));
@@ -34,51 +34,51 @@ TEST(GlucoseChart, NewestPageDefinesThePeriod)
     EXPECT_EQ(vm.PeriodMaxStr(), "03/13/2024");
     EXPECT_EQ(vm.AnnotationIdx(), 2) << "the page's oldest reading";
     EXPECT_EQ(pageChanges, 1);
-    ASSERT_EQ(b.Periods.size(), 1u);
-    EXPECT_EQ(b.Analyser().Period().Max, March(13)) << "the statistics hear the period";
+    ASSERT_EQ(fixture.Periods.size(), 1u);
+    EXPECT_EQ(fixture.Analyser().Period().Max, March(13)) << "the statistics hear the period";
 
     vm.Navigator().ButtonPriorClick();
     EXPECT_EQ(vm.Period().Min, March(1));
     EXPECT_EQ(vm.Period().Max, March(5));
-    EXPECT_EQ(b.Periods.size(), 2u);
+    EXPECT_EQ(fixture.Periods.size(), 2u);
 }
 
 TEST(GlucoseChart, PagePeriodIsStoredInTheSettings)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180, 14);
-    b.ShowDownload(Days({1, 5, 9, 13, 20}));
-    b.Chart().Navigator().TrackBarChange(0);
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180, 14);
+    fixture.ShowDownload(Days({1, 5, 9, 13, 20}));
+    fixture.Chart().Navigator().TrackBarChange(0);
     EXPECT_EQ(DB->Option().GlucoseCntPerPeriod(), 7);
     EXPECT_EQ(TDB::Get<TOption>(1, false)->GlucoseCntPerPeriod(), 7) << "saved at once";
-    EXPECT_EQ(b.Chart().Period().Min, March(20));
+    EXPECT_EQ(fixture.Chart().Period().Min, March(20));
 }
 
 TEST(GlucoseChart, PersonWithoutReadingsKeepsNothingOfThePrevious)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180, 7);
-    b.ShowUser(b.StoreUser(Days({1, 5, 9, 13})));
-    ASSERT_TRUE(b.Chart().PeriodAssigned());
-    b.ShowUser(b.StoreUser({}));
-    TvmGlucoseChart& vm = b.Chart();
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180, 7);
+    fixture.ShowUser(fixture.StoreUser(Days({1, 5, 9, 13})));
+    ASSERT_TRUE(fixture.Chart().PeriodAssigned());
+    fixture.ShowUser(fixture.StoreUser({}));
+    TvmGlucoseChart& vm = fixture.Chart();
     EXPECT_FALSE(vm.Navigator().HasPages());
     EXPECT_FALSE(vm.PeriodAssigned());
     EXPECT_EQ(vm.PeriodMinStr(), "");
     EXPECT_EQ(vm.PeriodMaxStr(), "");
-    EXPECT_FALSE(b.Analyser().Period().Min != 0 || b.Analyser().Period().Max != 0) << "the statistics' graph period is cleared too";
-    EXPECT_EQ(b.Analyser().GetPeriodOfType(0), "");
-    EXPECT_EQ(b.Analyser().GetPeriodOfType(1), "");
-    EXPECT_FALSE(b.Analyser().PeriodTotal().Min != 0);
+    EXPECT_FALSE(fixture.Analyser().Period().Min != 0 || fixture.Analyser().Period().Max != 0) << "the statistics' graph period is cleared too";
+    EXPECT_EQ(fixture.Analyser().GetPeriodOfType(0), "");
+    EXPECT_EQ(fixture.Analyser().GetPeriodOfType(1), "");
+    EXPECT_FALSE(fixture.Analyser().PeriodTotal().Min != 0);
 }
 
 TEST(GlucoseChart, PointColoursByTargetClass)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180);
-    b.ShowDownload({{March(1, 1), 69}, {March(1, 2), 70}, {March(1, 3), 180}, {March(1, 4), 181}, {March(1, 5), 300, 2},
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180);
+    fixture.ShowDownload({{March(1, 1), 69}, {March(1, 2), 70}, {March(1, 3), 180}, {March(1, 4), 181}, {March(1, 5), 300, 2},
                     {March(1, 6), 300, 0x12}, {March(1, 7), 5, 2}});
-    const TvmGlucoseChart& vm = b.Chart();
+    const TvmGlucoseChart& vm = fixture.Chart();
     const quint32 expected[] = {TvmGlucoseChart::ColorHypo, TvmGlucoseChart::ColorInRange, TvmGlucoseChart::ColorInRange,
                                 TvmGlucoseChart::ColorHyper, TvmGlucoseChart::ColorCS,      TvmGlucoseChart::ColorHyper,
                                 TvmGlucoseChart::ColorCS};
@@ -92,10 +92,10 @@ TEST(GlucoseChart, PointColoursByTargetClass)
 
 TEST(GlucoseChart, MmolLChartComparesValuesNotTexts)
 {
-    TGlucoseFixture b;
-    b.SetSettings(1, 71, 180);
-    b.ShowDownload({{March(1), 70}});
-    const TvmGlucoseChart& vm = b.Chart();
+    TGlucoseFixture fixture;
+    fixture.SetSettings(1, 71, 180);
+    fixture.ShowDownload({{March(1), 70}});
+    const TvmGlucoseChart& vm = fixture.Chart();
     EXPECT_EQ(vm.PointColor(0), TvmGlucoseChart::ColorHypo) << "70 is below 71 though both show as 3.9";
     EXPECT_FLOAT_EQ(vm.Hypo(), static_cast<float>(71 / 18.01));
     EXPECT_DOUBLE_EQ(vm.XAxisMaxValue(), static_cast<double>(33.314827f));
@@ -103,10 +103,10 @@ TEST(GlucoseChart, MmolLChartComparesValuesNotTexts)
 
 TEST(GlucoseChart, AutomaticRangeEndsAtThePagesHighestValue)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180, 7);
-    b.ShowDownload({{March(1), 400}, {March(10), 150}, {March(11), 210}});
-    TvmGlucoseChart& vm = b.Chart();
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180, 7);
+    fixture.ShowDownload({{March(1), 400}, {March(10), 150}, {March(11), 210}});
+    TvmGlucoseChart& vm = fixture.Chart();
     vm.SetXAxisAutoRange(false);
     EXPECT_EQ(vm.XAxisMaxValue(), 600);
     vm.SetXAxisAutoRange(true);
@@ -117,33 +117,33 @@ TEST(GlucoseChart, AutomaticRangeEndsAtThePagesHighestValue)
 
 TEST(GlucoseChart, LogbookClickMovesToThePageOfTheReading)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180, 7);
-    b.ShowDownload(Days({1, 5, 9, 13}));
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180, 7);
+    fixture.ShowDownload(Days({1, 5, 9, 13}));
     int found = -1;
-    b.Chart().SetOnFindIdx([&](int idx) { found = idx; });
-    b.Logbook().FindInChart(1);
-    TvmGlucoseChart& vm = b.Chart();
+    fixture.Chart().SetOnFindIdx([&](int idx) { found = idx; });
+    fixture.Logbook().FindInChart(1);
+    TvmGlucoseChart& vm = fixture.Chart();
     EXPECT_EQ(vm.Navigator().List().Index(), 0);
     EXPECT_EQ(vm.AnnotationIdx(), 1);
     EXPECT_EQ(found, 1);
-    EXPECT_EQ(b.Analyser().Period().Max, March(5)) << "the Graph statistics follow the page";
+    EXPECT_EQ(fixture.Analyser().Period().Max, March(5)) << "the Graph statistics follow the page";
 
-    b.Sent.clear();
+    fixture.Sent.clear();
     vm.FindInLogbook();
-    EXPECT_EQ(b.Sent, QStringList{enGlucoseChartIdxChange.Name()});
+    EXPECT_EQ(fixture.Sent, QStringList{enGlucoseChartIdxChange.Name()});
     vm.SetAnnotationIdx(4);
-    b.Sent.clear();
+    fixture.Sent.clear();
     vm.FindInLogbook();
-    EXPECT_TRUE(b.Sent.isEmpty()) << "an index outside the list is not announced";
+    EXPECT_TRUE(fixture.Sent.isEmpty()) << "an index outside the list is not announced";
 }
 
 TEST(GlucoseChart, TargetDialogGetsACopyAndTheKeyIsReadFirst)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180);
-    const qint64 id = b.StoreUser(Days({1, 2}), 80, 160);
-    b.ShowUser(id);
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180);
+    const qint64 id = fixture.StoreUser(Days({1, 2}), 80, 160);
+    fixture.ShowUser(id);
     TUser* edited = nullptr;
     const TMsgFunc dialog = MakeFunc([&] {
         edited = MsgRouter->Value<TUser*>();
@@ -154,30 +154,30 @@ TEST(GlucoseChart, TargetDialogGetsACopyAndTheKeyIsReadFirst)
         return true;
     });
     MsgRouter->On(enUserEditHypoHyperDlgOpen, dialog);
-    b.Sent.clear();
-    b.Chart().OpenTargetGlucoseDlg();
+    fixture.Sent.clear();
+    fixture.Chart().OpenTargetGlucoseDlg();
     ASSERT_NE(edited, nullptr);
-    EXPECT_NE(edited, b.Chart().User()) << "the dialog edits a copy of its own";
-    EXPECT_EQ(b.Sent.count(enUserUpdated.Name()), 2);
+    EXPECT_NE(edited, fixture.Chart().User()) << "the dialog edits a copy of its own";
+    EXPECT_EQ(fixture.Sent.count(enUserUpdated.Name()), 2);
     EXPECT_EQ(MsgRouter->Payload(enUserUpdated), id);
-    EXPECT_EQ(b.Chart().HypoMgdL(), 90);
+    EXPECT_EQ(fixture.Chart().HypoMgdL(), 90);
 }
 
 TEST(GlucoseChart, WithoutAStoredUserTheSettingsDialogEditsTheTargets)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180);
-    b.ShowDownload(Days({1}));
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180);
+    fixture.ShowDownload(Days({1}));
     bool confirm = false;
     const TMsgFunc dialog = MakeFunc([&] {
         DB->Option().SetHypo(60);
         return confirm;
     });
     MsgRouter->On(enPreferencesTargetGlucoseDlg, dialog);
-    b.Chart().OpenTargetGlucoseDlg();
-    EXPECT_EQ(b.Sent.count(enPreferencesTargetGlucoseChanged.Name()), 0);
+    fixture.Chart().OpenTargetGlucoseDlg();
+    EXPECT_EQ(fixture.Sent.count(enPreferencesTargetGlucoseChanged.Name()), 0);
     confirm = true;
-    b.Chart().OpenTargetGlucoseDlg();
-    EXPECT_EQ(b.Sent.count(enPreferencesTargetGlucoseChanged.Name()), 1);
-    EXPECT_EQ(b.Chart().HypoMgdL(), 60);
+    fixture.Chart().OpenTargetGlucoseDlg();
+    EXPECT_EQ(fixture.Sent.count(enPreferencesTargetGlucoseChanged.Name()), 1);
+    EXPECT_EQ(fixture.Chart().HypoMgdL(), 60);
 }

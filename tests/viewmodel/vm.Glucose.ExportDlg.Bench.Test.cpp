@@ -12,18 +12,18 @@
 
 TEST(GlucoseExportBench, FiftyThousandReadingsToEachFormat)
 {
-    TExportFixture b;
+    TExportFixture fixture;
     std::vector<TReading> readings;
     const TDateTime start = EncodeDateTime(2020, 1, 1, 0, 0, 0, 0);
     for (int i = 0; i < 50000; ++i)
         readings.push_back({IncSecond(start, static_cast<qint64>(i) * 3000), 60 + i % 300, i % 3 == 0 ? 0x10 : 0x20});
-    b.ShowDownload(readings);
+    fixture.ShowDownload(readings);
     for (const auto fmt : {TOutputFmt::ofCsv, TOutputFmt::ofExcel}) {
         SCOPED_TRACE(fmt == TOutputFmt::ofCsv ? "CSV" : "XML");
         const QString file = QDir::currentPath() + (fmt == TOutputFmt::ofCsv ? "/bench.csv" : "/bench.xls");
         QElapsedTimer timer;
         qint64 ms = 0;
-        b.Open(fmt, 0, [&](TvmGlucoseExportDlg& vm) {
+        fixture.Open(fmt, 0, [&](TvmGlucoseExportDlg& vm) {
             vm.SetExportFileName(file);
             timer.start();
             vm.Export(TExportKind::ekFile, TExportPeriod::epComplete, fmt);

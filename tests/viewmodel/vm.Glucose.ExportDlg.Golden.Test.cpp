@@ -107,24 +107,24 @@ class ExportGolden : public ::testing::TestWithParam<TGolden>
 TEST_P(ExportGolden, CsvAndSpreadsheetMatchTheFormats)
 {
     const TGolden& g = GetParam();
-    TExportFixture b(g.Language);
-    b.SetSettings(g.Unit, 70, 180);
-    b.ShowDownload(FourReadings());
+    TExportFixture fixture(g.Language);
+    fixture.SetSettings(g.Unit, 70, 180);
+    fixture.ShowDownload(FourReadings());
     const QString csv = QDir::currentPath() + "/out/readings.csv";
     const QString xls = QDir::currentPath() + "/out/readings.xls";
 
     for (const auto& [fmt, name] : {std::pair{TOutputFmt::ofCsv, csv}, std::pair{TOutputFmt::ofExcel, xls}}) {
         SCOPED_TRACE(name.toStdString());
-        const bool ok = b.Open(fmt, 0, [fmt, name](TvmGlucoseExportDlg& vm) {
+        const bool ok = fixture.Open(fmt, 0, [fmt, name](TvmGlucoseExportDlg& vm) {
             vm.SetExportFileName(name);
             vm.Export(TExportKind::ekFile, TExportPeriod::epComplete, fmt);
             return true;
         });
         EXPECT_TRUE(ok);
     }
-    EXPECT_EQ(b.Read(csv), g.Csv);
+    EXPECT_EQ(fixture.Read(csv), g.Csv);
 
-    const QByteArray written = b.Read(xls);
+    const QByteArray written = fixture.Read(xls);
     const QByteArray created = Line(written, 10), saved = Line(written, 11);
     const QRegularExpression stamp(R"(^\t<(Created|LastSaved)>\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d)</\1>$)");
     EXPECT_TRUE(stamp.match(QString::fromLatin1(created)).hasMatch()) << created.constData();
@@ -132,7 +132,7 @@ TEST_P(ExportGolden, CsvAndSpreadsheetMatchTheFormats)
     EXPECT_EQ(written, ExcelGolden(g.Texts, created, saved));
     EXPECT_FALSE(written.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(written.endsWith("</Workbook>"));
-    EXPECT_EQ(b.Completed, QStringList({csv, xls}));
+    EXPECT_EQ(fixture.Completed, QStringList({csv, xls}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ExportGolden, ::testing::ValuesIn(Goldens()),

@@ -54,8 +54,8 @@ QList<QByteArray> CsvLines(const QByteArray& AData)
 
 TEST(GlucoseExport, PayloadPreselectsFormatAndPeriod)
 {
-    TExportFixture b;
-    b.ShowDownload(Month());
+    TExportFixture fixture;
+    fixture.ShowDownload(Month());
     struct TCase { int PeriodType; TExportPeriod Expected; };
     // 1 Graph, 0 Complete; any other value keeps the previous choice.
     for (const TCase c : {TCase{1, TExportPeriod::epGraph}, TCase{0, TExportPeriod::epComplete}, TCase{7, TExportPeriod::epComplete},
@@ -63,7 +63,7 @@ TEST(GlucoseExport, PayloadPreselectsFormatAndPeriod)
         SCOPED_TRACE(c.PeriodType);
         TExportPeriod seen{};
         TOutputFmt fmt{};
-        b.Open(TOutputFmt::ofCsv, c.PeriodType, [&](TvmGlucoseExportDlg& vm) {
+        fixture.Open(TOutputFmt::ofCsv, c.PeriodType, [&](TvmGlucoseExportDlg& vm) {
             seen = vm.ExportKind();
             fmt = vm.OutputFmt();
             return false;
@@ -75,29 +75,29 @@ TEST(GlucoseExport, PayloadPreselectsFormatAndPeriod)
 
 TEST(GlucoseExport, OpeningResetsTheCustomPeriodAndTheName)
 {
-    TExportFixture b;
-    b.ShowDownload(Month());
-    b.Open(TOutputFmt::ofExcel, 0, [](TvmGlucoseExportDlg& vm) {
+    TExportFixture fixture;
+    fixture.ShowDownload(Month());
+    fixture.Open(TOutputFmt::ofExcel, 0, [](TvmGlucoseExportDlg& vm) {
         vm.SetCustomPeriod(TPeriod(March(3), March(3)));
         vm.SetExportFileName("elsewhere.xls");
         return false;
     });
-    b.Open(TOutputFmt::ofExcel, 0, [](TvmGlucoseExportDlg& vm) {
+    fixture.Open(TOutputFmt::ofExcel, 0, [](TvmGlucoseExportDlg& vm) {
         EXPECT_EQ(vm.CustomCnt(), 10);
         EXPECT_TRUE(vm.CustomPeriod().Equal(TPeriod(March(1, 0), March(10, 0))));
         EXPECT_TRUE(vm.FileName().isEmpty());
         return false;
     });
     // Cancelled: the end is announced, nothing is offered.
-    EXPECT_EQ(b.Keys, QStringList({enGlucoseReportDlgEnd.Name(), enGlucoseReportDlgEnd.Name()}));
+    EXPECT_EQ(fixture.Keys, QStringList({enGlucoseReportDlgEnd.Name(), enGlucoseReportDlgEnd.Name()}));
 }
 
 TEST(GlucoseExport, CustomPeriodOfOneDayTakesTheWholeDay)
 {
-    TExportFixture b;
-    b.ShowDownload(Month());
+    TExportFixture fixture;
+    fixture.ShowDownload(Month());
     std::vector<std::pair<bool, int>> progress;
-    b.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
+    fixture.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
         vm.SetOnCustomCnt([&](bool ATotal, int AValue) { progress.emplace_back(ATotal, AValue); });
         vm.SetCustomPeriod(TPeriod(March(10, 0), March(10, 0)));
         EXPECT_EQ(vm.CustomCnt(), 1);   // 23:59:59.999 is inside
@@ -113,31 +113,31 @@ TEST(GlucoseExport, CustomPeriodOfOneDayTakesTheWholeDay)
 
 TEST(GlucoseExport, GraphCountLeavesOutControlSolutionButTheExportWritesIt)
 {
-    TExportFixture b;
-    b.SetSettings(0, 70, 180, 14);
-    b.ShowDownload(Month());
+    TExportFixture fixture;
+    fixture.SetSettings(0, 70, 180, 14);
+    fixture.ShowDownload(Month());
     MsgRouter->Notify(enGlucoseReportDlgBegin);   // the opener switches the statistics to the chart period
     const QString file = QDir::currentPath() + "/graph.csv";
     int graphCnt = -1;
-    b.Open(TOutputFmt::ofCsv, 1, [&](TvmGlucoseExportDlg& vm) {
+    fixture.Open(TOutputFmt::ofCsv, 1, [&](TvmGlucoseExportDlg& vm) {
         graphCnt = vm.GraphCnt();
         vm.SetExportFileName(file);
         vm.Export(TExportKind::ekFile, TExportPeriod::epGraph, TOutputFmt::ofCsv);
         return true;
     });
     EXPECT_EQ(graphCnt, 9);
-    const QList<QByteArray> lines = CsvLines(b.Read(file));
+    const QList<QByteArray> lines = CsvLines(fixture.Read(file));
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines[4], "\"03/05/2024\",\"12:00 PM\",\"CS\",\"105\"\r");
 }
 
 TEST(GlucoseExport, EachPeriodWritesItsReadingsWithProgress)
 {
-    TExportFixture b;
-    b.ShowDownload(Month());
+    TExportFixture fixture;
+    fixture.ShowDownload(Month());
     const QString file = QDir::currentPath() + "/custom.csv";
     std::vector<std::pair<bool, int>> progress;
-    b.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
+    fixture.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
         vm.SetCustomPeriod(TPeriod(March(9, 0), March(3, 0)));   // ends the wrong way round: nothing inside
         EXPECT_EQ(vm.CustomCnt(), 0);
         vm.SetCustomPeriod(TPeriod(March(3, 0), March(4, 0)));
@@ -147,21 +147,21 @@ TEST(GlucoseExport, EachPeriodWritesItsReadingsWithProgress)
         vm.SetOnSaveProgress(nullptr);
         return true;
     });
-    EXPECT_EQ(CsvLines(b.Read(file)).size(), 2);
+    EXPECT_EQ(CsvLines(fixture.Read(file)).size(), 2);
     EXPECT_EQ(progress, (std::vector<std::pair<bool, int>>{{true, 10}, {false, 3}, {false, 4}}));
 }
 
 TEST(GlucoseExport, FailedWriteIsRaisedAndNothingIsOffered)
 {
-    TExportFixture b;
-    b.ShowDownload(Month());
+    TExportFixture fixture;
+    fixture.ShowDownload(Month());
     // A folder that cannot be made: its parent is a file.
     QFile blocker(QDir::currentPath() + "/blocker");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString target = QDir::currentPath() + "/blocker/sub/readings.csv";
     QString raised;
-    const bool ok = b.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
+    const bool ok = fixture.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
         vm.SetExportFileName(target);
         try {
             vm.Export(TExportKind::ekFile, TExportPeriod::epComplete, TOutputFmt::ofCsv);
@@ -173,8 +173,8 @@ TEST(GlucoseExport, FailedWriteIsRaisedAndNothingIsOffered)
     EXPECT_FALSE(raised.isEmpty());
     EXPECT_FALSE(ok);
     EXPECT_FALSE(QFileInfo::exists(target));
-    EXPECT_TRUE(b.Completed.isEmpty());
-    EXPECT_EQ(b.Keys, QStringList({enGlucoseReportDlgEnd.Name()}));
+    EXPECT_TRUE(fixture.Completed.isEmpty());
+    EXPECT_EQ(fixture.Keys, QStringList({enGlucoseReportDlgEnd.Name()}));
 }
 
 // A disk that fills up while the export is written (the child may write only so much per file):
@@ -189,8 +189,8 @@ TEST(GlucoseExport, AFullDiskKeepsTheEarlierFileAndOffersNothing)
     for (const TCase& c : {TCase{"small CSV", TOutputFmt::ofCsv, false, 200}, TCase{"small XML", TOutputFmt::ofExcel, false, 1000},
                            TCase{"large XML", TOutputFmt::ofExcel, true, 20000}, TCase{"large CSV", TOutputFmt::ofCsv, true, 8000}}) {
         SCOPED_TRACE(c.Name);
-        TExportFixture b;
-        b.ShowDownload(c.Large ? many : Month());
+        TExportFixture fixture;
+        fixture.ShowDownload(c.Large ? many : Month());
         const QString file = QDir::currentPath() + "/readings.out";
         const QByteArray earlier(3000, 'e');
         {
@@ -200,18 +200,18 @@ TEST(GlucoseExport, AFullDiskKeepsTheEarlierFileAndOffersNothing)
         }
         if (c.Large) {
             // Larger than the write buffer.
-            b.Open(c.Fmt, 0, [&](TvmGlucoseExportDlg& vm) {
+            fixture.Open(c.Fmt, 0, [&](TvmGlucoseExportDlg& vm) {
                 vm.SetExportFileName(QDir::currentPath() + "/size.out");
                 vm.Export(TExportKind::ekFile, TExportPeriod::epComplete, c.Fmt);
                 return true;
             });
             ASSERT_GT(QFileInfo(QDir::currentPath() + "/size.out").size(), 16384);
             QFile::remove(QDir::currentPath() + "/size.out");
-            b.Completed.clear();
+            fixture.Completed.clear();
         }
         const QByteArray answer = RunWithFileSizeLimit(c.Limit, [&] {
             QString raised;
-            const bool ok = b.Open(c.Fmt, 0, [&](TvmGlucoseExportDlg& vm) {
+            const bool ok = fixture.Open(c.Fmt, 0, [&](TvmGlucoseExportDlg& vm) {
                 vm.SetExportFileName(file);
                 try {
                     vm.Export(TExportKind::ekFile, TExportPeriod::epComplete, c.Fmt);
@@ -220,33 +220,33 @@ TEST(GlucoseExport, AFullDiskKeepsTheEarlierFileAndOffersNothing)
                 }
                 return true;
             });
-            return QStringLiteral("%1|%2|%3").arg(ok).arg(b.Completed.size()).arg(raised).toUtf8();
+            return QStringLiteral("%1|%2|%3").arg(ok).arg(fixture.Completed.size()).arg(raised).toUtf8();
         });
         const QList<QByteArray> parts = answer.split('|');
         ASSERT_EQ(parts.size(), 3) << answer.toStdString();
         EXPECT_EQ(parts[0], "0") << "the export does not answer success";
         EXPECT_EQ(parts[1], "0") << "no file-complete dialog";
         EXPECT_TRUE(parts[2].contains(std::strerror(EFBIG))) << parts[2].toStdString();
-        EXPECT_EQ(b.Read(file), earlier);
+        EXPECT_EQ(fixture.Read(file), earlier);
     }
 }
 
 TEST(GlucoseExport, AWriteReplacesTheOldFileWhole)
 {
-    TExportFixture b;
-    b.ShowDownload(Month());
+    TExportFixture fixture;
+    fixture.ShowDownload(Month());
     const QString file = QDir::currentPath() + "/readings.xls";
     {
         QFile old(file);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(100000, 'x'));
     }
-    b.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
+    fixture.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
         vm.SetExportFileName(file);
         vm.Export(TExportKind::ekFile, TExportPeriod::epComplete, TOutputFmt::ofCsv);
         return true;
     });
-    const QByteArray data = b.Read(file);
+    const QByteArray data = fixture.Read(file);
     EXPECT_EQ(CsvLines(data).size(), 10);
     EXPECT_FALSE(data.contains('x'));
     // Only the target is left in the folder: no temporary file beside it.
@@ -292,12 +292,12 @@ TEST(GlucoseExport, WritersGiveTheBytesOfTheWholeText)
 
 TEST(GlucoseExport, ProposedNameIsUniqueInTheDocumentsFolder)
 {
-    TExportFixture b;
-    b.ShowDownload(Month());
+    TExportFixture fixture;
+    fixture.ShowDownload(Month());
     const QString docs = SpecialFolderPath(CSIDL_PERSONAL);
     QFile(docs + "VeltranaDMS.csv").open(QIODevice::WriteOnly);
     QString xls, csv;
-    b.Open(TOutputFmt::ofExcel, 0, [&](TvmGlucoseExportDlg& vm) {
+    fixture.Open(TOutputFmt::ofExcel, 0, [&](TvmGlucoseExportDlg& vm) {
         xls = vm.ExportFileName();
         EXPECT_EQ(vm.FileName(), xls);
         csv = TvmGlucoseExportDlg::ProposedFileName(TOutputFmt::ofCsv);
@@ -309,8 +309,8 @@ TEST(GlucoseExport, ProposedNameIsUniqueInTheDocumentsFolder)
 
 TEST(GlucoseExport, MailExportLeavesTheDocumentsFolderAlone)
 {
-    TExportFixture b;
-    b.ShowDownload(Month());
+    TExportFixture fixture;
+    fixture.ShowDownload(Month());
     const QString mine = PublicDocumentsFolder() + "/VeltranaDMS.xls";
     QDir().mkpath(PublicDocumentsFolder());
     {
@@ -318,14 +318,14 @@ TEST(GlucoseExport, MailExportLeavesTheDocumentsFolderAlone)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("a person's own export");
     }
-    b.Export().SetOnMail([](const QString&) { return TMailHandOver::Ok; });   // a mail program took it
-    const bool ok = b.Open(TOutputFmt::ofExcel, 0, [](TvmGlucoseExportDlg& vm) {
+    fixture.Export().SetOnMail([](const QString&) { return TMailHandOver::Ok; });   // a mail program took it
+    const bool ok = fixture.Open(TOutputFmt::ofExcel, 0, [](TvmGlucoseExportDlg& vm) {
         vm.Export(TExportKind::ekEmail, TExportPeriod::epComplete, TOutputFmt::ofExcel);
         return true;
     });
     EXPECT_TRUE(ok);
-    EXPECT_EQ(b.Read(mine), "a person's own export");
-    EXPECT_TRUE(b.Completed.isEmpty());   // no file-complete dialog after a mail
+    EXPECT_EQ(fixture.Read(mine), "a person's own export");
+    EXPECT_TRUE(fixture.Completed.isEmpty());   // no file-complete dialog after a mail
 }
 
 // The written file is handed over whole; a hand-over no mail program took is raised, and the
@@ -336,17 +336,17 @@ TEST(GlucoseExport, AMailNoProgramTookIsRaised)
     for (const TCase& c : {TCase{TMailHandOver::Ok, ""}, TCase{TMailHandOver::NoMailProgram, "No mail program is set up."},
                            TCase{TMailHandOver::Failed, "The mail program did not take the export."}}) {
         SCOPED_TRACE(c.Raised);
-        TExportFixture b;
-        b.ShowDownload(Month());
+        TExportFixture fixture;
+        fixture.ShowDownload(Month());
         QString handed;
         QByteArray content;
-        b.Export().SetOnMail([&](const QString& AFile) {
+        fixture.Export().SetOnMail([&](const QString& AFile) {
             handed = AFile;
-            content = b.Read(AFile);
+            content = fixture.Read(AFile);
             return c.Result;
         });
         QString raised;
-        const bool ok = b.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
+        const bool ok = fixture.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
             try {
                 vm.Export(TExportKind::ekEmail, TExportPeriod::epComplete, TOutputFmt::ofCsv);
             } catch (const Exception& e) {
@@ -359,16 +359,16 @@ TEST(GlucoseExport, AMailNoProgramTookIsRaised)
         EXPECT_EQ(QFileInfo(handed).fileName(), "VeltranaDMS.csv");
         EXPECT_EQ(CsvLines(content).size(), 10);
         EXPECT_FALSE(QFileInfo::exists(handed));
-        EXPECT_TRUE(b.Completed.isEmpty());
+        EXPECT_TRUE(fixture.Completed.isEmpty());
     }
 }
 
 TEST(GlucoseExport, EmptyListGivesEmptyPeriodsAndAnEmptyFile)
 {
-    TExportFixture b;
-    b.ShowDownload({});
+    TExportFixture fixture;
+    fixture.ShowDownload({});
     const QString file = QDir::currentPath() + "/none.csv";
-    b.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
+    fixture.Open(TOutputFmt::ofCsv, 0, [&](TvmGlucoseExportDlg& vm) {
         EXPECT_EQ(vm.CompleteCnt(), 0);
         EXPECT_EQ(vm.PeriodCaption("Complete Period", 0, vm.CompletePeriod()), "Complete Period (0,  ~ )");
         vm.SetExportFileName(file);

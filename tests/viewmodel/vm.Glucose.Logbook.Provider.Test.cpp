@@ -37,11 +37,11 @@ QStringList Captions(const TGridGroupModel& g)
 
 TEST(LogbookRows, GroupedByDaySortedByTheCalendarNotTheText)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180);
-    b.ShowDownload({{EncodeDateTime(2014, 12, 31, 8, 0, 0, 0), 100}, {EncodeDateTime(2014, 12, 31, 21, 0, 0, 0), 60},
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180);
+    fixture.ShowDownload({{EncodeDateTime(2014, 12, 31, 8, 0, 0, 0), 100}, {EncodeDateTime(2014, 12, 31, 21, 0, 0, 0), 60},
                     {EncodeDateTime(2015, 1, 2, 7, 30, 0, 0), 250, 16}});
-    TChain c(b.Logbook());
+    TChain c(fixture.Logbook());
     EXPECT_EQ(Captions(c.Groups), QStringList({"12/31/2014: 2", "01/02/2015: 1"}));
     c.Groups.sort(TGlucoseLogbookProvider::fDate, Qt::DescendingOrder);
     EXPECT_EQ(Captions(c.Groups), QStringList({"01/02/2015: 1", "12/31/2014: 2"}));
@@ -64,13 +64,13 @@ TEST(LogbookRows, GroupedByDaySortedByTheCalendarNotTheText)
 
 TEST(LogbookRows, FiltersAndColoursOverEveryValueText)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180);
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180);
     std::vector<TReading> readings;
     for (int v = 1; v <= 620; ++v)   // "Lo" below 10, "Hi" above 600
         readings.push_back({March(1) + v / 1000.0, v, v % 3 == 0 ? 16 : v % 3 == 1 ? 32 : 2});
-    b.ShowDownload(readings);
-    TvmGlucoseLogbook& vm = b.Logbook();
+    fixture.ShowDownload(readings);
+    TvmGlucoseLogbook& vm = fixture.Logbook();
     TChain c(vm);
     c.Model.SetDynamicStyles(LogbookStyles(vm));
     for (int i = 0; i < static_cast<int>(readings.size()); ++i) {
@@ -96,20 +96,20 @@ TEST(LogbookRows, FiltersAndColoursOverEveryValueText)
 
 TEST(LogbookRows, AnEventWithTwoFlagsShowsNoIcon)
 {
-    TGlucoseFixture b;
-    b.ShowDownload({{March(1), 100, 4}, {March(1, 13), 100, 48}, {March(1, 14), 100, 0x12}});
-    TChain c(b.Logbook());
-    c.Model.SetDynamicStyles(LogbookStyles(b.Logbook()));
+    TGlucoseFixture fixture;
+    fixture.ShowDownload({{March(1), 100, 4}, {March(1, 13), 100, 48}, {March(1, 14), 100, 0x12}});
+    TChain c(fixture.Logbook());
+    c.Model.SetDynamicStyles(LogbookStyles(fixture.Logbook()));
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(c.Model.index(i, TGlucoseLogbookProvider::fEvent).data(TGridRole::IconIndex).isValid()) << i;
 }
 
 TEST(LogbookRows, AReplacedListIsNotReadPastTheLastReload)
 {
-    TGlucoseFixture b;
-    b.ShowDownload({{March(1), 100}, {March(2), 110}, {March(3), 120}});
-    TChain c(b.Logbook());
-    b.ShowDownload({{March(1), 100}});   // no reload of the chain yet
+    TGlucoseFixture fixture;
+    fixture.ShowDownload({{March(1), 100}, {March(2), 110}, {March(3), 120}});
+    TChain c(fixture.Logbook());
+    fixture.ShowDownload({{March(1), 100}});   // no reload of the chain yet
     EXPECT_EQ(c.Model.rowCount(), 3);
     EXPECT_FALSE(c.Model.index(2, TGlucoseLogbookProvider::fValue).data().isValid() &&
                  !c.Model.index(2, TGlucoseLogbookProvider::fValue).data().toString().isEmpty());

@@ -102,11 +102,11 @@ TEST(LogbookPatterns, UnreadableTargetsMatchOnlyLoOrHi)
 
 TEST(Logbook, PatternsFollowTheShownTargetsAndUnit)
 {
-    TGlucoseFixture b(3);   // Finnish: decimal comma
-    b.SetSettings(1, 70, 180);
-    const qint64 id = b.StoreUser({{March(1), 70}}, 71, 180);
-    b.ShowUser(id);
-    TvmGlucoseLogbook& vm = b.Logbook();
+    TGlucoseFixture fixture(3);   // Finnish: decimal comma
+    fixture.SetSettings(1, 70, 180);
+    const qint64 id = fixture.StoreUser({{March(1), 70}}, 71, 180);
+    fixture.ShowUser(id);
+    TvmGlucoseLogbook& vm = fixture.Logbook();
     EXPECT_EQ(vm.HypoStr(), "3,9");
     const QRegularExpression hypo(vm.HypoRegExp());
     EXPECT_TRUE(hypo.match("3,8").hasMatch());
@@ -120,23 +120,23 @@ TEST(Logbook, PatternsFollowTheShownTargetsAndUnit)
 
 TEST(Logbook, IndexesTravelBetweenLogbookAndChart)
 {
-    TGlucoseFixture b;
+    TGlucoseFixture fixture;
     int found = -1;
-    b.Logbook().SetOnFindIdx([&](int idx) { found = idx; });
-    b.Logbook().FindInChart(3);
-    EXPECT_EQ(b.Sent, QStringList{enGlucoseLogbookIdxChange.Name()});
+    fixture.Logbook().SetOnFindIdx([&](int idx) { found = idx; });
+    fixture.Logbook().FindInChart(3);
+    EXPECT_EQ(fixture.Sent, QStringList{enGlucoseLogbookIdxChange.Name()});
     MsgRouter->Notify(enGlucoseChartIdxChange, 5);
     EXPECT_EQ(found, 5);
 }
 
 TEST(Logbook, UnitChangeHookRunsOnlyWithReadings)
 {
-    TGlucoseFixture b;
+    TGlucoseFixture fixture;
     int changes = 0;
-    b.Logbook().SetOnGlucoseUnitChanged([&] { ++changes; });
+    fixture.Logbook().SetOnGlucoseUnitChanged([&] { ++changes; });
     MsgRouter->Notify(enPreferencesChanged);
     EXPECT_EQ(changes, 0);
-    b.ShowDownload({{March(1), 100}});
+    fixture.ShowDownload({{March(1), 100}});
     MsgRouter->Notify(enPreferencesChanged);
     EXPECT_EQ(changes, 1);
 }

@@ -83,9 +83,9 @@ QString IDCodeOf(const QByteArray& AText) { return QStringLiteral("0B0C0E") + QS
 
 TEST(GlucoseReportDlg, WithoutAPersonTheIdentityLineKeepsItsFillers)
 {
-    TReportFixture b;
-    b.Glucose.ShowDownload({{March(4, 8), 100, 0}});
-    TvmGlucoseReportDlg& vm = b.Vm();
+    TReportFixture fixture;
+    fixture.Glucose.ShowDownload({{March(4, 8), 100, 0}});
+    TvmGlucoseReportDlg& vm = fixture.Vm();
     EXPECT_EQ(vm.Name(), QString());
     EXPECT_EQ(vm.BirthDateStr(), QString(12, ' '));
     EXPECT_EQ(vm.GenderStr(), QStringLiteral("Gender:       "));
@@ -94,7 +94,7 @@ TEST(GlucoseReportDlg, WithoutAPersonTheIdentityLineKeepsItsFillers)
 
 TEST(GlucoseReportDlg, APersonIsNamedWithBirthDateAndGender)
 {
-    TReportFixture b;
+    TReportFixture fixture;
     TUser user;
     user.SetFirstName(QStringLiteral("Anna"));
     user.SetLastName(QStringLiteral("Berg"));
@@ -102,8 +102,8 @@ TEST(GlucoseReportDlg, APersonIsNamedWithBirthDateAndGender)
     user.SetBirthdate(QStringLiteral("1980-05-17 00:00:00.000"));
     user.Devices().push_back(Device(QStringLiteral("A1"), QString()));
     DB->UserUpdate(user);
-    b.Glucose.ShowUser(user.ID());
-    TvmGlucoseReportDlg& vm = b.Vm();
+    fixture.Glucose.ShowUser(user.ID());
+    TvmGlucoseReportDlg& vm = fixture.Vm();
     EXPECT_EQ(vm.Name(), QStringLiteral("Anna Berg"));
     EXPECT_EQ(vm.GenderStr(), QStringLiteral("Female"));
     EXPECT_FALSE(vm.BirthDateStr().trimmed().isEmpty());
@@ -117,7 +117,7 @@ TEST(GlucoseReportDlg, APersonIsNamedWithBirthDateAndGender)
     EXPECT_EQ(vm.Name(), QStringLiteral("Anna Berg"));
     EXPECT_EQ(vm.GenderStr(), QStringLiteral("Female"));
     // A download shown afterwards is nobody's: the previous person is not named on it.
-    b.Glucose.ShowDownload({{March(4, 8), 100, 0}});
+    fixture.Glucose.ShowDownload({{March(4, 8), 100, 0}});
     EXPECT_EQ(vm.Name(), QString());
 }
 
@@ -132,25 +132,25 @@ TEST(GlucoseReportDlg, SerialNumbersOfThePersonsMeters)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TReportFixture b;
+        TReportFixture fixture;
         TUser user;
         user.SetFirstName(QStringLiteral("Anna"));
         for (const auto& [serial, code] : c.Devices)
             user.Devices().push_back(Device(serial, code));
         DB->UserUpdate(user);
-        b.Glucose.ShowUser(user.ID());
-        EXPECT_EQ(b.Vm().DeviceSerialNoCommaStr(), c.Expected);
-        EXPECT_EQ(b.Vm().DeviceCnt(), static_cast<int>(c.Devices.size()));
+        fixture.Glucose.ShowUser(user.ID());
+        EXPECT_EQ(fixture.Vm().DeviceSerialNoCommaStr(), c.Expected);
+        EXPECT_EQ(fixture.Vm().DeviceCnt(), static_cast<int>(c.Devices.size()));
     }
 }
 
 TEST(GlucoseReportDlg, StatisticsCellsSummaryRowsThenWeekdays)
 {
-    TReportFixture b;
-    b.Glucose.SetSettings(0, 70, 180, 7);
-    b.Glucose.ShowUser(b.Glucose.StoreUser({{March(4, 8), 60, 0x10}, {March(10, 9), 250, 0x20}}));
+    TReportFixture fixture;
+    fixture.Glucose.SetSettings(0, 70, 180, 7);
+    fixture.Glucose.ShowUser(fixture.Glucose.StoreUser({{March(4, 8), 60, 0x10}, {March(10, 9), 250, 0x20}}));
     MsgRouter->Notify(enGlucoseReportDlgBegin);
-    TvmGlucoseReportDlg& vm = b.Vm();
+    TvmGlucoseReportDlg& vm = fixture.Vm();
     EXPECT_EQ(vm.AnalyserCells(0, 0), QStringLiteral("Pre-meal"));
     EXPECT_EQ(vm.AnalyserCells(3, 8), QStringLiteral("2"));
     EXPECT_EQ(vm.AnalyserCells(4, 0), QStringLiteral("Mon"));
@@ -167,17 +167,17 @@ TEST(GlucoseReportDlg, StatisticsCellsSummaryRowsThenWeekdays)
 // language's separator.
 TEST(GlucoseReportDlg, StatisticsDecimalsUseTheInterfaceLanguagesSeparator)
 {
-    TReportFixture b;
-    b.Glucose.SetSettings(1, 70, 180, 7);
-    const qint64 id = b.Glucose.StoreUser({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
+    TReportFixture fixture;
+    fixture.Glucose.SetSettings(1, 70, 180, 7);
+    const qint64 id = fixture.Glucose.StoreUser({{March(4, 8), 100, 0x10}, {March(4, 9), 120, 0x10}});
     const QChar separators[] = {'.', '.', '.', ',', ',', ','};   // Korean ... Italian
     for (int language = 0; language < 6; ++language) {
         SCOPED_TRACE(language);
         DB->Option().SetLanguage(language);
         MsgRouter->Notify(enLanguageChanged);
-        b.Glucose.ShowUser(id);
+        fixture.Glucose.ShowUser(id);
         MsgRouter->Notify(enGlucoseReportDlgBegin);
-        const TvmGlucoseReportDlg& vm = b.Vm();
+        const TvmGlucoseReportDlg& vm = fixture.Vm();
         const QString sep(separators[language]);
         EXPECT_EQ(vm.AnalyserCells(0, 1), "6" + sep + "1");   // the pre-meal row's average
         EXPECT_EQ(vm.AnalyserCells(0, 4), "0" + sep + "8");   // and its deviation
@@ -199,26 +199,26 @@ TEST(GlucoseReportDlg, PrinterChoice)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TReportFixture b;
+        TReportFixture fixture;
         auto printers = std::make_shared<TFakePrinters>(QStringList{"Office", "Hall", "R&D Laser"}, 1);
-        b.Vm().SetPrinters(printers);
+        fixture.Vm().SetPrinters(printers);
         if (!c.Stored.isEmpty())
-            b.Vm().SetPrinterLastUsed(c.Stored);
+            fixture.Vm().SetPrinterLastUsed(c.Stored);
         EXPECT_EQ(DB->Option().PrinterName(), QString(c.Stored).remove('&'));
-        EXPECT_EQ(b.Vm().PrinterLastUsed(), QString(c.Stored).remove('&'));
+        EXPECT_EQ(fixture.Vm().PrinterLastUsed(), QString(c.Stored).remove('&'));
         EXPECT_EQ(printers->Selected(), c.ExpectedIdx);
-        EXPECT_EQ(b.Vm().PrinterIdxLastUsed(), c.ExpectedIdx);
+        EXPECT_EQ(fixture.Vm().PrinterIdxLastUsed(), c.ExpectedIdx);
     }
-    TReportFixture b;
-    b.Vm().SetPrinters(std::make_shared<TFakePrinters>(QStringList{"R&D Laser"}, 0));
-    EXPECT_EQ(b.Vm().Printers(0), QStringLiteral("RD Laser"));
-    EXPECT_EQ(b.Vm().PrinterCnt(), 1);
+    TReportFixture fixture;
+    fixture.Vm().SetPrinters(std::make_shared<TFakePrinters>(QStringList{"R&D Laser"}, 0));
+    EXPECT_EQ(fixture.Vm().Printers(0), QStringLiteral("RD Laser"));
+    EXPECT_EQ(fixture.Vm().PrinterCnt(), 1);
 }
 
 TEST(GlucoseReportDlg, AStoredMailKindWithoutMailProgramSavesForTheRun)
 {
-    TReportFixture b(QByteArray("/nonexistent"));
-    TvmGlucoseReportDlg& vm = b.Vm();
+    TReportFixture fixture(QByteArray("/nonexistent"));
+    TvmGlucoseReportDlg& vm = fixture.Vm();
     ASSERT_FALSE(vm.OutlookExists());
     for (const auto& [stored, shown] : {std::pair{2, 0}, std::pair{3, 1}, std::pair{1, 1}, std::pair{0, 0}}) {
         SCOPED_TRACE(stored);
@@ -235,13 +235,13 @@ TEST(GlucoseReportDlg, AStoredMailKindWithoutMailProgramSavesForTheRun)
 
 TEST(GlucoseReportDlg, TheEndIsSentWhateverTheDialogDoes)
 {
-    TReportFixture b;
-    b.Vm().SetOnOpen([] { return false; });
+    TReportFixture fixture;
+    fixture.Vm().SetOnOpen([] { return false; });
     MsgRouter->Notify(enGlucoseReportDlgOpen);
-    EXPECT_EQ(b.Ends, 1);
-    b.Vm().SetOnOpen([]() -> bool { throw Exception(QStringLiteral("the window failed")); });
+    EXPECT_EQ(fixture.Ends, 1);
+    fixture.Vm().SetOnOpen([]() -> bool { throw Exception(QStringLiteral("the window failed")); });
     EXPECT_THROW(MsgRouter->Notify(enGlucoseReportDlgOpen), Exception);
-    EXPECT_EQ(b.Ends, 2);
+    EXPECT_EQ(fixture.Ends, 2);
 }
 
 TEST(GlucoseReportDlg, AMissingBandPictureStillEndsTheReport)
@@ -251,26 +251,26 @@ TEST(GlucoseReportDlg, AMissingBandPictureStillEndsTheReport)
     const QByteArray resources = qgetenv("VELTRANA_RESOURCES_DIR");
     qputenv("VELTRANA_RESOURCES_DIR", QDir::current().absoluteFilePath(QStringLiteral("no-resources")).toLocal8Bit());
     {
-        TReportFixture b;
+        TReportFixture fixture;
         bool opened = false;
-        b.Vm().SetOnOpen([&] { return opened = true; });
+        fixture.Vm().SetOnOpen([&] { return opened = true; });
         MsgRouter->Notify(enGlucoseReportDlgBegin);
         EXPECT_THROW(MsgRouter->Notify(enGlucoseReportDlgOpen), Exception);
         EXPECT_FALSE(opened);
-        EXPECT_EQ(b.Ends, 1);
-        EXPECT_EQ(b.Glucose.Analyser().PeriodType(), 0) << "the statistics view has its own period back";
+        EXPECT_EQ(fixture.Ends, 1);
+        EXPECT_EQ(fixture.Glucose.Analyser().PeriodType(), 0) << "the statistics view has its own period back";
     }
     qputenv("VELTRANA_RESOURCES_DIR", resources);
 }
 
 TEST(GlucoseReportDlg, LegendLinesAndLabels)
 {
-    TReportFixture b;
-    b.Glucose.SetSettings(0, 70, 180, 14);
-    b.Glucose.ShowUser(b.Glucose.StoreUser({{March(4, 8), 60, 0x10}, {March(4, 9), 61, 0x10}, {March(4, 10), 62, 0x10},
+    TReportFixture fixture;
+    fixture.Glucose.SetSettings(0, 70, 180, 14);
+    fixture.Glucose.ShowUser(fixture.Glucose.StoreUser({{March(4, 8), 60, 0x10}, {March(4, 9), 61, 0x10}, {March(4, 10), 62, 0x10},
                                             {March(4, 13), 50, 0x20}, {March(5, 8), 100, 0x10}, {March(6, 8), 250, 0x20}}));
     MsgRouter->Notify(enGlucoseReportDlgBegin);
-    TvmGlucoseReportDlg& vm = b.Vm();
+    TvmGlucoseReportDlg& vm = fixture.Vm();
     EXPECT_EQ(vm.ChartLabel(QStringLiteral("ChartHypoAnalysisPreValue")), QStringLiteral("  3(75.0%)Pre-meal"));
     EXPECT_EQ(vm.ChartLabel(QStringLiteral("ChartHypoAnalysisPostValue")), QStringLiteral("  1(25.0%)Post-meal"));
     EXPECT_EQ(vm.ChartLabel(QStringLiteral("ChartHyperAnalysisEtcValue")), QStringLiteral("  0(0.0%)Other"));
@@ -280,16 +280,16 @@ TEST(GlucoseReportDlg, LegendLinesAndLabels)
 
 TEST(GlucoseReportDlg, CancellingTheBandEditorWritesNothing)
 {
-    TReportFixture b;
+    TReportFixture fixture;
     QDir().mkpath(ExeDir());
     const QString header = ExeDir() + QStringLiteral("Header.bmp");
     bool confirm = false;
     VMList->Get<TvmBgImgDlg>()->SetOnOpen([&] { return confirm; });
-    EXPECT_FALSE(b.Vm().HeadFootSettingDlgOpen());
+    EXPECT_FALSE(fixture.Vm().HeadFootSettingDlgOpen());
     EXPECT_FALSE(QFile::exists(header));
     EXPECT_TRUE(DB->Option().HeadSettings().isEmpty());
     confirm = true;
-    EXPECT_TRUE(b.Vm().HeadFootSettingDlgOpen());
+    EXPECT_TRUE(fixture.Vm().HeadFootSettingDlgOpen());
     EXPECT_TRUE(QFile::exists(header));
     const auto stored = TDB::Get<TOption>(1, false);
     ASSERT_TRUE(stored);
@@ -300,18 +300,18 @@ TEST(GlucoseReportDlg, TheMailedFileGoesOnlyWhenAMailProgramTookIt)
 {
     for (const auto result : {TReportMailResult::Sent, TReportMailResult::NoMailProgram, TReportMailResult::Failed}) {
         SCOPED_TRACE(static_cast<int>(result));
-        TReportFixture b;
+        TReportFixture fixture;
         const QString file = QDir::current().absoluteFilePath(QStringLiteral("VeltranaDMS.pdf"));
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("%PDF");
         f.close();
         QString handed;
-        b.Vm().SetOnMail([&](const QString& AFile) {
+        fixture.Vm().SetOnMail([&](const QString& AFile) {
             handed = AFile;
             return result;
         });
-        EXPECT_EQ(b.Vm().SendEmail(file), result);
+        EXPECT_EQ(fixture.Vm().SendEmail(file), result);
         EXPECT_EQ(handed, file);
         EXPECT_EQ(QFile::exists(file), result != TReportMailResult::Sent);
         QFile::remove(file);

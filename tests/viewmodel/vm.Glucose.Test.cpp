@@ -13,33 +13,33 @@ namespace {
 
 TEST(GlucoseViewModel, BeforeAnyReadingsTheSettingsHold)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 65, 190);
-    TvmGlucose& vm = b.Logbook();
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 65, 190);
+    TvmGlucose& vm = fixture.Logbook();
     EXPECT_FALSE(vm.GlucosesAssigned());
     EXPECT_FALSE(vm.GlucosesFromUser());
     EXPECT_EQ(vm.Count(), 0);
     EXPECT_EQ(vm.HypoStr(), "65");
     EXPECT_EQ(vm.HyperStr(), "190");
     EXPECT_FLOAT_EQ(vm.GlucoseMax(), 600.0f);
-    b.SetSettings(1, 65, 190);
+    fixture.SetSettings(1, 65, 190);
     EXPECT_FLOAT_EQ(vm.GlucoseMax(), 33.314827f);
 }
 
 TEST(GlucoseViewModel, StoredReadingsAreJudgedByTheirOwnersTargetsAndDownloadsByTheSettings)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180);
-    const qint64 id = b.StoreUser({{March(2), 100}, {March(1), 90}}, 80, 160);
-    b.ShowUser(id);
-    TvmGlucose& vm = b.Chart();
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180);
+    const qint64 id = fixture.StoreUser({{March(2), 100}, {March(1), 90}}, 80, 160);
+    fixture.ShowUser(id);
+    TvmGlucose& vm = fixture.Chart();
     EXPECT_TRUE(vm.GlucosesFromUser());
     EXPECT_EQ(vm.Count(), 2);
     EXPECT_EQ(vm.GetValue(0), 90) << "oldest first";
     EXPECT_EQ(vm.HypoMgdL(), 80);
     EXPECT_EQ(vm.HyperStr(), "160");
 
-    b.ShowDownload({{March(3), 120}});
+    fixture.ShowDownload({{March(3), 120}});
     EXPECT_FALSE(vm.GlucosesFromUser());
     EXPECT_EQ(vm.HypoMgdL(), 70);
     EXPECT_EQ(vm.HyperStr(), "180");
@@ -47,13 +47,13 @@ TEST(GlucoseViewModel, StoredReadingsAreJudgedByTheirOwnersTargetsAndDownloadsBy
 
 TEST(GlucoseViewModel, SavedUserRetargetsOnlyWhileItsReadingsAreShown)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180);
-    const qint64 id = b.StoreUser({{March(1), 100}}, 80, 160);
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180);
+    const qint64 id = fixture.StoreUser({{March(1), 100}}, 80, 160);
     int updated = 0, before = 0;
-    TvmGlucose& vm = b.Logbook();
+    TvmGlucose& vm = fixture.Logbook();
     vm.SetOnUserUpdated([&] { ++updated; });
-    b.ShowUser(id);
+    fixture.ShowUser(id);
 
     auto user = TDB::Get<TUser>(id, true);
     user->SetHypo(60);
@@ -62,7 +62,7 @@ TEST(GlucoseViewModel, SavedUserRetargetsOnlyWhileItsReadingsAreShown)
     EXPECT_EQ(vm.HypoMgdL(), 60);
     EXPECT_EQ(updated, 1);
 
-    b.ShowDownload({{March(3), 120}});
+    fixture.ShowDownload({{March(3), 120}});
     (void)before;
     MsgRouter->Notify(enUserUpdated, id);
     EXPECT_EQ(vm.HypoMgdL(), 70) << "a download keeps the settings' targets";
@@ -75,13 +75,13 @@ TEST(GlucoseViewModel, SavedUserRetargetsOnlyWhileItsReadingsAreShown)
 // person's own update changes the targets, the colours, the statistics and the target dialog.
 TEST(GlucoseViewModel, OnlyTheShownPersonsUpdateRetargetsTheShownReadings)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180);
-    const qint64 shown = b.StoreUser({{March(1), 90}, {March(2), 150}}, 80, 160);
-    const qint64 other = b.StoreUser({{March(1), 100}}, 70, 180);
-    b.ShowUser(shown);
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180);
+    const qint64 shown = fixture.StoreUser({{March(1), 90}, {March(2), 150}}, 80, 160);
+    const qint64 other = fixture.StoreUser({{March(1), 100}}, 70, 180);
+    fixture.ShowUser(shown);
     int updated = 0;
-    b.Chart().SetOnUserUpdated([&] { ++updated; });
+    fixture.Chart().SetOnUserUpdated([&] { ++updated; });
     const auto save = [](qint64 AID, int AHypo, int AHyper) {
         auto user = TDB::Get<TUser>(AID, false);
         user->SetHypo(AHypo);
@@ -90,16 +90,16 @@ TEST(GlucoseViewModel, OnlyTheShownPersonsUpdateRetargetsTheShownReadings)
         MsgRouter->Notify(enUserUpdated, AID);
     };
     const auto expectTargets = [&](int AHypo, int AHyper, int ABelow, const char* AWhen) {
-        for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&b.Logbook(), &b.Chart(), &b.Analyser()}) {
-            SCOPED_TRACE(vm == &b.Logbook() ? "logbook" : vm == &b.Chart() ? "chart" : "analyser");
+        for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&fixture.Logbook(), &fixture.Chart(), &fixture.Analyser()}) {
+            SCOPED_TRACE(vm == &fixture.Logbook() ? "logbook" : vm == &fixture.Chart() ? "chart" : "analyser");
             EXPECT_EQ(vm->HypoMgdL(), AHypo) << AWhen;
             EXPECT_EQ(vm->HyperMgdL(), AHyper) << AWhen;
             EXPECT_EQ(vm->HypoStr(), QString::number(AHypo)) << AWhen;
             ASSERT_NE(vm->ShownUser(), nullptr) << AWhen;
             EXPECT_EQ(vm->ShownUser()->ID(), shown) << AWhen;
         }
-        EXPECT_EQ(b.Chart().PointColor(0), ABelow ? TvmGlucoseChart::ColorHypo : TvmGlucoseChart::ColorInRange) << AWhen;
-        EXPECT_EQ(b.Analyser().LogAnalysis().Hypo.TotalCnt(), ABelow) << AWhen;
+        EXPECT_EQ(fixture.Chart().PointColor(0), ABelow ? TvmGlucoseChart::ColorHypo : TvmGlucoseChart::ColorInRange) << AWhen;
+        EXPECT_EQ(fixture.Analyser().LogAnalysis().Hypo.TotalCnt(), ABelow) << AWhen;
     };
     expectTargets(80, 160, 0, "shown");
 
@@ -112,7 +112,7 @@ TEST(GlucoseViewModel, OnlyTheShownPersonsUpdateRetargetsTheShownReadings)
                       edited = MsgRouter->Value<TUser*>()->ID();
                       return false;
                   }));
-    b.Chart().OpenTargetGlucoseDlg();
+    fixture.Chart().OpenTargetGlucoseDlg();
     MsgRouter->RemoveHandler(enUserEditHypoHyperDlgOpen);
     EXPECT_EQ(edited, shown) << "the chart's target dialog edits the shown person";
 
@@ -131,55 +131,55 @@ TEST(GlucoseViewModel, APreferencesTargetsChangeReachesEveryViewAtOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TGlucoseFixture b;
-        b.SetSettings(0, 70, 180);
+        TGlucoseFixture fixture;
+        fixture.SetSettings(0, 70, 180);
         const std::vector<TReading> readings{{March(1), 90}, {March(2), 150}};
         if (c.person)
-            b.ShowUser(b.StoreUser(readings, 80, 160));
+            fixture.ShowUser(fixture.StoreUser(readings, 80, 160));
         else
-            b.ShowDownload(readings);
+            fixture.ShowDownload(readings);
         DB->Option().SetHypo(100);
         DB->Option().SetHyper(120);
         DB->OptionUpdate();
         MsgRouter->Notify(enPreferencesChanged);
-        for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&b.Logbook(), &b.Chart(), &b.Analyser()}) {
-            SCOPED_TRACE(vm == &b.Logbook() ? "logbook" : vm == &b.Chart() ? "chart" : "analyser");
+        for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&fixture.Logbook(), &fixture.Chart(), &fixture.Analyser()}) {
+            SCOPED_TRACE(vm == &fixture.Logbook() ? "logbook" : vm == &fixture.Chart() ? "chart" : "analyser");
             EXPECT_EQ(vm->HypoMgdL(), c.hypo) << c.name;
             EXPECT_EQ(vm->HyperMgdL(), c.hyper) << c.name;
             EXPECT_EQ(vm->HypoStr(), QString::number(c.hypo)) << c.name;
             EXPECT_EQ(vm->HyperStr(), QString::number(c.hyper)) << c.name;
         }
-        EXPECT_FLOAT_EQ(b.Chart().Hypo(), static_cast<float>(c.hypo)) << c.name << ": the chart's band";
-        EXPECT_EQ(b.Chart().PointColor(0), c.colour) << c.name;
-        EXPECT_EQ(b.Analyser().LogAnalysis().Hypo.TotalCnt(), c.below) << c.name;
-        EXPECT_EQ(b.Analyser().LogAnalysis().Hyper.TotalCnt(), c.person ? 0 : 1) << c.name;
+        EXPECT_FLOAT_EQ(fixture.Chart().Hypo(), static_cast<float>(c.hypo)) << c.name << ": the chart's band";
+        EXPECT_EQ(fixture.Chart().PointColor(0), c.colour) << c.name;
+        EXPECT_EQ(fixture.Analyser().LogAnalysis().Hypo.TotalCnt(), c.below) << c.name;
+        EXPECT_EQ(fixture.Analyser().LogAnalysis().Hyper.TotalCnt(), c.person ? 0 : 1) << c.name;
     }
 }
 
 TEST(GlucoseViewModel, SettingsTargetChangeAnnouncedOnlyForUnassignedReadings)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180);
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180);
     int announced = 0;
-    TvmGlucose& vm = b.Logbook();
+    TvmGlucose& vm = fixture.Logbook();
     vm.SetOnPereferencesTargetGlucoseChagned([&] { ++announced; });
-    b.ShowDownload({{March(3), 120}});
+    fixture.ShowDownload({{March(3), 120}});
     DB->Option().SetHypo(75);
     MsgRouter->Notify(enPreferencesTargetGlucoseChanged);
     EXPECT_EQ(vm.HypoMgdL(), 75);
     EXPECT_EQ(announced, 1);
-    b.ShowUser(b.StoreUser({{March(1), 100}}));
+    fixture.ShowUser(fixture.StoreUser({{March(1), 100}}));
     MsgRouter->Notify(enPreferencesTargetGlucoseChanged);
     EXPECT_EQ(announced, 1);
 }
 
 TEST(GlucoseViewModel, ValueEventAndDateTexts)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180);
-    b.ShowDownload({{March(1, 8), 5, 0x30}, {March(1, 9), 10, 0x02}, {March(1, 10), 600, 0x04}, {March(1, 23, 59), 601, 0x20},
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180);
+    fixture.ShowDownload({{March(1, 8), 5, 0x30}, {March(1, 9), 10, 0x02}, {March(1, 10), 600, 0x04}, {March(1, 23, 59), 601, 0x20},
                     {March(2, 0, 0), 100, 0x12}});
-    TvmGlucose& vm = b.Logbook();
+    TvmGlucose& vm = fixture.Logbook();
     struct Row { const char* value; const char* event; };
     const Row rows[] = {{"Lo", "Pre-meal"}, {"10", "CS"}, {"600", ""}, {"Hi", "Post-meal"}, {"100", "Pre-meal"}};
     for (int i = 0; i < 5; ++i) {
@@ -195,17 +195,17 @@ TEST(GlucoseViewModel, ValueEventAndDateTexts)
 
 TEST(GlucoseViewModel, MmolLTextsAndDeviationsUseTheLanguagesSeparator)
 {
-    TGlucoseFixture b(3);   // Finnish
-    b.SetSettings(1, 70, 180);
-    b.ShowDownload({{March(1), 100}, {March(2), 5}});
-    TvmGlucose& vm = b.Logbook();
+    TGlucoseFixture fixture(3);   // Finnish
+    fixture.SetSettings(1, 70, 180);
+    fixture.ShowDownload({{March(1), 100}, {March(2), 5}});
+    TvmGlucose& vm = fixture.Logbook();
     EXPECT_EQ(vm.GetValueStr(0), "5,6");
     EXPECT_EQ(vm.GetValueStr(1), "Lo");
     EXPECT_EQ(vm.CvrtValue(100), "5,6");
     EXPECT_EQ(vm.CvrtValue(100.0f), "5,6") << "the deviation text takes the language's separator too";
-    b.SetSettings(0, 70, 180);
+    fixture.SetSettings(0, 70, 180);
     EXPECT_EQ(vm.CvrtValue(70.0f), "70,0");
-    b.SetSettings(2, 70, 180);
+    fixture.SetSettings(2, 70, 180);
     EXPECT_EQ(vm.CvrtValueStr(100), "");
     EXPECT_FLOAT_EQ(vm.GlucoseMax(), 0.0f);
 }
@@ -214,9 +214,9 @@ TEST(GlucoseViewModel, MmolLTextsAndDeviationsUseTheLanguagesSeparator)
 // readings reach it through the list only, so the copy must hold everything but them.
 TEST(GlucoseViewModel, ShownPersonCopyHoldsKeyTargetsAndMetersButNoReadings)
 {
-    TGlucoseFixture b;
-    b.SetSettings(0, 70, 180);
-    const qint64 id = b.StoreUser({{March(2), 100}, {March(1), 90}, {March(3), 250}}, 85, 165);
+    TGlucoseFixture fixture;
+    fixture.SetSettings(0, 70, 180);
+    const qint64 id = fixture.StoreUser({{March(2), 100}, {March(1), 90}, {March(3), 250}}, 85, 165);
     {
         auto user = TDB::Get<TUser>(id, true);
         user->SetLastName(QStringLiteral("Berg"));
@@ -226,9 +226,9 @@ TEST(GlucoseViewModel, ShownPersonCopyHoldsKeyTargetsAndMetersButNoReadings)
         user->Devices().push_back(std::move(device));
         DB->UserUpdate(*user);
     }
-    b.ShowUser(id);
-    for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&b.Logbook(), &b.Chart(), &b.Analyser()}) {
-        SCOPED_TRACE(vm == &b.Logbook() ? "logbook" : vm == &b.Chart() ? "chart" : "analyser");
+    fixture.ShowUser(id);
+    for (TvmGlucose* vm : std::initializer_list<TvmGlucose*>{&fixture.Logbook(), &fixture.Chart(), &fixture.Analyser()}) {
+        SCOPED_TRACE(vm == &fixture.Logbook() ? "logbook" : vm == &fixture.Chart() ? "chart" : "analyser");
         ASSERT_NE(vm->User(), nullptr);
         EXPECT_EQ(vm->User()->ID(), id);
         EXPECT_EQ(vm->User()->FirstName(), "Anna");
@@ -249,7 +249,7 @@ TEST(GlucoseViewModel, ShownPersonCopyHoldsKeyTargetsAndMetersButNoReadings)
     user->SetHyper(200);
     DB->UserUpdate(*user);
     MsgRouter->Notify(enUserUpdated, id);
-    EXPECT_EQ(b.Chart().HyperMgdL(), 200);
-    EXPECT_EQ(b.Chart().User()->Devices().size(), 1u);
-    EXPECT_EQ(b.Chart().Count(), 3);
+    EXPECT_EQ(fixture.Chart().HyperMgdL(), 200);
+    EXPECT_EQ(fixture.Chart().User()->Devices().size(), 1u);
+    EXPECT_EQ(fixture.Chart().Count(), 3);
 }

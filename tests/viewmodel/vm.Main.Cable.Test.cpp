@@ -24,156 +24,156 @@ void AddReadings(TScriptedMeter& meter, int first, int count)
 
 TEST(MainCable, KnownDeviceStoresOnlyNewReadingsAndShowsTheUser)
 {
-    TMainFixture b;
-    AddReadings(b.Meter, 0, 5);
-    const qint64 userID = b.AddUserWithDevice(b.MeterDeviceIDCode());
-    b.AttachCable();
-    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+    TMainFixture fixture;
+    AddReadings(fixture.Meter, 0, 5);
+    const qint64 userID = fixture.AddUserWithDevice(fixture.MeterDeviceIDCode());
+    fixture.AttachCable();
+    EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone);
 
-    ASSERT_TRUE(b.RunCable());
-    EXPECT_EQ(b.Ends.back(), std::make_pair(psReadMeasurements, true));
-    EXPECT_EQ(b.Sent, kUserShown);
-    EXPECT_EQ(b.AssignedUser, userID);
-    EXPECT_EQ(b.StoredReadings(userID), 5);
-    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+    ASSERT_TRUE(fixture.RunCable());
+    EXPECT_EQ(fixture.Ends.back(), std::make_pair(psReadMeasurements, true));
+    EXPECT_EQ(fixture.Sent, kUserShown);
+    EXPECT_EQ(fixture.AssignedUser, userID);
+    EXPECT_EQ(fixture.StoredReadings(userID), 5);
+    EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone);
 
     // The same meter again, with two readings more: only those two are stored.
-    AddReadings(b.Meter, 5, 2);
-    b.Sent.clear();
-    ASSERT_TRUE(b.RunCable());
-    EXPECT_EQ(b.Sent, kUserShown);
-    EXPECT_EQ(b.StoredReadings(userID), 7);
+    AddReadings(fixture.Meter, 5, 2);
+    fixture.Sent.clear();
+    ASSERT_TRUE(fixture.RunCable());
+    EXPECT_EQ(fixture.Sent, kUserShown);
+    EXPECT_EQ(fixture.StoredReadings(userID), 7);
 
     // Nothing new: nothing stored twice.
-    ASSERT_TRUE(b.RunCable());
-    EXPECT_EQ(b.StoredReadings(userID), 7);
-    EXPECT_TRUE(b.Meter.WrittenID().isEmpty());
+    ASSERT_TRUE(fixture.RunCable());
+    EXPECT_EQ(fixture.StoredReadings(userID), 7);
+    EXPECT_TRUE(fixture.Meter.WrittenID().isEmpty());
 }
 
 TEST(MainCable, DeviceOfADeletedUserIsRemovedAndItsReadingsShownUnassigned)
 {
-    TMainFixture b;
-    AddReadings(b.Meter, 0, 3);
-    b.AddOrphanDevice(b.MeterDeviceIDCode());
-    b.AttachCable();
+    TMainFixture fixture;
+    AddReadings(fixture.Meter, 0, 3);
+    fixture.AddOrphanDevice(fixture.MeterDeviceIDCode());
+    fixture.AttachCable();
 
-    ASSERT_TRUE(b.RunCable());
-    EXPECT_EQ(b.Sent, kUnassignedShown);
-    EXPECT_EQ(b.ShownCount, 3);
+    ASSERT_TRUE(fixture.RunCable());
+    EXPECT_EQ(fixture.Sent, kUnassignedShown);
+    EXPECT_EQ(fixture.ShownCount, 3);
     std::unique_ptr<TDevice> device;
-    EXPECT_FALSE(DB->DeviceExists(b.MeterDeviceIDCode(), device)) << "the orphan device is deleted";
-    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+    EXPECT_FALSE(DB->DeviceExists(fixture.MeterDeviceIDCode(), device)) << "the orphan device is deleted";
+    EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone);
 }
 
 TEST(MainCable, UnknownMeterIsShownUnassigned)
 {
-    TMainFixture b;
-    AddReadings(b.Meter, 0, 4);
-    b.AttachCable();
+    TMainFixture fixture;
+    AddReadings(fixture.Meter, 0, 4);
+    fixture.AttachCable();
 
-    ASSERT_TRUE(b.RunCable());
-    EXPECT_EQ(b.Sent, kUnassignedShown);
-    EXPECT_EQ(b.ShownCount, 4);
-    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+    ASSERT_TRUE(fixture.RunCable());
+    EXPECT_EQ(fixture.Sent, kUnassignedShown);
+    EXPECT_EQ(fixture.ShownCount, 4);
+    EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone);
 }
 
 // A meter with its factory ID: the write-ID window opens, the next transaction writes an ID and
 // shows the readings unassigned, the one after writes the date and time.
 TEST(MainCable, FactoryIDIsReplacedThenTheDateWritten)
 {
-    TMainFixture b;
-    AddReadings(b.Meter, 0, 2);
-    b.Meter.SetIDCode(QString(32, 'A'));
-    b.AttachCable();
+    TMainFixture fixture;
+    AddReadings(fixture.Meter, 0, 2);
+    fixture.Meter.SetIDCode(QString(32, 'A'));
+    fixture.AttachCable();
 
-    ASSERT_TRUE(b.RunCable());
-    EXPECT_EQ(b.Sent, QStringList{"enDeviceWriteIDDlgOpen"});
-    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsReadMeasure);
+    ASSERT_TRUE(fixture.RunCable());
+    EXPECT_EQ(fixture.Sent, QStringList{"enDeviceWriteIDDlgOpen"});
+    EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsReadMeasure);
 
-    b.Sent.clear();
-    ASSERT_TRUE(b.RunCable());
-    EXPECT_EQ(b.Ends.back(), std::make_pair(psWriteID, true));
-    EXPECT_EQ(b.Sent, (QStringList{"enDeviceWriteID", "enGlucoseFromDevice", "enGlucoseTimeLineDraw"}));
-    EXPECT_EQ(b.Meter.WrittenIDCode().size(), 32);
-    EXPECT_NE(b.Meter.WrittenIDCode(), QString(32, 'A'));
-    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsWriteDate);
+    fixture.Sent.clear();
+    ASSERT_TRUE(fixture.RunCable());
+    EXPECT_EQ(fixture.Ends.back(), std::make_pair(psWriteID, true));
+    EXPECT_EQ(fixture.Sent, (QStringList{"enDeviceWriteID", "enGlucoseFromDevice", "enGlucoseTimeLineDraw"}));
+    EXPECT_EQ(fixture.Meter.WrittenIDCode().size(), 32);
+    EXPECT_NE(fixture.Meter.WrittenIDCode(), QString(32, 'A'));
+    EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsWriteDate);
 
-    b.Sent.clear();
-    ASSERT_TRUE(b.RunCable());
-    EXPECT_EQ(b.Ends.back(), std::make_pair(psWriteDate, true));
-    EXPECT_EQ(b.Sent, QStringList{"enDeviceWriteDate"});
-    EXPECT_EQ(b.Meter.WrittenDate().size(), 12);
-    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+    fixture.Sent.clear();
+    ASSERT_TRUE(fixture.RunCable());
+    EXPECT_EQ(fixture.Ends.back(), std::make_pair(psWriteDate, true));
+    EXPECT_EQ(fixture.Sent, QStringList{"enDeviceWriteDate"});
+    EXPECT_EQ(fixture.Meter.WrittenDate().size(), 12);
+    EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone);
 }
 
 TEST(MainCable, FactoryIDOfAnNfcModelShowsNothing)
 {
-    TMainFixture b;
-    b.Meter.SetModel(0x51);   // RX51 reads over NFC; its cable records are not decoded either
-    b.Meter.SetIDCode(QString(32, 'A'));
-    b.AttachCable();
-    ASSERT_TRUE(b.RunCable());
-    EXPECT_FALSE(b.Sent.contains("enDeviceWriteIDDlgOpen"));
-    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+    TMainFixture fixture;
+    fixture.Meter.SetModel(0x51);   // RX51 reads over NFC; its cable records are not decoded either
+    fixture.Meter.SetIDCode(QString(32, 'A'));
+    fixture.AttachCable();
+    ASSERT_TRUE(fixture.RunCable());
+    EXPECT_FALSE(fixture.Sent.contains("enDeviceWriteIDDlgOpen"));
+    EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone);
 }
 
 // A store failure in the measurement step must put the steps back to the start, or the next
 // transaction would go on to write a fresh ID over the meter's valid one.
 TEST(MainCable, StoreFailureReturnsToTheStartAndWritesNoID)
 {
-    TMainFixture b;
-    AddReadings(b.Meter, 0, 3);
-    b.AddUserWithDevice(b.MeterDeviceIDCode());
-    b.AttachCable();
-    b.BreakDatabase();
+    TMainFixture fixture;
+    AddReadings(fixture.Meter, 0, 3);
+    fixture.AddUserWithDevice(fixture.MeterDeviceIDCode());
+    fixture.AttachCable();
+    fixture.BreakDatabase();
 
     QStringList failures;
-    b.Main().SetOnFailure([&](const QString& text, const QString& reason) {
-        EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone) << "told before the steps were reset";
+    fixture.Main().SetOnFailure([&](const QString& text, const QString& reason) {
+        EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone) << "told before the steps were reset";
         failures << text + " | " + reason;
     });
 
-    ASSERT_TRUE(b.RunCable());
-    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
-    EXPECT_TRUE(b.ErrorLogged("EndTransProcess"));
+    ASSERT_TRUE(fixture.RunCable());
+    EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone);
+    EXPECT_TRUE(fixture.ErrorLogged("EndTransProcess"));
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].startsWith(TvmMain::ReadingsNotSavedText())) << failures[0].toStdString();
-    EXPECT_TRUE(b.Sent.isEmpty()) << "nothing shown as if stored";
+    EXPECT_TRUE(fixture.Sent.isEmpty()) << "nothing shown as if stored";
 
-    ASSERT_TRUE(b.RunCable());
-    EXPECT_NE(b.Ends.back().first, psWriteID);
-    EXPECT_TRUE(b.Meter.WrittenID().isEmpty());
+    ASSERT_TRUE(fixture.RunCable());
+    EXPECT_NE(fixture.Ends.back().first, psWriteID);
+    EXPECT_TRUE(fixture.Meter.WrittenID().isEmpty());
 }
 
 // The disk fills while the readings are written: the person is told why, nothing is stored, the
 // device keeps its last values, and the next download stores the whole set once.
 TEST(MainCable, StoreThatFailsIsToldAndTheNextDownloadStoresTheWholeSet)
 {
-    TMainFixture b;
-    AddReadings(b.Meter, 0, 6);
-    const qint64 userID = b.AddUserWithDevice(b.MeterDeviceIDCode());
-    b.AttachCable();
+    TMainFixture fixture;
+    AddReadings(fixture.Meter, 0, 6);
+    const qint64 userID = fixture.AddUserWithDevice(fixture.MeterDeviceIDCode());
+    fixture.AttachCable();
     QStringList reasons;
-    b.Main().SetOnFailure([&](const QString&, const QString& reason) { reasons << reason; });
+    fixture.Main().SetOnFailure([&](const QString&, const QString& reason) { reasons << reason; });
     TSQLiteDatabase("db.s3db").ExecSQL(
         "CREATE TRIGGER full BEFORE INSERT ON glucoses WHEN NEW.Value > 94 BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
 
-    ASSERT_TRUE(b.RunCable());
+    ASSERT_TRUE(fixture.RunCable());
     ASSERT_EQ(reasons.size(), 1);
     EXPECT_TRUE(reasons[0].contains("database or disk is full")) << reasons[0].toStdString();
-    EXPECT_EQ(b.StoredReadings(userID), 0) << "the readings before the failure are not kept";
+    EXPECT_EQ(fixture.StoredReadings(userID), 0) << "the readings before the failure are not kept";
     std::unique_ptr<TDevice> device;
-    ASSERT_TRUE(DB->DeviceExists(b.MeterDeviceIDCode(), device));
+    ASSERT_TRUE(DB->DeviceExists(fixture.MeterDeviceIDCode(), device));
     EXPECT_TRUE(device->LastValues().isEmpty());
     EXPECT_TRUE(device->SyncDate().isEmpty());
-    EXPECT_FALSE(b.Sent.contains("enUserAssigned"));
+    EXPECT_FALSE(fixture.Sent.contains("enUserAssigned"));
 
     TSQLiteDatabase("db.s3db").ExecSQL("DROP TRIGGER full");
-    ASSERT_TRUE(b.RunCable());
-    EXPECT_EQ(b.StoredReadings(userID), 6);
-    EXPECT_EQ(b.Sent, kUserShown);
-    ASSERT_TRUE(b.RunCable());
-    EXPECT_EQ(b.StoredReadings(userID), 6);
+    ASSERT_TRUE(fixture.RunCable());
+    EXPECT_EQ(fixture.StoredReadings(userID), 6);
+    EXPECT_EQ(fixture.Sent, kUserShown);
+    ASSERT_TRUE(fixture.RunCable());
+    EXPECT_EQ(fixture.StoredReadings(userID), 6);
     EXPECT_EQ(reasons.size(), 1);
 }
 
@@ -181,69 +181,69 @@ TEST(MainCable, StoreThatFailsIsToldAndTheNextDownloadStoresTheWholeSet)
 // would write the date at every later call.
 TEST(MainCable, FailingAnnouncementReturnsTheStepsToTheStart)
 {
-    TMainFixture b;
-    AddReadings(b.Meter, 0, 2);
-    b.Meter.SetIDCode(QString(32, 'A'));
-    b.AttachCable();
+    TMainFixture fixture;
+    AddReadings(fixture.Meter, 0, 2);
+    fixture.Meter.SetIDCode(QString(32, 'A'));
+    fixture.AttachCable();
     QStringList failures;
-    b.Main().SetOnFailure([&](const QString& text, const QString& reason) {
-        EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+    fixture.Main().SetOnFailure([&](const QString& text, const QString& reason) {
+        EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone);
         failures << text + " | " + reason;
     });
     const TMsgProc broken = MakeProc([] { throw Exception("dialog failed"); });
     MsgRouter->On(QStringLiteral("enDeviceWriteDate"), broken);
     MsgRouter->On(QStringLiteral("enDeviceWriteID"), broken);
 
-    ASSERT_TRUE(b.RunCable());   // the write-ID window opens
-    ASSERT_TRUE(b.RunCable());   // the ID is written; its announcement fails
-    EXPECT_EQ(b.Ends.back(), std::make_pair(psWriteID, true));
-    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+    ASSERT_TRUE(fixture.RunCable());   // the write-ID window opens
+    ASSERT_TRUE(fixture.RunCable());   // the ID is written; its announcement fails
+    EXPECT_EQ(fixture.Ends.back(), std::make_pair(psWriteID, true));
+    EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone);
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains("dialog failed"));
 
-    b.Main().OpenDateSyncDlg();
-    ASSERT_TRUE(b.RunCable());   // the date is written; its announcement fails
-    EXPECT_EQ(b.Ends.back(), std::make_pair(psWriteDate, true));
-    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+    fixture.Main().OpenDateSyncDlg();
+    ASSERT_TRUE(fixture.RunCable());   // the date is written; its announcement fails
+    EXPECT_EQ(fixture.Ends.back(), std::make_pair(psWriteDate, true));
+    EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone);
     EXPECT_EQ(failures.size(), 2);
 
-    ASSERT_TRUE(b.RunCable());
-    EXPECT_EQ(b.Ends.back().first, psReadMeasurements) << "the date is not written again";
+    ASSERT_TRUE(fixture.RunCable());
+    EXPECT_EQ(fixture.Ends.back().first, psReadMeasurements) << "the date is not written again";
     MsgRouter->RemoveHandler(QStringLiteral("enDeviceWriteDate"), broken);
     MsgRouter->RemoveHandler(QStringLiteral("enDeviceWriteID"), broken);
 }
 
 TEST(MainCable, WriteIDWindowClosedStartsTheStepsAgain)
 {
-    TMainFixture b;
-    b.Meter.SetIDCode(QString(32, 'A'));
-    AddReadings(b.Meter, 0, 1);
-    b.AttachCable();
-    ASSERT_TRUE(b.RunCable());
-    ASSERT_EQ(b.Main().Sequence(), THcpSequence::hsReadMeasure);
+    TMainFixture fixture;
+    fixture.Meter.SetIDCode(QString(32, 'A'));
+    AddReadings(fixture.Meter, 0, 1);
+    fixture.AttachCable();
+    ASSERT_TRUE(fixture.RunCable());
+    ASSERT_EQ(fixture.Main().Sequence(), THcpSequence::hsReadMeasure);
     MsgRouter->Notify(QStringLiteral("enDeviceWriteIDDlgClose"));
-    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
+    EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone);
 }
 
 // A cable whose port cannot be opened arrives through the device notification: the failure is
 // logged, nothing escapes into the event loop, and a working cable is used later.
 TEST(MainCable, CableThatCannotBeOpenedIsLoggedNotThrown)
 {
-    TMainFixture b;
+    TMainFixture fixture;
     QList<bool> bar, announced;
-    b.Main().SetOnDeviceChange([&] { bar << b.Main().CP210xConnected(); });
+    fixture.Main().SetOnDeviceChange([&] { bar << fixture.Main().CP210xConnected(); });
     const TMsgProc change = MakeProc([&] { announced << MsgRouter->Value<bool>(); });
     MsgRouter->On(QStringLiteral("enDeviceChange"), change);
-    const TDetectedDevice broken = b.Devices->AddCable(QStringLiteral("/dev/veltrana-no-such-port"));
-    EXPECT_TRUE(b.ErrorLogged("OnSocketDeviceChange"));
+    const TDetectedDevice broken = fixture.Devices->AddCable(QStringLiteral("/dev/veltrana-no-such-port"));
+    EXPECT_TRUE(fixture.ErrorLogged("OnSocketDeviceChange"));
     EXPECT_FALSE(bar.contains(true)) << "a cable that did not open shows no cable bar";
     EXPECT_FALSE(announced.contains(true));
-    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone);
-    b.Devices->Remove(broken);
+    EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone);
+    fixture.Devices->Remove(broken);
     MsgRouter->RemoveHandler(QStringLiteral("enDeviceChange"), change);
 
-    AddReadings(b.Meter, 0, 2);
-    b.AttachCable();
-    ASSERT_TRUE(b.RunCable());
-    EXPECT_EQ(b.Sent, kUnassignedShown);
+    AddReadings(fixture.Meter, 0, 2);
+    fixture.AttachCable();
+    ASSERT_TRUE(fixture.RunCable());
+    EXPECT_EQ(fixture.Sent, kUnassignedShown);
 }

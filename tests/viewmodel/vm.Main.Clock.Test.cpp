@@ -30,11 +30,11 @@ TEST(MainReaderClock, MoreThan61SecondsOffWritesTheDateFirst)
                           TCase{-3600, psWriteDate}}) {
         SCOPED_TRACE(testing::Message() << c.secondsOff << " s off");
         auto link = std::make_shared<TFakeReaderLink>();
-        TMainFixture b([link](TDvcChipset) { return link; });
-        b.Devices->AddReader(false);
-        b.Socket().FindDevices();
-        b.Main().DeviceFind();
-        ASSERT_EQ(b.Socket().Socket(), link);
+        TMainFixture fixture([link](TDvcChipset) { return link; });
+        fixture.Devices->AddReader(false);
+        fixture.Socket().FindDevices();
+        fixture.Main().DeviceFind();
+        ASSERT_EQ(fixture.Socket().Socket(), link);
         link->SetInfoStrs("NFCTag", NFCTagToStr(ntFelica));
 
         link->OnBeginTrans()();
@@ -50,10 +50,10 @@ TEST(MainReaderClock, MoreThan61SecondsOffWritesTheDateFirst)
 TEST(MainReaderClock, UnreadableDateCountsAsNow)
 {
     auto link = std::make_shared<TFakeReaderLink>();
-    TMainFixture b([link](TDvcChipset) { return link; });
-    b.Devices->AddReader(false);
-    b.Socket().FindDevices();
-    b.Main().DeviceFind();
+    TMainFixture fixture([link](TDvcChipset) { return link; });
+    fixture.Devices->AddReader(false);
+    fixture.Socket().FindDevices();
+    fixture.Main().DeviceFind();
     link->SetInfoStrs("NFCTag", NFCTagToStr(ntFelica));
     link->OnBeginTrans()();
     link->SetInfoStrs("Cnt", "3");

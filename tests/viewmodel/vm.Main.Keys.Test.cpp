@@ -57,10 +57,10 @@ TEST(MainKeys, APersonUnderALargeKeyIsServedLikeAnyOther)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TCaseFolder folder;
-        TMainFixture b;
+        TMainFixture fixture;
         const QDateTime start(QDate(2024, 4, 1), QTime(7, 0));
         for (int i = 0; i < 2; ++i)
-            b.Meter.AddGlucose(start.addSecs(i * 3600), 120 + i, 0x20);
+            fixture.Meter.AddGlucose(start.addSecs(i * 3600), 120 + i, 0x20);
         const QString user = QString::number(c.User);
         const QString meter = QString::number(c.Device);
         {
@@ -70,7 +70,7 @@ TEST(MainKeys, APersonUnderALargeKeyIsServedLikeAnyOther)
                                       "INSERT INTO glucoses (UserID, DeviceID, Value, Event, Date) VALUES"
                                       " (%1, %2, 101, 16, '2024-03-01 08:00:00.000'), (%1, %2, 102, 16, '2024-03-01 09:00:00.000'),"
                                       " (%1, %2, 103, 16, '2024-03-01 10:00:00.000')")
-                           .arg(user, meter, b.MeterDeviceIDCode()));
+                           .arg(user, meter, fixture.MeterDeviceIDCode()));
         }
         const QString mine = QStringLiteral("SELECT count(*) AS n FROM glucoses WHERE UserID = %1 AND DeviceID = %2").arg(user, meter);
 
@@ -81,20 +81,20 @@ TEST(MainKeys, APersonUnderALargeKeyIsServedLikeAnyOther)
         EXPECT_EQ(list.GetGlucoseCnt(0), 3);
 
         ASSERT_NO_THROW(list.OpenUserLogbook(0));
-        EXPECT_EQ(b.AssignedUser, c.User);
+        EXPECT_EQ(fixture.AssignedUser, c.User);
         const auto& card = *VMList->Get<TvmUserInfo>();
         ASSERT_TRUE(card.UserAssgiend());
         EXPECT_EQ(card.User()->ID(), c.User);
 
-        b.AttachCable();
-        b.Sent.clear();
-        ASSERT_TRUE(b.RunCable());
-        EXPECT_EQ(b.Sent, kUserShown) << "her page, not the unassigned readings";
-        EXPECT_EQ(b.AssignedUser, c.User);
+        fixture.AttachCable();
+        fixture.Sent.clear();
+        ASSERT_TRUE(fixture.RunCable());
+        EXPECT_EQ(fixture.Sent, kUserShown) << "her page, not the unassigned readings";
+        EXPECT_EQ(fixture.AssignedUser, c.User);
         EXPECT_EQ(Count(mine), 5);
         EXPECT_EQ(Count(QStringLiteral("SELECT count(*) AS n FROM glucoses")), 5);
         std::unique_ptr<TDevice> device;
-        ASSERT_TRUE(DB->DeviceExists(b.MeterDeviceIDCode(), device)) << "her meter stays";
+        ASSERT_TRUE(DB->DeviceExists(fixture.MeterDeviceIDCode(), device)) << "her meter stays";
         EXPECT_EQ(device->ID(), c.Device);
         EXPECT_EQ(device->UserID(), c.User);
 

@@ -21,59 +21,59 @@ void AddReadings(TScriptedMeter& meter, int first, int count)
 
 TEST(MainModal, KnownMetersDownloadWaitsForTheModalDialog)
 {
-    TMainFixture b;
-    AddReadings(b.Meter, 0, 4);
-    const qint64 userID = b.AddUserWithDevice(b.MeterDeviceIDCode());
+    TMainFixture fixture;
+    AddReadings(fixture.Meter, 0, 4);
+    const qint64 userID = fixture.AddUserWithDevice(fixture.MeterDeviceIDCode());
     bool modal = true;
-    b.Main().SetOnModalActive([&] { return modal; });
-    b.AttachCable();
+    fixture.Main().SetOnModalActive([&] { return modal; });
+    fixture.AttachCable();
 
-    ASSERT_TRUE(b.RunCable());
-    EXPECT_TRUE(b.Sent.isEmpty()) << b.Sent.join(",").toStdString();
-    EXPECT_EQ(b.StoredReadings(userID), 0) << "nothing stored under an open dialog";
-    EXPECT_EQ(b.Main().PendingDownloads(), 1);
-    EXPECT_EQ(b.Main().Sequence(), THcpSequence::hsNone) << "the meter is served on meanwhile";
+    ASSERT_TRUE(fixture.RunCable());
+    EXPECT_TRUE(fixture.Sent.isEmpty()) << fixture.Sent.join(",").toStdString();
+    EXPECT_EQ(fixture.StoredReadings(userID), 0) << "nothing stored under an open dialog";
+    EXPECT_EQ(fixture.Main().PendingDownloads(), 1);
+    EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone) << "the meter is served on meanwhile";
 
     modal = false;
-    b.Main().DeliverPending();   // as the main window does once the dialog has closed
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !b.Sent.isEmpty(); }, kTestWaitMs));
-    EXPECT_EQ(b.Sent, (QStringList{"enUserAssigned", "enGlucoseFromUser", "enGlucoseTimeLineDraw"}));
-    EXPECT_EQ(b.StoredReadings(userID), 4);
-    EXPECT_EQ(b.Main().PendingDownloads(), 0);
+    fixture.Main().DeliverPending();   // as the main window does once the dialog has closed
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !fixture.Sent.isEmpty(); }, kTestWaitMs));
+    EXPECT_EQ(fixture.Sent, (QStringList{"enUserAssigned", "enGlucoseFromUser", "enGlucoseTimeLineDraw"}));
+    EXPECT_EQ(fixture.StoredReadings(userID), 4);
+    EXPECT_EQ(fixture.Main().PendingDownloads(), 0);
 }
 
 // Two downloads of different meters under one open dialog: each is handed on with its own meter
 // and readings, in the order they ended, after the dialog has closed.
 TEST(MainModal, KeptDownloadsKeepTheirOwnMeterAndReadings)
 {
-    TMainFixture b;
+    TMainFixture fixture;
     bool modal = true;
-    b.Main().SetOnModalActive([&] { return modal; });
+    fixture.Main().SetOnModalActive([&] { return modal; });
     QList<std::shared_ptr<TGlucoseDownloadAdater>> shown;
     const TMsgProc recorder = MakeProc([&] {
         shown << std::dynamic_pointer_cast<TGlucoseDownloadAdater>(MsgRouter->Value<IGlucoseAdaterPtr>());
     });
     MsgRouter->On(enGlucoseFromDevice, recorder);
-    b.AttachCable();
+    fixture.AttachCable();
 
-    AddReadings(b.Meter, 0, 3);
-    const QString firstID = b.Meter.ID();
-    ASSERT_TRUE(b.RunCable());
-    b.Meter.SetID(QStringLiteral("00A1B2"));
-    b.Meter.SetReadings({});
-    AddReadings(b.Meter, 10, 2);
-    ASSERT_TRUE(b.RunCable());
+    AddReadings(fixture.Meter, 0, 3);
+    const QString firstID = fixture.Meter.ID();
+    ASSERT_TRUE(fixture.RunCable());
+    fixture.Meter.SetID(QStringLiteral("00A1B2"));
+    fixture.Meter.SetReadings({});
+    AddReadings(fixture.Meter, 10, 2);
+    ASSERT_TRUE(fixture.RunCable());
     EXPECT_TRUE(shown.isEmpty());
-    EXPECT_EQ(b.Main().PendingDownloads(), 2);
+    EXPECT_EQ(fixture.Main().PendingDownloads(), 2);
 
     modal = false;
-    b.Main().DeliverPending();
+    fixture.Main().DeliverPending();
     ASSERT_TRUE(ProcessEventsUntil([&] { return shown.size() == 2; }, kTestWaitMs));
     ASSERT_TRUE(shown[0] && shown[1]) << "the readings travel with their meter";
     EXPECT_EQ(shown[0]->DeviceInfo().GetS("ID"), firstID);
     EXPECT_EQ(shown[0]->GetCount(), 3);
     EXPECT_EQ(shown[1]->DeviceInfo().GetS("ID"), "00A1B2");
     EXPECT_EQ(shown[1]->GetCount(), 2);
-    EXPECT_EQ(shown[1]->DeviceInfo().GetS("IDCode"), b.Meter.IDCode());
+    EXPECT_EQ(shown[1]->DeviceInfo().GetS("IDCode"), fixture.Meter.IDCode());
     MsgRouter->RemoveHandler(enGlucoseFromDevice, recorder);
 }

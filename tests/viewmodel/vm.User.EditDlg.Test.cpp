@@ -92,19 +92,19 @@ struct TFixture
 TEST(UserEditViewModel, OpensThroughEitherKeyAndAnswersWithTheDialogsResult)
 {
     bool confirm = false;
-    TFixture b([&](TvmUserEditDlg&, bool) { return confirm; });
+    TFixture fixture([&](TvmUserEditDlg&, bool) { return confirm; });
     auto user = NewUser();
     EXPECT_FALSE(MsgRouter->Excute(enUserEditDlgOpen, user.get()));
     confirm = true;
     EXPECT_TRUE(MsgRouter->Excute(enUserEditHypoHyperDlgOpen, user.get()));
-    EXPECT_EQ(b.Opened, (std::vector<bool>{false, true})) << "the second opening focuses the low target";
-    EXPECT_TRUE(b.Updated.empty()) << "nothing was saved";
+    EXPECT_EQ(fixture.Opened, (std::vector<bool>{false, true})) << "the second opening focuses the low target";
+    EXPECT_TRUE(fixture.Updated.empty()) << "nothing was saved";
     EXPECT_EQ(user->ID(), 0);
 }
 
 TEST(UserEditViewModel, ANewUsersSaveGivesTheCallersObjectAndDeviceTheirKeys)
 {
-    TFixture b([](TvmUserEditDlg& vm, bool) {
+    TFixture fixture([](TvmUserEditDlg& vm, bool) {
         EXPECT_TRUE(vm.DeviceIsNew(0));
         EXPECT_FALSE(vm.DeviceIsNew(1));
         TUserEditValues v = Unchanged(vm);
@@ -124,7 +124,7 @@ TEST(UserEditViewModel, ANewUsersSaveGivesTheCallersObjectAndDeviceTheirKeys)
     EXPECT_EQ(user->Devices()[0]->UserID(), user->ID()) << "the download's readings go under this key";
     EXPECT_GT(user->Devices()[0]->ID(), 0);
     EXPECT_EQ(user->Devices()[0]->SerialNo(), "S-NEW");
-    EXPECT_EQ(b.Updated, std::vector<qint64>{user->ID()});
+    EXPECT_EQ(fixture.Updated, std::vector<qint64>{user->ID()});
     auto stored = TDB::Get<TUser>(user->ID(), false);
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->Devices().size(), 2u);
@@ -135,7 +135,7 @@ TEST(UserEditViewModel, TheCallersObjectMayBeFreedWhileTheDialogIsOpen)
 {
     auto stored = NewUser();
     std::unique_ptr<TUser> shown;
-    TFixture b([&](TvmUserEditDlg& vm, bool) {
+    TFixture fixture([&](TvmUserEditDlg& vm, bool) {
         shown.reset();   // a download replaced the user on the page meanwhile
         TUserEditValues v = Unchanged(vm);
         v.Phonenumber = QStringLiteral("555-0100");
@@ -146,7 +146,7 @@ TEST(UserEditViewModel, TheCallersObjectMayBeFreedWhileTheDialogIsOpen)
     shown = TDB::Get<TUser>(stored->ID(), false);
     ASSERT_TRUE(MsgRouter->Excute(enUserEditDlgOpen, shown.get()));
     EXPECT_EQ(TDB::Get<TUser>(stored->ID(), false)->Phonenumber(), "555-0100");
-    EXPECT_EQ(b.Updated, std::vector<qint64>{stored->ID()});
+    EXPECT_EQ(fixture.Updated, std::vector<qint64>{stored->ID()});
 }
 
 TEST(UserEditViewModel, UntouchedTargetsKeepTheirStoredValue)
@@ -161,7 +161,7 @@ TEST(UserEditViewModel, UntouchedTargetsKeepTheirStoredValue)
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.language) << ", unit " << c.unit << ", " << c.hypo.toStdString()
                                         << " / " << c.hyper.toStdString());
-        TFixture b;
+        TFixture fixture;
         SetLanguage(c.language);
         DB->Option().SetGlucoseUnit(TGlucoseUnitHelper::Create(c.unit));
         auto user = NewUser(70, 180);
@@ -193,7 +193,7 @@ TEST(UserEditViewModel, AValueThatDoesNotConvertChangesNothing)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TFixture b;
+        TFixture fixture;
         DB->Option().SetGlucoseUnit(TGlucoseUnit::guMmolL);
         auto user = NewUser();
         DB->UserUpdate(*user);
@@ -206,13 +206,13 @@ TEST(UserEditViewModel, AValueThatDoesNotConvertChangesNothing)
         EXPECT_EQ(vm.FirstName(), "Anna");
         EXPECT_EQ(user->FirstName(), "Anna");
         EXPECT_EQ(TDB::Get<TUser>(user->ID(), false)->FirstName(), "Anna");
-        EXPECT_TRUE(b.Updated.empty());
+        EXPECT_TRUE(fixture.Updated.empty());
     }
 }
 
 TEST(UserEditViewModel, AFailedSaveLeavesTheUserAsItWas)
 {
-    TFixture b;
+    TFixture fixture;
     auto user = NewUser();
     user->Devices().push_back(NewDevice("DEV1"));
     DB->UserUpdate(*user);
@@ -228,13 +228,13 @@ TEST(UserEditViewModel, AFailedSaveLeavesTheUserAsItWas)
     EXPECT_EQ(vm.DeviceSerialNo(0), "");
     EXPECT_EQ(user->FirstName(), "Anna");
     EXPECT_EQ(user->ID(), id);
-    EXPECT_TRUE(b.Updated.empty());
+    EXPECT_TRUE(fixture.Updated.empty());
     EXPECT_FALSE(TDB::Get<TUser>(id, false)) << "the deleted user is not brought back";
 }
 
 TEST(UserEditViewModel, NumberChecksFollowTheUnitAndTheSeparatorShown)
 {
-    TFixture b;
+    TFixture fixture;
     struct TCase { TI18nCode language; int glucoseUnit; QString text; bool whole; bool decimal; bool target; };
     const TCase cases[] = {
         {TI18nCode::icEnglish, 0, "170", true, true, true},

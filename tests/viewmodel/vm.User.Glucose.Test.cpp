@@ -77,19 +77,19 @@ qint64 OnlyUserID()
 // gets that meter's ID code and its readings, and is then shown as a stored person.
 TEST(UserGlucose, CreateNewUserStoresTheKeptDownloadAndSelectsThePerson)
 {
-    TMainFixture b;
-    AddReadings(b.Meter, 3);
-    const QString idCode = b.MeterDeviceIDCode();
-    const TDetectedDevice cable = b.Devices->AddCable(b.Meter.SlavePath());
-    ASSERT_TRUE(b.RunCable());
-    ASSERT_TRUE(b.Sent.contains("enGlucoseFromDevice")) << b.Sent.join(",").toStdString();
+    TMainFixture fixture;
+    AddReadings(fixture.Meter, 3);
+    const QString idCode = fixture.MeterDeviceIDCode();
+    const TDetectedDevice cable = fixture.Devices->AddCable(fixture.Meter.SlavePath());
+    ASSERT_TRUE(fixture.RunCable());
+    ASSERT_TRUE(fixture.Sent.contains("enGlucoseFromDevice")) << fixture.Sent.join(",").toStdString();
     ASSERT_TRUE(Page().CanAssign());
 
-    b.Devices->Remove(cable);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return b.Socket().Info().GetS("ID").isEmpty(); }, kTestWaitMs));
+    fixture.Devices->Remove(cable);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return fixture.Socket().Info().GetS("ID").isEmpty(); }, kTestWaitMs));
 
     TEditDlgStub dialog(true);
-    b.Sent.clear();
+    fixture.Sent.clear();
     Page().CreateNewUser();
 
     const qint64 id = OnlyUserID();
@@ -97,10 +97,10 @@ TEST(UserGlucose, CreateNewUserStoresTheKeptDownloadAndSelectsThePerson)
     const auto devices = TDB::ListByUser<TDevice>(id);
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_EQ(devices.front()->DeviceIDCode(), idCode);
-    EXPECT_EQ(b.StoredReadings(id), 3);
-    EXPECT_EQ(b.Sent.value(0), "enUserAssigned") << b.Sent.join(",").toStdString();
-    EXPECT_EQ(b.AssignedUser, id);
-    EXPECT_TRUE(b.Sent.contains("enGlucoseFromUser")) << "the views show the stored person, not the download";
+    EXPECT_EQ(fixture.StoredReadings(id), 3);
+    EXPECT_EQ(fixture.Sent.value(0), "enUserAssigned") << fixture.Sent.join(",").toStdString();
+    EXPECT_EQ(fixture.AssignedUser, id);
+    EXPECT_TRUE(fixture.Sent.contains("enGlucoseFromUser")) << "the views show the stored person, not the download";
     ASSERT_TRUE(Page().UserAssgiend());
     EXPECT_EQ(Page().FullName().contains("Ilse"), true);
     EXPECT_FALSE(Page().CanAssign()) << "stored once";
@@ -110,23 +110,23 @@ TEST(UserGlucose, CreateNewUserStoresTheKeptDownloadAndSelectsThePerson)
 // another try, and that try gives the meter to one person only.
 TEST(UserGlucose, AFailedAssignmentStoresNothingAndCanBeTriedAgain)
 {
-    TMainFixture b;
-    AddReadings(b.Meter, 3);
-    const QString idCode = b.MeterDeviceIDCode();
-    b.AttachCable();
-    ASSERT_TRUE(b.RunCable());
+    TMainFixture fixture;
+    AddReadings(fixture.Meter, 3);
+    const QString idCode = fixture.MeterDeviceIDCode();
+    fixture.AttachCable();
+    ASSERT_TRUE(fixture.RunCable());
     ASSERT_TRUE(Page().CanAssign());
 
     TSQLiteDatabase("db.s3db").ExecSQL(
         "CREATE TRIGGER refuse BEFORE INSERT ON glucoses WHEN NEW.Value = 101 BEGIN SELECT RAISE(ABORT, 'refused'); END");
     TEditDlgStub dialog(true);
-    b.Sent.clear();
+    fixture.Sent.clear();
     Page().CreateNewUser();
     ASSERT_EQ(dialog.Failures.size(), 1);
     EXPECT_TRUE(dialog.Failures.front().contains("refused"));
     EXPECT_TRUE(TDB::List<TUser>(false).empty());
     EXPECT_TRUE(TDB::List<TDevice>(false).empty());
-    EXPECT_TRUE(b.Sent.isEmpty()) << b.Sent.join(",").toStdString();
+    EXPECT_TRUE(fixture.Sent.isEmpty()) << fixture.Sent.join(",").toStdString();
     EXPECT_TRUE(Page().CanAssign()) << "the download stays on the page";
 
     TSQLiteDatabase("db.s3db").ExecSQL("DROP TRIGGER refuse");
@@ -136,14 +136,14 @@ TEST(UserGlucose, AFailedAssignmentStoresNothingAndCanBeTriedAgain)
     std::unique_ptr<TDevice> device;
     ASSERT_NO_THROW(ASSERT_TRUE(DB->DeviceExists(idCode, device))) << "one meter, one person";
     EXPECT_EQ(device->UserID(), id);
-    EXPECT_EQ(b.StoredReadings(id), 3);
+    EXPECT_EQ(fixture.StoredReadings(id), 3);
     EXPECT_FALSE(Page().CanAssign());
 
     // "Add to existing user" the same way: the chosen person gains no meter without its readings.
-    const qint64 existing = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
-    AddReadings(b.Meter, 2);
-    b.Meter.SetID(QStringLiteral("654321"));
-    ASSERT_TRUE(b.RunCable());
+    const qint64 existing = fixture.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    AddReadings(fixture.Meter, 2);
+    fixture.Meter.SetID(QStringLiteral("654321"));
+    ASSERT_TRUE(fixture.RunCable());
     ASSERT_TRUE(Page().CanAssign());
     Replace(enUserListSelectDlgOpen, [existing] {
         MsgRouter->SetAnswer(enUserListSelectDlgOpen, existing);
@@ -154,18 +154,18 @@ TEST(UserGlucose, AFailedAssignmentStoresNothingAndCanBeTriedAgain)
     Page().AddToExistsUser();
     EXPECT_EQ(dialog.Failures.size(), 2);
     EXPECT_EQ(TDB::ListByUser<TDevice>(existing).size(), 1u);
-    EXPECT_EQ(b.StoredReadings(existing), 0);
+    EXPECT_EQ(fixture.StoredReadings(existing), 0);
     EXPECT_TRUE(Page().CanAssign());
 }
 
 TEST(UserGlucose, AddToExistsUserStoresTheKeptDownloadForTheChosenPerson)
 {
-    TMainFixture b;
-    const qint64 existing = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
-    AddReadings(b.Meter, 2);
-    const QString idCode = b.MeterDeviceIDCode();
-    b.AttachCable();
-    ASSERT_TRUE(b.RunCable());
+    TMainFixture fixture;
+    const qint64 existing = fixture.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    AddReadings(fixture.Meter, 2);
+    const QString idCode = fixture.MeterDeviceIDCode();
+    fixture.AttachCable();
+    ASSERT_TRUE(fixture.RunCable());
     ASSERT_TRUE(Page().CanAssign());
 
     Replace(enUserListSelectDlgOpen, [existing] {
@@ -173,21 +173,21 @@ TEST(UserGlucose, AddToExistsUserStoresTheKeptDownloadForTheChosenPerson)
         return true;
     });
     TEditDlgStub dialog(true);
-    b.Sent.clear();
+    fixture.Sent.clear();
     Page().AddToExistsUser();
 
     std::unique_ptr<TDevice> device;
     ASSERT_TRUE(DB->DeviceExists(idCode, device));
     EXPECT_EQ(device->UserID(), existing);
-    EXPECT_EQ(b.StoredReadings(existing), 2);
-    EXPECT_EQ(b.AssignedUser, existing);
-    EXPECT_TRUE(b.Sent.contains("enGlucoseFromUser"));
+    EXPECT_EQ(fixture.StoredReadings(existing), 2);
+    EXPECT_EQ(fixture.AssignedUser, existing);
+    EXPECT_TRUE(fixture.Sent.contains("enGlucoseFromUser"));
 }
 
 // Nothing to assign: no download kept, the dialog cancelled, the selection cancelled.
 TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
 {
-    TMainFixture b;
+    TMainFixture fixture;
     TEditDlgStub dialog(false);
     EXPECT_FALSE(Page().CanAssign());
     Page().CreateNewUser();
@@ -197,15 +197,15 @@ TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
     MsgRouter->Notify(enGlucoseFromDevice, std::make_shared<TGlucoseDbAdater>(0));
     EXPECT_FALSE(Page().CanAssign());
 
-    AddReadings(b.Meter, 2);
-    b.AttachCable();
-    ASSERT_TRUE(b.RunCable());
+    AddReadings(fixture.Meter, 2);
+    fixture.AttachCable();
+    ASSERT_TRUE(fixture.RunCable());
     ASSERT_TRUE(Page().CanAssign());
-    b.Sent.clear();
+    fixture.Sent.clear();
     Page().CreateNewUser();
     EXPECT_EQ(dialog.Opened, 1);
     EXPECT_TRUE(TDB::List<TUser>(false).empty());
-    EXPECT_TRUE(b.Sent.isEmpty()) << b.Sent.join(",").toStdString();
+    EXPECT_TRUE(fixture.Sent.isEmpty()) << fixture.Sent.join(",").toStdString();
     EXPECT_TRUE(Page().CanAssign()) << "the readings stay unassigned on the page";
 
     Replace(enUserListSelectDlgOpen, [] { return false; });
@@ -218,8 +218,8 @@ TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
 // deleted is named, and nothing is stored.
 TEST(UserGlucose, EditUserOpensOnThePersonAsStoredNow)
 {
-    TMainFixture b;
-    const qint64 id = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    TMainFixture fixture;
+    const qint64 id = fixture.AddUserWithDevice(QStringLiteral("OTHER0001"));
     MsgRouter->Notify(enUserSelect, id);
     ASSERT_TRUE(Page().UserAssgiend());
     TOtherProgram other;
@@ -262,11 +262,11 @@ TEST(UserGlucose, EditUserOpensOnThePersonAsStoredNow)
 // "Add to existing user" on a person deleted after the choice: said, and the download stays.
 TEST(UserGlucose, AddToExistsUserOnAPersonDeletedMeanwhileSaysSoAndKeepsTheDownload)
 {
-    TMainFixture b;
-    const qint64 existing = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
-    AddReadings(b.Meter, 2);
-    b.AttachCable();
-    ASSERT_TRUE(b.RunCable());
+    TMainFixture fixture;
+    const qint64 existing = fixture.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    AddReadings(fixture.Meter, 2);
+    fixture.AttachCable();
+    ASSERT_TRUE(fixture.RunCable());
     ASSERT_TRUE(Page().CanAssign());
     TOtherProgram other;
     Replace(enUserListSelectDlgOpen, [&] {
@@ -286,9 +286,9 @@ TEST(UserGlucose, AddToExistsUserOnAPersonDeletedMeanwhileSaysSoAndKeepsTheDownl
 // and are told nothing new. After the lock the next load shows the person as stored.
 TEST(UserGlucose, APersonLoadUnderALockLeavesEveryViewInStep)
 {
-    TMainFixture b;
-    const qint64 anna = b.AddUserWithDevice(QStringLiteral("OTHER0001"));
-    const qint64 bert = b.AddUserWithDevice(QStringLiteral("OTHER0002"));
+    TMainFixture fixture;
+    const qint64 anna = fixture.AddUserWithDevice(QStringLiteral("OTHER0001"));
+    const qint64 bert = fixture.AddUserWithDevice(QStringLiteral("OTHER0002"));
     TOtherProgram::SetBusyTimeout(50);
     MsgRouter->Notify(enUserSelect, anna);
     auto& card = *VMList->Get<TvmUserInfo>();
@@ -328,7 +328,7 @@ TEST(UserGlucose, APersonLoadUnderALockLeavesEveryViewInStep)
 
 TEST(UserGlucose, ExportPassesTheButtonsFormatAndEndsTheReport)
 {
-    TMainFixture b;
+    TMainFixture fixture;
     QList<int> formats;
     Replace(enGlucoseExportDlgOpen, [&] {
         formats << TOutputFmtHelper::ToInteger(MsgRouter->Value<TGlucoseExportInfo>().OutputFmt);
@@ -354,7 +354,7 @@ TEST(UserGlucose, ExportPassesTheButtonsFormatAndEndsTheReport)
 // and on a person gone they name the person and open nothing.
 TEST(UserGlucose, ReportExportAndTargetsOpenOnThePersonAsStoredNow)
 {
-    TMainFixture b;
+    TMainFixture fixture;
     const auto& report = *VMList->Get<TvmGlucoseReportDlg>();
     const auto& statistics = *VMList->Get<TvmGlucoseAnalyser>();
     auto& chart = *VMList->Get<TvmGlucoseChart>();
@@ -398,7 +398,7 @@ TEST(UserGlucose, ReportExportAndTargetsOpenOnThePersonAsStoredNow)
     int n = 0;
     for (const auto& o : openers) {
         SCOPED_TRACE(o.name);
-        const qint64 id = b.AddUserWithDevice(QStringLiteral("OTHER000%1").arg(++n));
+        const qint64 id = fixture.AddUserWithDevice(QStringLiteral("OTHER000%1").arg(++n));
         MsgRouter->Notify(enUserSelect, id);
         ASSERT_NE(report.ShownUser(), nullptr);
         TOtherProgram other;

@@ -28,15 +28,15 @@ int main(int argc, char** argv)
     for (int i = 0; i < count; ++i)
         readings.push_back({IncSecond(start, static_cast<qint64>(i) * 3000), 60 + i % 300, i % 3 == 0 ? 0x10 : (i % 3 == 1 ? 0x20 : 0)});
 
-    TExportFixture b(1);
-    b.ShowUser(b.StoreUser(readings));
+    TExportFixture fixture(1);
+    fixture.ShowUser(fixture.StoreUser(readings));
     const QString size = count % 1000 == 0 ? QStringLiteral("%1k").arg(count / 1000) : QString::number(count);
     for (const auto fmt : {TOutputFmt::ofCsv, TOutputFmt::ofExcel}) {
         const bool csv = fmt == TOutputFmt::ofCsv;
         const QString file = QDir::current().absoluteFilePath(csv ? "bench.csv" : "bench.xls");
         const auto removeFile = [&] { QFile::remove(file); };
         double value = 0;
-        b.Open(fmt, 0, [&](TvmGlucoseExportDlg& vm) {
+        fixture.Open(fmt, 0, [&](TvmGlucoseExportDlg& vm) {
             vm.SetExportFileName(file);
             value = BenchMedianMs([&] { vm.Export(TExportKind::ekFile, TExportPeriod::epComplete, fmt); }, runs, removeFile);
             return true;
