@@ -5,6 +5,7 @@
 #include "platform/Format.h"
 #include "platform/Object.h"
 
+#include <algorithm>
 #include <QString>
 
 #include <any>
@@ -52,33 +53,11 @@ public:
     void OnBefore(const T& id, const TMsgFunc& func) { Register(FExcuteBeforeList, id, func); }
 
     // Removes the first occurrence of proc; an emptied list stays under its key.
-    void RemoveHandler(const T& id, const TMsgProc& proc)
-    {
-        const auto it = FNotifyList.find(id);
-        if (it == FNotifyList.end())
-            return;
-        auto& list = it->second;
-        for (auto p = list.begin(); p != list.end(); ++p)
-            if (*p == proc) {
-                list.erase(p);
-                return;
-            }
-    }
+    void RemoveHandler(const T& id, const TMsgProc& proc) { RemoveFirst(FNotifyList, id, proc); }
     // Removes the executor; the pre-executor stays.
     void RemoveHandler(const T& id) { FExcuteList.erase(id); }
     // The same for a pre-subscriber and the pre-executor.
-    void RemoveBefore(const T& id, const TMsgProc& proc)
-    {
-        const auto it = FNotifyBeforeList.find(id);
-        if (it == FNotifyBeforeList.end())
-            return;
-        auto& list = it->second;
-        for (auto p = list.begin(); p != list.end(); ++p)
-            if (*p == proc) {
-                list.erase(p);
-                return;
-            }
-    }
+    void RemoveBefore(const T& id, const TMsgProc& proc) { RemoveFirst(FNotifyBeforeList, id, proc); }
     void RemoveBefore(const T& id) { FExcuteBeforeList.erase(id); }
 
     // Drops every subscriber list and every executor; pre-subscribers and pre-executors stay.
@@ -277,6 +256,17 @@ private:
             if (p == proc)
                 return;
         list.push_back(proc);
+    }
+
+    // Removes the first occurrence of proc; an emptied list stays under its key.
+    static void RemoveFirst(TProcList& dict, const T& id, const TMsgProc& proc)
+    {
+        const auto it = dict.find(id);
+        if (it == dict.end())
+            return;
+        auto& list = it->second;
+        if (const auto p = std::find(list.begin(), list.end(), proc); p != list.end())
+            list.erase(p);
     }
 
     static void Register(TFuncList& dict, const T& id, const TMsgFunc& func)
