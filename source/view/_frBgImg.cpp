@@ -3,6 +3,7 @@
 #include "model/m.BgImgSentence.h"
 #include "view/m.BgImgSentence.Picture.h"
 #include "view/mvw.Application.h"
+#include "view/mvw.Images.h"
 #include "view/mvw.vForm.Helpers.h"
 
 #include <QButtonGroup>
@@ -31,12 +32,8 @@ namespace {
 enum class TGlyph { Bold, Italic, Underline, Left, Center, Right, Top, Middle, Bottom };
 
 // The tool-bar pictures, 24 x 24, drawn rather than shipped.
-QIcon GlyphIcon(TGlyph AGlyph)
+void GlyphDraw(QPainter& p, TGlyph AGlyph)
 {
-    QPixmap picture(24, 24);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
     const QColor ink(0x33, 0x3B, 0x46);
     p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
     const auto letter = [&](const char* AText, bool bold, bool italic, bool underline) {
@@ -74,7 +71,11 @@ QIcon GlyphIcon(TGlyph AGlyph)
     case TGlyph::Middle: box(1); break;
     case TGlyph::Bottom: box(2); break;
     }
-    return QIcon(picture);
+}
+
+QIcon GlyphIcon(TGlyph AGlyph)
+{
+    return DrawnIcon(24, 24, [AGlyph](QPainter& p) { GlyphDraw(p, AGlyph); });
 }
 
 QToolButton* ToolButton(QToolBar* ABar, const char* AName, TGlyph AGlyph)

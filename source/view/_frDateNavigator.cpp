@@ -2,6 +2,7 @@
 
 #include "view/_frDateNavigator.PeriodDlg.h"
 #include "view/mvw.Application.h"
+#include "view/mvw.Images.h"
 #include "view/mvw.vForm.Helpers.h"
 
 #include <QEvent>
@@ -37,12 +38,8 @@ using TDlgProc = TFrameProc<bool, int&>;
 
 enum class TGlyph { First, Prior, Next, Last };
 
-QIcon GlyphIcon(TGlyph AGlyph)
+void GlyphDraw(QPainter& p, TGlyph AGlyph)
 {
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x50, 0x50, 0x50));
     const bool left = AGlyph == TGlyph::First || AGlyph == TGlyph::Prior;
@@ -62,7 +59,11 @@ QIcon GlyphIcon(TGlyph AGlyph)
         p.drawRect(QRectF(2.5, 3.5, 1.6, 9));
     if (AGlyph == TGlyph::Last)
         p.drawRect(QRectF(11.9, 3.5, 1.6, 9));
-    return QIcon(picture);
+}
+
+QIcon GlyphIcon(TGlyph AGlyph)
+{
+    return DrawnIcon(16, 16, [AGlyph](QPainter& p) { GlyphDraw(p, AGlyph); });
 }
 
 QToolButton* SpeedButton(QWidget* AOwner, const char* AName)

@@ -58,14 +58,8 @@ QPushButton* Button(QWidget* AForm, const char* AName)
     return button;
 }
 
-} // namespace
-
-QPixmap WriteTickPicture(bool AOn)
+void WriteTickDraw(QPainter& p, bool AOn)
 {
-    QPixmap picture(24, 24);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(AOn ? QColor(0x1E, 0x8E, 0x3E) : QColor(0xB0, 0xB8, 0xC2), 1.5));
     p.setBrush(AOn ? QColor(0x2E, 0xB8, 0x52) : QColor(0xF0, 0xF2, 0xF5));
     p.drawEllipse(QRectF(1.5, 1.5, 21, 21));
@@ -78,7 +72,14 @@ QPixmap WriteTickPicture(bool AOn)
         p.setBrush(Qt::NoBrush);
         p.drawPath(check);
     }
-    return picture;
+}
+
+}   // namespace
+
+QPixmap WriteTickPicture(bool AOn, qreal ARatio)
+{
+    return DrawnPicture(
+        24, 24, [AOn](QPainter& p) { WriteTickDraw(p, AOn); }, ARatio);
 }
 
 // --- write-ID window ---------------------------------------------------------------------------

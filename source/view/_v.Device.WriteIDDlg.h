@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/mvw.Images.h"
 #include "view/mvw.vForm.h"
 
 class QLabel;
@@ -10,7 +11,7 @@ class TvmDeviceWriteDateDlg;
 class TvmDeviceWriteInfoDlg;
 
 // The pictures of the ticks: off and on.
-QPixmap WriteTickPicture(bool AOn);
+QPixmap WriteTickPicture(bool AOn, qreal ARatio = ScreenRatio());
 
 // The non-modal, stay-on-top window that asks for the meter's power button so that a meter
 // without ID receives one, and ticks the ID and then the date as the meter confirms them.

@@ -92,14 +92,8 @@ QLabel* CounterImage(QWidget* AParent, const char* AName, int AImage)
     return image;
 }
 
-} // namespace
-
-QPixmap AnalyserCountPicture(int AIndex)
+void AnalyserCountDraw(QPainter& p, int AIndex)
 {
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
     switch (AIndex) {
     case 0: {
         // A drop: every reading.
@@ -127,7 +121,14 @@ QPixmap AnalyserCountPicture(int AIndex)
                                  QPointF(6, 6)}));
         break;
     }
-    return picture;
+}
+
+}   // namespace
+
+QPixmap AnalyserCountPicture(int AIndex, qreal ARatio)
+{
+    return DrawnPicture(
+        16, 16, [AIndex](QPainter& p) { AnalyserCountDraw(p, AIndex); }, ARatio);
 }
 
 TvGlucoseAnalyser::TvGlucoseAnalyser(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(staticMetaObject.className()))

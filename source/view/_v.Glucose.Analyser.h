@@ -1,6 +1,7 @@
 #pragma once
 
 #include "view/mGrid.Util.h"
+#include "view/mvw.Images.h"
 #include "view/mvw.vForm.h"
 #include "viewmodel/vm.Glucose.Analyser.h"
 
@@ -66,4 +67,4 @@ private:
 };
 
 // The counters' pictures: 0 all readings, 1 those analysed, 2 control solution.
-QPixmap AnalyserCountPicture(int AIndex);
+QPixmap AnalyserCountPicture(int AIndex, qreal ARatio = ScreenRatio());

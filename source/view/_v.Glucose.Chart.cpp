@@ -5,6 +5,7 @@
 #include "view/_v.Glucose.Chart.Plot.h"
 #include "view/mvw.Application.h"
 #include "view/mvw.ElidedLabel.h"
+#include "view/mvw.Images.h"
 #include "view/mvw.vForm.Helpers.h"
 
 #include <QFrame>
@@ -97,7 +98,7 @@ QToolButton* ToolButton(QWidget* AParent, const char* AName, int AImage)
     button->setObjectName(QString::fromLatin1(AName));
     button->setCheckable(true);
     button->setAutoRaise(true);
-    button->setIcon(QIcon(ChartToolPicture(AImage)));
+    button->setIcon(ChartToolIcon(AImage));
     button->setIconSize(QSize(16, 16));
     button->setFixedSize(22, 21);
     return button;
@@ -105,12 +106,10 @@ QToolButton* ToolButton(QWidget* AParent, const char* AName, int AImage)
 
 } // namespace
 
-QPixmap ChartToolPicture(int AIndex)
+namespace {
+
+void ChartToolDraw(QPainter& p, int AIndex)
 {
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
     const QColor ink(0x3A, 0x4A, 0x5C);
     if (AIndex == 0) {
         // A value axis with a double arrow: the range follows the page.
@@ -138,7 +137,13 @@ QPixmap ChartToolPicture(int AIndex)
         p.setBrush(QColor(0xC8, 0xD4, 0xE4));
         p.drawRect(QRectF(7.5, 2.5, 6, 3));
     }
-    return picture;
+}
+
+}   // namespace
+
+QIcon ChartToolIcon(int AIndex)
+{
+    return DrawnIcon(16, 16, [AIndex](QPainter& p) { ChartToolDraw(p, AIndex); });
 }
 
 TvGlucoseChart::TvGlucoseChart(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(staticMetaObject.className()))

@@ -3,6 +3,7 @@
 #include "view/mvw.vForm.h"
 #include "viewmodel/vm.Glucose.Chart.h"
 
+#include <QIcon>
 #include <QImage>
 
 class QGridLayout;
@@ -75,4 +76,4 @@ private:
 };
 
 // The toolbar's pictures: 0 automatic value range, 1 tabbed layout.
-QPixmap ChartToolPicture(int AIndex);
+QIcon ChartToolIcon(int AIndex);

@@ -1,17 +1,11 @@
 #include "view/_v.Glucose.Logbook.Icons.h"
 
+#include "view/mvw.Images.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace {
-
-QPixmap Canvas()
-{
-    QPixmap picture(24, 24);
-    picture.fill(Qt::transparent);
-    return picture;
-}
 
 QPainterPath Apple()
 {
@@ -33,37 +27,26 @@ void Stem(QPainter& APainter)
     APainter.drawPath(leaf);
 }
 
-QIcon PreMeal()
+void PreMeal(QPainter& p)
 {
-    QPixmap picture = Canvas();
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0xB8, 0x2A, 0x2A), 1.2));
     p.setBrush(QColor(0xE5, 0x48, 0x3E));
     p.drawPath(Apple());
     Stem(p);
-    return QIcon(picture);
 }
 
-QIcon PostMeal()
+void PostMeal(QPainter& p)
 {
-    QPixmap picture = Canvas();
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
     QPainterPath bite;
     bite.addEllipse(QRectF(15.5, 8, 9, 9));
     p.setPen(QPen(QColor(0xB8, 0x2A, 0x2A), 1.2));
     p.setBrush(QColor(0xE5, 0x48, 0x3E));
     p.drawPath(Apple().subtracted(bite));
     Stem(p);
-    return QIcon(picture);
 }
 
-QIcon ControlSolution()
+void ControlSolution(QPainter& p)
 {
-    QPixmap picture = Canvas();
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0x3A, 0x4A, 0x5C), 1.2));
     p.setBrush(QColor(0xF4, 0xF6, 0xF8));
     p.drawRoundedRect(QRectF(7.5, 2.5, 9, 4), 1, 1);
@@ -71,9 +54,11 @@ QIcon ControlSolution()
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x82, 0xB5, 0xB9).darker(115));
     p.drawRoundedRect(QRectF(7.2, 13, 9.6, 7.8), 1.5, 1.5);
-    return QIcon(picture);
 }
 
 } // namespace
 
-std::vector<QIcon> LogbookEventIcons() { return {PreMeal(), PostMeal(), ControlSolution()}; }
+std::vector<QIcon> LogbookEventIcons()
+{
+    return {DrawnIcon(24, 24, PreMeal), DrawnIcon(24, 24, PostMeal), DrawnIcon(24, 24, ControlSolution)};
+}

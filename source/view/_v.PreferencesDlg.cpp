@@ -53,12 +53,9 @@ QString CultureName(int ALCID)
 }
 
 // A small drawing of the chart page: one chart, or charts on tabs.
-QPixmap LayoutPicture(bool ATabs)
+void LayoutDraw(QPainter& p, bool ATabs)
 {
-    QPixmap picture(120, 80);
-    picture.fill(Qt::white);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRectF(0, 0, 120, 80), Qt::white);
     p.setPen(QColor(0x9A, 0xA4, 0xB0));
     p.drawRect(QRectF(0.5, 0.5, 119, 79));
     QRectF area(8, 10, 104, 62);
@@ -75,7 +72,12 @@ QPixmap LayoutPicture(bool ATabs)
     const QPointF line[] = {{x + 4, y + h * 0.7}, {x + w * 0.25, y + h * 0.35}, {x + w * 0.45, y + h * 0.6},
                             {x + w * 0.7, y + h * 0.25}, {x + w - 4, y + h * 0.5}};
     p.drawPolyline(line, 5);
-    return picture;
+}
+
+QPixmap LayoutPicture(bool ATabs, qreal ARatio = ScreenRatio())
+{
+    return DrawnPicture(
+        120, 80, [ATabs](QPainter& p) { LayoutDraw(p, ATabs); }, ARatio);
 }
 
 QLabel* Label(QWidget* AParent, const char* AName)

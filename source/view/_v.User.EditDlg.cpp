@@ -27,14 +27,8 @@ constexpr int kMarkSize = 20;
 
 bool IsEnter(const QKeyEvent* AKey) { return AKey->key() == Qt::Key_Return || AKey->key() == Qt::Key_Enter; }
 
-} // namespace
-
-QPixmap ValidityPicture(bool AValid)
+void ValidityDraw(QPainter& p, bool AValid)
 {
-    QPixmap picture(kMarkSize, kMarkSize);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(AValid ? QColor(0x2E, 0xB8, 0x52) : QColor(0xE0, 0x3C, 0x31));
     p.drawEllipse(QRectF(2, 2, 16, 16));
@@ -50,7 +44,14 @@ QPixmap ValidityPicture(bool AValid)
         p.drawLine(QPointF(7, 7), QPointF(13, 13));
         p.drawLine(QPointF(13, 7), QPointF(7, 13));
     }
-    return picture;
+}
+
+}   // namespace
+
+QPixmap ValidityPicture(bool AValid, qreal ARatio)
+{
+    return DrawnPicture(
+        kMarkSize, kMarkSize, [AValid](QPainter& p) { ValidityDraw(p, AValid); }, ARatio);
 }
 
 QLabel* TvUserEdigDlg::Caption(const char* AName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/mvw.Images.h"
 #include "view/mvw.vForm.h"
 
 #include <QPixmap>
@@ -15,7 +16,7 @@ class TvmUserEditDlg;
 struct TUserEditValues;
 
 // The pictures of the validity marks: invalid and valid.
-QPixmap ValidityPicture(bool AValid);
+QPixmap ValidityPicture(bool AValid, qreal ARatio = ScreenRatio());
 
 // The modal dialog in which a user is created or edited. Every validated field has a mark beside
 // it; OK is enabled only while every mark shows valid.

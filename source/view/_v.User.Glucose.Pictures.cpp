@@ -1,5 +1,7 @@
 #include "view/_v.User.Glucose.Pictures.h"
 
+#include "view/mvw.Images.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -85,15 +87,8 @@ void Bin(QPainter& p, double s)
     p.drawLine(QPointF(0.57 * s, 0.40 * s), QPointF(0.56 * s, 0.76 * s));
 }
 
-} // namespace
-
-QPixmap UserGlucoseGlyph(TUserGlucoseGlyph AGlyph, int ASize)
+void GlyphDraw(QPainter& p, TUserGlucoseGlyph AGlyph, double s)
 {
-    QPixmap picture(ASize, ASize);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = ASize;
     switch (AGlyph) {
     case TUserGlucoseGlyph::NewUser:
         Person(p, s, kBlue);
@@ -109,5 +104,11 @@ QPixmap UserGlucoseGlyph(TUserGlucoseGlyph AGlyph, int ASize)
     case TUserGlucoseGlyph::Back: Back(p, s); break;
     case TUserGlucoseGlyph::Delete: Bin(p, s); break;
     }
-    return picture;
+}
+
+}   // namespace
+
+QIcon UserGlucoseIcon(TUserGlucoseGlyph AGlyph, int ASize)
+{
+    return DrawnIcon(ASize, ASize, [AGlyph, ASize](QPainter& p) { GlyphDraw(p, AGlyph, ASize); });
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QPixmap>
+#include <QIcon>
 
 // The readings page's button pictures, drawn rather than shipped.
 enum class TUserGlucoseGlyph { NewUser, ExistingUser, Report, Excel, Csv, Back, Delete };
 
-QPixmap UserGlucoseGlyph(TUserGlucoseGlyph AGlyph, int ASize = 32);
+QIcon UserGlucoseIcon(TUserGlucoseGlyph AGlyph, int ASize = 32);

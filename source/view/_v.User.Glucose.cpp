@@ -69,7 +69,7 @@ QToolButton* ToolButton(QWidget* AParent, const char* AName, TUserGlucoseGlyph A
 {
     auto* button = new QToolButton(AParent);
     button->setObjectName(QString::fromLatin1(AName));
-    button->setIcon(QIcon(UserGlucoseGlyph(AGlyph)));
+    button->setIcon(UserGlucoseIcon(AGlyph));
     button->setIconSize(QSize(32, 32));
     button->setFixedSize(39, 38);
     button->setAutoRaise(true);
@@ -154,7 +154,7 @@ void TvUserGlucose::BuildNewDeviceButtons()
     const auto groupButton = [this](const char* AName, TUserGlucoseGlyph AGlyph) {
         auto* button = new QToolButton(FButtonGroupNewDevice);
         button->setObjectName(QString::fromLatin1(AName));
-        button->setIcon(QIcon(UserGlucoseGlyph(AGlyph)));
+        button->setIcon(UserGlucoseIcon(AGlyph));
         button->setIconSize(QSize(32, 32));
         button->setFixedSize(160, 32);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

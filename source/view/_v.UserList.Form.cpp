@@ -83,7 +83,7 @@ void TvUserListForm::BuildTopBar()
     QFont searchFont = FEditSearch->font();
     searchFont.setPixelSize(13);
     FEditSearch->setFont(searchFont);
-    FEditSearchRightButton = FEditSearch->addAction(QIcon(SearchPicture()), QLineEdit::TrailingPosition);
+    FEditSearchRightButton = FEditSearch->addAction(SearchIcon(), QLineEdit::TrailingPosition);
     FEditSearchRightButton->setObjectName(QStringLiteral("EditSearchRightButton"));
     BuildSortLabel();
 
@@ -92,7 +92,7 @@ void TvUserListForm::BuildTopBar()
     FButtonUserInfo->setFixedSize(23, 22);
     FButtonUserInfo->setCheckable(true);
     FButtonUserInfo->setAutoRaise(true);
-    FButtonUserInfo->setIcon(QIcon(UserInfoPicture()));
+    FButtonUserInfo->setIcon(UserInfoIcon());
 
     auto* bar = new QHBoxLayout(FPanel2);
     bar->setContentsMargins(6, 4, 25, 5);

@@ -23,7 +23,32 @@ QPixmap Canvas(int AWidth, int AHeight)
     return picture;
 }
 
-} // namespace
+void SortArrowDraw(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x50, 0x58, 0x62));
+    QPainterPath arrow;
+    arrow.moveTo(4, 7);
+    arrow.lineTo(12, 7);
+    arrow.lineTo(8, 11.5);
+    arrow.closeSubpath();
+    p.drawPath(arrow);
+}
+
+void UserInfoDraw(QPainter& p)
+{
+    const QColor c(0x50, 0x58, 0x62);
+    p.setPen(QPen(c, 1.3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 1.5, 1.5);
+    p.setBrush(c);
+    p.drawEllipse(QPointF(5.5, 6.5), 1.6, 1.6);
+    p.drawLine(QPointF(3.5, 11), QPointF(7.5, 11));
+    p.drawLine(QPointF(9.5, 6), QPointF(12.5, 6));
+    p.drawLine(QPointF(9.5, 9), QPointF(12.5, 9));
+}
+
+}   // namespace
 
 QPixmap UserListIcon(int AIndex, qreal ARatio)
 {
@@ -34,48 +59,23 @@ QPixmap UserListIcon(int AIndex, qreal ARatio)
     return ImagePixmap(QStringLiteral("UserList%1").arg(QLatin1String(kNames[AIndex])), ARatio);
 }
 
-QPixmap SearchPicture()
+QIcon SearchIcon()
 {
-    QPixmap picture = Canvas(16, 16);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x70, 0x78, 0x82), 1.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawEllipse(QRectF(2.5, 2.5, 8, 8));
-    p.drawLine(QPointF(9.5, 9.5), QPointF(13.5, 13.5));
-    return picture;
+    return DrawnIcon(16, 16, [](QPainter& p) {
+        p.setPen(QPen(QColor(0x70, 0x78, 0x82), 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawEllipse(QRectF(2.5, 2.5, 8, 8));
+        p.drawLine(QPointF(9.5, 9.5), QPointF(13.5, 13.5));
+    });
 }
 
-QPixmap SortArrowPicture()
+QPixmap SortArrowPicture(qreal ARatio)
 {
-    QPixmap picture = Canvas(16, 17);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x50, 0x58, 0x62));
-    QPainterPath arrow;
-    arrow.moveTo(4, 7);
-    arrow.lineTo(12, 7);
-    arrow.lineTo(8, 11.5);
-    arrow.closeSubpath();
-    p.drawPath(arrow);
-    return picture;
+    return DrawnPicture(16, 17, SortArrowDraw, ARatio);
 }
 
-QPixmap UserInfoPicture()
+QIcon UserInfoIcon()
 {
-    QPixmap picture = Canvas(16, 16);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor c(0x50, 0x58, 0x62);
-    p.setPen(QPen(c, 1.3));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 1.5, 1.5);
-    p.setBrush(c);
-    p.drawEllipse(QPointF(5.5, 6.5), 1.6, 1.6);
-    p.drawLine(QPointF(3.5, 11), QPointF(7.5, 11));
-    p.drawLine(QPointF(9.5, 6), QPointF(12.5, 6));
-    p.drawLine(QPointF(9.5, 9), QPointF(12.5, 9));
-    return picture;
+    return DrawnIcon(16, 16, UserInfoDraw);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -16,10 +16,10 @@ class QLineEdit;
 // even one while the mouse is elsewhere, the odd one while it is over the cell; at ARatio's pixels.
 QPixmap UserListIcon(int AIndex, qreal ARatio = ScreenRatio());
 // The magnifier of the search boxes and the arrow of the sort label.
-QPixmap SearchPicture();
-QPixmap SortArrowPicture();
+QIcon SearchIcon();
+QPixmap SortArrowPicture(qreal ARatio = ScreenRatio());
 // The picture of the card toggle.
-QPixmap UserInfoPicture();
+QIcon UserInfoIcon();
 
 // Read-only, whole-row selection, no row indicator; shows EmptyText while it has no rows.
 class TvUserGrid : public QTableView

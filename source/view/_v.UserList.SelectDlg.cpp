@@ -34,7 +34,7 @@ TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner)
     QFont searchFont = FEditSearch->font();
     searchFont.setPixelSize(13);
     FEditSearch->setFont(searchFont);
-    FEditSearchRightButton = FEditSearch->addAction(QIcon(SearchPicture()), QLineEdit::TrailingPosition);
+    FEditSearchRightButton = FEditSearch->addAction(SearchIcon(), QLineEdit::TrailingPosition);
     FEditSearchRightButton->setObjectName(QStringLiteral("EditSearchRightButton"));
 
     FProvider = std::make_shared<TUserListProvider>(*Getvm(), TUserListProvider::DialogFields());

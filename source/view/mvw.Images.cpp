@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
 
 #include <cmath>
 
@@ -33,4 +34,21 @@ QPixmap PictureCanvas(int AWidth, int AHeight, qreal ARatio)
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     return picture;
+}
+
+QPixmap DrawnPicture(int AWidth, int AHeight, const TPictureDraw& ADraw, qreal ARatio)
+{
+    QPixmap picture = PictureCanvas(AWidth, AHeight, ARatio);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    ADraw(p);
+    return picture;
+}
+
+QIcon DrawnIcon(int AWidth, int AHeight, const TPictureDraw& ADraw)
+{
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0, 3.0})
+        icon.addPixmap(DrawnPicture(AWidth, AHeight, ADraw, ratio));
+    return icon;
 }

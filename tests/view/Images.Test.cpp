@@ -1,8 +1,15 @@
 // The plain icons come from the program's images: each reaches the test programs as it reaches the
 // program, at the size its window shows it at, and each language has its own flag.
 #include "support/UnitsFixture.h"
+#include "view/_frDateNavigator.h"
+#include "view/_v.Device.WriteIDDlg.h"
+#include "view/_v.Glucose.Analyser.h"
+#include "view/_v.Glucose.Chart.h"
+#include "view/_v.Glucose.Logbook.Icons.h"
 #include "view/_v.Main.Pictures.h"
 #include "view/_v.PreferencesDlg.h"
+#include "view/_v.User.EditDlg.h"
+#include "view/_v.User.Glucose.Pictures.h"
 #include "view/_v.UserList.Grid.h"
 #include "view/mvw.Images.h"
 
@@ -10,6 +17,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -89,29 +97,20 @@ double SharplyDiffering(const QImage& A, const QImage& B)
 // On a screen of two or three pixels to a point every picture has the pixels of that screen:
 // the same picture at its size in points, drawn with the detail a picture blown up from its
 // one-pixel drawing lacks. At one pixel to a point it is the picture it was.
-TEST(Icons, EachIsDrawnAtTheScreensPixels)
+namespace {
+
+struct TSharpCase
 {
-    TUnitsFixture fixture;
-    struct TCase
-    {
-        QString Name;
-        std::function<QPixmap(qreal)> Picture;
-        QSize Size;
-    };
-    std::vector<TCase> cases {
-        {QStringLiteral("logo"), [](qreal r) { return ProductLogo(r); }, QSize(258, 40)},
-        {QStringLiteral("gear"), [](qreal r) { return MainGlyph(TMainGlyph::Preferences, 32, r); }, QSize(32, 32)},
-        {QStringLiteral("clock"), [](qreal r) { return MainGlyph(TMainGlyph::TimeSync, 32, r); }, QSize(32, 32)},
-        {QStringLiteral("small gear"), [](qreal r) { return MainGlyph(TMainGlyph::Preferences, 28, r); },
-            QSize(28, 28)},
-    };
-    for (int i = 0; i < 8; ++i)
-        cases.push_back(
-            {QStringLiteral("user list icon %1").arg(i), [i](qreal r) { return UserListIcon(i, r); }, QSize(24, 24)});
-    for (const int lcid : {1033, 1035, 1040, 1042, 1053, 2052})
-        cases.push_back({QStringLiteral("flag %1").arg(lcid),
-            [lcid](qreal r) { return ImagePixmap(QStringLiteral("Flag%1").arg(lcid), r); }, QSize(24, 16)});
-    for (const TCase& c : cases) {
+    QString Name;
+    std::function<QPixmap(qreal)> Picture;
+    QSize Size;
+};
+
+// The picture at two and three pixels to a point is the one-pixel picture at its size in points,
+// with the detail a blown-up one-pixel picture lacks.
+void ExpectSharpAtEachRatio(const std::vector<TSharpCase>& ACases)
+{
+    for (const TSharpCase& c : ACases) {
         SCOPED_TRACE(c.Name.toStdString());
         const QPixmap one = c.Picture(1);
         ASSERT_EQ(one.size(), c.Size);
@@ -135,4 +134,66 @@ TEST(Icons, EachIsDrawnAtTheScreensPixels)
                         .arg(ratio));
         }
     }
+}
+
+// An icon's picture for a screen of ARatio pixels to a point, as a button or a cell paints it.
+std::function<QPixmap(qreal)> IconAt(const QIcon& AIcon, QSize ASize)
+{
+    return [AIcon, ASize](qreal ARatio) { return AIcon.pixmap(ASize, ARatio); };
+}
+
+}   // namespace
+
+TEST(Icons, EachIsDrawnAtTheScreensPixels)
+{
+    TUnitsFixture fixture;
+    std::vector<TSharpCase> cases {
+        {QStringLiteral("logo"), [](qreal r) { return ProductLogo(r); }, QSize(258, 40)},
+        {QStringLiteral("gear"), [](qreal r) { return MainGlyph(TMainGlyph::Preferences, 32, r); }, QSize(32, 32)},
+        {QStringLiteral("clock"), [](qreal r) { return MainGlyph(TMainGlyph::TimeSync, 32, r); }, QSize(32, 32)},
+        {QStringLiteral("small gear"), [](qreal r) { return MainGlyph(TMainGlyph::Preferences, 28, r); },
+            QSize(28, 28)},
+    };
+    for (int i = 0; i < 8; ++i)
+        cases.push_back(
+            {QStringLiteral("user list icon %1").arg(i), [i](qreal r) { return UserListIcon(i, r); }, QSize(24, 24)});
+    for (const int lcid : {1033, 1035, 1040, 1042, 1053, 2052})
+        cases.push_back({QStringLiteral("flag %1").arg(lcid),
+            [lcid](qreal r) { return ImagePixmap(QStringLiteral("Flag%1").arg(lcid), r); }, QSize(24, 16)});
+    ExpectSharpAtEachRatio(cases);
+}
+
+// The pictures drawn in code for buttons, cells and marks are drawn at the screen's pixels too.
+TEST(Icons, EachDrawnPictureHasTheScreensPixels)
+{
+    TUnitsFixture fixture;
+    std::vector<TSharpCase> cases;
+    const std::vector<QIcon> events = LogbookEventIcons();
+    for (size_t i = 0; i < events.size(); ++i)
+        cases.push_back({QStringLiteral("logbook event %1").arg(i), IconAt(events[i], QSize(24, 24)), QSize(24, 24)});
+    for (const auto glyph : {TUserGlucoseGlyph::NewUser, TUserGlucoseGlyph::ExistingUser, TUserGlucoseGlyph::Report,
+             TUserGlucoseGlyph::Excel, TUserGlucoseGlyph::Csv, TUserGlucoseGlyph::Back, TUserGlucoseGlyph::Delete})
+        cases.push_back({QStringLiteral("readings page button %1").arg(static_cast<int>(glyph)),
+            IconAt(UserGlucoseIcon(glyph), QSize(32, 32)), QSize(32, 32)});
+    for (const int tool : {0, 1})
+        cases.push_back(
+            {QStringLiteral("chart tool %1").arg(tool), IconAt(ChartToolIcon(tool), QSize(16, 16)), QSize(16, 16)});
+    cases.push_back({QStringLiteral("search"), IconAt(SearchIcon(), QSize(16, 16)), QSize(16, 16)});
+    cases.push_back({QStringLiteral("card toggle"), IconAt(UserInfoIcon(), QSize(16, 16)), QSize(16, 16)});
+    cases.push_back({QStringLiteral("sort arrow"), [](qreal r) { return SortArrowPicture(r); }, QSize(16, 17)});
+    for (const int count : {0, 1, 2})
+        cases.push_back({QStringLiteral("statistics count %1").arg(count),
+            [count](qreal r) { return AnalyserCountPicture(count, r); }, QSize(16, 16)});
+    for (const bool on : {false, true}) {
+        cases.push_back({QStringLiteral("write tick %1").arg(on), [on](qreal r) { return WriteTickPicture(on, r); },
+            QSize(24, 24)});
+        cases.push_back({QStringLiteral("validity mark %1").arg(on), [on](qreal r) { return ValidityPicture(on, r); },
+            QSize(20, 20)});
+    }
+    const TfrDateNavigator navigator;
+    for (const char* button : {"ButtonFirst", "ButtonPrior", "ButtonNext", "ButtonLast"})
+        cases.push_back({QString::fromLatin1(button),
+            IconAt(navigator.findChild<QToolButton*>(QString::fromLatin1(button))->icon(), QSize(16, 16)),
+            QSize(16, 16)});
+    ExpectSharpAtEachRatio(cases);
 }
