@@ -35,9 +35,32 @@ QString TGlucosePacketAdater::GetDate(int Index) const { return Row(Index).GetS(
 
 namespace {
 
-bool IsLatin1(const QString& AText)
+// Whether AText is exactly what DateTimeToText gives for AValue, read from it: the fixed layout
+// of plain digits, and the moment's fields decoded back as they were written.
+bool MadeAgainAsStored(const QString& AText, TDateTime AValue)
 {
-    return std::all_of(AText.begin(), AText.end(), [](QChar c) { return c.unicode() < 0x100; });
+    if (AText.size() != 23 || !(AValue >= 0))
+        return false;
+    const QChar* c = AText.constData();
+    for (int i = 0; i < 23; ++i) {
+        const char16_t ch = c[i].unicode();
+        const char16_t separator = i == 4 || i == 7 ? u'-'
+            : i == 10                               ? u' '
+            : i == 13 || i == 16                    ? u':'
+            : i == 19                               ? u'.'
+                                                    : 0;
+        if (separator ? ch != separator : (ch < u'0' || ch > u'9'))
+            return false;
+    }
+    const auto field = [c](int APos, int ALen) {
+        int v = 0;
+        for (int i = APos; i < APos + ALen; ++i)
+            v = v * 10 + (c[i].unicode() - u'0');
+        return v;
+    };
+    const TDateTimeParts p = DecodeDateTime(AValue);
+    return p.Year == field(0, 4) && p.Month == field(5, 2) && p.Day == field(8, 2) && p.Hour == field(11, 2) &&
+        p.Minute == field(14, 2) && p.Second == field(17, 2) && p.MSec == field(20, 3);
 }
 
 }   // namespace
@@ -48,88 +71,65 @@ TGlucoseDbAdater::TGlucoseDbAdater(qint64 AUserID)
     // their date texts, as stored readings mostly do; only a list out of order is sorted.
     bool ordered = true;
     // Room for all of them at once: growing by doubling would hold the old and the new copy.
-    const auto reserve = [this](qint64 ACount) {
-        FShown.reserve(static_cast<size_t>(ACount));
-        FDateEnds.reserve(static_cast<size_t>(ACount));
-        FLatin1Dates.reserve(static_cast<qsizetype>(ACount) * 23);
-    };
+    const auto reserve = [this](qint64 ACount) { FShown.reserve(static_cast<size_t>(ACount)); };
     TDB::UserGlucoseEach(
         AUserID,
         [&](const TGlucose& g) {
-            TDateTime value = 0;
-            FShown.push_back({TryTextToDateTime(g.Date(), value) ? value : std::numeric_limits<TDateTime>::quiet_NaN(),
-                g.Value(), g.Event()});
-            AppendDate(g.Date());
+            Append(g);
             const int last = GetCount() - 1;
             if (ordered && last > 0 && CompareDates(last - 1, last) > 0)
                 ordered = false;
         },
         reserve);
     FShown.shrink_to_fit();
-    FDateEnds.shrink_to_fit();
-    FLatin1Dates.squeeze();
-    FWideDates.squeeze();
+    FOddDates.shrink_to_fit();
     if (ordered)
         return;
     // Ascending by the date text, equal texts in their stored order, as TDB::UserGlucoseSort has it.
     std::vector<int> order(FShown.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return CompareDates(a, b) < 0; });
-    TGlucoseDbAdater sorted;
-    sorted.FShown.reserve(FShown.size());
-    sorted.FDateEnds.reserve(FDateEnds.size());
-    sorted.FLatin1Dates.reserve(FLatin1Dates.size());
-    sorted.FWideDates.reserve(FWideDates.size());
-    sorted.FWide = FWide;
+    std::vector<TShown> shown;
+    shown.reserve(FShown.size());
+    std::vector<std::pair<int, QString>> odd;
+    odd.reserve(FOddDates.size());
     for (int i : order) {
-        sorted.FShown.push_back(FShown[static_cast<size_t>(i)]);
-        sorted.AppendDate(DateText(i));
+        if (const QString* text = OddDate(i))
+            odd.emplace_back(static_cast<int>(shown.size()), *text);
+        shown.push_back(FShown[static_cast<size_t>(i)]);
     }
-    FShown = std::move(sorted.FShown);
-    FLatin1Dates = std::move(sorted.FLatin1Dates);
-    FWideDates = std::move(sorted.FWideDates);
-    FDateEnds = std::move(sorted.FDateEnds);
+    FShown = std::move(shown);
+    FOddDates = std::move(odd);
 }
 
-void TGlucoseDbAdater::AppendDate(const QString& AText)
+void TGlucoseDbAdater::Append(const TGlucose& AGlucose)
 {
-    if (!FWide && !IsLatin1(AText)) {
-        // The first text Latin-1 cannot hold: every text from now on is kept as it is.
-        FWideDates = QString::fromLatin1(FLatin1Dates);
-        FLatin1Dates = QByteArray();
-        FWide = true;
-    }
-    if (FWide) {
-        FWideDates += AText;
-        FDateEnds.push_back(FWideDates.size());
-    } else {
-        // Written in place: a Latin-1 copy of each text first would cost an allocation a reading.
-        const qsizetype at = FLatin1Dates.size();
-        FLatin1Dates.resize(at + AText.size());
-        std::transform(AText.begin(), AText.end(), FLatin1Dates.data() + at,
-            [](QChar c) { return static_cast<char>(c.unicode()); });
-        FDateEnds.push_back(FLatin1Dates.size());
-    }
+    TDateTime value = 0;
+    const bool readable = TryTextToDateTime(AGlucose.Date(), value);
+    if (!readable || !MadeAgainAsStored(AGlucose.Date(), value))
+        FOddDates.emplace_back(GetCount(), AGlucose.Date());
+    FShown.push_back(
+        {readable ? value : std::numeric_limits<TDateTime>::quiet_NaN(), AGlucose.Value(), AGlucose.Event()});
+}
+
+const QString* TGlucoseDbAdater::OddDate(int Index) const
+{
+    const auto at = std::lower_bound(FOddDates.begin(), FOddDates.end(), Index,
+        [](const std::pair<int, QString>& AOdd, int AIndex) { return AOdd.first < AIndex; });
+    return at != FOddDates.end() && at->first == Index ? &at->second : nullptr;
 }
 
 int TGlucoseDbAdater::CompareDates(int A, int B) const
 {
-    const auto a = static_cast<size_t>(A), b = static_cast<size_t>(B);
-    const qsizetype fromA = a == 0 ? 0 : FDateEnds[a - 1], fromB = b == 0 ? 0 : FDateEnds[b - 1];
-    if (FWide)
-        return QtPrivate::compareStrings(QStringView(FWideDates).mid(fromA, FDateEnds[a] - fromA),
-            QStringView(FWideDates).mid(fromB, FDateEnds[b] - fromB), Qt::CaseSensitive);
-    return QtPrivate::compareStrings(QLatin1String(FLatin1Dates.constData() + fromA, FDateEnds[a] - fromA),
-        QLatin1String(FLatin1Dates.constData() + fromB, FDateEnds[b] - fromB), Qt::CaseSensitive);
-}
-
-QString TGlucoseDbAdater::DateText(int Index) const
-{
-    const auto i = static_cast<size_t>(Index);
-    const qsizetype from = i == 0 ? 0 : FDateEnds[i - 1];
-    if (FWide)
-        return FWideDates.mid(from, FDateEnds[i] - from);
-    return QString::fromLatin1(FLatin1Dates.constData() + from, FDateEnds[i] - from);
+    const QString* a = OddDate(A);
+    const QString* b = OddDate(B);
+    if (!a && !b) {
+        // Texts of the one layout sort as their moments do.
+        const TDateTime x = FShown[static_cast<size_t>(A)].DateTime, y = FShown[static_cast<size_t>(B)].DateTime;
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    return QString::compare(a ? *a : DateTimeToText(FShown[static_cast<size_t>(A)].DateTime),
+        b ? *b : DateTimeToText(FShown[static_cast<size_t>(B)].DateTime), Qt::CaseSensitive);
 }
 
 TGlucoseDbAdater::~TGlucoseDbAdater() = default;
@@ -152,6 +152,7 @@ TDateTime TGlucoseDbAdater::GetDateTime(int Index) const
 }
 QString TGlucoseDbAdater::GetDate(int Index) const
 {
-    Shown(Index);
-    return DateText(Index);
+    const TShown& shown = Shown(Index);
+    const QString* text = OddDate(Index);
+    return text ? *text : DateTimeToText(shown.DateTime);
 }

@@ -67,16 +67,14 @@ private:
     };
     TGlucoseDbAdater() = default;
     const TShown& Shown(int Index) const;
-    void AppendDate(const QString& AText);
+    void Append(const TGlucose& AGlucose);
     // Negative, zero or positive as the text of reading A sorts before, with or after B's.
     int CompareDates(int A, int B) const;
-    QString DateText(int Index) const;
-    // Only the numbers and the date texts are kept, the texts end to end in one string: a
-    // reading entity apiece would take several times the memory. The texts take one byte a
-    // character while all of them are Latin-1, as stored dates are.
+    // The stored text where it is kept, else null.
+    const QString* OddDate(int Index) const;
+    // Only the numbers are kept: a stored date text is the text of its moment almost always, and
+    // is made again when asked for. The few that are not (another layout, other characters, an
+    // unreadable one) are kept as stored, by reading index in ascending order.
     std::vector<TShown> FShown;
-    QByteArray FLatin1Dates;
-    QString FWideDates;
-    bool FWide = false;
-    std::vector<qsizetype> FDateEnds;
+    std::vector<std::pair<int, QString>> FOddDates;
 };

@@ -108,6 +108,10 @@ TEST_F(TGlucoseDbAdaterTest, DateTextsComeBackAsStoredWhateverTheirCharacters)
         {"a text Latin-1 cannot hold, after others",
             {"2024-03-03 08:00:00.000", "2024-03-01 08:00:00.000", wide, accented}},
         {"a text Latin-1 cannot hold, first", {wide, "2024-03-01 08:00:00.000", "2024-03-04 08:00:00.000"}},
+        // Readable, but not the text their moment is written as: they come back and sort as stored.
+        {"other layouts among the usual one",
+            {"2024-03-01 08:00:00.000", "2024-03-01 07.00.00.000", "2024-03-01 07:00:00.0001",
+                "1850-01-01 08:00:00.000", "2024-03-01 07:00:00.000"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
