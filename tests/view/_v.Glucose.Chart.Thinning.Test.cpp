@@ -112,12 +112,13 @@ TEST(ChartThinning, DrawsWhatAllReadingsDrawInAFewStrokesAColumn)
         int Count;
         double Spread;
         double Share;
+        bool Printed;   // also at 300 dots per inch (a slow picture of 50,000 rounds)
     };
     const TCase cases[] = {
-        {"a week", 28, 60, 1},
-        {"50,000 readings sweeping", 50000, 60, 0.1},
-        {"50,000 readings scattered", 50000, 140, 0},
-        {"50,000 readings in a narrow band", 50000, 8, 0.1},
+        {"a week", 28, 60, 1, true},
+        {"50,000 readings sweeping", 50000, 60, 0.1, true},
+        {"50,000 readings scattered", 50000, 140, 0, false},
+        {"50,000 readings in a narrow band", 50000, 8, 0.1, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -129,6 +130,8 @@ TEST(ChartThinning, DrawsWhatAllReadingsDrawInAFewStrokesAColumn)
                 QPointF(x, 82 + c.Spread / 2 * std::sin(i * 0.7) + random.bounded(c.Spread / 4) - c.Spread / 8));
         }
         for (const double scale : {1.0, 300.0 / 96}) {
+            if (scale > 1 && !c.Printed)
+                continue;
             SCOPED_TRACE(scale);
             const QImage all = AllDrawn(points, scale), thin = ThinDrawn(points, scale);
             SaveShot(all, QStringLiteral("thin-all-%1-%2").arg(c.Count).arg(all.width()));

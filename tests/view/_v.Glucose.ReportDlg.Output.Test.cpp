@@ -10,6 +10,7 @@
 #include "view/_v.Glucose.ReportDlg.Chart.h"
 #include "view/_v.Glucose.ReportDlg.h"
 #include "viewmodel/vm.Glucose.Chart.h"
+#include "viewmodel/vm.Glucose.ReportDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -33,18 +34,26 @@ protected:
     }
     ~ReportOutput() override { SetPublicDocumentsFolder(QString()); }
 
-    // The PDF of the page on screen with APeriod days a page, as the person's "Export" writes it.
+    // The PDF of the page on screen with APeriod days a page, as the person's "Report" and then
+    // "Export" write it (the dialog opened by the program, with its band pictures).
     qint64 PdfSize(qint64 AUser, int APeriod)
     {
         Fixture.SetSettings(0, 70, 180, APeriod);
         Fixture.ShowUser(AUser);
         QApplication::processEvents();
+        qint64 size = -1;
+        auto& vm = *VMList->Get<TvmGlucoseReportDlg>();
+        vm.SetOnOpen([&] {
+            TvGlucosePrintDlg dialog;
+            QString file;
+            EXPECT_TRUE(dialog.ExportPDF(file, false));
+            size = QFileInfo(file).size();
+            QFile::remove(file);
+            return false;
+        });
         MsgRouter->Notify(enGlucoseReportDlgBegin);
-        TvGlucosePrintDlg dialog;
-        QString file;
-        EXPECT_TRUE(dialog.ExportPDF(file, false));
-        const qint64 size = QFileInfo(file).size();
-        QFile::remove(file);
+        MsgRouter->Notify(enGlucoseReportDlgOpen);
+        vm.SetOnOpen({});
         return size;
     }
 
