@@ -31,6 +31,8 @@ namespace {
 constexpr quint32 kDotColors[] = {TvmGlucoseChart::ColorInRange, TvmGlucoseChart::ColorHypo, TvmGlucoseChart::ColorHyper,
                                   TvmGlucoseChart::ColorCS};
 constexpr int kDotSize = 7;
+// A point's stroke: long enough for every painter to give it its round ends, too short to show.
+constexpr double kDotLength = 1.0 / 64;
 const QMargins kMargins(2, 6, 8, 2);
 // The axis draws a label a few pixels wider than its text.
 constexpr double kLabelSlack = 4;
@@ -58,8 +60,10 @@ QString HourLabel(TDateTime ATime) { return i18n ? i18n->TimeStr(ATime) : Format
 
 } // namespace
 
-// The page's points, each class in its colour, the classes in drawing order. Drawn by the chart's
-// own item rather than a series' item per point: a run of points in a pixel column is one stroke.
+// The page's line and points, each class in its colour, the classes in drawing order. Drawn by the
+// chart's own item rather than a series' items: a series draws its line a segment at a time, each a
+// drawing operation (and, translucent, an outline) of its own in a PDF, and a point as a round;
+// here the line is one path and a class's points one stroke of round ends.
 class TChartDots : public QGraphicsItem
 {
 public:
@@ -72,9 +76,12 @@ public:
 
     void SetPoints(const std::vector<TChartPoint>& APoints)
     {
+        FLine.clear();
+        FLine.reserve(APoints.size());
         for (std::vector<QPointF>& dots : FDots)
             dots.clear();
         for (const TChartPoint& p : APoints) {
+            FLine.push_back(QPointF(p.Date, p.Value));
             const auto it = std::find(std::begin(kDotColors), std::end(kDotColors), p.Color);
             if (it != std::end(kDotColors))
                 FDots[static_cast<size_t>(it - std::begin(kDotColors))].push_back(QPointF(p.Date, p.Value));
@@ -97,32 +104,36 @@ public:
         // Values to the chart's pixels: the axes' ranges are linear.
         const QPointF a = FChart->mapToPosition(QPointF(0, 0), FMapping);
         const QPointF b = FChart->mapToPosition(QPointF(1, 1), FMapping);
+        const auto pixels = [&](const std::vector<QPointF>& AValues) {
+            std::vector<QPointF> at;
+            at.reserve(AValues.size());
+            for (const QPointF& v : AValues)
+                at.push_back(QPointF(a.x() + v.x() * (b.x() - a.x()), a.y() + v.y() * (b.y() - a.y())));
+            return at;
+        };
         APainter->save();
         APainter->setClipRect(area);
         APainter->setRenderHint(QPainter::Antialiasing);
-        std::vector<QPointF> at;
+        const std::vector<QPointF> line = pixels(FLine);
+        QPainterPath path;
+        for (const size_t i : LineThinned(line)) {
+            if (path.elementCount() == 0)
+                path.moveTo(line[i]);
+            else
+                path.lineTo(line[i]);
+        }
+        APainter->setPen(QPen(kLineColor, 1));
+        APainter->setBrush(Qt::NoBrush);
+        APainter->drawPath(path);
         for (size_t c = 0; c < FDots.size(); ++c) {
-            at.clear();
-            at.reserve(FDots[c].size());
-            for (const QPointF& v : FDots[c])
-                at.push_back(QPointF(a.x() + v.x() * (b.x() - a.x()), a.y() + v.y() * (b.y() - a.y())));
-            // A class's strokes and rounds each as one path: one drawing operation apiece in a PDF.
-            QPainterPath strokes, rounds;
-            rounds.setFillRule(Qt::WindingFill);
-            for (const TDotRun& run : DotRuns(at)) {
-                if (run.Top == run.Bottom) {
-                    rounds.addEllipse(QPointF(run.X, run.Top), kDotSize / 2.0, kDotSize / 2.0);
-                } else {
-                    strokes.moveTo(run.X, run.Top);
-                    strokes.lineTo(run.X, run.Bottom);
-                }
+            // A point alone is a stroke too short to see, its round ends making the round: a PDF
+            // holds a round as four curves, a stroke as two positions.
+            QPainterPath strokes;
+            for (const TDotRun& run : DotRuns(pixels(FDots[c]))) {
+                strokes.moveTo(run.X, run.Top);
+                strokes.lineTo(run.X, std::max(run.Bottom, run.Top + kDotLength));
             }
-            const QColor color = QColor::fromRgba(kDotColors[c]);
-            APainter->setPen(Qt::NoPen);
-            APainter->setBrush(color);
-            APainter->drawPath(rounds);
-            APainter->setPen(QPen(color, kDotSize, Qt::SolidLine, Qt::RoundCap));
-            APainter->setBrush(Qt::NoBrush);
+            APainter->setPen(QPen(QColor::fromRgba(kDotColors[c]), kDotSize, Qt::SolidLine, Qt::RoundCap));
             APainter->drawPath(strokes);
         }
         APainter->restore();
@@ -131,6 +142,7 @@ public:
 private:
     QChart* FChart;
     QLineSeries* FMapping;
+    std::vector<QPointF> FLine;   // every point of the page, in reading order
     std::array<std::vector<QPointF>, std::size(kDotColors)> FDots;
 };
 
@@ -197,8 +209,9 @@ TGlucoseChartPlot::TGlucoseChartPlot(QWidget* AParent) : QChartView(new QChart, 
     FBand = new QAreaSeries(FBandHigh, FBandLow);
     FBand->setPen(Qt::NoPen);
     FBand->setBrush(kBandColor);
+    // Holds no points: it maps values to the chart's pixels for the item that draws the page.
     FLine = new QLineSeries;
-    FLine->setPen(QPen(kLineColor, 1));
+    FLine->setPen(Qt::NoPen);
     FChart->addSeries(FBand);
     FChart->addSeries(FLine);
     for (QAbstractSeries* s : FChart->series()) {
@@ -293,33 +306,7 @@ void TGlucoseChartPlot::ApplyRanges()
         FBandLow->replace(low);
     if (FBandHigh->points() != high)
         FBandHigh->replace(high);
-    ApplyLine();
     FDots->Changed();
-}
-
-void TGlucoseChartPlot::ApplyLine()
-{
-    const QRectF area = FChart->plotArea();
-    const double span = FAxisMax - FAxisMin;
-    std::vector<QPointF> at;
-    at.reserve(FPage.Points.size());
-    const double top = FValueAxis->max(), bottom = FValueAxis->min();
-    for (const TChartPoint& p : FPage.Points)
-        at.push_back(span > 0 && top > bottom ? QPointF(area.left() + (p.Date - FAxisMin) / span * area.width(),
-                                                    area.bottom() - (p.Value - bottom) / (top - bottom) * area.height())
-                                              : QPointF(0, 0));
-    QList<QPointF> line;
-    if (area.width() > 0 && span > 0) {
-        const std::vector<size_t> kept = LineThinned(at);
-        line.reserve(static_cast<qsizetype>(kept.size()));
-        for (const size_t i : kept)
-            line.append(QPointF(FPage.Points[i].Date, FPage.Points[i].Value));
-    } else {
-        for (const TChartPoint& p : FPage.Points)
-            line.append(QPointF(p.Date, p.Value));
-    }
-    if (FLine->points() != line)
-        FLine->replace(line);
 }
 
 void TGlucoseChartPlot::ApplyDateRange()

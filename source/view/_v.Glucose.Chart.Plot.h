@@ -110,15 +110,13 @@ private:
     void ApplyDateLabels();
     // Sets the side margins the outer date labels need; true when they changed.
     bool FitDateLabels();
-    // The line's points that show at the chart's present size.
-    void ApplyLine();
 
     QChart* FChart;
     QAreaSeries* FBand;
     QLineSeries* FBandLow;
     QLineSeries* FBandHigh;
-    QLineSeries* FLine;
-    TChartDots* FDots;   // the points, drawn over the line
+    QLineSeries* FLine;   // no points: the values' mapping to pixels
+    TChartDots* FDots;   // the line and the points
     QCategoryAxis* FDateAxis;
     QValueAxis* FValueAxis;
     TChartPage FPage;

@@ -1,7 +1,8 @@
 // A person with 50,000 stored readings on screen: how long the report takes from the person's
 // "Report" to a written PDF (the dialog made and its page prepared, then the PDF written), as the
 // program runs it, and the median of several runs; then the PDF of a one-week page beside that of
-// a page of the readings' whole period, in time and size. Usage: bench_report [readings] [runs].
+// a page of the readings' whole period, in time and size. Usage: bench_report [readings] [runs]
+// [folder]: with a folder, the week's and the whole period's PDFs are kept there to look into.
 #include "framework/mMsgRouter.Keys.h"
 #include "support/BenchLine.h"
 #include "framework/mvw.Services.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 50000;
     const int runs = std::max(BenchMinRuns, argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 7);
+    const QString keep = argc > 3 ? QDir(QString::fromLocal8Bit(argv[3])).absolutePath() : QString();
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
     QDir().mkpath(QStringLiteral("docs"));
@@ -66,7 +68,7 @@ int main(int argc, char** argv)
         qint64 Size = 0;
     };
     // The report of the page on screen, ARuns times, as the person's "Report" runs it.
-    const auto report = [&](int ARuns) {
+    const auto report = [&](int ARuns, const QString& AKeptName = QString()) {
         TRun run;
         QString file;
         vm.SetOnOpen([&] {
@@ -78,6 +80,10 @@ int main(int argc, char** argv)
             dialog.ExportPDF(file, false);
             run.Written.push_back(Ms(t));
             run.Size = QFileInfo(file).size();
+            if (!keep.isEmpty() && !AKeptName.isEmpty()) {
+                QFile::remove(keep + '/' + AKeptName);
+                QFile::copy(file, keep + '/' + AKeptName);
+            }
             QFile::remove(file);
             return false;
         });
@@ -104,13 +110,13 @@ int main(int argc, char** argv)
     fixture.SetSettings(0, 70, 180, 7);
     fixture.ShowUser(id);
     QApplication::processEvents();
-    const TRun week = report(runs);
+    const TRun week = report(runs, QStringLiteral("week.pdf"));
     const auto [first, last] = std::minmax_element(
         readings.begin(), readings.end(), [](const TViewReading& a, const TViewReading& b) { return a.Date < b.Date; });
     fixture.SetSettings(0, 70, 180, static_cast<int>(last->Date - first->Date) + 2);
     fixture.ShowUser(id);
     QApplication::processEvents();
-    const TRun whole = report(runs);
+    const TRun whole = report(runs, QStringLiteral("whole-period.pdf"));
     BenchLine("report-pdf-week", BenchMedian(week.Written));
     BenchLine(("report-pdf-" + readingsName + "-whole-period").toStdString().c_str(), BenchMedian(whole.Written));
     std::printf("size report-pdf-week %lld bytes\nsize report-pdf-%s-whole-period %lld bytes (%.2f times the week's; "
