@@ -183,17 +183,101 @@ void TGridStyleDelegate::initStyleOption(QStyleOptionViewItem* AOption, const QM
         AOption->displayAlignment = Alignment(AIndex.column()) | Qt::AlignVCenter;
 }
 
+const QStaticText& TGridStyleDelegate::LaidOut(const QString& AText, const QFont& AFont) const
+{
+    // Each font its own texts (the readings' and the bold day captions'); another font (a
+    // language, the screen's) lays out differently, and a long-running view sees many texts.
+    constexpr size_t kMaxFonts = 4;
+    constexpr qsizetype kMaxKept = 4096;
+    auto font = std::find_if(FTexts.begin(), FTexts.end(),
+        [&](const TFontTexts& f) { return f.Font == AFont && f.Font.resolveMask() == AFont.resolveMask(); });
+    if (font == FTexts.end() || font->Texts.size() > kMaxKept) {
+        if (font != FTexts.end())
+            font->Texts.clear();
+        else {
+            if (FTexts.size() >= kMaxFonts)
+                FTexts.clear();
+            font = FTexts.insert(FTexts.end(), TFontTexts {AFont, {}});
+        }
+    }
+    auto it = font->Texts.find(AText);
+    if (it == font->Texts.end()) {
+        QStaticText text(AText);
+        text.setTextFormat(Qt::PlainText);
+        text.setPerformanceHint(QStaticText::AggressiveCaching);
+        text.prepare(QTransform(), AFont);
+        it = font->Texts.insert(AText, text);
+    }
+    return it.value();
+}
+
+bool TGridStyleDelegate::PaintText(QPainter* APainter, QStyleOptionViewItem& AOption) const
+{
+    // Only the plain case, written where and as the style writes it: one line that fits, left to
+    // right, nothing beside it. Anything else goes to the style.
+    const QWidget* widget = AOption.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    if (AOption.text.isEmpty() || AOption.direction != Qt::LeftToRight || AOption.text.contains(QChar::LineSeparator) ||
+        AOption.text.contains(u'\n') ||
+        (AOption.features &
+            (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasDecoration |
+                QStyleOptionViewItem::HasCheckIndicator)) ||
+        (AOption.state & QStyle::State_Editing))
+        return false;
+    const QString text = AOption.text;
+    // Without its text the style finds the text's room without laying the text out first.
+    AOption.text.clear();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &AOption, widget).adjusted(margin, 0, -margin, 0);
+    const QStaticText& laidOut = LaidOut(text, AOption.font);
+    const QSizeF size = laidOut.size();
+    if (size.width() > textRect.width() || size.height() > textRect.height()) {
+        AOption.text = text;
+        return false;   // elided by the style
+    }
+    style->drawControl(QStyle::CE_ItemViewItem, &AOption, APainter, widget);
+    QPalette::ColorGroup group = AOption.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(AOption.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    const QColor ink = AOption.palette.color(
+        group, AOption.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+    // As the style places its layout: the line aligned in the text's room, that room's height
+    // in whole pixels.
+    const int height = static_cast<int>(size.height());
+    const QRect room = QStyle::alignedRect(AOption.direction, AOption.displayAlignment & Qt::AlignVertical_Mask,
+        QSize(textRect.width(), height), textRect);
+    const Qt::Alignment horizontal =
+        QStyle::visualAlignment(AOption.direction, AOption.displayAlignment) & Qt::AlignHorizontal_Mask;
+    qreal x = textRect.left();
+    if (horizontal & Qt::AlignRight)
+        x += textRect.width() - size.width();
+    else if (horizontal & Qt::AlignHCenter)
+        x += (textRect.width() - size.width()) / 2;
+    APainter->save();
+    APainter->setPen(ink);
+    APainter->setFont(AOption.font);
+    APainter->drawStaticText(QPointF(x, room.top()), laidOut);
+    APainter->restore();
+    AOption.text = text;
+    return true;
+}
+
 void TGridStyleDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const
 {
     const QVariant icon = AIndex.data(TGridRole::IconIndex);
     const int i = icon.isValid() ? icon.toInt() : -1;
+    QStyleOptionViewItem option = AOption;
+    initStyleOption(&option, AIndex);
     if (i < 0 || i >= static_cast<int>(Icons.size())) {
-        QStyledItemDelegate::paint(APainter, AOption, AIndex);
+        if (!PaintText(APainter, option)) {
+            const QWidget* widget = option.widget;
+            (widget ? widget->style() : QApplication::style())
+                ->drawControl(QStyle::CE_ItemViewItem, &option, APainter, widget);
+        }
         return;
     }
     // The cell without its text, then the picture in its middle.
-    QStyleOptionViewItem option = AOption;
-    initStyleOption(&option, AIndex);
     option.text.clear();
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();

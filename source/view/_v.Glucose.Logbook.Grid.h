@@ -2,8 +2,11 @@
 // The logbook's grid widgets over the grid layer's models: a tree view that shows an empty text
 // and day-group captions across the row, a header whose filterable columns carry a filter button,
 // a delegate that paints the dynamic styles' colours and icons, and the grouping panel.
+#include <QFont>
+#include <QHash>
 #include <QHeaderView>
 #include <QIcon>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QWidget>
@@ -68,6 +71,19 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override;
+
+private:
+    // A cell's text as the style would write it, laid out once: the style lays every cell's
+    // text out again on each paint, and a page change repaints the whole logbook.
+    const QStaticText& LaidOut(const QString& AText, const QFont& AFont) const;
+    bool PaintText(QPainter* APainter, QStyleOptionViewItem& AOption) const;
+
+    struct TFontTexts
+    {
+        QFont Font;
+        QHash<QString, QStaticText> Texts;
+    };
+    mutable std::vector<TFontTexts> FTexts;
 };
 
 // A tree view over a group model: group captions span the row, every group opens, and an empty
