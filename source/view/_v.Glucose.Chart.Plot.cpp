@@ -14,6 +14,8 @@
 #include <QGraphicsScene>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QResizeEvent>
@@ -125,25 +127,75 @@ public:
         APainter->setPen(QPen(kLineColor, 1));
         APainter->setBrush(Qt::NoBrush);
         APainter->drawPath(path);
+        // On a screen a point alone is stamped from a drawing of it: stroking hundreds of rounds
+        // anew on every page is most of a page change. Scaled output (a JPEG, a printer, a PDF)
+        // strokes them at its own resolution.
+        const bool stamp = APainter->paintEngine() && APainter->paintEngine()->type() == QPaintEngine::Raster &&
+            APainter->worldTransform().type() <= QTransform::TxTranslate;
         for (size_t c = 0; c < FDots.size(); ++c) {
             // A point alone is a stroke too short to see, its round ends making the round: a PDF
             // holds a round as four curves, a stroke as two positions.
             QPainterPath strokes;
+            const QPen pen(QColor::fromRgba(kDotColors[c]), kDotSize, Qt::SolidLine, Qt::RoundCap);
             for (const TDotRun& run : DotRuns(pixels(FDots[c]))) {
+                if (stamp && run.Top == run.Bottom) {
+                    StampAt(*APainter, c, pen, APainter->worldTransform().map(QPointF(run.X, run.Top)));
+                    continue;
+                }
                 strokes.moveTo(run.X, run.Top);
                 strokes.lineTo(run.X, std::max(run.Bottom, run.Top + kDotLength));
             }
-            APainter->setPen(QPen(QColor::fromRgba(kDotColors[c]), kDotSize, Qt::SolidLine, Qt::RoundCap));
+            APainter->setPen(pen);
             APainter->drawPath(strokes);
         }
         APainter->restore();
     }
 
 private:
+    static constexpr double kStampHalf = kDotSize / 2.0 + 1;
+    static constexpr int kPhases = 4;   // a quarter of a pixel each way
+
+    // A point of class AClass at AAt (unscaled painter pixels), stamped from a drawing of it whose
+    // centre lies as far into a pixel as AAt does, to a quarter of a pixel.
+    void StampAt(QPainter& APainter, size_t AClass, const QPen& APen, const QPointF& AAt)
+    {
+        const qreal ratio = APainter.device()->devicePixelRatioF();
+        const QPointF corner = (AAt - QPointF(kStampHalf, kStampHalf)) * ratio;
+        const auto phase = [](double AValue, double& AWhole) {
+            AWhole = std::floor(AValue);
+            const int p = static_cast<int>(std::lround((AValue - AWhole) * kPhases));
+            if (p == kPhases)
+                AWhole += 1;
+            return p % kPhases;
+        };
+        double x = 0, y = 0;
+        const int px = phase(corner.x(), x), py = phase(corner.y(), y);
+        QPixmap& dot = FStamps[AClass][static_cast<size_t>(py * kPhases + px)];
+        if (dot.isNull() || dot.devicePixelRatio() != ratio) {
+            const int side = static_cast<int>(std::ceil(2 * kStampHalf * ratio)) + 1;
+            dot = QPixmap(side, side);
+            dot.setDevicePixelRatio(ratio);
+            dot.fill(Qt::transparent);
+            QPainter p(&dot);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(APen);
+            const QPointF centre(kStampHalf + px / (kPhases * ratio), kStampHalf + py / (kPhases * ratio));
+            QPainterPath point;
+            point.moveTo(centre);
+            point.lineTo(centre + QPointF(0, kDotLength));
+            p.drawPath(point);
+        }
+        APainter.save();
+        APainter.resetTransform();
+        APainter.drawPixmap(QPointF(x / ratio, y / ratio), dot);
+        APainter.restore();
+    }
+
     QChart* FChart;
     QLineSeries* FMapping;
     std::vector<QPointF> FLine;   // every point of the page, in reading order
     std::array<std::vector<QPointF>, std::size(kDotColors)> FDots;
+    std::array<std::array<QPixmap, kPhases * kPhases>, std::size(kDotColors)> FStamps;
 };
 
 TChartPage TChartPage::From(const TvmGlucoseChart& AVm)

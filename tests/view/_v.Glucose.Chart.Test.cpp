@@ -14,6 +14,8 @@
 #include <QCategoryAxis>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QPainter>
+#include <QPicture>
 #include <QTest>
 #include <QToolButton>
 #include <QValueAxis>
@@ -503,6 +505,51 @@ TEST(ChartPlot, APageGivenWhileHiddenIsShownWithItsOwnRange)
         EXPECT_GT(values->max(), 250);
         EXPECT_LT(values->max(), 300);
     }
+}
+
+// On a screen the points alone are stamped from one drawing of a point; painted anywhere else they
+// are stroked. Both show the same points at the same places.
+TEST(ChartPlot, PointsStampedOnAScreenLookAsTheStrokedOnes)
+{
+    TChartPage page;
+    const quint32 colors[] = {TvmGlucoseChart::ColorInRange, TvmGlucoseChart::ColorHypo, TvmGlucoseChart::ColorHyper,
+        TvmGlucoseChart::ColorCS};
+    for (int i = 0; i < 56; ++i)
+        page.Points.push_back(
+            {i, MarchAt(1 + i / 8, 1 + (i % 8) * 3, (i * 7) % 60), 50.0 + (i * 37) % 300, colors[i % 4]});
+    page.Min = page.Points.front().Date;
+    page.Max = page.Points.back().Date;
+    page.Hypo = 70;
+    page.Hyper = 180;
+    const TChartDrawing drawing = TGlucoseChartPlot::Drawing(page, QSize(521, 164));
+    ASSERT_TRUE(drawing);
+    const QRectF target(0, 0, 521, 164);
+    QImage stamped(target.size().toSize(), QImage::Format_RGB32), stroked(stamped.size(), QImage::Format_RGB32);
+    stamped.fill(Qt::white);
+    stroked.fill(Qt::white);
+    {
+        QPainter painter(&stamped);
+        drawing.Paint(painter, target);
+    }
+    QPicture recorded;
+    {
+        QPainter painter(&recorded);
+        drawing.Paint(painter, target);
+    }
+    {
+        QPainter painter(&stroked);
+        recorded.play(&painter);
+    }
+    int apart = 0, inked = 0;
+    for (int y = 0; y < stamped.height(); ++y)
+        for (int x = 0; x < stamped.width(); ++x) {
+            const QRgb a = stamped.pixel(x, y), b = stroked.pixel(x, y);
+            inked += qRed(b) < 200 || qGreen(b) < 120 || qBlue(b) < 120;
+            apart += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                         std::abs(qBlue(a) - qBlue(b))}) > 48;
+        }
+    EXPECT_GT(inked, 56 * 20) << "the points are drawn";
+    EXPECT_LT(apart, stamped.width() * stamped.height() / 500) << apart << " pixels differ";
 }
 
 } // namespace
