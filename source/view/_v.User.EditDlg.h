@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -111,4 +112,5 @@ private:
 
     QPushButton* FButtonOk;
     QPushButton* FButton1;
+    QHBoxLayout* FButtonsRow;   // laid out under the fields
 };
