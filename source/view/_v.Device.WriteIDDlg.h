@@ -3,6 +3,7 @@
 #include "view/mvw.vForm.h"
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QTimer;
 class TgImgEnable;
@@ -29,6 +30,7 @@ protected:
     void FormClose() override;
 
 private:
+    QLayout* BuildSteps();
     void Retranslate();
     void IDWrited();
     void DateWrited();
@@ -57,6 +59,8 @@ protected:
     void FormClose() override;
 
 private:
+    QLayout* BuildStep();
+    void BuildCloseTimer();
     void Retranslate();
     void DateWrited();
 
