@@ -32,6 +32,68 @@ void StartFailed(const QString& AText)
     QMessageBox::critical(nullptr, QStringLiteral("VeltranaDMS"), AText);
 }
 
+// The database and mapping files are opened by bare name, so the data folder is the working one.
+// A folder made here is the person's alone: it holds their health data. False when the start
+// cannot go on.
+bool DataFolderEnter()
+{
+    const QString dataFolder = ProgramDataFolder();
+    // Nowhere else: the folder the program was started from may hold the person's own files.
+    QString folderFailure;
+    if (!ProgramDataFolderMake(folderFailure)) {
+        StartFailed(QStringLiteral("The data folder \"%1\" cannot be made: %2.").arg(dataFolder, folderFailure));
+        return false;
+    }
+    if (chdir(QFile::encodeName(dataFolder).constData()) != 0) {
+        StartFailed(QStringLiteral("The data folder \"%1\" cannot be entered: %2.")
+                        .arg(dataFolder, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    return true;
+}
+
+// Never beside another copy: without the lock nothing may touch the database. False, with the
+// exit code, when this copy ends here; a copy told to end says nothing.
+bool SingleInstanceHold(int& AExitCode)
+{
+    QString lockFailure;
+    switch (StartSingleInstance(&lockFailure)) {
+    case TInstanceStart::Held: return true;
+    case TInstanceStart::ToldToEnd: AExitCode = 0; return false;
+    case TInstanceStart::Refused:
+        StartFailed(lockFailure);
+        AExitCode = 1;
+        return false;
+    }
+    return true;
+}
+
+// Data modules and windows, created after every unit and destroyed, newest first, before any unit
+// is finalised. In order: TDB, Ti18n, then the start-up views (TvMain first, so the main window)
+// and the hidden report-chart form. The event loop's exit code.
+int Run(TvApplication& AApp)
+{
+    std::unique_ptr<TDB> db;
+    try {
+        db = std::make_unique<TDB>();
+    } catch (const Exception& e) {
+        StartFailed(e.Message());
+        return 1;
+    }
+    const auto localisation = std::make_unique<Ti18n>();
+    const TvApplicationFont font;
+    TvFormOwner startup;
+    TvMain* shown = AddStartupViews(startup).Main;
+    startup.Add(std::make_unique<TvGlucoseReportDlgChart>());
+    InstallDialogOpeners();
+
+    shown->show();
+    const int exitCode = AApp.exec();
+    RemoveDialogOpeners();
+    startup.Clear();
+    return exitCode;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -43,63 +105,21 @@ int main(int argc, char** argv)
     TvApplication app(argc, argv);
     // SIGTERM (a newer instance, a logout) ends the event loop, so the shut-down below still runs.
     const TShutdownSignals shutdownSignals;
-
-    // The database and mapping files are opened by bare name, so the data folder is the working one.
-    // A folder made here is the person's alone: it holds their health data.
-    const QString dataFolder = ProgramDataFolder();
-    // Nowhere else: the folder the program was started from may hold the person's own files.
-    QString folderFailure;
-    if (!ProgramDataFolderMake(folderFailure)) {
-        StartFailed(QStringLiteral("The data folder \"%1\" cannot be made: %2.").arg(dataFolder, folderFailure));
+    if (!DataFolderEnter())
         return 1;
-    }
-    if (chdir(QFile::encodeName(dataFolder).constData()) != 0) {
-        StartFailed(QStringLiteral("The data folder \"%1\" cannot be entered: %2.")
-                        .arg(dataFolder, QString::fromLocal8Bit(std::strerror(errno))));
-        return 1;
-    }
 
     TUnitTable units(ProgramUnits());
     units.Initialize();
-
-    // Never beside another copy: without the lock nothing may touch the database.
-    QString lockFailure;
-    // The unit table finalises what was initialised; a copy told to end says nothing.
-    switch (StartSingleInstance(&lockFailure)) {
-    case TInstanceStart::Held: break;
-    case TInstanceStart::ToldToEnd: return 0;
-    case TInstanceStart::Refused: StartFailed(lockFailure); return 1;
-    }
+    // From here on the unit table finalises what was initialised, however the start ends.
+    int exitCode = 0;
+    if (!SingleInstanceHold(exitCode))
+        return exitCode;
     ApplyStyle(QStringLiteral("Light"));
     // Told to end while starting: the newer copy waits for this one, so it ends before the database.
     if (TShutdownSignals::Requested())
         return 0;
 
-    int exitCode = 0;
-    {
-        // Data modules and windows, created after every unit and destroyed, newest first, before any
-        // unit is finalised. In order: TDB, Ti18n, then the start-up views (TvMain first, so the
-        // main window) and the hidden report-chart form.
-        std::unique_ptr<TDB> db;
-        try {
-            db = std::make_unique<TDB>();
-        } catch (const Exception& e) {
-            StartFailed(e.Message());
-            return 1;   // the unit table finalises what was initialised
-        }
-        const auto localisation = std::make_unique<Ti18n>();
-        const TvApplicationFont font;
-        TvFormOwner startup;
-        TvMain* shown = AddStartupViews(startup).Main;
-        startup.Add(std::make_unique<TvGlucoseReportDlgChart>());
-        InstallDialogOpeners();
-
-        shown->show();
-        exitCode = app.exec();
-        RemoveDialogOpeners();
-        startup.Clear();
-    }
-
+    exitCode = Run(app);
     units.Finalize();
     return exitCode;
 }

@@ -229,11 +229,45 @@ void TWyvexThread::run()
     }
 }
 
+bool TWyvexThread::RunLogged(const QString& where, const std::function<void()>& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        LogError(where, e.what());
+    } catch (...) {
+        LogError(where, "unknown exception");
+    }
+    return false;
+}
+
 void TWyvexThread::Exchange(const TWyvexPacketPtr& packet)
 {
-    bool success = false;
     QByteArray response;
-    try {
+    const bool success = Send(packet, response);
+    if (!success)
+        QueueFlush();
+
+    {
+        std::lock_guard lock(FLock);
+        FDiscarded = false;
+    }
+    if (!Receive(packet, success, response))
+        return;
+    bool discarded = false;
+    {
+        std::lock_guard lock(FLock);
+        discarded = FDiscarded;
+    }
+    if (success && !discarded && !RunLogged("OnQueueEmpty", [this] { OnQueryEmptyExcute(); }))
+        QueueFlush();
+}
+
+bool TWyvexThread::Send(const TWyvexPacketPtr& packet, QByteArray& response)
+{
+    bool success = false;
+    const bool sent = RunLogged("Exchange", [&] {
         const TWyvexPacketKind kind = packet->Kind();
         if (FOnSndPacketBefore)
             FOnSndPacketBefore(*packet);
@@ -249,56 +283,26 @@ void TWyvexThread::Exchange(const TWyvexPacketPtr& packet)
         // A block write leaves the buffer as the last read left it: that is no answer to this one.
         if (kind != dpkWrite)
             response = TWyvexDll::Buffer();
-    } catch (const std::exception& e) {
-        // The request could not be sent; it ends as a failed exchange and the worker goes on.
-        LogError("Exchange", e.what());
-        success = false;
-        response.clear();
-    } catch (...) {
-        LogError("Exchange", "unknown exception");
-        success = false;
-        response.clear();
-    }
-    if (!success)
-        QueueFlush();
+    });
+    if (sent)
+        return success;
+    // The request could not be sent; it ends as a failed exchange and the worker goes on.
+    response.clear();
+    return false;
+}
 
-    {
-        std::lock_guard lock(FLock);
-        FDiscarded = false;
-    }
-    if (FOnRcv) {
-        const TProcWyvexThreadRcv onRcv = FOnRcv;
-        try {
-            if (!Synchronize([onRcv, packet, success, response] { onRcv(*packet, success, response); }))
-                return;
-        } catch (const std::exception& e) {
-            LogError("OnRcv", e.what());
-            if (success)
-                QueueFlush();
-            return;
-        } catch (...) {
-            LogError("OnRcv", "unknown exception");
-            if (success)
-                QueueFlush();
-            return;
-        }
-    }
-    bool discarded = false;
-    {
-        std::lock_guard lock(FLock);
-        discarded = FDiscarded;
-    }
-    if (success && !discarded) {
-        try {
-            OnQueryEmptyExcute();
-        } catch (const std::exception& e) {
-            LogError("OnQueueEmpty", e.what());
-            QueueFlush();
-        } catch (...) {
-            LogError("OnQueueEmpty", "unknown exception");
-            QueueFlush();
-        }
-    }
+bool TWyvexThread::Receive(const TWyvexPacketPtr& packet, bool success, const QByteArray& response)
+{
+    if (!FOnRcv)
+        return true;
+    const TProcWyvexThreadRcv onRcv = FOnRcv;
+    bool finished = false;
+    if (RunLogged("OnRcv",
+            [&] { finished = Synchronize([onRcv, packet, success, response] { onRcv(*packet, success, response); }); }))
+        return finished;
+    if (success)
+        QueueFlush();
+    return false;
 }
 
 void TWyvexThread::MakeConnection()

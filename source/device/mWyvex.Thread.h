@@ -79,13 +79,22 @@ private:
     // told to end before f finished.
     bool Synchronize(std::function<void()> f);
     bool Terminated() const;
+    // One request to the tag: sent, its answer handed on, then the next asked for.
     void Exchange(const TWyvexPacketPtr& packet);
+    // Builds the frame and hands it to the reader; the answer is left in response. False when the
+    // reader refused it or it could not be sent.
+    bool Send(const TWyvexPacketPtr& packet, QByteArray& response);
+    // Hands the answer to OnRcv on the GUI thread; false when the exchange ends there (the worker
+    // told to end, or OnRcv raised).
+    bool Receive(const TWyvexPacketPtr& packet, bool success, const QByteArray& response);
     void MakeConnection();
     void QueueFlush();
     void OnQueryEmptyExcute();
     void PushWaitLocked(qint64 interval);
     void FeedLocked();
     static void LogError(const QString& where, const char* what);
+    // Runs f; what it raises is logged under where, and false returned, so that the worker goes on.
+    static bool RunLogged(const QString& where, const std::function<void()>& f);
 
     QString FWyvexVer;
     bool FBeep = false;

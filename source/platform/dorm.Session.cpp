@@ -163,60 +163,77 @@ void TSession::Persist(TdormObject& object, TdormMissingRow missing)
 {
     const TResolved& r = Resolve(object.ClassInfo());
     const qint64 id = r.Id->Get(object).toLongLong();
-    if (FDB->InTransaction()) {
-        const TdormPropertyInfo* idProperty = r.Id;
-        const TdormObjectStatus status = object.ObjStatus();
-        TdormObject* target = &object;
-        FUndo.push_back([target, presence = object.Presence(), idProperty, id, status] {
-            if (presence.expired())
-                return;
-            idProperty->Set(*target, QVariant(id));
-            target->SetObjStatus(status);
-        });
-    }
+    RestoreOnRollback(object, r.Id, QVariant(id));
     switch (object.ObjStatus()) {
-    case osDirty: {
-        auto bindFields = [&](TSQLiteStatement& s, int first) {
-            for (size_t i = 0; i < r.Fields.size(); ++i)
-                s.Bind(first + static_cast<int>(i), r.Fields[i].Property->Get(object));
-        };
-        bool inserted = false;
-        if (id != 0 && !r.Update.isEmpty()) {
-            TSQLiteStatement& s = Statement(r.Update);
-            bindFields(s, 1);
-            s.BindInt(static_cast<int>(r.Fields.size()) + 1, id);
-            s.Step();
-            inserted = FDB->Changes() > 0;
-        }
-        if (!inserted) {
-            if (id == 0) {
-                TSQLiteStatement& s = Statement(r.Insert);
-                bindFields(s, 1);
-                s.Step();
-                r.Id->Set(object, QVariant(FDB->LastInsertRowID()));
-            } else {
-                if (missing != TdormMissingRow::mrInsert)
-                    throw EdormException(Format("The row %d of \"%s\" no longer exists", {id, r.Table->Table}));
-                TSQLiteStatement& s = Statement(r.InsertWithId);
-                s.BindInt(1, id);
-                bindFields(s, 2);
-                s.Step();
-            }
-        }
+    case osDirty:
+        StoreRow(r, object, id, missing);
         object.SetObjStatus(osClean);
         break;
-    }
     case osDeleted:
-        if (id != 0) {
-            TSQLiteStatement& s = Statement(r.Delete);
-            s.BindInt(1, id);
-            s.Step();
-        }
+        if (id != 0)
+            DeleteRow(r, id);
         return;
     case osClean:
     case osUnknown:
         break;
     }
+    PersistChildren(r, object);
+}
+
+// A rollback puts the property and the status back as they are now, unless the object is gone.
+void TSession::RestoreOnRollback(TdormObject& object, const TdormPropertyInfo* property, QVariant value)
+{
+    if (!FDB->InTransaction())
+        return;
+    FUndo.push_back([target = &object, presence = object.Presence(), property, value = std::move(value),
+                        status = object.ObjStatus()] {
+        if (presence.expired())
+            return;
+        property->Set(*target, value);
+        target->SetObjStatus(status);
+    });
+}
+
+// An object with a key updates its row; one without, or whose row is gone, is inserted.
+void TSession::StoreRow(const TResolved& r, TdormObject& object, qint64 id, TdormMissingRow missing)
+{
+    auto bindFields = [&](TSQLiteStatement& s, int first) {
+        for (size_t i = 0; i < r.Fields.size(); ++i)
+            s.Bind(first + static_cast<int>(i), r.Fields[i].Property->Get(object));
+    };
+    if (id != 0 && !r.Update.isEmpty()) {
+        TSQLiteStatement& s = Statement(r.Update);
+        bindFields(s, 1);
+        s.BindInt(static_cast<int>(r.Fields.size()) + 1, id);
+        s.Step();
+        if (FDB->Changes() > 0)
+            return;
+    }
+    if (id == 0) {
+        TSQLiteStatement& s = Statement(r.Insert);
+        bindFields(s, 1);
+        s.Step();
+        r.Id->Set(object, QVariant(FDB->LastInsertRowID()));
+        return;
+    }
+    if (missing != TdormMissingRow::mrInsert)
+        throw EdormException(Format("The row %d of \"%s\" no longer exists", {id, r.Table->Table}));
+    TSQLiteStatement& s = Statement(r.InsertWithId);
+    s.BindInt(1, id);
+    bindFields(s, 2);
+    s.Step();
+}
+
+void TSession::DeleteRow(const TResolved& r, qint64 id)
+{
+    TSQLiteStatement& s = Statement(r.Delete);
+    s.BindInt(1, id);
+    s.Step();
+}
+
+// Each child of a has-many relation takes the parent's key, then is stored itself.
+void TSession::PersistChildren(const TResolved& r, TdormObject& object)
+{
     const QVariant key = r.Id->Get(object);
     for (const auto& rel : r.Relations) {
         const int count = rel.Info->Count(object);
@@ -224,17 +241,7 @@ void TSession::Persist(TdormObject& object, TdormMissingRow missing)
             TdormObject& child = rel.Info->Item(object, i);
             const QVariant oldKey = rel.ChildKey->Get(child);
             if (oldKey.toLongLong() != key.toLongLong()) {
-                if (FDB->InTransaction()) {
-                    const TdormPropertyInfo* childKey = rel.ChildKey;
-                    TdormObject* target = &child;
-                    const TdormObjectStatus status = child.ObjStatus();
-                    FUndo.push_back([target, presence = child.Presence(), childKey, oldKey, status] {
-                        if (presence.expired())
-                            return;
-                        childKey->Set(*target, oldKey);
-                        target->SetObjStatus(status);
-                    });
-                }
+                RestoreOnRollback(child, rel.ChildKey, oldKey);
                 rel.ChildKey->Set(child, key);
                 if (child.ObjStatus() == osClean || child.ObjStatus() == osUnknown)
                     child.SetObjStatus(osDirty);   // its stored row still names the old parent

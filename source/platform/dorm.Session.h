@@ -120,6 +120,10 @@ private:
     struct TResolved;
     const TResolved& Resolve(const TdormClassInfo& info);
     TSQLiteStatement& Statement(const QString& sql);
+    void RestoreOnRollback(TdormObject& object, const TdormPropertyInfo* property, QVariant value);
+    void StoreRow(const TResolved& r, TdormObject& object, qint64 id, TdormMissingRow missing);
+    void DeleteRow(const TResolved& r, qint64 id);
+    void PersistChildren(const TResolved& r, TdormObject& object);
     void LoadRows(const TdormClassInfo& info, const TdormCriteria& criteria, bool hasCriteria, const TSink& sink,
                   bool relations);
     void LoadRelations(const TResolved& r, TdormObject& object, bool relations);

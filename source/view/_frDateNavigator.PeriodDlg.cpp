@@ -2,6 +2,7 @@
 
 #include "view/_v.Main.h"
 #include "view/mvw.vForm.Helpers.h"
+#include "view/mvw.vForm.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -44,17 +45,48 @@ TfmDatePelkoPeriodDlg::TfmDatePelkoPeriodDlg(int APeriod, QWidget* AOwner) : QDi
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(216, 255);
 
+    QLayout* title = BuildTitle();
+    BuildChoices();
+    QLayout* custom = BuildCustom();
+    // Enter is handled below, only where the dialog says so.
+    const TOkCancelRow row = OkCancelRowCreate(
+        this, TEnterButton::None, [this] { ButtonOKClick(); }, "ButtonOK", "ButtonCancel");
+    FButtonOK = row.Ok;
+    FButtonOK->setEnabled(false);
+    FButtonCancel = row.Cancel;
+    LayOut(title, custom, row.Layout);
+    ConnectSignals();
+
+    FollowLanguage(this, [this] { Retranslate(); });
+    PeriodShow(APeriod);
+}
+
+QLayout* TfmDatePelkoPeriodDlg::BuildTitle()
+{
     FLabel1 = new QLabel(this);
     FLabel1->setObjectName(QStringLiteral("Label1"));
     auto* bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Sunken);
+    auto* title = new QHBoxLayout;
+    title->addWidget(FLabel1);
+    title->addWidget(bevel, 1);
+    return title;
+}
+
+void TfmDatePelkoPeriodDlg::BuildChoices()
+{
     FRadioButton1 = Radio(this, "RadioButton1", 7);
     FRadioButton4 = Radio(this, "RadioButton4", 14);
     FRadioButton2 = Radio(this, "RadioButton2", 30);
     FRadioButton3 = Radio(this, "RadioButton3", 90);
     FRadioButtonCustom = Radio(this, "RadioButtonCustom", -1);
+}
+
+// The number of days beside the Custom choice.
+QLayout* TfmDatePelkoPeriodDlg::BuildCustom()
+{
     FEditPeriod = new QLineEdit(QStringLiteral("0"), this);
     FEditPeriod->setObjectName(QStringLiteral("EditPeriod"));
     FEditPeriod->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), FEditPeriod));
@@ -63,40 +95,30 @@ TfmDatePelkoPeriodDlg::TfmDatePelkoPeriodDlg(int APeriod, QWidget* AOwner) : QDi
     FEditPeriod->setAlignment(Qt::AlignRight);
     FLabel2 = new QLabel(this);
     FLabel2->setObjectName(QStringLiteral("Label2"));
-    FButtonOK = new QPushButton(this);
-    FButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    FButtonOK->setEnabled(false);
-    FButtonCancel = new QPushButton(this);
-    FButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    // Enter is handled below, only where the dialog says so.
-    for (QPushButton* b : {FButtonOK, FButtonCancel}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-
-    auto* title = new QHBoxLayout;
-    title->addWidget(FLabel1);
-    title->addWidget(bevel, 1);
     auto* custom = new QHBoxLayout;
     custom->setSpacing(6);
     custom->addWidget(FRadioButtonCustom);
     custom->addWidget(FEditPeriod);
     custom->addWidget(FLabel2);
     custom->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(FButtonOK);
-    buttons->addWidget(FButtonCancel);
+    return custom;
+}
+
+void TfmDatePelkoPeriodDlg::LayOut(QLayout* ATitle, QLayout* ACustom, QLayout* AButtons)
+{
     auto* form = new QVBoxLayout(this);
     form->setContentsMargins(14, 12, 14, 12);
     form->setSpacing(8);
-    form->addLayout(title);
+    form->addLayout(ATitle);
     for (QRadioButton* r : {FRadioButton1, FRadioButton4, FRadioButton2, FRadioButton3})
         form->addWidget(r);
-    form->addLayout(custom);
+    form->addLayout(ACustom);
     form->addStretch(1);
-    form->addLayout(buttons);
+    form->addLayout(AButtons);
+}
 
+void TfmDatePelkoPeriodDlg::ConnectSignals()
+{
     for (QRadioButton* r : {FRadioButton1, FRadioButton4, FRadioButton2, FRadioButton3}) {
         // Checked, however: a click, the arrow keys or a screen reader's Toggle.
         connect(r, &QRadioButton::toggled, this, [this, r](bool AOn) {
@@ -108,12 +130,11 @@ TfmDatePelkoPeriodDlg::TfmDatePelkoPeriodDlg(int APeriod, QWidget* AOwner) : QDi
     FRadioButtonCustom->installEventFilter(this);
     FEditPeriod->installEventFilter(this);
     connect(FEditPeriod, &QLineEdit::textChanged, this, [this] { EditPeriodChange(); });
-    connect(FButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
-    connect(FButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
 
-    FollowLanguage(this, [this] { Retranslate(); });
-
-    // The period given: its radio button, or Custom with the number.
+// The period given: its radio button, or Custom with the number.
+void TfmDatePelkoPeriodDlg::PeriodShow(int APeriod)
+{
     QRadioButton* fixed = nullptr;
     for (QRadioButton* r : {FRadioButton1, FRadioButton4, FRadioButton2, FRadioButton3})
         if (r->property(kTag).toInt() == APeriod)

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -24,6 +25,12 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+    QLayout* BuildTitle();
+    void BuildChoices();
+    QLayout* BuildCustom();
+    void LayOut(QLayout* ATitle, QLayout* ACustom, QLayout* AButtons);
+    void ConnectSignals();
+    void PeriodShow(int APeriod);
     void Retranslate();
     void RadioButtonClick(QRadioButton* ASender);
     void EditPeriodChange();

@@ -95,7 +95,17 @@ TfrDateNavigator::TfrDateNavigator(QWidget* AOwner)
     resize(350, 25);
     setFixedHeight(25);
     PeriodDlg = [](int& APeriod) { return TfmDatePelkoPeriodDlg::Open(APeriod); };
+    BuildPageButtons();
+    BuildPeriodControls();
+    LayOut();
+    ConnectSignals();
+    FollowLanguage(this, [this] { Retranslate(); });
+    Attach();
+}
 
+// First, prior, next, last, and the page shown of how many.
+void TfrDateNavigator::BuildPageButtons()
+{
     FButtonFirst = SpeedButton(this, "ButtonFirst");
     FButtonFirst->setIcon(GlyphIcon(TGlyph::First));
     FButtonPrior = SpeedButton(this, "ButtonPrior");
@@ -107,6 +117,11 @@ TfrDateNavigator::TfrDateNavigator(QWidget* AOwner)
     FLabelPagePos = Label(this, "LabelPagePos", QStringLiteral("1 / 10"), Qt::AlignHCenter);
     // Room for a position of two digits either side without the row moving; more grows it.
     FLabelPagePos->setMinimumWidth(FLabelPagePos->fontMetrics().horizontalAdvance(QStringLiteral("88/88")) + 4);
+}
+
+// The days a page shows: fewer, the slider, more, and the number that opens the period dialog.
+void TfrDateNavigator::BuildPeriodControls()
+{
     FLabel1 = Label(this, "Label1", QString(), Qt::AlignLeft);
     FButtonPageDec = SpeedButton(this, "ButtonPageDec");
     FButtonPageDec->setText(QStringLiteral("-"));
@@ -131,7 +146,10 @@ TfrDateNavigator::TfrDateNavigator(QWidget* AOwner)
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
     }
+}
 
+void TfrDateNavigator::LayOut()
+{
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
@@ -146,7 +164,10 @@ TfrDateNavigator::TfrDateNavigator(QWidget* AOwner)
     row->addWidget(FLabelPagePeriod);
     row->addWidget(FLabelDayUnit);
     row->addStretch(1);
+}
 
+void TfrDateNavigator::ConnectSignals()
+{
     connect(FButtonFirst, &QToolButton::clicked, this, Guarded([this] { FNavigator->ButtonFirstClick(); }));
     connect(FButtonPrior, &QToolButton::clicked, this, Guarded([this] { FNavigator->ButtonPriorClick(); }));
     connect(FButtonNext, &QToolButton::clicked, this, Guarded([this] { FNavigator->ButtonNextClick(); }));
@@ -155,9 +176,6 @@ TfrDateNavigator::TfrDateNavigator(QWidget* AOwner)
     connect(FButtonPageInc, &QToolButton::clicked, this, Guarded([this] { FNavigator->ButtonPageIncClick(); }));
     connect(FTrackBar, &QSlider::valueChanged, this,
         Guarded([this](int APosition) { FNavigator->TrackBarChange(APosition); }));
-
-    FollowLanguage(this, [this] { Retranslate(); });
-    Attach();
 }
 
 TfrDateNavigator::~TfrDateNavigator() { Detach(); }

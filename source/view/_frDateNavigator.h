@@ -42,6 +42,10 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+    void BuildPageButtons();
+    void BuildPeriodControls();
+    void LayOut();
+    void ConnectSignals();
     void Attach();
     void Detach();
     void NavigatorUIUpdate();

@@ -42,7 +42,20 @@ TvDeviceDownloadMgrDlg::TvDeviceDownloadMgrDlg(QWidget* AOwner)
     setObjectName(QStringLiteral("vDeviceDownloadMgrDlg"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(548, 246);
+    BuildStatus();
+    BuildClose();
+    LayOut();
+    ConnectSignals();
 
+    FollowLanguage(this, [this] { Retranslate(); });
+    Bind(&TvmDeviceDownloadMgrDlg::OnDeviceDownloadMeasure, &TvmDeviceDownloadMgrDlg::SetOnDeviceDownloadMeasure,
+        std::function<void()>([this] { DownloadStep(); }));
+    Bind(&TvmDeviceDownloadMgrDlg::OnDeviceDataConvert, &TvmDeviceDownloadMgrDlg::SetOnDeviceDataConvert,
+        std::function<void()>([this] { ConvertStep(); }));
+}
+
+void TvDeviceDownloadMgrDlg::BuildStatus()
+{
     FImage1 = new QLabel(this);
     FImage1->setObjectName(QStringLiteral("Image1"));
     FImage1->setFixedSize(32, 32);
@@ -59,13 +72,22 @@ TvDeviceDownloadMgrDlg::TvDeviceDownloadMgrDlg(QWidget* AOwner)
     FProgressBar->setFixedWidth(417);
     FProgressBar->setMinimum(0);
     FProgressBar->setTextVisible(false);
+}
+
+// Close, by hand or by the timer once the download is done.
+void TvDeviceDownloadMgrDlg::BuildClose()
+{
     FButtonClose = new QPushButton(this);
     FButtonClose->setObjectName(QStringLiteral("ButtonClose"));
     FTimerClose = new QTimer(this);
     FTimerClose->setObjectName(QStringLiteral("TimerClose"));
     FTimerClose->setInterval(1500);
     FTimerClose->setSingleShot(true);
+}
 
+// The picture beside the text, status and progress; Close below.
+void TvDeviceDownloadMgrDlg::LayOut()
+{
     auto* status = new QHBoxLayout;
     status->addWidget(FLabel1);
     status->addWidget(FLabelStatus, 1);
@@ -86,19 +108,16 @@ TvDeviceDownloadMgrDlg::TvDeviceDownloadMgrDlg(QWidget* AOwner)
     form->setContentsMargins(16, 16, 16, 12);
     form->addLayout(top, 1);
     form->addLayout(buttons);
+}
 
+void TvDeviceDownloadMgrDlg::ConnectSignals()
+{
     // Closing only hides the window; it is shown again by the next download.
     connect(FButtonClose, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(FTimerClose, &QTimer::timeout, this, [this] {
         FTimerClose->stop();
         done(mrOk);
     });
-
-    FollowLanguage(this, [this] { Retranslate(); });
-    Bind(&TvmDeviceDownloadMgrDlg::OnDeviceDownloadMeasure, &TvmDeviceDownloadMgrDlg::SetOnDeviceDownloadMeasure,
-         std::function<void()>([this] { DownloadStep(); }));
-    Bind(&TvmDeviceDownloadMgrDlg::OnDeviceDataConvert, &TvmDeviceDownloadMgrDlg::SetOnDeviceDataConvert,
-         std::function<void()>([this] { ConvertStep(); }));
 }
 
 void TvDeviceDownloadMgrDlg::Retranslate()

@@ -27,6 +27,10 @@ protected:
     void FormShow() override;
 
 private:
+    void BuildStatus();
+    void BuildClose();
+    void LayOut();
+    void ConnectSignals();
     void Retranslate();
     void DownloadStep();
     void ConvertStep();

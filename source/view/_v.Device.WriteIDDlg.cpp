@@ -51,11 +51,24 @@ QLabel* StepLabel(QWidget* AForm, const char* AName)
     return label;
 }
 
-QPushButton* Button(QWidget* AForm, const char* AName)
+// OK, greyed until the meter has written, and Cancel.
+TOkCancelRow WriteButtons(QDialog* AForm)
 {
-    auto* button = new QPushButton(AForm);
-    button->setObjectName(QString::fromLatin1(AName));
-    return button;
+    const TOkCancelRow row = OkCancelRowCreate(AForm, TEnterButton::Focused);
+    row.Ok->setEnabled(false);
+    return row;
+}
+
+// The subject over the steps, the buttons at the foot.
+void LayOutForm(QWidget* AForm, QLabel* ASubject, QLayout* ASteps, QLayout* AButtons)
+{
+    auto* form = new QVBoxLayout(AForm);
+    form->setContentsMargins(20, 16, 20, 12);
+    form->addWidget(ASubject);
+    form->addSpacing(12);
+    form->addLayout(ASteps);
+    form->addStretch(1);
+    form->addLayout(AButtons);
 }
 
 void WriteTickDraw(QPainter& p, bool AOn)
@@ -92,15 +105,27 @@ TvDeviceWriteIDDlg::TvDeviceWriteIDDlg(QWidget* AOwner) : Tv(AOwner, QString::fr
     setFixedSize(594, 223);
 
     FLabelSubject = SubjectLabel(this);
+    QLayout* steps = BuildSteps();
+    const TOkCancelRow buttons = WriteButtons(this);
+    FButtonOk = buttons.Ok;
+    FButtonCancel = buttons.Cancel;
+    LayOutForm(this, FLabelSubject, steps, buttons.Layout);
+
+    FollowLanguage(this, [this] { Retranslate(); });
+    Bind(&TvmDeviceWriteInfoDlg::OnIDWrited, &TvmDeviceWriteInfoDlg::SetOnIDWrited,
+        std::function<void()>([this] { IDWrited(); }));
+    Bind(&TvmDeviceWriteInfoDlg::OnDateWrited, &TvmDeviceWriteInfoDlg::SetOnDateWrited,
+        std::function<void()>([this] { DateWrited(); }));
+}
+
+// The two steps, each a tick beside its text: the ID, then the date.
+QLayout* TvDeviceWriteIDDlg::BuildSteps()
+{
     FEnableWriteDeviceID = Tick(this, "EnableWriteDeviceID");
     FLabelWriteDeviceID = StepLabel(this, "LabelWriteDeviceID");
     FEnableWriteDateTime = Tick(this, "EnableWriteDateTime");
     FLabelWritedDateTime = StepLabel(this, "LabelWritedDateTime");
     FLabelWritedDateTime->setEnabled(false);
-    FButtonOk = Button(this, "ButtonOk");
-    FButtonOk->setEnabled(false);
-    FButtonCancel = Button(this, "ButtonCancel");
-
     auto* steps = new QGridLayout;
     steps->setHorizontalSpacing(10);
     steps->setVerticalSpacing(14);
@@ -109,26 +134,7 @@ TvDeviceWriteIDDlg::TvDeviceWriteIDDlg(QWidget* AOwner) : Tv(AOwner, QString::fr
     steps->addWidget(FEnableWriteDateTime, 1, 0, Qt::AlignTop);
     steps->addWidget(FLabelWritedDateTime, 1, 1);
     steps->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(FButtonOk);
-    buttons->addWidget(FButtonCancel);
-    auto* form = new QVBoxLayout(this);
-    form->setContentsMargins(20, 16, 20, 12);
-    form->addWidget(FLabelSubject);
-    form->addSpacing(12);
-    form->addLayout(steps);
-    form->addStretch(1);
-    form->addLayout(buttons);
-
-    connect(FButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(FButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-
-    FollowLanguage(this, [this] { Retranslate(); });
-    Bind(&TvmDeviceWriteInfoDlg::OnIDWrited, &TvmDeviceWriteInfoDlg::SetOnIDWrited,
-         std::function<void()>([this] { IDWrited(); }));
-    Bind(&TvmDeviceWriteInfoDlg::OnDateWrited, &TvmDeviceWriteInfoDlg::SetOnDateWrited,
-         std::function<void()>([this] { DateWrited(); }));
+    return steps;
 }
 
 void TvDeviceWriteIDDlg::Retranslate()
@@ -184,42 +190,40 @@ TvDeviceWriteDateDlg::TvDeviceWriteDateDlg(QWidget* AOwner) : Tv(AOwner, QString
     setFixedSize(594, 172);
 
     FLabelSubject = SubjectLabel(this);
+    QLayout* step = BuildStep();
+    const TOkCancelRow buttons = WriteButtons(this);
+    FButtonOk = buttons.Ok;
+    FButtonCancel = buttons.Cancel;
+    BuildCloseTimer();
+    LayOutForm(this, FLabelSubject, step, buttons.Layout);
+
+    FollowLanguage(this, [this] { Retranslate(); });
+    Bind(&TvmDeviceWriteDateDlg::OnDateWrited, &TvmDeviceWriteDateDlg::SetOnDateWrited,
+        std::function<void()>([this] { DateWrited(); }));
+}
+
+QLayout* TvDeviceWriteDateDlg::BuildStep()
+{
     FEnableWriteDate = Tick(this, "EnableWriteDate");
     FLabelWriteDeviceID = StepLabel(this, "LabelWriteDeviceID");
-    FButtonOk = Button(this, "ButtonOk");
-    FButtonOk->setEnabled(false);
-    FButtonCancel = Button(this, "ButtonCancel");
-    FTimerClose = new QTimer(this);
-    FTimerClose->setObjectName(QStringLiteral("TimerClose"));
-    FTimerClose->setInterval(1500);
-
     auto* step = new QHBoxLayout;
     step->setSpacing(10);
     step->addWidget(FEnableWriteDate, 0, Qt::AlignTop);
     step->addWidget(FLabelWriteDeviceID, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(FButtonOk);
-    buttons->addWidget(FButtonCancel);
-    auto* form = new QVBoxLayout(this);
-    form->setContentsMargins(20, 16, 20, 12);
-    form->addWidget(FLabelSubject);
-    form->addSpacing(12);
-    form->addLayout(step);
-    form->addStretch(1);
-    form->addLayout(buttons);
+    return step;
+}
 
-    connect(FButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(FButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+// OK by itself a moment after the meter has written the date.
+void TvDeviceWriteDateDlg::BuildCloseTimer()
+{
+    FTimerClose = new QTimer(this);
+    FTimerClose->setObjectName(QStringLiteral("TimerClose"));
+    FTimerClose->setInterval(1500);
     connect(FTimerClose, &QTimer::timeout, this, [this] {
         FTimerClose->stop();
         if (FButtonOk->isEnabled() && FButtonOk->isVisible())
             FButtonOk->click();
     });
-
-    FollowLanguage(this, [this] { Retranslate(); });
-    Bind(&TvmDeviceWriteDateDlg::OnDateWrited, &TvmDeviceWriteDateDlg::SetOnDateWrited,
-         std::function<void()>([this] { DateWrited(); }));
 }
 
 void TvDeviceWriteDateDlg::Retranslate()

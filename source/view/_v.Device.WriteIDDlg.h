@@ -4,6 +4,7 @@
 #include "view/mvw.vForm.h"
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QTimer;
 class TgImgEnable;
@@ -30,6 +31,7 @@ protected:
     void FormClose() override;
 
 private:
+    QLayout* BuildSteps();
     void Retranslate();
     void IDWrited();
     void DateWrited();
@@ -58,6 +60,8 @@ protected:
     void FormClose() override;
 
 private:
+    QLayout* BuildStep();
+    void BuildCloseTimer();
     void Retranslate();
     void DateWrited();
 

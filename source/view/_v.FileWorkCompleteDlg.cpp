@@ -53,7 +53,17 @@ TvFileWorkCompleteDlg::TvFileWorkCompleteDlg(QWidget* AOwner) : TvDlg(AOwner, QS
 {
     setObjectName(QStringLiteral("vFileWorkCompleteDlg"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    BuildMessage();
+    BuildButtons();
+    LayOut();
+    ConnectSignals();
+    FollowLanguage(this, [this] { Retranslate(); });
+    FButtonClose->setDefault(true);
+}
 
+// What was written, and where.
+void TvFileWorkCompleteDlg::BuildMessage()
+{
     FLabel1 = new QLabel(this);
     FLabel1->setObjectName(QStringLiteral("Label1"));
     QFont bold = FLabel1->font();
@@ -66,13 +76,20 @@ TvFileWorkCompleteDlg::TvFileWorkCompleteDlg(QWidget* AOwner) : TvDlg(AOwner, QS
     FLabelPath->setFixedWidth(423);
     FLabelPath->setTextFormat(Qt::PlainText);
     FLabelPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
+void TvFileWorkCompleteDlg::BuildButtons()
+{
     FButtonOpen = new QPushButton(this);
     FButtonOpen->setObjectName(QStringLiteral("ButtonOpen"));
     FButtonOpenFolder = new QPushButton(this);
     FButtonOpenFolder->setObjectName(QStringLiteral("ButtonOpenFolder"));
     FButtonClose = new QPushButton(this);
     FButtonClose->setObjectName(QStringLiteral("ButtonClose"));
+}
 
+void TvFileWorkCompleteDlg::LayOut()
+{
     auto* path = new QHBoxLayout;
     path->addWidget(FLabel2);
     path->addWidget(FLabelPath);
@@ -88,7 +105,10 @@ TvFileWorkCompleteDlg::TvFileWorkCompleteDlg(QWidget* AOwner) : TvDlg(AOwner, QS
     form->addLayout(path);
     form->addStretch(1);
     form->addLayout(buttons);
+}
 
+void TvFileWorkCompleteDlg::ConnectSignals()
+{
     connect(FButtonOpen, &QPushButton::clicked, this, Guarded([this] {
         Getvm()->Open();
         done(mrOk);
@@ -98,9 +118,6 @@ TvFileWorkCompleteDlg::TvFileWorkCompleteDlg(QWidget* AOwner) : TvDlg(AOwner, QS
         done(mrOk);
     }));
     connect(FButtonClose, &QPushButton::clicked, this, [this] { done(mrOk); });
-
-    FollowLanguage(this, [this] { Retranslate(); });
-    FButtonClose->setDefault(true);
 }
 
 void TvFileWorkCompleteDlg::FormShow() { FButtonClose->setFocus(); }

@@ -21,6 +21,10 @@ protected:
     void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
+    void BuildMessage();
+    void BuildButtons();
+    void LayOut();
+    void ConnectSignals();
     void Retranslate();
     void ShowPath();
 

@@ -52,6 +52,121 @@ constexpr int kGroupFirst = 5;
 constexpr int kGroupLast = 8;
 constexpr int kRowHeight = 25;
 
+// One way the header's captions may be set: on so many lines, at a share of the grid's font.
+struct TCaptionTry
+{
+    int Lines;
+    double Scale;
+};
+const TCaptionTry kCaptionTries[] = {
+    {1, 1.0}, {2, 1.0}, {1, 0.92}, {2, 0.92}, {1, 0.85}, {2, 0.85}, {1, 0.78}, {2, 0.78}, {1, 0.72}, {2, 0.72}};
+
+using TColumnWidths = std::array<int, TvmGlucoseAnalyser::ColAnalyserCnt>;
+
+// What the columns ask for, whatever the captions' font: their numbers, their designed widths.
+struct TColumnNeeds
+{
+    TColumnWidths Content {};
+    TColumnWidths Designed {};
+    std::array<QString, TvmGlucoseAnalyser::ColAnalyserCnt> Captions;
+    QString Group;
+    QFont CaptionFont;
+    double BasePx = 0;
+    int Available = 0;   // the grid's width
+};
+
+// The captions' font and lines of one try, and the columns' widths under them.
+struct TColumnLayout
+{
+    QFont Font;
+    int Lines = 1;
+    TColumnWidths Width {};
+};
+
+TColumnNeeds ColumnNeedsMeasure(const QTableView& AGrid, const QAbstractItemModel& AModel)
+{
+    constexpr int count = TvmGlucoseAnalyser::ColAnalyserCnt;
+    TColumnNeeds needs;
+    needs.Available = AGrid.viewport()->width();
+    QFont cellFont = AGrid.font();
+    QFont boldCell = cellFont;
+    boldCell.setBold(true);
+    for (int c = 0; c < count; ++c) {
+        needs.Designed[c] = kColumns[c].Width > 0 ? kColumns[c].Width : kLastColumnWidth;
+        needs.Captions[c] = c == 0 ? QString() : vTr(kColumns[c].Caption);
+        const QFontMetrics metrics(c == 0 ? boldCell : cellFont);
+        for (int row = 0; row < AModel.rowCount(); ++row)
+            needs.Content[c] = std::max(
+                needs.Content[c], metrics.horizontalAdvance(AModel.index(row, c).data().toString()) + kCellPadding);
+    }
+    needs.Group = vTr("Count of measurement");
+    needs.CaptionFont = cellFont;
+    needs.CaptionFont.setBold(true);
+    needs.BasePx = QFontInfo(needs.CaptionFont).pixelSize();
+    return needs;
+}
+
+// The widths for a try, and whether they lie within the grid's width.
+bool ColumnsTry(
+    const TGroupedHeaderView& AHeader, const TColumnNeeds& ANeeds, const TCaptionTry& ATry, TColumnLayout& ALayout)
+{
+    constexpr int count = TvmGlucoseAnalyser::ColAnalyserCnt;
+    ALayout.Font = ANeeds.CaptionFont;
+    ALayout.Font.setPixelSize(std::max(1, static_cast<int>(std::lround(ANeeds.BasePx * ATry.Scale))));
+    ALayout.Lines = ATry.Lines;
+    TColumnWidths need {};
+    for (int c = 0; c < count; ++c)
+        need[c] = std::max(ANeeds.Content[c],
+            ANeeds.Captions[c].trimmed().isEmpty()
+                ? 0
+                : AHeader.CaptionWidth(ANeeds.Captions[c], ALayout.Lines, ALayout.Font));
+    // The group's caption, on one line, over its columns.
+    int groupWidth = 0;
+    for (int c = kGroupFirst; c <= kGroupLast; ++c)
+        groupWidth += need[c];
+    const int short_ = AHeader.CaptionWidth(ANeeds.Group, 1, ALayout.Font) - groupWidth;
+    for (int c = kGroupFirst; short_ > 0 && c <= kGroupLast; ++c)
+        need[c] += (short_ + kGroupLast - c) / (kGroupLast - kGroupFirst + 1);
+    // From what the columns need towards their designed widths, as far as the width reaches;
+    // the last column stretches over the rest.
+    TColumnWidths& width = ALayout.Width;
+    width = need;
+    const int room = ANeeds.Available - std::accumulate(need.begin(), need.end(), 0);
+    int slack = 0;
+    for (int c = 0; c < count; ++c)
+        slack += std::max(0, ANeeds.Designed[c] - need[c]);
+    if (room > 0 && slack > 0) {
+        const double share = std::min(1.0, static_cast<double>(room) / slack);
+        for (int c = 0; c < count; ++c)
+            width[c] += static_cast<int>(std::floor(std::max(0, ANeeds.Designed[c] - need[c]) * share));
+    }
+    width[count - 1] =
+        std::max(width[count - 1], ANeeds.Available - std::accumulate(width.begin(), width.end() - 1, 0));
+    return room >= 0;
+}
+
+// The first try that fits both ways; else the first that fits the width (the numbers keep their
+// room); else the smallest.
+TColumnLayout ColumnsChoose(const TGroupedHeaderView& AHeader, const TColumnNeeds& ANeeds, int AHeaderRoom)
+{
+    TColumnLayout layout;
+    const auto fitsHeight = [&] {
+        return AHeader.HeightFor(layout.Font, std::vector<int>(layout.Width.begin(), layout.Width.end())) <=
+            AHeaderRoom;
+    };
+    const TCaptionTry* chosen = nullptr;
+    for (const TCaptionTry& t : kCaptionTries)
+        if (ColumnsTry(AHeader, ANeeds, t, layout) && fitsHeight()) {
+            chosen = &t;
+            break;
+        }
+    for (const TCaptionTry& t : kCaptionTries)
+        if (!chosen && ColumnsTry(AHeader, ANeeds, t, layout))
+            chosen = &t;
+    ColumnsTry(AHeader, ANeeds, chosen ? *chosen : std::end(kCaptionTries)[-1], layout);
+    return layout;
+}
+
 QStringList FieldNames()
 {
     QStringList fields;
@@ -314,89 +429,22 @@ void TvGlucoseAnalyser::ColumnsFit()
     FFitting = true;
     ensurePolished();
     constexpr int count = TvmGlucoseAnalyser::ColAnalyserCnt;
-    const int available = FGrid->viewport()->width();
-    QFont cellFont = FGrid->font();
-    QFont boldCell = cellFont;
-    boldCell.setBold(true);
-    std::array<int, count> content{}, designed{};
-    std::array<QString, count> captions;
-    for (int c = 0; c < count; ++c) {
-        designed[c] = kColumns[c].Width > 0 ? kColumns[c].Width : kLastColumnWidth;
-        captions[c] = c == 0 ? QString() : vTr(kColumns[c].Caption);
-        const QFontMetrics metrics(c == 0 ? boldCell : cellFont);
-        for (int row = 0; row < FModel->rowCount(); ++row)
-            content[c] = std::max(content[c], metrics.horizontalAdvance(FModel->index(row, c).data().toString()) + kCellPadding);
-    }
-    const QString group = vTr("Count of measurement");
-    QFont captionFont = cellFont;
-    captionFont.setBold(true);
-    const double basePx = QFontInfo(captionFont).pixelSize();
-
+    const TColumnNeeds needs = ColumnNeedsMeasure(*FGrid, *FModel);
     // The header may take what the eleven rows leave of the grid's height: a second caption line
     // that would push the last weekday below the edge gives way to a smaller font first.
     const int headerRoom = FGrid->height() - 2 * FGrid->frameWidth() - TvmGlucoseAnalyser::RowCnt * kRowHeight;
-    struct TTry { int Lines; double Scale; };
-    static const TTry tries[] = {
-        {1, 1.0}, {2, 1.0}, {1, 0.92}, {2, 0.92}, {1, 0.85}, {2, 0.85}, {1, 0.78}, {2, 0.78}, {1, 0.72}, {2, 0.72}};
-    std::array<int, count> need{};
-    std::array<int, count> width {};
-    QFont font;
-    int lines = 1;
-    // The widths for a try, and whether they lie within the grid's width.
-    const auto fit = [&](const TTry& t) {
-        font = captionFont;
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(basePx * t.Scale))));
-        lines = t.Lines;
-        for (int c = 0; c < count; ++c)
-            need[c] = std::max(content[c], captions[c].trimmed().isEmpty() ? 0 : FHeader->CaptionWidth(captions[c], lines, font));
-        // The group's caption, on one line, over its columns.
-        int groupWidth = 0;
-        for (int c = kGroupFirst; c <= kGroupLast; ++c)
-            groupWidth += need[c];
-        const int short_ = FHeader->CaptionWidth(group, 1, font) - groupWidth;
-        for (int c = kGroupFirst; short_ > 0 && c <= kGroupLast; ++c)
-            need[c] += (short_ + kGroupLast - c) / (kGroupLast - kGroupFirst + 1);
-        // From what the columns need towards their designed widths, as far as the width reaches;
-        // the last column stretches over the rest.
-        width = need;
-        const int room = available - std::accumulate(need.begin(), need.end(), 0);
-        int slack = 0;
-        for (int c = 0; c < count; ++c)
-            slack += std::max(0, designed[c] - need[c]);
-        if (room > 0 && slack > 0) {
-            const double share = std::min(1.0, static_cast<double>(room) / slack);
-            for (int c = 0; c < count; ++c)
-                width[c] += static_cast<int>(std::floor(std::max(0, designed[c] - need[c]) * share));
-        }
-        width[count - 1] = std::max(width[count - 1], available - std::accumulate(width.begin(), width.end() - 1, 0));
-        return room >= 0;
-    };
-    const auto fitsHeight = [&] {
-        return FHeader->HeightFor(font, std::vector<int>(width.begin(), width.end())) <= headerRoom;
-    };
-    // The first that fits both ways; else the first that fits the width (the numbers keep their
-    // room); else the smallest.
-    const TTry* chosen = nullptr;
-    for (const TTry& t : tries)
-        if (fit(t) && fitsHeight()) {
-            chosen = &t;
-            break;
-        }
-    for (const TTry& t : tries)
-        if (!chosen && fit(t))
-            chosen = &t;
-    fit(chosen ? *chosen : std::end(tries)[-1]);
-    FHeader->SetCaptionLayout(font, lines);
+    const TColumnLayout layout = ColumnsChoose(*FHeader, needs, headerRoom);
+    FHeader->SetCaptionLayout(layout.Font, layout.Lines);
 
     for (int c = 0; c + 1 < count; ++c)
-        FHeader->resizeSection(c, width[c]);
+        FHeader->resizeSection(c, layout.Width[c]);
     // The last column stretches over the rest, which is never less than its own need.
-    FHeader->resizeSection(count - 1, width[count - 1]);
+    FHeader->resizeSection(count - 1, layout.Width[count - 1]);
     FHeader->HeightFollow();
     FixedRowsPlace();
     FFitting = false;
     // A header of another height may have brought or taken the vertical scroll bar.
-    if (FGrid->viewport()->width() != available && ++FRefits < 3)
+    if (FGrid->viewport()->width() != needs.Available && ++FRefits < 3)
         ColumnsFit();
     FRefits = 0;
 }

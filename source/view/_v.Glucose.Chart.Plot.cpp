@@ -228,6 +228,15 @@ TGlucoseChartPlot::TGlucoseChartPlot(QWidget* AParent) : QChartView(new QChart, 
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
+    BuildChart();
+    BuildAxes();
+    BuildSeries();
+    Assign(FPage);
+}
+
+// No legend, no animation, the wall shaded from blue-grey at the top to white.
+void TGlucoseChartPlot::BuildChart()
+{
     FChart->legend()->hide();
     FChart->setAnimationOptions(QChart::NoAnimation);
     FChart->setBackgroundRoundness(0);
@@ -239,7 +248,10 @@ TGlucoseChartPlot::TGlucoseChartPlot(QWidget* AParent) : QChartView(new QChart, 
     wall.setColorAt(1, Qt::white);
     FChart->setPlotAreaBackgroundBrush(wall);
     FChart->setPlotAreaBackgroundVisible(true);
+}
 
+void TGlucoseChartPlot::BuildAxes()
+{
     FDateAxis = new QCategoryAxis(FChart);
     FDateAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     FDateAxis->setGridLineVisible(false);
@@ -255,7 +267,11 @@ TGlucoseChartPlot::TGlucoseChartPlot(QWidget* AParent) : QChartView(new QChart, 
     FDateAxis->setTruncateLabels(false);
     FChart->addAxis(FDateAxis, Qt::AlignBottom);
     FChart->addAxis(FValueAxis, Qt::AlignLeft);
+}
 
+// The target band under the line, and the points over it.
+void TGlucoseChartPlot::BuildSeries()
+{
     FBandLow = new QLineSeries(FChart);
     FBandHigh = new QLineSeries(FChart);
     FBand = new QAreaSeries(FBandHigh, FBandLow);
@@ -271,7 +287,6 @@ TGlucoseChartPlot::TGlucoseChartPlot(QWidget* AParent) : QChartView(new QChart, 
         s->attachAxis(FValueAxis);
     }
     FDots = new TChartDots(FChart, FLine);
-    Assign(FPage);
 }
 
 void TGlucoseChartPlot::Assign(const TChartPage& APage)

@@ -102,6 +102,9 @@ protected:
     void showEvent(QShowEvent* AEvent) override;
 
 private:
+    void BuildChart();
+    void BuildAxes();
+    void BuildSeries();
     // The axes and the band for the page; a hidden chart takes them when it is shown (or asked).
     void RangesChanged();
     void RangesSettle() const;

@@ -228,16 +228,10 @@ void TvGlucoseExportDlg::BuildOutputFmtGroup()
 // OK and Cancel, and the form's column of groups above them.
 void TvGlucoseExportDlg::BuildButtons()
 {
-    FButtonOk = new QPushButton(this);
-    FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
+    const TOkCancelRow buttons = OkCancelRowCreate(this, TEnterButton::Ok, Guarded([this] { OkClick(); }));
+    FButtonOk = buttons.Ok;
     FButtonOk->setEnabled(false);
-    FButtonOk->setDefault(true);
-    FButtonCancel = new QPushButton(this);
-    FButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(FButtonOk);
-    buttons->addWidget(FButtonCancel);
+    FButtonCancel = buttons.Cancel;
 
     auto* form = new QVBoxLayout(this);
     form->setContentsMargins(14, 12, 14, 12);
@@ -245,7 +239,7 @@ void TvGlucoseExportDlg::BuildButtons()
     form->addWidget(FGroupBoxDataSelection);
     form->addWidget(FGroupBoxOutputFmt);
     form->addStretch(1);
-    form->addLayout(buttons);
+    form->addLayout(buttons.Layout);
 }
 
 // The stored choices and the readings' dates, without the changes they would cause.
@@ -289,8 +283,6 @@ void TvGlucoseExportDlg::ConnectSignals()
     // Every change of the name counts, typing included: an emptied name must not stay acceptable.
     connect(FEditOutput, &QLineEdit::textChanged, this, [this] { Validate(); });
     connect(FButtonOutput, &QPushButton::clicked, this, Guarded([this] { OutputClick(); }));
-    connect(FButtonOk, &QPushButton::clicked, this, Guarded([this] { OkClick(); }));
-    connect(FButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
 void TvGlucoseExportDlg::Retranslate()

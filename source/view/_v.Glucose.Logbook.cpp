@@ -56,7 +56,17 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AOwner) : Tv(AOwner, QString::fromLa
 {
     setObjectName(QStringLiteral("vGlucoseLogbook"));
     setWindowTitle(QStringLiteral("vGlucoseLogbook"));
+    BuildModels();
+    BuildGrid();
+    BuildGroupPanel();
+    ConnectSignals();
+    FollowLanguage(this, [this] { Retranslate(); });
+    BindViewModel();
+}
 
+// The readings, filtered, then grouped.
+void TvGlucoseLogbook::BuildModels()
+{
     FProvider = std::make_shared<TGlucoseLogbookProvider>(*Getvm());
     FModel = new TGridDataModel(FProvider, this);
     FFilters = new TGridFilterProxy(this);
@@ -64,7 +74,10 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AOwner) : Tv(AOwner, QString::fromLa
     FGroups = new TGridGroupModel(this);
     FGroups->setSourceModel(FFilters);
     FGroups->SetCaptionColumn(F::fDate);
+}
 
+void TvGlucoseLogbook::BuildGrid()
+{
     FGrid = new TGridTreeView(this);
     FGrid->setObjectName(QStringLiteral("Grid"));
     FGrid->setStyleSheet(QStringLiteral(
@@ -91,7 +104,11 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AOwner) : Tv(AOwner, QString::fromLa
     // The columns always fit the list (see ColumnsFit): a scroll bar would move it a few pixels
     // and cover the last row.
     FGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
 
+// The group panel above the list.
+void TvGlucoseLogbook::BuildGroupPanel()
+{
     FGroupPanel = new TGridGroupPanel(FGrid, FGroups, this);
     FGroupPanel->setObjectName(QStringLiteral("GridGroupPanel"));
 
@@ -100,14 +117,18 @@ TvGlucoseLogbook::TvGlucoseLogbook(QWidget* AOwner) : Tv(AOwner, QString::fromLa
     layout->setSpacing(0);
     layout->addWidget(FGroupPanel);
     layout->addWidget(FGrid, 1);
+}
 
+void TvGlucoseLogbook::ConnectSignals()
+{
     connect(FGroups, &QAbstractItemModel::modelReset, this, [this] { AfterReset(); });
     connect(FGrid, &QTreeView::clicked, this, Guarded([this] { GridClick(); }));
     connect(FGrid->FilterHeader(), &TGridFilterHeader::FilterButtonClicked, this,
         Guarded([this](int ASection, QPoint APos) { FilterButtonClicked(ASection, APos); }));
+}
 
-    FollowLanguage(this, [this] { Retranslate(); });
-
+void TvGlucoseLogbook::BindViewModel()
+{
     // Rows, styles and filters change together: the rows are built once, as one reset.
     Bind<void()>(&TvmGlucoseLogbook::OnValueAssigned, &TvmGlucoseLogbook::SetOnValueAssigned, std::function<void()>([this] {
              TGridGroupUpdate update(FGroups);

@@ -33,6 +33,11 @@ public:
     QMenu* FilterMenu(const QString& AField);
 
 private:
+    void BuildModels();
+    void BuildGrid();
+    void BuildGroupPanel();
+    void ConnectSignals();
+    void BindViewModel();
     void Retranslate();
     void Load(bool AReload);
     void GridStyleFilterAssign();

@@ -5,7 +5,6 @@
 #include "view/mvw.vForm.Helpers.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -39,23 +38,14 @@ TvBgImgEditDlg::TvBgImgEditDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fromLat
     FTabSheetFooter = Sheet(FPageControl, "TabSheetFooter", FfrBgImgFooter, "frBgImgFooter");
     FPageControl->addTab(FTabSheetHeader, QString());
     FPageControl->addTab(FTabSheetFooter, QString());
-    FButtonOk = new QPushButton(this);
-    FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
-    FButtonOk->setDefault(true);
-    FButtonCancel = new QPushButton(this);
-    FButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    const TOkCancelRow buttons = OkCancelRowCreate(this, TEnterButton::Ok);
+    FButtonOk = buttons.Ok;
+    FButtonCancel = buttons.Cancel;
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(FButtonOk);
-    buttons->addWidget(FButtonCancel);
     auto* form = new QVBoxLayout(this);
     form->setContentsMargins(10, 10, 10, 10);
     form->addWidget(FPageControl, 1);
-    form->addLayout(buttons);
-
-    connect(FButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(FButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    form->addLayout(buttons.Layout);
 
     // FormCreate
     FPageControl->setCurrentWidget(FTabSheetHeader);

@@ -3,7 +3,6 @@
 #include "view/mvw.vForm.Helpers.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -21,25 +20,15 @@ TvGlucoseReportNoteDlg::TvGlucoseReportNoteDlg(QWidget* AOwner)
     QFont font = FMemoRemark->font();
     font.setPixelSize(15);
     FMemoRemark->setFont(font);
-    FButtonOk = new QPushButton(this);
-    FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
-    FButtonOk->setDefault(false);
-    FButtonOk->setAutoDefault(false);
-    FButtonCancel = new QPushButton(this);
-    FButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    FButtonCancel->setAutoDefault(false);
+    const TOkCancelRow buttons = OkCancelRowCreate(this, TEnterButton::None);
+    FButtonOk = buttons.Ok;
+    FButtonCancel = buttons.Cancel;
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(FButtonOk);
-    buttons->addWidget(FButtonCancel);
     auto* form = new QVBoxLayout(this);
     form->setContentsMargins(8, 8, 8, 8);
     form->addWidget(FMemoRemark, 1);
-    form->addLayout(buttons);
+    form->addLayout(buttons.Layout);
 
-    connect(FButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(FButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     FollowLanguage(this, [this] { Retranslate(); });
     FMemoRemark->setFocus();
 }

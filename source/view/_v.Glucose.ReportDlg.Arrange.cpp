@@ -92,87 +92,118 @@ std::vector<double> Shared(const std::vector<double>& ANeeds, double ATotal)
     return widths;
 }
 
-// The matrix's count group: the title over it and a caption over each of its columns. When a
-// caption is too long for its cell, the group's columns share their width by what each caption
-// and its cells need (reaching, when they must, into the room up to the note's right edge); a
-// caption that still needs a second line gets the header's height that the title can spare, and
-// the header reaches up into the gap under the heading above it when that is not enough.
-void CountCaptionsArrange(std::vector<TReportObject>& APage)
+// The matrix's count group as it stands on the page.
+struct TCountGroup
 {
-    TReportObject* group = Named(APage, "Memo26");
-    const TReportObject* note = Named(APage, "Shape3");
-    std::vector<TReportObject*> captions;
+    TReportObject* Title = nullptr;
+    const TReportObject* Note = nullptr;
+    std::vector<TReportObject*> Captions;
+    // Each column with the cells under it, known by standing exactly under its caption.
+    std::vector<std::vector<TReportObject*>> Columns;
+    // The header's cells, known by sharing its top.
+    std::vector<TReportObject*> Header;
+    double Top = 0, Bottom = 0, OneLine = 0;
+    // How far the header may reach up into the gap under the lowest object above it.
+    double Reach = 0;
+};
+
+// False when the page has no such group, or its captions fit as they are.
+bool CountGroupFind(std::vector<TReportObject>& APage, TCountGroup& AGroup)
+{
+    AGroup.Title = Named(APage, "Memo26");
+    AGroup.Note = Named(APage, "Shape3");
     for (const char* name : {"Memo17", "Memo18", "Memo19", "Memo20"})
         if (TReportObject* o = Named(APage, name))
-            captions.push_back(o);
-    if (!group || !note || captions.size() != 4 || AllWhole(captions))
-        return;
+            AGroup.Captions.push_back(o);
+    if (!AGroup.Title || !AGroup.Note || AGroup.Captions.size() != 4 || AllWhole(AGroup.Captions))
+        return false;
 
-    const double top = group->Rect.top();
-    const double bottom = captions.front()->Rect.bottom();
-    const double oneLine = captions.front()->Rect.height();
-    // Each column with the cells under it, known by standing exactly under its caption; the
-    // header's cells, known by sharing its top; the lowest object above the header.
-    std::vector<std::vector<TReportObject*>> columns;
-    for (TReportObject* c : captions) {
+    AGroup.Top = AGroup.Title->Rect.top();
+    AGroup.Bottom = AGroup.Captions.front()->Rect.bottom();
+    AGroup.OneLine = AGroup.Captions.front()->Rect.height();
+    for (TReportObject* c : AGroup.Captions) {
         std::vector<TReportObject*> column{c};
         for (TReportObject& o : APage)
-            if (&o != c && o.Kind == TReportObjectKind::Memo && o.Rect.top() >= bottom - 0.01 &&
+            if (&o != c && o.Kind == TReportObjectKind::Memo && o.Rect.top() >= AGroup.Bottom - 0.01 &&
                 std::abs(o.Rect.left() - c->Rect.left()) < 0.01 && std::abs(o.Rect.width() - c->Rect.width()) < 0.01)
                 column.push_back(&o);
-        columns.push_back(std::move(column));
+        AGroup.Columns.push_back(std::move(column));
     }
-    std::vector<TReportObject*> header;
     double above = 0;
     for (TReportObject& o : APage) {
-        if (o.Kind == TReportObjectKind::Memo && std::abs(o.Rect.top() - top) < 0.01)
-            header.push_back(&o);
-        else if (o.Visible && o.Rect.bottom() <= top && o.Rect.bottom() > above)
+        if (o.Kind == TReportObjectKind::Memo && std::abs(o.Rect.top() - AGroup.Top) < 0.01)
+            AGroup.Header.push_back(&o);
+        else if (o.Visible && o.Rect.bottom() <= AGroup.Top && o.Rect.bottom() > above)
             above = o.Rect.bottom();
     }
-    const double reach = std::max(0.0, top - above - 1);
+    AGroup.Reach = std::max(0.0, AGroup.Top - above - 1);
+    return true;
+}
 
-    // Widths for the most height the captions can have: all the header's but the title's line.
-    const double titleLeast = LeastHeight({group}, 1, group->Rect.height());
-    const double captionsMost = bottom + reach - top - titleLeast;
-    for (TReportObject* c : captions)
-        c->Rect.setTop(bottom - captionsMost);
-    const double left = captions.front()->Rect.left();
-    const double room = std::max(group->Rect.width(), note->Rect.right() - left);
+// The group's columns share their width by what each caption and its cells need, reaching, when
+// they must, into the room up to the note's right edge.
+void ColumnsShareWidth(TCountGroup& AGroup)
+{
+    TReportObject* title = AGroup.Title;
+    const double left = AGroup.Captions.front()->Rect.left();
+    const double room = std::max(title->Rect.width(), AGroup.Note->Rect.right() - left);
     std::vector<double> needs;
-    for (const std::vector<TReportObject*>& column : columns)
+    for (const std::vector<TReportObject*>& column : AGroup.Columns)
         needs.push_back(LeastWidth(column, room));
     double needed = 0;
     for (const double n : needs)
         needed += n;
-    const std::vector<double> widths = Shared(needs, std::clamp(needed, group->Rect.width(), room));
+    const std::vector<double> widths = Shared(needs, std::clamp(needed, title->Rect.width(), room));
     double x = left;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        for (TReportObject* o : columns[i]) {
+    for (size_t i = 0; i < AGroup.Columns.size(); ++i) {
+        for (TReportObject* o : AGroup.Columns[i]) {
             o->Rect.moveLeft(x);
             o->Rect.setWidth(widths[i]);
         }
         x += widths[i];
     }
-    group->Rect.setWidth(x - left);
+    title->Rect.setWidth(x - left);
+}
 
-    // The captions take the height they need in their new widths, the header reaching up only as
-    // far as that takes it; the rest is shared with the title. When one line will do, the
-    // header's rows stay as they were.
-    const double captionsLeast = LeastHeight(captions, oneLine, captionsMost);
-    if (captionsLeast <= oneLine) {
-        for (TReportObject* c : captions)
-            c->Rect.setTop(bottom - oneLine);
+// The captions take the height they need in their new widths, the header reaching up only as far
+// as that takes it; the rest is shared with the title. When one line will do, the header's rows
+// stay as they were.
+void CaptionsFitHeight(const TCountGroup& AGroup, double ATitleLeast, double ACaptionsMost)
+{
+    const double bottom = AGroup.Bottom;
+    const double captionsLeast = LeastHeight(AGroup.Captions, AGroup.OneLine, ACaptionsMost);
+    if (captionsLeast <= AGroup.OneLine) {
+        for (TReportObject* c : AGroup.Captions)
+            c->Rect.setTop(bottom - AGroup.OneLine);
         return;
     }
     // Two units more than the texts need keep them off the frames, where the gap allows.
-    const double newTop = std::max(top - reach, std::min(top, bottom - titleLeast - captionsLeast) - 2);
-    const double captionsHeight = captionsLeast + (bottom - newTop - titleLeast - captionsLeast) / 2;
-    for (TReportObject* o : header)
+    const double newTop =
+        std::max(AGroup.Top - AGroup.Reach, std::min(AGroup.Top, bottom - ATitleLeast - captionsLeast) - 2);
+    const double captionsHeight = captionsLeast + (bottom - newTop - ATitleLeast - captionsLeast) / 2;
+    for (TReportObject* o : AGroup.Header)
         o->Rect.setTop(newTop);
-    group->Rect.setBottom(bottom - captionsHeight);
-    for (TReportObject* c : captions)
+    AGroup.Title->Rect.setBottom(bottom - captionsHeight);
+    for (TReportObject* c : AGroup.Captions)
         c->Rect.setTop(bottom - captionsHeight);
+}
+
+// The matrix's count group: the title over it and a caption over each of its columns. When a
+// caption is too long for its cell, the columns share their width anew; a caption that still
+// needs a second line gets the header's height that the title can spare, and the header reaches
+// up into the gap under the heading above it when that is not enough.
+void CountCaptionsArrange(std::vector<TReportObject>& APage)
+{
+    TCountGroup group;
+    if (!CountGroupFind(APage, group))
+        return;
+    // Widths for the most height the captions can have: all the header's but the title's line.
+    const double titleLeast = LeastHeight({group.Title}, 1, group.Title->Rect.height());
+    const double captionsMost = group.Bottom + group.Reach - group.Top - titleLeast;
+    for (TReportObject* c : group.Captions)
+        c->Rect.setTop(group.Bottom - captionsMost);
+    ColumnsShareWidth(group);
+    CaptionsFitHeight(group, titleLeast, captionsMost);
 }
 
 // The four pie titles, each centred over its pie: when one is too long for a line, all of them get

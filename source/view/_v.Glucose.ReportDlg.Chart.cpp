@@ -111,6 +111,14 @@ TvGlucoseReportDlgChart::TvGlucoseReportDlgChart(QWidget* AOwner) : Tv(AOwner, Q
 {
     setObjectName(QStringLiteral("vGlucoseReportDlgChart"));
     resize(834, 520);
+    BuildCharts();
+    FollowLanguage(this, [this] { Retranslate(); });
+    BindViewModel();
+}
+
+// The four pies in a row, the transcript below them.
+void TvGlucoseReportDlgChart::BuildCharts()
+{
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel"));
     panel->setFixedHeight(235);
@@ -127,8 +135,11 @@ TvGlucoseReportDlgChart::TvGlucoseReportDlgChart(QWidget* AOwner) : Tv(AOwner, Q
     auto* form = new QVBoxLayout(this);
     form->addWidget(panel);
     form->addWidget(FMemoTrans, 1);
+}
 
-    FollowLanguage(this, [this] { Retranslate(); });
+// The report asks for the pies' pictures and drawings through these.
+void TvGlucoseReportDlgChart::BindViewModel()
+{
     Bind(&TvmGlucoseReportDlgChart::OnExportBeing, &TvmGlucoseReportDlgChart::SetOnExportBeing,
          std::function<void()>([this] { Load(); }));
     Bind(&TvmGlucoseReportDlgChart::OnMealBmp, &TvmGlucoseReportDlgChart::SetOnMealBmp,

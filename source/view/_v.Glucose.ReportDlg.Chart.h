@@ -47,6 +47,8 @@ public:
     QString Label(const QString& AName) const;
 
 private:
+    void BuildCharts();
+    void BindViewModel();
     void Retranslate();
     QImage Render(TReportPieChart* AChart) const;
     TReportPieChart* Chart(TReportPie APie) const;

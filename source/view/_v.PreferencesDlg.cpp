@@ -283,19 +283,15 @@ void TvPreferencesDlg::BuildGraphTab()
 
 void TvPreferencesDlg::BuildButtons()
 {
-    FButtonOk = new QPushButton(this);
-    FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
+    const TOkCancelRow buttons =
+        OkCancelRowCreate(this, TEnterButton::Focused, Guarded([this] { ButtonOkClick(); }), "ButtonOk", "Button1");
+    FButtonOk = buttons.Ok;
     FButtonOk->setEnabled(false);
-    FButton1 = new QPushButton(this);
-    FButton1->setObjectName(QStringLiteral("Button1"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(FButtonOk);
-    buttons->addWidget(FButton1);
+    FButton1 = buttons.Cancel;
     auto* form = new QVBoxLayout(this);
     form->setContentsMargins(8, 8, 8, 8);
     form->addWidget(FPageControl, 1);
-    form->addLayout(buttons);
+    form->addLayout(buttons.Layout);
 }
 
 // Opening, in the dialog's order.
@@ -337,8 +333,6 @@ void TvPreferencesDlg::ConnectSignals()
                 const QSignalBlocker quiet(FCheckBoxChartXAutoRange);
                 FCheckBoxChartXAutoRange->setChecked(Getvm()->XAxisAutorange());
             }));
-    connect(FButtonOk, &QPushButton::clicked, this, Guarded([this] { ButtonOkClick(); }));
-    connect(FButton1, &QPushButton::clicked, this, [this] { done(mrCancel); });
     for (QWidget* w : std::initializer_list<QWidget*>{FEditHypo, FEditHyper, FComboBoxGlucoseUnit, FCultureBox})
         w->installEventFilter(this);
     // OK follows every change, or an entry put right could not be confirmed; the page stays.

@@ -110,8 +110,6 @@ TvUserEdigDlg::TvUserEdigDlg(QWidget* AOwner) : TvDlg(AOwner, QString::fromLatin
     TuneFields();
     LayOutFields();
 
-    connect(FButtonOk, &QPushButton::clicked, this, Guarded([this] { ButtonOkClick(); }));
-    connect(FButton1, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(FComboBoxHeightUnit, &QComboBox::currentIndexChanged, this, [this] { EditHeightKeyHandlerAssign(); });
     connect(FComboBoxWeightUnit, &QComboBox::currentIndexChanged, this, [this] { EditWeightKeyHandlerAssign(); });
 
@@ -173,16 +171,13 @@ void TvUserEdigDlg::BuildFields()
 
 void TvUserEdigDlg::BuildButtons()
 {
-    FButtonOk = new QPushButton(this);
-    FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
+    // Enter is the dialog's own: it validates first.
+    const TOkCancelRow buttons =
+        OkCancelRowCreate(this, TEnterButton::None, Guarded([this] { ButtonOkClick(); }), "ButtonOk", "Button1");
+    FButtonOk = buttons.Ok;
     FButtonOk->setEnabled(false);
-    FButton1 = new QPushButton(this);
-    FButton1->setObjectName(QStringLiteral("Button1"));
-    for (QPushButton* b : {FButtonOk, FButton1}) {
-        // Enter is the dialog's own: it validates first.
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    FButton1 = buttons.Cancel;
+    FButtonsRow = buttons.Layout;
 }
 
 // Widths, and the digit filters of the number fields, which follow the unit chosen.
@@ -233,11 +228,7 @@ void TvUserEdigDlg::LayOutFields()
     field(FLabelTarget, FEnableGlucose, {FEditHypo, FLabelDash, FEditHyper, FLabelGlucoseUnit}, false);
     field(FLabelDeviceList, nullptr, {FfrDeviceList}, false);
     form->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(FButtonOk);
-    buttons->addWidget(FButton1);
-    form->addLayout(buttons);
+    form->addLayout(FButtonsRow);
 }
 
 void TvUserEdigDlg::FitFieldHeights()

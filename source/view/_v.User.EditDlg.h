@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -112,4 +113,5 @@ private:
 
     QPushButton* FButtonOk;
     QPushButton* FButton1;
+    QHBoxLayout* FButtonsRow;   // laid out under the fields
 };

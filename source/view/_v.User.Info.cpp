@@ -13,6 +13,9 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 const QColor kGreyed(0x80, 0x80, 0x80);
@@ -51,6 +54,19 @@ QGridLayout* Grid(int ARows)
     for (int r = 0; r < ARows; ++r) {
         grid->setRowMinimumHeight(r, 22);
         grid->setRowStretch(r, 1);
+    }
+    return grid;
+}
+
+// Captions on the left, their values on the right, a row a pair.
+QGridLayout* FieldGrid(std::initializer_list<std::pair<QLabel*, QLabel*>> ARows)
+{
+    QGridLayout* grid = Grid(static_cast<int>(ARows.size()));
+    int r = 0;
+    for (const auto& [caption, value] : ARows) {
+        grid->addWidget(caption, r, 0);
+        grid->addWidget(value, r, 1);
+        ++r;
     }
     return grid;
 }
@@ -105,6 +121,24 @@ TvUserInfo::TvUserInfo(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(staticM
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
+    BuildLabels();
+    BuildDeviceList();
+    LayOut();
+
+    FollowLanguage(this, [this] { Retranslate(); });
+    using TGetter = std::function<void()> (TvmUserInfo::*)() const;
+    using TSetter = void (TvmUserInfo::*)(std::function<void()>);
+    Bind(TGetter(&TvmUserInfo::OnUserAssigned), TSetter(&TvmUserInfo::SetOnUserAssigned), std::function<void()>([this] {
+        if (Getvm()->UserAssgiend())
+            Load();
+        else
+            Clear();
+    }));
+    Clear();
+}
+
+void TvUserInfo::BuildLabels()
+{
     FLabelLastUpdated = Greyed("LabelLastUpdated");
     FLabelLastSync = Value("LabelLastSync");
     FLabelUserName = Elided("LabelUserName");
@@ -125,6 +159,10 @@ TvUserInfo::TvUserInfo(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(staticM
     FLabelDiabeticType = Value("LabelDiabeticType");
     FLabelDiabeticSince = Value("LabelDiabeticSince");
     FLabelTargetGlucose = Value("LabelTargetGlucose");
+}
+
+void TvUserInfo::BuildDeviceList()
+{
     FLabelDeviceList = new QLabel(this);
     FLabelDeviceList->setObjectName(QStringLiteral("LabelDeviceList"));
     FLabelDeviceList->setFont(Heading(font()));
@@ -133,7 +171,11 @@ TvUserInfo::TvUserInfo(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(staticM
     FListBoxDeviceList->setFrameShape(QFrame::NoFrame);
     FListBoxDeviceList->setItemDelegate(new TDeviceRowDelegate(FListBoxDeviceList));
     FListBoxDeviceList->setUniformItemSizes(false);
+}
 
+// Last sync and name at the top, the person's two groups of fields, the meters below.
+void TvUserInfo::LayOut()
+{
     auto* form = new QVBoxLayout(this);
     form->setContentsMargins(0, 8, 0, 8);
     form->setSpacing(6);
@@ -149,25 +191,11 @@ TvUserInfo::TvUserInfo(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(staticM
     form->addLayout(name);
     form->addSpacing(6);
 
-    QGridLayout* grid1 = Grid(5);
-    const std::pair<QLabel*, QLabel*> rows1[] = {{FCaptionEmail, FLabelEmail}, {FCaptionGender, FLabelGender},
-                                                 {FCaptionBirthDate, FLabelBirthDate}, {FCaptionHeight, FLabelHeight},
-                                                 {FCaptionWeight, FLabelWeight}};
-    for (int r = 0; r < 5; ++r) {
-        grid1->addWidget(rows1[r].first, r, 0);
-        grid1->addWidget(rows1[r].second, r, 1);
-    }
-    form->addLayout(grid1);
+    form->addLayout(FieldGrid({{FCaptionEmail, FLabelEmail}, {FCaptionGender, FLabelGender},
+        {FCaptionBirthDate, FLabelBirthDate}, {FCaptionHeight, FLabelHeight}, {FCaptionWeight, FLabelWeight}}));
     form->addSpacing(8);
-    QGridLayout* grid2 = Grid(3);
-    const std::pair<QLabel*, QLabel*> rows2[] = {{FCaptionDiabeticType, FLabelDiabeticType},
-                                                 {FCaptionDiabeticSince, FLabelDiabeticSince},
-                                                 {FCaptionTargetGlucose, FLabelTargetGlucose}};
-    for (int r = 0; r < 3; ++r) {
-        grid2->addWidget(rows2[r].first, r, 0);
-        grid2->addWidget(rows2[r].second, r, 1);
-    }
-    form->addLayout(grid2);
+    form->addLayout(FieldGrid({{FCaptionDiabeticType, FLabelDiabeticType}, {FCaptionDiabeticSince, FLabelDiabeticSince},
+        {FCaptionTargetGlucose, FLabelTargetGlucose}}));
     form->addSpacing(24);
     auto* devices = new QVBoxLayout;
     devices->setContentsMargins(24, 0, 8, 0);
@@ -175,17 +203,6 @@ TvUserInfo::TvUserInfo(QWidget* AOwner) : Tv(AOwner, QString::fromLatin1(staticM
     devices->addWidget(FLabelDeviceList);
     devices->addWidget(FListBoxDeviceList, 1);
     form->addLayout(devices, 1);
-
-    FollowLanguage(this, [this] { Retranslate(); });
-    using TGetter = std::function<void()> (TvmUserInfo::*)() const;
-    using TSetter = void (TvmUserInfo::*)(std::function<void()>);
-    Bind(TGetter(&TvmUserInfo::OnUserAssigned), TSetter(&TvmUserInfo::SetOnUserAssigned), std::function<void()>([this] {
-             if (Getvm()->UserAssgiend())
-                 Load();
-             else
-                 Clear();
-         }));
-    Clear();
 }
 
 TvUserInfo::~TvUserInfo()

@@ -19,6 +19,9 @@ public:
     void Clear();
 
 private:
+    void BuildLabels();
+    void BuildDeviceList();
+    void LayOut();
     void Retranslate();
     QLabel* Value(const char* AName);
     QLabel* Greyed(const char* AName);

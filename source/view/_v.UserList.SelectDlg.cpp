@@ -9,7 +9,6 @@
 #include "viewmodel/vm.UserList.SelectDlg.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -27,7 +26,23 @@ TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner)
     setObjectName(QStringLiteral("vUserListSelectDlg"));
     setSizeGripEnabled(true);
     resize(437, 474);
+    BuildSearch();
+    BuildGrid();
+    BuildButtons();
 
+    // FormCreate: the rows, then the grid utility over them.
+    FProvider->Assign();
+    FModel->Reload();
+    FGridUtil = std::make_shared<TSimpleGridUtil>(FGrid);
+
+    ConnectSignals();
+    FollowLanguage(this, [this] { Retranslate(); });
+    GridSelectionChange();
+    WidenToNames();
+}
+
+void TvUserListSelectDlg::BuildSearch()
+{
     FEditSearch = new QLineEdit(this);
     FEditSearch->setObjectName(QStringLiteral("EditSearch"));
     FEditSearch->setFixedHeight(24);
@@ -36,7 +51,10 @@ TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner)
     FEditSearch->setFont(searchFont);
     FEditSearchRightButton = FEditSearch->addAction(SearchIcon(), QLineEdit::TrailingPosition);
     FEditSearchRightButton->setObjectName(QStringLiteral("EditSearchRightButton"));
+}
 
+void TvUserListSelectDlg::BuildGrid()
+{
     FProvider = std::make_shared<TUserListProvider>(*Getvm(), TUserListProvider::DialogFields());
     FModel = new TGridDataModel(FProvider, this);
     FProxy = new TGridFilterProxy(this);
@@ -63,31 +81,26 @@ TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner)
     FGrid->setSortingEnabled(true);
     FGrid->installEventFilter(this);
     FGrid->viewport()->installEventFilter(this);
+}
 
-    FButtonOk = new QPushButton(this);
-    FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
+// OK and Cancel, and the form's column above them.
+void TvUserListSelectDlg::BuildButtons()
+{
+    const TOkCancelRow row =
+        OkCancelRowCreate(this, TEnterButton::None, Guarded([this] { ButtonOkClick(); }), "ButtonOk", "Button1");
+    FButtonOk = row.Ok;
     FButtonOk->setEnabled(false);
-    FButtonOk->setAutoDefault(false);
-    FButton1 = new QPushButton(this);
-    FButton1->setObjectName(QStringLiteral("Button1"));
-    FButton1->setAutoDefault(false);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(FButtonOk);
-    buttons->addWidget(FButton1);
+    FButton1 = row.Cancel;
     auto* form = new QVBoxLayout(this);
     form->setContentsMargins(8, 8, 8, 8);
     form->setSpacing(8);
     form->addWidget(FEditSearch);
     form->addWidget(FGrid, 1);
-    form->addLayout(buttons);
+    form->addLayout(row.Layout);
+}
 
-    // FormCreate: the rows, then the grid utility over them.
-    FProvider->Assign();
-    FModel->Reload();
-    FGridUtil = std::make_shared<TSimpleGridUtil>(FGrid);
-
+void TvUserListSelectDlg::ConnectSignals()
+{
     connect(FGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { GridSelectionChange(); });
     connect(FGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { GridSelectionChange(); });
     connect(FProxy, &QAbstractItemModel::modelReset, this, [this] {
@@ -98,8 +111,6 @@ TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner)
         if (FButtonOk->isEnabled())
             FButtonOk->click();
     });
-    connect(FButtonOk, &QPushButton::clicked, this, Guarded([this] { ButtonOkClick(); }));
-    connect(FButton1, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(FEditSearchRightButton, &QAction::triggered, this, Guarded([this] { Search(); }));
     InstallSearchKeys(FEditSearch, [this] { Search(); }, [this] { FGridUtil->SetSearchIdx(-1); });
 
@@ -107,10 +118,13 @@ TvUserListSelectDlg::TvUserListSelectDlg(QWidget* AOwner)
         FProvider->Assign();
         FModel->Reload();
     }));
-    FollowLanguage(this, [this] { Retranslate(); });
-    GridSelectionChange();
-    // Wider than designed where the names ask for it, so that two persons of the same first name
-    // can be told apart; the screen sets the limit (FitToScreen).
+}
+
+// Wider than designed where the names ask for it, so that two persons of the same first name can be
+// told apart; the screen sets the limit (FitToScreen).
+void TvUserListSelectDlg::WidenToNames()
+{
+    QHeaderView* header = FGrid->horizontalHeader();
     int columns = 0;
     for (const char* field : {"Birthdate", "GlucoseCnt", "LastUpdate"})
         columns += header->sectionSize(ColumnOf(QString::fromLatin1(field)));

@@ -27,6 +27,11 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+    void BuildSearch();
+    void BuildGrid();
+    void BuildButtons();
+    void ConnectSignals();
+    void WidenToNames();
     void Retranslate();
     void ColumnsFit();
     int ContentWidth(int AColumn) const;

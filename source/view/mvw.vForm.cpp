@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
@@ -273,4 +275,25 @@ QAction* CreateEscCloseAction(QDialog* AForm, std::function<void()> AExecute)
     AForm->addAction(action);
     QObject::connect(action, &QAction::triggered, AForm, Guarded([execute = std::move(AExecute)] { execute(); }));
     return action;
+}
+
+TOkCancelRow OkCancelRowCreate(
+    QDialog* AForm, TEnterButton AEnter, std::function<void()> AOkClick, const char* AOkName, const char* ACancelName)
+{
+    TOkCancelRow row {new QPushButton(AForm), new QPushButton(AForm), new QHBoxLayout};
+    row.Ok->setObjectName(QString::fromLatin1(AOkName));
+    row.Cancel->setObjectName(QString::fromLatin1(ACancelName));
+    if (AEnter == TEnterButton::Ok)
+        row.Ok->setDefault(true);
+    if (AEnter == TEnterButton::None)
+        for (QPushButton* b : {row.Ok, row.Cancel})
+            b->setAutoDefault(false);
+    row.Layout->addStretch(1);
+    row.Layout->addWidget(row.Ok);
+    row.Layout->addWidget(row.Cancel);
+    if (!AOkClick)
+        AOkClick = [AForm] { AForm->done(mrOk); };
+    QObject::connect(row.Ok, &QPushButton::clicked, AForm, std::move(AOkClick));
+    QObject::connect(row.Cancel, &QPushButton::clicked, AForm, [AForm] { AForm->reject(); });
+    return row;
 }

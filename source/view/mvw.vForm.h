@@ -21,6 +21,8 @@
 
 class QAction;
 class QActionGroup;
+class QHBoxLayout;
+class QPushButton;
 
 // Modal results as the forms hand them on; Qt's own Rejected (0) is "none" here, so a dialog
 // closed by Esc or its close box ends with mrCancel.
@@ -176,6 +178,21 @@ private:
 
 // The action list "_ActionList_" holding the Esc action of a TvDlg.
 QAction* CreateEscCloseAction(QDialog* AForm, std::function<void()> AExecute);
+
+// The OK/Cancel row at a dialog's foot: a stretch, then OK and Cancel, which the dialog lays out
+// and names its texts for. Cancel rejects the dialog; OK runs AOkClick, or ends it with mrOk when
+// there is none.
+struct TOkCancelRow
+{
+    QPushButton* Ok;
+    QPushButton* Cancel;
+    QHBoxLayout* Layout;
+};
+// Which button Enter presses: the focused one (Qt's own choice, else the first), OK wherever the
+// focus is, or none, where the dialog takes Enter itself.
+enum class TEnterButton { Focused, Ok, None };
+TOkCancelRow OkCancelRowCreate(QDialog* AForm, TEnterButton AEnter, std::function<void()> AOkClick = {},
+    const char* AOkName = "ButtonOk", const char* ACancelName = "ButtonCancel");
 
 // The callback a form binds into its view model: it knows its form, and calls nothing once the
 // form's widget is gone.

@@ -2,6 +2,7 @@
 #include "model/m.DB.Utils.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "platform/Format.h"
+#include "support/LargeKeys.h"
 #include "support/OtherProgram.h"
 
 #include <gtest/gtest.h>
@@ -681,30 +682,14 @@ TEST_F(TDBTest, UserDeleteIsAllOrNothing)
 // readings are found, synchronised, saved and deleted under their own keys.
 TEST_F(TDBTest, KeysBeyond32BitsStayThePersonsOwn)
 {
-    const struct
-    {
-        const char* Name;
-        qint64 User;
-        qint64 Device;
-    } cases[] = {
-        {"2^31 - 1", 2147483647LL, 2147483647LL},
-        {"2^31", 2147483648LL, 2147483649LL},
-        {"3000000000", 3000000000LL, 3000000000LL},
-        {"beyond 2^32", 4294967296LL + 5, 4294967296LL + 9},
-    };
     TDB db(1);
     TOtherProgram other;
-    for (const auto& c : cases) {
+    for (const TLargeKeys& c : LargeKeyCases()) {
         SCOPED_TRACE(c.Name);
         const QString user = QString::number(c.User);
         const QString meter = QString::number(c.Device);
-        other.Exec(QStringLiteral("DELETE FROM glucoses; DELETE FROM devices; DELETE FROM users;"
-                                  "INSERT INTO users (ID, FirstName, Hypo, Hyper) VALUES (%1, 'Anna', 70, 180);"
-                                  "INSERT INTO devices (ID, UserID, DeviceIDCode, LastValues) VALUES (%2, %1, 'BIG00001', '');"
-                                  "INSERT INTO glucoses (UserID, DeviceID, Value, Event, Date) VALUES"
-                                  " (%1, %2, 90, 16, '2024-02-01 08:00:00.000'), (%1, %2, 91, 16, '2024-02-01 09:00:00.000'),"
-                                  " (%1, %2, 92, 16, '2024-02-01 10:00:00.000')")
-                       .arg(user, meter));
+        other.Exec(QStringLiteral("DELETE FROM glucoses; DELETE FROM devices; DELETE FROM users;"));
+        LargeKeyPersonWrite(other, c, {QString(), QStringLiteral("BIG00001"), 90, QStringLiteral("2024-02-01")});
 
         EXPECT_EQ(TDB::CountByUser<TGlucose>().value(c.User), 3);
         const std::unique_ptr<TUser> shown = TDB::Get<TUser>(c.User, false);

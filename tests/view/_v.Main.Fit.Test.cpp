@@ -5,6 +5,7 @@
 
 #include "GlucoseFormFixture.h"
 #include "ProgramWindows.h"
+#include "ScreenLoops.h"
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
@@ -99,12 +100,8 @@ TEST(MainWindowFit, ReadingsPageKeepsTheWindowWidthForEveryLanguageLayoutAndName
     const TextsFit::TProgramStyle style;
     TWindows w;
     const QString longName = QStringLiteral("Anna").repeated(50);
-    for (int language = 0; language < 6; ++language) {
-        SCOPED_TRACE(TextsFit::kLanguages[language]);
-        TextsFit::SwitchLanguage(language);
-        for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
-            SCOPED_TRACE(layout == TChartLayout::clTab ? "tabs" : "single");
-            PreferenceChart()->SetLayout(layout);
+    ScreenLoops::EachLanguage([&](int) {
+        ScreenLoops::EachLayout([&](TChartLayout) {
             int asked = 0, width = 0;
             for (const QString& first : {QStringLiteral("Anna"), longName}) {
                 SCOPED_TRACE(first.size());
@@ -146,8 +143,8 @@ TEST(MainWindowFit, ReadingsPageKeepsTheWindowWidthForEveryLanguageLayoutAndName
                 EXPECT_TRUE(w.Inside(w.List->findChild<QWidget*>(QStringLiteral("PanelSortBy"))));
                 DB->UserDelete(id);
             }
-        }
-    }
+        });
+    });
     TextsFit::SwitchLanguage(1);
     PreferenceChart()->SetLayout(TChartLayout::clSingle);
 }
@@ -159,23 +156,19 @@ TEST(MainWindowFit, UserListAndReadingsPageTextsAreWholeInEveryLanguage)
     const TextsFit::TProgramStyle style;
     TWindows w;
     const qint64 id = StorePerson(QStringLiteral("Anna"));
-    for (int language = 0; language < 6; ++language) {
-        SCOPED_TRACE(TextsFit::kLanguages[language]);
-        TextsFit::SwitchLanguage(language);
+    ScreenLoops::EachLanguage([&](int language) {
         w.BackToList();
         {
             SCOPED_TRACE("user list");
             TextsFit::ExpectFits(*w.Main);
             SaveShot(w.Main->grab().toImage(), QStringLiteral("main-list-%1").arg(language));
         }
-        for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
-            SCOPED_TRACE(layout == TChartLayout::clTab ? "tabs" : "single");
-            PreferenceChart()->SetLayout(layout);
+        ScreenLoops::EachLayout([&](TChartLayout layout) {
             w.OpenReadings(id);
             if (layout == TChartLayout::clSingle) {
                 TextsFit::ExpectFits(*w.Main);
                 SaveShot(w.Main->grab().toImage(), QStringLiteral("main-single-%1").arg(language));
-                continue;
+                return;
             }
             auto* tabs = w.Page->findChild<QTabWidget*>();
             ASSERT_TRUE(tabs);
@@ -186,8 +179,8 @@ TEST(MainWindowFit, UserListAndReadingsPageTextsAreWholeInEveryLanguage)
                 TextsFit::ExpectFits(*w.Main);
                 SaveShot(w.Main->grab().toImage(), QStringLiteral("main-tab%1-%2").arg(t).arg(language));
             }
-        }
-    }
+        });
+    });
     TextsFit::SwitchLanguage(1);
     PreferenceChart()->SetLayout(TChartLayout::clSingle);
 }
@@ -214,12 +207,8 @@ TEST(MainWindowFit, StatisticsColumnsAreWholeAtBothWidthsInEveryLanguage)
         user.Glucoses().push_back(std::move(g));
     }
     DB->UserUpdate(user);
-    for (int language = 0; language < 6; ++language) {
-        SCOPED_TRACE(TextsFit::kLanguages[language]);
-        TextsFit::SwitchLanguage(language);
-        for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
-            SCOPED_TRACE(layout == TChartLayout::clTab ? "tabs" : "single");
-            PreferenceChart()->SetLayout(layout);
+    ScreenLoops::EachLanguage([&](int language) {
+        ScreenLoops::EachLayout([&](TChartLayout layout) {
             w.OpenReadings(user.ID());
             if (auto* tabs = w.Page->findChild<QTabWidget*>(); tabs && layout == TChartLayout::clTab)
                 for (int t = 0; t < tabs->count(); ++t)
@@ -281,8 +270,8 @@ TEST(MainWindowFit, StatisticsColumnsAreWholeAtBothWidthsInEveryLanguage)
                 const int sd = TAnalyserColHelper::ToInteger(TAnalyserCol::acSD);
                 EXPECT_TRUE(line(header->sectionViewportPosition(sd) - 2, header->sectionViewportPosition(hypo) + 1)) << "no column lines at all";
             }
-        }
-    }
+        });
+    });
     TextsFit::SwitchLanguage(1);
     PreferenceChart()->SetLayout(TChartLayout::clSingle);
 }

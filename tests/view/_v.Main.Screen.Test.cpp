@@ -6,6 +6,7 @@
 
 #include "GlucoseFormFixture.h"
 #include "ProgramWindows.h"
+#include "ScreenLoops.h"
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
@@ -30,6 +31,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -158,9 +160,7 @@ TEST(MainWindowScreen, FitsAndIsCentredOnEachScreenInEveryLanguageAndPage)
         TProgramWindows w;
         Settle();
         const qint64 id = StoreReadings();
-        for (int language = 0; language < 6; ++language) {
-            SCOPED_TRACE(TextsFit::kLanguages[language]);
-            TextsFit::SwitchLanguage(language);
+        ScreenLoops::EachLanguage([&](int language) {
             MsgRouter->Notify(enUserListFormOpen);
             Settle();
             {
@@ -170,27 +170,15 @@ TEST(MainWindowScreen, FitsAndIsCentredOnEachScreenInEveryLanguageAndPage)
                 ExpectUserListWhole(w.Main, w.List);
                 ScreenShot(w.Main, QRect(QPoint(), size), ShotName(size, language, "list"));
             }
-            for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
-                SCOPED_TRACE(layout == TChartLayout::clTab ? "tabs" : "single");
-                PreferenceChart()->SetLayout(layout);
-                MsgRouter->Notify(enUserSelect, id);
-                Settle();
-                ASSERT_EQ(w.Shown(), w.Page);
-                auto* tabs = w.Page->findChild<QTabWidget*>();
-                const int pages = layout == TChartLayout::clTab && tabs ? tabs->count() : 1;
-                for (int t = 0; t < pages; ++t) {
-                    if (layout == TChartLayout::clTab && tabs) {
-                        tabs->setCurrentIndex(t);
-                        Settle();
-                    }
-                    ExpectFittedAndCentred(w.Main, screen.Room());
-                    ExpectFrameWhole(w.Main);
-                    ExpectReadingsPageWhole(w.Main, w.Page);
-                    ScreenShot(w.Main, QRect(QPoint(), size),
-                               ShotName(size, language, layout == TChartLayout::clTab ? (t == 0 ? "tab0" : t == 1 ? "tab1" : "tab2") : "single"));
-                }
-            }
-        }
+            ScreenLoops::EachReadingsPage(w, id, [&](TChartLayout layout, int t) {
+                ExpectFittedAndCentred(w.Main, screen.Room());
+                ExpectFrameWhole(w.Main);
+                ExpectReadingsPageWhole(w.Main, w.Page);
+                const char* const tabs[] = {"tab0", "tab1", "tab2"};
+                ScreenShot(w.Main, QRect(QPoint(), size),
+                    ShotName(size, language, layout == TChartLayout::clTab ? tabs[std::min(t, 2)] : "single"));
+            });
+        });
         TextsFit::SwitchLanguage(1);
         PreferenceChart()->SetLayout(TChartLayout::clSingle);
     }
@@ -263,9 +251,7 @@ TEST(MainWindowScreen, DatesFiguresAndNamesAreWholeOnEachScreenInEveryLanguage)
                     }
             EXPECT_GT(seen, 0) << "no label looked at";
         };
-        for (int language = 0; language < 6; ++language) {
-            SCOPED_TRACE(TextsFit::kLanguages[language]);
-            TextsFit::SwitchLanguage(language);
+        ScreenLoops::EachLanguage([&](int language) {
             MsgRouter->Notify(enUserListFormOpen);
             Settle();
             if (auto* card = w.List->findChild<QAbstractButton*>(QStringLiteral("ButtonUserInfo"));
@@ -275,23 +261,9 @@ TEST(MainWindowScreen, DatesFiguresAndNamesAreWholeOnEachScreenInEveryLanguage)
             Settle();
             expectWhole("user list with the card");
             ScreenShot(w.Main, QRect(QPoint(), size), ShotName(size, language, "card"));
-            for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
-                SCOPED_TRACE(layout == TChartLayout::clTab ? "tabs" : "single");
-                PreferenceChart()->SetLayout(layout);
-                MsgRouter->Notify(enUserSelect, id);
-                Settle();
-                ASSERT_EQ(w.Shown(), w.Page);
-                auto* tabs = w.Page->findChild<QTabWidget*>();
-                const int pages = layout == TChartLayout::clTab && tabs ? tabs->count() : 1;
-                for (int t = 0; t < pages; ++t) {
-                    if (layout == TChartLayout::clTab && tabs) {
-                        tabs->setCurrentIndex(t);
-                        Settle();
-                    }
-                    expectWhole(layout == TChartLayout::clTab ? "a tab" : "single");
-                }
-            }
-        }
+            ScreenLoops::EachReadingsPage(w, id,
+                [&](TChartLayout layout, int) { expectWhole(layout == TChartLayout::clTab ? "a tab" : "single"); });
+        });
         TextsFit::SwitchLanguage(1);
         PreferenceChart()->SetLayout(TChartLayout::clSingle);
         MsgRouter->Notify(enUserListFormOpen);
@@ -311,12 +283,8 @@ TEST(MainWindowScreen, StatisticsShowEveryRowAndColumnWithoutScrollBarsOnEachScr
         TProgramWindows w;
         Settle();
         const qint64 id = StoreReadings();
-        for (int language = 0; language < 6; ++language) {
-            SCOPED_TRACE(TextsFit::kLanguages[language]);
-            TextsFit::SwitchLanguage(language);
-            for (const TChartLayout layout : {TChartLayout::clSingle, TChartLayout::clTab}) {
-                SCOPED_TRACE(layout == TChartLayout::clTab ? "tabs" : "single");
-                PreferenceChart()->SetLayout(layout);
+        ScreenLoops::EachLanguage([&](int language) {
+            ScreenLoops::EachLayout([&](TChartLayout layout) {
                 MsgRouter->Notify(enUserSelect, id);
                 Settle();
                 ASSERT_EQ(w.Shown(), w.Page);
@@ -351,8 +319,8 @@ TEST(MainWindowScreen, StatisticsShowEveryRowAndColumnWithoutScrollBarsOnEachScr
                     grid->viewport()->width())
                     << "the last column is cut";
                 EXPECT_TRUE(Inside(w.Main, grid, "Grid"));
-            }
-        }
+            });
+        });
         TextsFit::SwitchLanguage(1);
         PreferenceChart()->SetLayout(TChartLayout::clSingle);
         MsgRouter->Notify(enUserListFormOpen);

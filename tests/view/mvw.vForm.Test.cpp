@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -55,6 +56,13 @@ public:
 protected:
     void FormClose() override { ++Closes; }
     void FormFirstShow() override { ++FirstShows; }
+};
+
+// A dialog with nothing in it yet.
+class TvEmptyDlg : public TvDlg<TvmProbe>
+{
+public:
+    TvEmptyDlg() : TvDlg(nullptr, QStringLiteral("TvEmptyDlg")) { }
 };
 
 class TvProbePage : public Tv<TvmProbe>
@@ -250,6 +258,70 @@ TEST_F(FormTest, FindTargetWinControlFindsByTheEndOfTheName)
     EXPECT_EQ(dlg.FindTargetWinControl("Ok"), dlg.Button);
     EXPECT_EQ(dlg.FindTargetWinControl("ok"), nullptr);
     EXPECT_EQ(dlg.FindTargetWinControl("Missing"), nullptr);
+}
+
+// The OK/Cancel row: OK left of Cancel under their names; Enter presses OK or nothing as the
+// dialog chose, while the focus is in a field; Cancel and Esc end the dialog as Cancel (a plain
+// Qt dialog as rejected); OK ends it as OK, or runs the dialog's own handler instead.
+TEST_F(FormTest, TheOkCancelRowPressesWhatTheDialogChose)
+{
+    enum class TPress { Enter, Ok, Cancel, Esc };
+    struct TCase
+    {
+        const char* Title;
+        bool FormDialog;   // a TvDlg, else a plain QDialog
+        TEnterButton Enter;
+        bool OwnOk;   // OK runs the dialog's handler
+        TPress Press;
+        int Result;   // the dialog's result; -1: still open
+        int OkRuns;
+    };
+    const TCase cases[] = {
+        {"Enter, the focused choice", true, TEnterButton::Focused, false, TPress::Enter, mrOk, 0},
+        {"Enter, OK", true, TEnterButton::Ok, false, TPress::Enter, mrOk, 0},
+        {"Enter, none", true, TEnterButton::None, false, TPress::Enter, -1, 0},
+        {"Enter, OK with a handler", true, TEnterButton::Ok, true, TPress::Enter, -1, 1},
+        {"OK clicked", true, TEnterButton::None, false, TPress::Ok, mrOk, 0},
+        {"OK clicked, a handler", true, TEnterButton::None, true, TPress::Ok, -1, 1},
+        {"Cancel clicked", true, TEnterButton::Ok, true, TPress::Cancel, mrCancel, 0},
+        {"Esc", true, TEnterButton::Ok, true, TPress::Esc, mrCancel, 0},
+        {"Cancel of a plain dialog", false, TEnterButton::None, false, TPress::Cancel, QDialog::Rejected, 0},
+        {"OK of a plain dialog", false, TEnterButton::None, false, TPress::Ok, QDialog::Accepted, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Title);
+        std::unique_ptr<QDialog> dlg;
+        if (c.FormDialog)
+            dlg = std::make_unique<TvEmptyDlg>();
+        else
+            dlg = std::make_unique<QDialog>();
+        auto* edit = new QLineEdit(dlg.get());
+        int okRuns = 0;
+        const TOkCancelRow row = OkCancelRowCreate(
+            dlg.get(), c.Enter, c.OwnOk ? std::function<void()>([&] { ++okRuns; }) : std::function<void()>());
+        row.Ok->setText(QStringLiteral("OK"));
+        row.Cancel->setText(QStringLiteral("Cancel"));
+        auto* form = new QVBoxLayout;
+        form->addWidget(edit);
+        form->addLayout(row.Layout);
+        dlg->setLayout(form);
+        dlg->setResult(-1);
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        EXPECT_EQ(row.Ok->objectName(), QStringLiteral("ButtonOk"));
+        EXPECT_EQ(row.Cancel->objectName(), QStringLiteral("ButtonCancel"));
+        EXPECT_LT(row.Ok->geometry().right(), row.Cancel->geometry().left()) << "OK stands left of Cancel";
+        edit->setFocus();
+        switch (c.Press) {
+        case TPress::Enter: QTest::keyClick(edit, Qt::Key_Return); break;
+        case TPress::Ok: row.Ok->click(); break;
+        case TPress::Cancel: row.Cancel->click(); break;
+        case TPress::Esc: QTest::keyClick(edit, Qt::Key_Escape); break;
+        }
+        EXPECT_EQ(dlg->result(), c.Result);
+        EXPECT_EQ(dlg->isVisible(), c.Result == -1);
+        EXPECT_EQ(okRuns, c.OkRuns);
+    }
 }
 
 } // namespace

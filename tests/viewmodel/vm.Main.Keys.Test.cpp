@@ -7,6 +7,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "platform/SQLite.h"
+#include "support/LargeKeys.h"
 #include "support/OtherProgram.h"
 #include "viewmodel/vm.Glucose.ExportDlg.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
@@ -43,18 +44,7 @@ struct TCaseFolder
 
 TEST(MainKeys, APersonUnderALargeKeyIsServedLikeAnyOther)
 {
-    const struct
-    {
-        const char* Name;
-        qint64 User;
-        qint64 Device;
-    } cases[] = {
-        {"2^31 - 1", 2147483647LL, 2147483647LL},
-        {"2^31", 2147483648LL, 2147483649LL},
-        {"3000000000", 3000000000LL, 3000000000LL},
-        {"beyond 2^32", 4294967296LL + 5, 4294967296LL + 9},
-    };
-    for (const auto& c : cases) {
+    for (const TLargeKeys& c : LargeKeyCases()) {
         SCOPED_TRACE(c.Name);
         TCaseFolder folder;
         TMainFixture fixture;
@@ -65,12 +55,8 @@ TEST(MainKeys, APersonUnderALargeKeyIsServedLikeAnyOther)
         const QString meter = QString::number(c.Device);
         {
             TOtherProgram other;
-            other.Exec(QStringLiteral("INSERT INTO users (ID, FirstName, LastName, Hypo, Hyper) VALUES (%1, 'Anna', 'Virtanen', 70, 180);"
-                                      "INSERT INTO devices (ID, UserID, DeviceIDCode, LastValues) VALUES (%2, %1, '%3', '');"
-                                      "INSERT INTO glucoses (UserID, DeviceID, Value, Event, Date) VALUES"
-                                      " (%1, %2, 101, 16, '2024-03-01 08:00:00.000'), (%1, %2, 102, 16, '2024-03-01 09:00:00.000'),"
-                                      " (%1, %2, 103, 16, '2024-03-01 10:00:00.000')")
-                           .arg(user, meter, fixture.MeterDeviceIDCode()));
+            LargeKeyPersonWrite(
+                other, c, {QStringLiteral("Virtanen"), fixture.MeterDeviceIDCode(), 101, QStringLiteral("2024-03-01")});
         }
         const QString mine = QStringLiteral("SELECT count(*) AS n FROM glucoses WHERE UserID = %1 AND DeviceID = %2").arg(user, meter);
 
