@@ -16,11 +16,6 @@ struct TProgressInfo;
 // The router keys, spelled as the view models have always sent them. Beside each: its payload and
 // who sends it.
 
-template <class TPayload>
-using TNotifyKey = TRouterKey<TPayload, TCallKind::Notify>;
-template <class TPayload, class TAnswer = TNoPayload>
-using TExcuteKey = TRouterKey<TPayload, TCallKind::Excute, TAnswer>;
-
 // User ID; TvmMain (loading a user's readings), TvmUserGlucose (user created or edited),
 // TvmUserListForm (user chosen in the list).
 inline constexpr TNotifyKey<qint64> enUserAssigned{"enUserAssigned"};

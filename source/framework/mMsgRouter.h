@@ -45,21 +45,6 @@ public:
         FNotifyList.clear();
     }
 
-    void On(const T& id, const TMsgProc& proc) { Subscribe(FNotifyList, id, proc); }
-    void On(std::initializer_list<T> ids, const TMsgProc& proc) { for (const T& id : ids) On(id, proc); }
-    void On(const std::vector<T>& ids, const TMsgProc& proc) { for (const T& id : ids) On(id, proc); }
-    void OnBefore(const T& id, const TMsgProc& proc) { Subscribe(FNotifyBeforeList, id, proc); }
-    void On(const T& id, const TMsgFunc& func) { Register(FExcuteList, id, func); }
-    void OnBefore(const T& id, const TMsgFunc& func) { Register(FExcuteBeforeList, id, func); }
-
-    // Removes the first occurrence of proc; an emptied list stays under its key.
-    void RemoveHandler(const T& id, const TMsgProc& proc) { RemoveFirst(FNotifyList, id, proc); }
-    // Removes the executor; the pre-executor stays.
-    void RemoveHandler(const T& id) { FExcuteList.erase(id); }
-    // The same for a pre-subscriber and the pre-executor.
-    void RemoveBefore(const T& id, const TMsgProc& proc) { RemoveFirst(FNotifyBeforeList, id, proc); }
-    void RemoveBefore(const T& id) { FExcuteBeforeList.erase(id); }
-
     // Drops every subscriber list and every executor; pre-subscribers and pre-executors stay.
     void Clear()
     {
@@ -85,60 +70,6 @@ public:
                     return true;
         return false;
     }
-
-    void Notify(const T& id)
-    {
-        const TSentScope sent(*this);
-        // Run copies: a handler may subscribe or clear while its key is being sent.
-        if (const auto it = FNotifyBeforeList.find(id); it != FNotifyBeforeList.end())
-            Run(std::vector<TMsgProc>(it->second));
-        if (const auto it = FNotifyList.find(id); it != FNotifyList.end())
-            Run(std::vector<TMsgProc>(it->second));
-    }
-
-    // The pre-executor's and the executor's results and-ed; the executor runs even after a False
-    // pre-executor. An absent pre-executor counts as True; an absent executor as False (nobody
-    // confirmed).
-    bool Excute(const T& id)
-    {
-        const TSentScope sent(*this);
-        bool before = true;
-        if (const TMsgFunc pre = Find(FExcuteBeforeList, id))
-            before = (*pre)();
-        bool result = false;
-        if (const TMsgFunc exec = Find(FExcuteList, id))
-            result = (*exec)();
-        return before && result;
-    }
-
-    // Payload operations. The type is always named by the caller (Notify<int>(...)), so what is
-    // stored is exactly what readers ask for.
-    template <class V>
-    void Notify(const T& id, std::type_identity_t<V> AValue)
-    {
-        SetValue<V>(std::move(AValue));
-        Notify(id);
-    }
-    template <class V>
-    bool Excute(const T& id, std::type_identity_t<V> AValue)
-    {
-        SetValue<V>(std::move(AValue));
-        return Excute(id);
-    }
-    template <class V>
-    void SetValue(std::type_identity_t<V> AValue) { FValue = std::move(AValue); }
-    template <class V>
-    V Value() const
-    {
-        const V* held = std::any_cast<V>(&FValue);
-        if (!held)
-            throw EInvalidCast(InvalidCastMessage());
-        return *held;
-    }
-
-    // Counts for checks and diagnostics.
-    int SubscriberCount(const T& id) const { return Count(FNotifyList, id); }
-    bool HasExecutor(const T& id) const { return FExcuteList.count(id) != 0; }
 
     // Typed keys (mRouterKey.h): each takes only its own call kind and payload type.
     template <class K>
@@ -221,6 +152,62 @@ public:
     }
 
 private:
+    // The same by key text: only the typed members above reach these, so that a mistyped key does
+    // not compile.
+    void On(const T& id, const TMsgProc& proc) { Subscribe(FNotifyList, id, proc); }
+    void OnBefore(const T& id, const TMsgProc& proc) { Subscribe(FNotifyBeforeList, id, proc); }
+    void On(const T& id, const TMsgFunc& func) { Register(FExcuteList, id, func); }
+    void OnBefore(const T& id, const TMsgFunc& func) { Register(FExcuteBeforeList, id, func); }
+
+    // Removes the first occurrence of proc; an emptied list stays under its key.
+    void RemoveHandler(const T& id, const TMsgProc& proc) { RemoveFirst(FNotifyList, id, proc); }
+    // Removes the executor; the pre-executor stays.
+    void RemoveHandler(const T& id) { FExcuteList.erase(id); }
+    // The same for a pre-subscriber and the pre-executor.
+    void RemoveBefore(const T& id, const TMsgProc& proc) { RemoveFirst(FNotifyBeforeList, id, proc); }
+    void RemoveBefore(const T& id) { FExcuteBeforeList.erase(id); }
+
+    void Notify(const T& id)
+    {
+        const TSentScope sent(*this);
+        // Run copies: a handler may subscribe or clear while its key is being sent.
+        if (const auto it = FNotifyBeforeList.find(id); it != FNotifyBeforeList.end())
+            Run(std::vector<TMsgProc>(it->second));
+        if (const auto it = FNotifyList.find(id); it != FNotifyList.end())
+            Run(std::vector<TMsgProc>(it->second));
+    }
+
+    // The pre-executor's and the executor's results and-ed; the executor runs even after a False
+    // pre-executor. An absent pre-executor counts as True; an absent executor as False (nobody
+    // confirmed).
+    bool Excute(const T& id)
+    {
+        const TSentScope sent(*this);
+        bool before = true;
+        if (const TMsgFunc pre = Find(FExcuteBeforeList, id))
+            before = (*pre)();
+        bool result = false;
+        if (const TMsgFunc exec = Find(FExcuteList, id))
+            result = (*exec)();
+        return before && result;
+    }
+
+    // The type is always named by the caller, so what is stored is exactly what readers ask for.
+    template <class V>
+    void SetValue(std::type_identity_t<V> AValue) { FValue = std::move(AValue); }
+    template <class V>
+    V Value() const
+    {
+        const V* held = std::any_cast<V>(&FValue);
+        if (!held)
+            throw EInvalidCast(InvalidCastMessage());
+        return *held;
+    }
+
+    // Counts for checks and diagnostics.
+    int SubscriberCount(const T& id) const { return Count(FNotifyList, id); }
+    bool HasExecutor(const T& id) const { return FExcuteList.count(id) != 0; }
+
     // What the sender left in the slot, per send in progress (a handler may send another key).
     struct TSentScope
     {

@@ -29,6 +29,12 @@ struct TRouterKey
     QString Name() const { return QString::fromLatin1(Text); }
 };
 
+// The two kinds of key, as they are declared (framework/mMsgRouter.Keys.h).
+template <class TPayload>
+using TNotifyKey = TRouterKey<TPayload, TCallKind::Notify>;
+template <class TPayload, class TAnswer = TNoPayload>
+using TExcuteKey = TRouterKey<TPayload, TCallKind::Excute, TAnswer>;
+
 template <class K>
 inline constexpr bool IsRouterKey = false;
 template <class P, TCallKind Kind, class A>

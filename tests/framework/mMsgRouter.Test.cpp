@@ -5,10 +5,30 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
 using TRouter = TMsgRouter<QString>;
+
+struct TUser
+{
+    int ID = 7;
+};
+
+// The keys of these cases, declared as the program's are.
+inline constexpr TNotifyKey<TNoPayload> enK{"k"};
+inline constexpr TExcuteKey<TNoPayload> exK{"k"};   // the same text, sent as an executor
+inline constexpr TNotifyKey<TNoPayload> enK1{"k1"};
+inline constexpr TNotifyKey<TNoPayload> enK2{"k2"};
+inline constexpr TNotifyKey<TNoPayload> enK3{"k3"};
+inline constexpr TNotifyKey<TNoPayload> enOther{"other"};
+inline constexpr TNotifyKey<TNoPayload> enInner{"inner"};
+inline constexpr TNotifyKey<TNoPayload> enNone{"none"};
+inline constexpr TExcuteKey<TNoPayload> exNone{"none"};
+inline constexpr TNotifyKey<TNoPayload> enGlucoseReportDlgEnd{"enGlucoseReportDlgEnd"};
+inline constexpr TExcuteKey<TNoPayload> enGlucoseExportDlgOpen{"enGlucoseExportDlgOpen"};
+inline constexpr TExcuteKey<TUser*> enUserEditDlgOpen{"enUserEditDlgOpen"};
 
 // Handlers append their names to the journal, so a case can compare what ran and in which order.
 struct Journal
@@ -34,89 +54,89 @@ TEST(MsgRouterTest, SubscriptionsAndSends)
     };
     const Case cases[] = {
         {"key nobody subscribed to", [](TRouter&, Journal&) {},
-         [](TRouter& r) { r.Notify("enUserDelted"); return true; }, "", true},
+         [](TRouter& r) { r.Notify(enNone); return true; }, "", true},
         {"same closure twice on one key runs once",
-         [](TRouter& r, Journal& j) { TMsgProc p = j.Proc("a"); r.On("k", p); r.On("k", p); },
-         [](TRouter& r) { r.Notify("k"); return true; }, "a", true},
+         [](TRouter& r, Journal& j) { TMsgProc p = j.Proc("a"); r.On(enK, p); r.On(enK, p); },
+         [](TRouter& r) { r.Notify(enK); return true; }, "a", true},
         {"one closure on several keys",
-         [](TRouter& r, Journal& j) { r.On({QString("k1"), QString("k2")}, j.Proc("a")); },
-         [](TRouter& r) { r.Notify("k1"); r.Notify("k2"); r.Notify("k3"); return true; }, "a a", true},
+         [](TRouter& r, Journal& j) { TMsgProc p = j.Proc("a"); r.On(enK1, p); r.On(enK2, p); },
+         [](TRouter& r) { r.Notify(enK1); r.Notify(enK2); r.Notify(enK3); return true; }, "a a", true},
         {"subscribers in subscription order, every pre-subscriber first",
          [](TRouter& r, Journal& j) {
-             r.On("k", j.Proc("s1"));
-             r.OnBefore("k", j.Proc("p1"));
-             r.On("k", j.Proc("s2"));
-             r.OnBefore("k", j.Proc("p2"));
-             r.On("other", j.Proc("x"));
+             r.On(enK, j.Proc("s1"));
+             r.OnBefore(enK, j.Proc("p1"));
+             r.On(enK, j.Proc("s2"));
+             r.OnBefore(enK, j.Proc("p2"));
+             r.On(enOther, j.Proc("x"));
          },
-         [](TRouter& r) { r.Notify("k"); return true; }, "p1 p2 s1 s2", true},
+         [](TRouter& r) { r.Notify(enK); return true; }, "p1 p2 s1 s2", true},
         {"executor runs after a False pre-executor",
-         [](TRouter& r, Journal& j) { r.OnBefore("k", j.Func("pre", false)); r.On("k", j.Func("exec", true)); },
-         [](TRouter& r) { return r.Excute("k"); }, "pre exec", false},
+         [](TRouter& r, Journal& j) { r.OnBefore(exK, j.Func("pre", false)); r.On(exK, j.Func("exec", true)); },
+         [](TRouter& r) { return r.Excute(exK); }, "pre exec", false},
         {"pre-executor True and executor True",
-         [](TRouter& r, Journal& j) { r.OnBefore("k", j.Func("pre", true)); r.On("k", j.Func("exec", true)); },
-         [](TRouter& r) { return r.Excute("k"); }, "pre exec", true},
-        {"only an executor: its True", [](TRouter& r, Journal& j) { r.On("k", j.Func("exec", true)); },
-         [](TRouter& r) { return r.Excute("k"); }, "exec", true},
-        {"only an executor: its False", [](TRouter& r, Journal& j) { r.On("k", j.Func("exec", false)); },
-         [](TRouter& r) { return r.Excute("k"); }, "exec", false},
-        {"no executor is not confirmed", [](TRouter& r, Journal& j) { r.OnBefore("k", j.Func("pre", true)); },
-         [](TRouter& r) { return r.Excute("k"); }, "pre", false},
+         [](TRouter& r, Journal& j) { r.OnBefore(exK, j.Func("pre", true)); r.On(exK, j.Func("exec", true)); },
+         [](TRouter& r) { return r.Excute(exK); }, "pre exec", true},
+        {"only an executor: its True", [](TRouter& r, Journal& j) { r.On(exK, j.Func("exec", true)); },
+         [](TRouter& r) { return r.Excute(exK); }, "exec", true},
+        {"only an executor: its False", [](TRouter& r, Journal& j) { r.On(exK, j.Func("exec", false)); },
+         [](TRouter& r) { return r.Excute(exK); }, "exec", false},
+        {"no executor is not confirmed", [](TRouter& r, Journal& j) { r.OnBefore(exK, j.Func("pre", true)); },
+         [](TRouter& r) { return r.Excute(exK); }, "pre", false},
         {"executors and subscribers of one key are apart",
-         [](TRouter& r, Journal& j) { r.On("k", j.Proc("s")); r.On("k", j.Func("exec", true)); },
-         [](TRouter& r) { r.Notify("k"); return r.Excute("k"); }, "s exec", true},
+         [](TRouter& r, Journal& j) { r.On(enK, j.Proc("s")); r.On(exK, j.Func("exec", true)); },
+         [](TRouter& r) { r.Notify(enK); return r.Excute(exK); }, "s exec", true},
         {"Clear keeps pre-subscribers and pre-executors",
          [](TRouter& r, Journal& j) {
-             r.OnBefore("k", j.Proc("p"));
-             r.On("k", j.Proc("s"));
-             r.OnBefore("k", j.Func("pre", true));
-             r.On("k", j.Func("exec", true));
+             r.OnBefore(enK, j.Proc("p"));
+             r.On(enK, j.Proc("s"));
+             r.OnBefore(exK, j.Func("pre", true));
+             r.On(exK, j.Func("exec", true));
              r.Clear();
          },
-         [](TRouter& r) { r.Notify("k"); return r.Excute("k"); }, "p pre", false},
+         [](TRouter& r) { r.Notify(enK); return r.Excute(exK); }, "p pre", false},
         {"RemoveHandler takes one subscriber off one key",
          [](TRouter& r, Journal& j) {
              TMsgProc a = j.Proc("a");
-             r.On("k", a);
-             r.On("k", j.Proc("b"));
-             r.On("other", a);
-             r.RemoveHandler("k", a);
-             r.RemoveHandler("k", j.Proc("a"));   // equal code, another closure: nothing
-             r.RemoveHandler("none", a);
+             r.On(enK, a);
+             r.On(enK, j.Proc("b"));
+             r.On(enOther, a);
+             r.RemoveHandler(enK, a);
+             r.RemoveHandler(enK, j.Proc("a"));   // equal code, another closure: nothing
+             r.RemoveHandler(enNone, a);
          },
-         [](TRouter& r) { r.Notify("k"); r.Notify("other"); return true; }, "b a", true},
+         [](TRouter& r) { r.Notify(enK); r.Notify(enOther); return true; }, "b a", true},
         {"RemoveHandler of a key takes the executor, not the pre-executor",
          [](TRouter& r, Journal& j) {
-             r.OnBefore("k", j.Func("pre", true));
-             r.On("k", j.Func("exec", true));
-             r.RemoveHandler("k");
-             r.RemoveHandler("none");
+             r.OnBefore(exK, j.Func("pre", true));
+             r.On(exK, j.Func("exec", true));
+             r.RemoveHandler(exK);
+             r.RemoveHandler(exNone);
          },
-         [](TRouter& r) { return r.Excute("k"); }, "pre", false},
+         [](TRouter& r) { return r.Excute(exK); }, "pre", false},
         {"a handler's send runs to its end before the next handler",
          [](TRouter& r, Journal& j) {
-             r.On("k", j.Proc("a"));
-             r.On("k", MakeProc([&r] { r.Notify("inner"); }));
-             r.On("inner", j.Proc("i"));
-             r.On("k", j.Proc("b"));
+             r.On(enK, j.Proc("a"));
+             r.On(enK, MakeProc([&r] { r.Notify(enInner); }));
+             r.On(enInner, j.Proc("i"));
+             r.On(enK, j.Proc("b"));
          },
-         [](TRouter& r) { r.Notify("k"); return true; }, "a i b", true},
+         [](TRouter& r) { r.Notify(enK); return true; }, "a i b", true},
         {"export: the end handler runs for the executor's send and the sender's",
          [](TRouter& r, Journal& j) {
-             r.On("enGlucoseReportDlgEnd", j.Proc("end"));
-             r.On("enGlucoseExportDlgOpen", MakeFunc([&r] { r.Notify("enGlucoseReportDlgEnd"); return true; }));
+             r.On(enGlucoseReportDlgEnd, j.Proc("end"));
+             r.On(enGlucoseExportDlgOpen, MakeFunc([&r] { r.Notify(enGlucoseReportDlgEnd); return true; }));
          },
          [](TRouter& r) {
-             const bool ok = r.Excute("enGlucoseExportDlgOpen");
-             r.Notify("enGlucoseReportDlgEnd");
+             const bool ok = r.Excute(enGlucoseExportDlgOpen);
+             r.Notify(enGlucoseReportDlgEnd);
              return ok;
          },
          "end end", true},
         {"a handler subscribing during a send joins the next send",
          [](TRouter& r, Journal& j) {
-             r.On("k", MakeProc([&r, &j] { r.On("k", j.Proc("late")); }));
+             r.On(enK, MakeProc([&r, &j] { r.On(enK, j.Proc("late")); }));
          },
-         [](TRouter& r) { r.Notify("k"); r.Notify("k"); return true; }, "late", true},
+         [](TRouter& r) { r.Notify(enK); r.Notify(enK); return true; }, "late", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,23 +154,23 @@ TEST(MsgRouterTest, HandlerExceptionReachesTheSenderAndStopsTheRest)
     const Case cases[] = {
         {"subscriber",
          [](TRouter& r, Journal& j) {
-             r.On("k", j.Proc("a"));
-             r.On("k", MakeProc([] { throw EConvertError("bad"); }));
-             r.On("k", j.Proc("b"));
+             r.On(enK, j.Proc("a"));
+             r.On(enK, MakeProc([] { throw EConvertError("bad"); }));
+             r.On(enK, j.Proc("b"));
          },
-         [](TRouter& r) { r.Notify("k"); }, "a"},
+         [](TRouter& r) { r.Notify(enK); }, "a"},
         {"pre-subscriber",
          [](TRouter& r, Journal& j) {
-             r.OnBefore("k", MakeProc([] { throw EConvertError("bad"); }));
-             r.On("k", j.Proc("s"));
+             r.OnBefore(enK, MakeProc([] { throw EConvertError("bad"); }));
+             r.On(enK, j.Proc("s"));
          },
-         [](TRouter& r) { r.Notify("k"); }, ""},
+         [](TRouter& r) { r.Notify(enK); }, ""},
         {"pre-executor",
          [](TRouter& r, Journal& j) {
-             r.OnBefore("k", MakeFunc([]() -> bool { throw EConvertError("bad"); }));
-             r.On("k", j.Func("exec", true));
+             r.OnBefore(exK, MakeFunc([]() -> bool { throw EConvertError("bad"); }));
+             r.On(exK, j.Func("exec", true));
          },
-         [](TRouter& r) { r.Excute("k"); }, ""},
+         [](TRouter& r) { r.Excute(exK); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +188,7 @@ TEST(MsgRouterTest, SecondExecutorOfAKeyIsRefused)
         SCOPED_TRACE(pre ? "pre-executor" : "executor");
         TRouter router;
         Journal journal;
-        auto reg = [&](const TMsgFunc& f) { pre ? router.OnBefore("enUserEditDlgOpen", f) : router.On("enUserEditDlgOpen", f); };
+        auto reg = [&](const TMsgFunc& f) { pre ? router.OnBefore(enUserEditDlgOpen, f) : router.On(enUserEditDlgOpen, f); };
         reg(journal.Func("first", true));
         try {
             reg(journal.Func("second", false));
@@ -177,7 +197,7 @@ TEST(MsgRouterTest, SecondExecutorOfAKeyIsRefused)
             EXPECT_STREQ(e.ClassName(), "ERouterMethodIDAlreadyExists");
             EXPECT_EQ(e.Message(), "[enUserEditDlgOpen]Method ID is already exists");
         }
-        router.Excute("enUserEditDlgOpen");
+        router.Excute(enUserEditDlgOpen, nullptr);
         EXPECT_EQ(journal.Text(), "first");
     }
 }
@@ -191,16 +211,25 @@ struct TAdapter : IAdapter
 {
     int GetCount() override { return 3; }
 };
-struct TUser
-{
-    int ID = 7;
-};
 struct TPeriod
 {
     double Min, Max;
 };
 
-// Every payload kind the views send: written by Notify<V>, read by the handler, still there after the
+// Keys of the payload kinds the views send.
+inline constexpr TNotifyKey<int> enUserAssigned{"enUserAssigned"};
+inline constexpr TNotifyKey<bool> enDeviceChange{"enDeviceChange"};
+inline constexpr TNotifyKey<QString> enFileWorkCompleteDlgOpen{"enFileWorkCompleteDlgOpen"};
+inline constexpr TNotifyKey<std::shared_ptr<IAdapter>> enGlucoseFromDevice{"enGlucoseFromDevice"};
+inline constexpr TNotifyKey<std::shared_ptr<IAdapter>> enGlucoseFromUser{"enGlucoseFromUser"};
+inline constexpr TNotifyKey<TPeriod> enGlucoseChartPeriodChange{"enGlucoseChartPeriodChange"};
+inline constexpr TNotifyKey<TNoPayload> enGlucoseTimeLineDraw{"enGlucoseTimeLineDraw"};
+inline constexpr TExcuteKey<TNoPayload, int> enUserListSelectDlgOpen{"enUserListSelectDlgOpen"};
+// Reads the slot as a V, whichever key left it there.
+template <class V>
+inline constexpr TNotifyKey<V> As{"as"};
+
+// Every payload kind the views send: written by the send, read by the handler, still there after the
 // send and after a send of another key without payload, and refused when read as another type.
 TEST(MsgRouterTest, PayloadSlot)
 {
@@ -215,36 +244,39 @@ TEST(MsgRouterTest, PayloadSlot)
         std::function<void(const TRouter&)> wrongRead;
     };
     const Case cases[] = {
-        {"integer", [](TRouter& r) { r.Notify<int>("enUserAssigned", 42); },
-         [](const TRouter& r) { return QString::number(r.Value<int>()); }, "42",
-         [](const TRouter& r) { r.Value<qint64>(); }},
-        {"boolean", [](TRouter& r) { r.Notify<bool>("enDeviceChange", true); },
-         [](const TRouter& r) { return QString(r.Value<bool>() ? "True" : "False"); }, "True",
-         [](const TRouter& r) { r.Value<int>(); }},
-        {"text", [](TRouter& r) { r.Notify<QString>("enFileWorkCompleteDlgOpen", "a.csv"); },
-         [](const TRouter& r) { return r.Value<QString>(); }, "a.csv",
-         [](const TRouter& r) { r.Value<QByteArray>(); }},
-        {"interface", [&](TRouter& r) { r.Notify<std::shared_ptr<IAdapter>>("enGlucoseFromDevice", adapter); },
-         [](const TRouter& r) { return QString::number(r.Value<std::shared_ptr<IAdapter>>()->GetCount()); }, "3",
-         [](const TRouter& r) { r.Value<TPeriod>(); }},
-        {"borrowed object", [&](TRouter& r) { r.Excute<TUser*>("enUserEditDlgOpen", &user); },
-         [](const TRouter& r) { return QString::number(r.Value<TUser*>()->ID); }, "7",
-         [](const TRouter& r) { r.Value<const TUser*>(); }},
-        {"record", [](TRouter& r) { r.Notify<TPeriod>("enGlucoseChartPeriodChange", {1.5, 2.5}); },
-         [](const TRouter& r) { return QString::number(r.Value<TPeriod>().Max); }, "2.5",
-         [](const TRouter& r) { r.Value<std::shared_ptr<IAdapter>>(); }},
+        {"integer", [](TRouter& r) { r.Notify(enUserAssigned, 42); },
+         [](const TRouter& r) { return QString::number(r.Payload(As<int>)); }, "42",
+         [](const TRouter& r) { r.Payload(As<qint64>); }},
+        {"boolean", [](TRouter& r) { r.Notify(enDeviceChange, true); },
+         [](const TRouter& r) { return QString(r.Payload(As<bool>) ? "True" : "False"); }, "True",
+         [](const TRouter& r) { r.Payload(As<int>); }},
+        {"text", [](TRouter& r) { r.Notify(enFileWorkCompleteDlgOpen, QString("a.csv")); },
+         [](const TRouter& r) { return r.Payload(As<QString>); }, "a.csv",
+         [](const TRouter& r) { r.Payload(As<QByteArray>); }},
+        {"interface", [&](TRouter& r) { r.Notify(enGlucoseFromDevice, adapter); },
+         [](const TRouter& r) { return QString::number(r.Payload(As<std::shared_ptr<IAdapter>>)->GetCount()); }, "3",
+         [](const TRouter& r) { r.Payload(As<TPeriod>); }},
+        {"borrowed object", [&](TRouter& r) { r.Excute(enUserEditDlgOpen, &user); },
+         [](const TRouter& r) { return QString::number(r.Payload(As<TUser*>)->ID); }, "7",
+         [](const TRouter& r) { r.Payload(As<const TUser*>); }},
+        {"record", [](TRouter& r) { r.Notify(enGlucoseChartPeriodChange, TPeriod{1.5, 2.5}); },
+         [](const TRouter& r) { return QString::number(r.Payload(As<TPeriod>).Max); }, "2.5",
+         [](const TRouter& r) { r.Payload(As<std::shared_ptr<IAdapter>>); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TRouter router;
         QString seen;
-        router.On({QString("enUserAssigned"), QString("enDeviceChange"), QString("enFileWorkCompleteDlgOpen"),
-                   QString("enGlucoseFromDevice"), QString("enGlucoseChartPeriodChange")},
-                  MakeProc([&] { seen = c.read(router); }));
-        router.On("enUserEditDlgOpen", MakeFunc([&] { seen = c.read(router); return true; }));
+        const TMsgProc read = MakeProc([&] { seen = c.read(router); });
+        router.On(enUserAssigned, read);
+        router.On(enDeviceChange, read);
+        router.On(enFileWorkCompleteDlgOpen, read);
+        router.On(enGlucoseFromDevice, read);
+        router.On(enGlucoseChartPeriodChange, read);
+        router.On(enUserEditDlgOpen, MakeFunc([&] { seen = c.read(router); return true; }));
         c.send(router);
         EXPECT_EQ(seen, c.expected);
-        router.Notify("enGlucoseTimeLineDraw");
+        router.Notify(enGlucoseTimeLineDraw);
         EXPECT_EQ(c.read(router), c.expected);
         try {
             c.wrongRead(router);
@@ -258,14 +290,14 @@ TEST(MsgRouterTest, PayloadSlot)
 TEST(MsgRouterTest, EmptySlotAndSetValue)
 {
     TRouter router;
-    EXPECT_THROW(router.Value<int>(), EInvalidCast);
+    EXPECT_THROW(router.Answer(enUserListSelectDlgOpen), EInvalidCast);
     bool ran = false;
-    router.On("enUserListSelectDlgOpen", MakeFunc([&] { router.SetValue<int>(5); return true; }));
-    router.On("k", MakeProc([&] { ran = true; }));
-    router.SetValue<int>(1);   // runs nothing
+    router.On(enUserListSelectDlgOpen, MakeFunc([&] { router.SetAnswer(enUserListSelectDlgOpen, 5); return true; }));
+    router.On(enK, MakeProc([&] { ran = true; }));
+    router.SetAnswer(enUserListSelectDlgOpen, 1);   // runs nothing
     EXPECT_FALSE(ran);
-    EXPECT_TRUE(router.Excute("enUserListSelectDlgOpen"));
-    EXPECT_EQ(router.Value<int>(), 5);
+    EXPECT_TRUE(router.Excute(enUserListSelectDlgOpen));
+    EXPECT_EQ(router.Answer(enUserListSelectDlgOpen), 5);
 }
 
 TEST(MsgRouterTest, RouterHoldsWhatItWasGivenUntilReplacedOrDestroyed)
@@ -276,16 +308,16 @@ TEST(MsgRouterTest, RouterHoldsWhatItWasGivenUntilReplacedOrDestroyed)
         TRouter router;
         auto adapter = std::make_shared<TAdapter>();
         payload = adapter;
-        router.Notify<std::shared_ptr<IAdapter>>("enGlucoseFromUser", adapter);
+        router.Notify(enGlucoseFromUser, adapter);
         adapter.reset();
         EXPECT_FALSE(payload.expired());
-        router.Notify<int>("enUserAssigned", 1);
+        router.Notify(enUserAssigned, 1);
         EXPECT_TRUE(payload.expired());
 
         auto owner = std::make_shared<int>(1);
         captured = owner;
-        router.On("k", MakeProc([owner] {}));
-        router.OnBefore("k", MakeFunc([owner] { return true; }));
+        router.On(enK, MakeProc([owner] {}));
+        router.OnBefore(exK, MakeFunc([owner] { return true; }));
         owner.reset();
         EXPECT_FALSE(captured.expired());
     }
@@ -295,9 +327,9 @@ TEST(MsgRouterTest, RouterHoldsWhatItWasGivenUntilReplacedOrDestroyed)
 TEST(MsgRouterTest, NilHandlerIsRefused)
 {
     TRouter router;
-    EXPECT_THROW(router.On("k", TMsgProc()), EArgumentNilException);
-    EXPECT_THROW(router.On("k", TMsgFunc()), EArgumentNilException);
-    EXPECT_NO_THROW(router.Notify("k"));
+    EXPECT_THROW(router.On(enK, TMsgProc()), EArgumentNilException);
+    EXPECT_THROW(router.On(exK, TMsgFunc()), EArgumentNilException);
+    EXPECT_NO_THROW(router.Notify(enK));
 }
 
 } // namespace

@@ -52,13 +52,26 @@ static_assert(!CanAnswer<decltype(enUserListSelectDlgOpen), int>);
 static_assert(!CanAnswer<decltype(enUserListSelectDlgOpen), QString>);
 static_assert(!CanAnswer<decltype(enUserEditDlgOpen), int>);
 
+// A key's text is no key: a mistyped one does not compile.
+static_assert(!CanNotify<QString>);
+static_assert(!CanNotify<const char*>);
+static_assert(!CanNotify<QString, qint64>);
+static_assert(!CanExcute<QString>);
+static_assert(!CanOn<QString, TMsgProc>);
+static_assert(!CanOn<QString, TMsgFunc>);
+
+// Other declarations of the same texts, as a second layer would make them.
+inline constexpr TNotifyKey<qint64> assigned{"enUserAssigned"};
+inline constexpr TExcuteKey<TNoPayload, qint64> selectDlgOpen{"enUserListSelectDlgOpen"};
+inline constexpr TExcuteKey<TUser*> editDlgOpen{"enUserEditDlgOpen"};
+
 // Typed sends reach what is subscribed under the key's text, and the slot reads back as the key's type.
 TEST(RouterKeyTest, TypedCallsUseTheKeysText)
 {
     TRouter router;
     QStringList ran;
-    router.On(QStringLiteral("enUserAssigned"), MakeProc([&] { ran << QString::number(router.Payload(enUserAssigned)); }));
-    router.On(QStringLiteral("enUserListSelectDlgOpen"), MakeFunc([&] {
+    router.On(assigned, MakeProc([&] { ran << QString::number(router.Payload(enUserAssigned)); }));
+    router.On(selectDlgOpen, MakeFunc([&] {
                   router.SetAnswer(enUserListSelectDlgOpen, qint64{7});
                   return true;
               }));
@@ -68,8 +81,8 @@ TEST(RouterKeyTest, TypedCallsUseTheKeysText)
     EXPECT_EQ(router.Answer(enUserListSelectDlgOpen), 7);
 
     router.On(enUserEditDlgOpen, MakeFunc([] { return true; }));
-    EXPECT_TRUE(router.HasExecutor(QStringLiteral("enUserEditDlgOpen")));
-    router.SetValue<int>(1);
+    EXPECT_TRUE(router.HasExecutor(editDlgOpen));
+    router.SetAnswer(enUserListSelectDlgOpen, qint64{1});
     router.ClearPayload(enUserEditDlgOpen);
     EXPECT_EQ(router.Payload(enUserEditDlgOpen), nullptr) << "no borrowed user stays in the slot";
     router.RemoveHandler(enUserEditDlgOpen);

@@ -3,6 +3,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
+#include "support/FixtureSubscriptions.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,18 @@ struct TPreferenceTest : ::testing::Test
     QTemporaryDir dir{QDir::currentPath() + "/pref-XXXXXX"};
     std::unique_ptr<TDB> db;
     int layoutMessages = 0;
-    TMsgProc counter = MakeProc([this] { ++layoutMessages; });
+    TFixtureSubscriptions subscriptions;
 
     TPreferenceTest()
     {
         QDir::setCurrent(dir.path());
         ServicesInitialize();
-        MsgRouter->On(enChartLayoutChanged, counter);
+        subscriptions.On(enChartLayoutChanged, [this] { ++layoutMessages; });
         db = std::make_unique<TDB>(TI18nCodeHelper::ToInteger(TI18nCode::icEnglish));
     }
     ~TPreferenceTest() override
     {
+        subscriptions.End();
         db.reset();
         ServicesFinalize();
         QDir::setCurrent(previous);

@@ -3,6 +3,7 @@
 
 #include "FormFixture.h"
 #include "TextsFit.h"
+#include "framework/mMsgRouter.Keys.h"
 #include "support/UnitsFixture.h"
 #include "view/mvw.Openers.h"
 
@@ -25,7 +26,7 @@ TEST(AboutBox, OpenedTwiceShowsTheSameVersionAndLeavesNothingBehind)
             versions << d->findChild<QLabel*>("LabelVersion")->text();
             d->close();
         });
-        MsgRouter->Notify(QString::fromLatin1("id_open_about_dlg"));
+        MsgRouter->Notify(id_open_about_dlg);
         TFormFixture::Flush();
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_EQ(qobject_cast<TvAboutDlg*>(w), nullptr) << "a dialog was left behind";

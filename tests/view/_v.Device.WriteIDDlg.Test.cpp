@@ -2,6 +2,7 @@
 
 #include "FormFixture.h"
 #include "framework/mMsgRouter.Keys.h"
+#include "support/FixtureSubscriptions.h"
 #include "view/gImgEnable.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +34,13 @@ class WriteDialogs : public ::testing::Test
 protected:
     WriteDialogs()
     {
-        FCloseCounter = MakeProc([this] { ++Closes; });
-        MsgRouter->On(enDeviceWriteIDDlgClose, FCloseCounter);
+        FSubscriptions.On(enDeviceWriteIDDlgClose, [this] { ++Closes; });
     }
     TFormFixture Fixture;
     int Closes = 0;
 
 private:
-    TMsgProc FCloseCounter;
+    TFixtureSubscriptions FSubscriptions;
 };
 
 TEST_F(WriteDialogs, TheWriteIDWindowTicksAsTheMeterConfirmsAndFreesItselfOnClose)

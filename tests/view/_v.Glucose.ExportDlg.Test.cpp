@@ -8,6 +8,7 @@
 #include "TextsFit.h"
 #include "ViewReadings.h"
 #include "platform/mUtils.Desktop.h"
+#include "support/FixtureSubscriptions.h"
 #include "support/UnitsFixture.h"
 #include "view/mvw.Openers.h"
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
@@ -39,8 +40,7 @@ protected:
     {
         InstallDialogOpeners();
         TViewReadings::Show(TViewReadings::TenDays());
-        FRecorder = MakeProc([this] { Completed << MsgRouter->Value<QString>(); });
-        MsgRouter->On(enFileWorkCompleteDlgOpen, FRecorder);
+        FSubscriptions.On(enFileWorkCompleteDlgOpen, [this](const QString& AFileName) { Completed << AFileName; });
         // The file-complete dialog is not part of these tests.
         VMList->Get<TvmFileWorkCompleteDlg>()->SetOnOpen(nullptr);
         FAsk = TvGlucoseExportDlg::AskReplace;
@@ -55,7 +55,7 @@ protected:
     {
         TvGlucoseExportDlg::AskReplace = FAsk;
         TvGlucoseExportDlg::ShowError = FError;
-        MsgRouter->RemoveHandler(enFileWorkCompleteDlgOpen, FRecorder);
+        FSubscriptions.End();
         RemoveDialogOpeners();
         TFormFixture::FreeTopLevels();
     }
@@ -82,7 +82,7 @@ protected:
     bool Replace = false;
 
 private:
-    TMsgProc FRecorder;
+    TFixtureSubscriptions FSubscriptions;
     std::function<bool(QWidget*, const QString&)> FAsk;
     std::function<void(QWidget*, const QString&)> FError;
 };

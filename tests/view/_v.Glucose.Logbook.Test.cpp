@@ -3,6 +3,7 @@
 #include "view/_v.Glucose.Logbook.h"
 
 #include "framework/mGrid.Model.h"
+#include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "TextsFit.h"
 #include "view/GlucoseViewFixture.h"
@@ -231,7 +232,7 @@ TEST(GlucoseLogbookForm, FiltersNarrowTheRows)
 
     // A filter stays on when the rows are drawn again.
     toggle("Value", 0);
-    MsgRouter->Notify(QStringLiteral("enGlucoseTimeLineDraw"));
+    MsgRouter->Notify(enGlucoseTimeLineDraw);
     EXPECT_EQ(ShownRows(f.Form), std::vector<int>({0, 4}));
 }
 
@@ -306,14 +307,14 @@ TEST(GlucoseLogbookForm, IndexTravelsBothWaysBetweenLogbookAndChart)
     EXPECT_TRUE(chart.Period().Contain(readings[10].Date));
 
     const int last = static_cast<int>(readings.size()) - 1;
-    MsgRouter->Notify<int>(QStringLiteral("enGlucoseChartIdxChange"), last);
+    MsgRouter->Notify(enGlucoseChartIdxChange, last);
     EXPECT_EQ(GridCurrentDataRow(f.Form.Grid()), last);
     const QModelIndex current = f.Form.Grid()->currentIndex();
     EXPECT_TRUE(f.Form.Grid()->selectionModel()->isRowSelected(current.row(), current.parent()));
     EXPECT_TRUE(f.Form.Grid()->viewport()->rect().intersects(f.Form.Grid()->visualRect(current))) << "scrolled into view";
 
     // An index outside the list changes nothing.
-    MsgRouter->Notify<int>(QStringLiteral("enGlucoseChartIdxChange"), last + 5);
+    MsgRouter->Notify(enGlucoseChartIdxChange, last + 5);
     EXPECT_EQ(GridCurrentDataRow(f.Form.Grid()), last);
 }
 
@@ -331,7 +332,7 @@ TEST(GlucoseLogbookForm, TimesReadAsTheLanguageWritesThemInEveryWindowAndTheExpo
         chart.show();
         f.Fixture.SetSettings(0, 70, 180, 7);
         DB->Option().SetLanguage(c.Language);
-        MsgRouter->Notify(QStringLiteral("enLanguageChanged"));
+        MsgRouter->Notify(enLanguageChanged);
         f.Fixture.ShowUser(f.Fixture.StoreUser({{March(1, 8, 5), 100, 0}, {March(1, 23, 59), 120, 0}}));
         Shown(&f.Form);
         const QString morning = QString::fromUtf8(c.Morning), night = QString::fromUtf8(c.Night);
@@ -365,7 +366,7 @@ TEST(GlucoseLogbookForm, TimesReadAsTheLanguageWritesThemInEveryWindowAndTheExpo
             vm->Export(TExportKind::ekFile, TExportPeriod::epComplete, TOutputFmt::ofExcel);
             return false;
         });
-        MsgRouter->Excute<TGlucoseExportInfo>(QStringLiteral("enGlucoseExportDlgOpen"), TGlucoseExportInfo{TOutputFmt::ofExcel, 0});
+        MsgRouter->Excute(enGlucoseExportDlgOpen, TGlucoseExportInfo{TOutputFmt::ofExcel, 0});
         vm->SetOnOpen(nullptr);
         QFile written(file);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -418,8 +419,8 @@ TEST(GlucoseLogbookForm, Screenshot)
     f.Fixture.ShowUser(f.Fixture.StoreUser(Months(1, 4)));
     for (const auto& [language, name] : {std::pair{0, "ko"}, std::pair{3, "fi"}, std::pair{5, "it"}}) {
         DB->Option().SetLanguage(language);
-        MsgRouter->Notify(QStringLiteral("enLanguageChanged"));
-        MsgRouter->Notify(QStringLiteral("enPreferencesChanged"));
+        MsgRouter->Notify(enLanguageChanged);
+        MsgRouter->Notify(enPreferencesChanged);
         f.Form.Groups()->sort(F::fValue, Qt::DescendingOrder);
         f.Form.Grid()->header()->setSortIndicator(F::fValue, Qt::DescendingOrder);
         f.Form.FilterMenu("Event")->findChild<QAction*>("Filter0")->trigger();

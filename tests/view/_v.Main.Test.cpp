@@ -3,6 +3,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
+#include "support/FixtureSubscriptions.h"
 #include "support/ScriptedMeter.h"
 #include "support/UnitsFixture.h"
 #include "view/mvw.Openers.h"
@@ -140,15 +141,12 @@ TEST(MainWindowTest, HeaderButtonsSendTheirKeys)
     TUnitsFixture fixture;
     TvMain main;
     QStringList sent;
-    const TMsgProc about = MakeProc([&] { sent << "about"; });
-    const TMsgProc prefs = MakeProc([&] { sent << "prefs"; });
-    MsgRouter->On(id_open_about_dlg, about);
-    MsgRouter->On(enPreferencesDlgOpen, prefs);
+    TFixtureSubscriptions recorders;
+    recorders.On(id_open_about_dlg, [&] { sent << "about"; });
+    recorders.On(enPreferencesDlgOpen, [&] { sent << "prefs"; });
     main.findChild<QToolButton*>("ButtonSetting")->click();
     main.findChild<QToolButton*>("ButtonAbout")->click();
     EXPECT_EQ(sent, (QStringList{"prefs", "about"}));
-    MsgRouter->RemoveHandler(id_open_about_dlg, about);
-    MsgRouter->RemoveHandler(enPreferencesDlgOpen, prefs);
 }
 
 TEST(MainWindowTest, WithoutPasswordUseTheUserListIsShownAtOnce)

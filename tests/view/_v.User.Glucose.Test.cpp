@@ -6,6 +6,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "model/m.Preference.h"
+#include "support/FixtureSubscriptions.h"
 #include "support/UnitsFixture.h"
 #include "view/_v.Glucose.Analyser.h"
 #include "view/_v.Glucose.Chart.h"
@@ -151,8 +152,8 @@ TEST(UserGlucoseForm, LeavingUnassignedReadingsAsksFirst)
 {
     TPageFixture fixture;
     int opened = 0;
-    const TMsgProc counter = MakeProc([&] { ++opened; });
-    MsgRouter->On(enUserListFormOpen, counter);
+    TFixtureSubscriptions counter;
+    counter.On(enUserListFormOpen, [&] { ++opened; });
 
     for (const auto& [answer, expected] : {std::pair{QMessageBox::No, 0}, std::pair{QMessageBox::Yes, 1}}) {
         SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
@@ -162,7 +163,6 @@ TEST(UserGlucoseForm, LeavingUnassignedReadingsAsksFirst)
         EXPECT_EQ(text, "There are unsaved changes on this logbook. Continue?");
         EXPECT_EQ(opened, expected);
     }
-    MsgRouter->RemoveHandler(enUserListFormOpen, counter);
 }
 
 // "Lisää olemassa olevalle käyttäjälle" is far longer than the English caption the buttons were

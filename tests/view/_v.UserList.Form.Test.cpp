@@ -311,15 +311,15 @@ TEST(UserListForm, EditRefreshesThatRowOnOk)
     bool confirm = true;
     // A stand-in for the edit dialog's view model, which answers the key in the program.
     MsgRouter->RemoveHandler(enUserEditDlgOpen);
-    MsgRouter->On(enUserEditDlgOpen, MakeFunc([&] {
-                      TUser* user = MsgRouter->Value<TUser*>();
-                      user->SetFirstName(QStringLiteral("Berta"));
-                      if (confirm) {
-                          DB->UserUpdate(*user);
-                          MsgRouter->Notify(enUserUpdated, user->ID());
-                      }
-                      return confirm;
-                  }));
+    TFixtureSubscriptions standIn;
+    standIn.On(enUserEditDlgOpen, [&](TUser* user) {
+        user->SetFirstName(QStringLiteral("Berta"));
+        if (confirm) {
+            DB->UserUpdate(*user);
+            MsgRouter->Notify(enUserUpdated, user->ID());
+        }
+        return confirm;
+    });
     {
         TSent sent;
         Q_EMIT page.Grid()->clicked(page.Cell("Bert", "Edit"));
@@ -332,7 +332,6 @@ TEST(UserListForm, EditRefreshesThatRowOnOk)
     Q_EMIT page.Grid()->clicked(page.Cell("Anna", "Edit"));
     EXPECT_TRUE(sent.Keys().isEmpty());
     EXPECT_EQ(page.Shown(), (QStringList{"Berta", "Anna", "Hanna"}));
-    MsgRouter->RemoveHandler(enUserEditDlgOpen);
 }
 
 // The messages the default handler put up, closed: their texts.
@@ -407,13 +406,13 @@ TEST(UserListForm, APersonDeletedByAnotherProgramIsNamedAndTheListLoadsAgain)
     TOtherProgram other;
     int edits = 0;
     MsgRouter->RemoveHandler(enUserEditDlgOpen);
-    MsgRouter->On(enUserEditDlgOpen, MakeFunc([&] {
-                      ++edits;
-                      TUser* user = MsgRouter->Value<TUser*>();
-                      user->SetLastName(QStringLiteral("Edited"));
-                      DB->UserUpdate(*user);
-                      return true;
-                  }));
+    TFixtureSubscriptions standIn;
+    standIn.On(enUserEditDlgOpen, [&](TUser* user) {
+        ++edits;
+        user->SetLastName(QStringLiteral("Edited"));
+        DB->UserUpdate(*user);
+        return true;
+    });
     const auto deleteOutside = [&](qint64 AID) {
         other.Exec(QStringLiteral("DELETE FROM glucoses WHERE UserID = %1; DELETE FROM devices WHERE UserID = %1;"
                                   "DELETE FROM users WHERE ID = %1").arg(AID));
@@ -456,7 +455,6 @@ TEST(UserListForm, APersonDeletedByAnotherProgramIsNamedAndTheListLoadsAgain)
     for (int r = 0; r < page.Grid()->model()->rowCount(); ++r)
         EXPECT_FALSE(page.Grid()->model()->index(r, page.Col("Name")).data().toString().isEmpty());
     EXPECT_TRUE(TakeShownErrors().isEmpty());
-    MsgRouter->RemoveHandler(enUserEditDlgOpen);
 }
 
 TEST(UserListForm, EmptyListShowsItsText)

@@ -155,7 +155,7 @@ TEST(UserListSelectDlg, EscClosesAsCancelFromTheSearchBoxAndTheList)
     };
     for (const TCase& c : {TCase {"EditSearch", "", 1}, TCase {"EditSearch", "Ann", 2}, TCase {"Grid", "", 1}}) {
         SCOPED_TRACE(std::string(c.Focus) + " \"" + c.Typed + "\"");
-        MsgRouter->SetValue<int>(42);
+        MsgRouter->SetAnswer(enUserListSelectDlgOpen, qint64{42});
         bool closed = false;
         const bool answer = OpenWith([&](TvUserListSelectDlg& d) {
             auto* edit = d.findChild<QLineEdit*>("EditSearch");
@@ -171,7 +171,7 @@ TEST(UserListSelectDlg, EscClosesAsCancelFromTheSearchBoxAndTheList)
         });
         EXPECT_TRUE(closed);
         EXPECT_FALSE(answer);
-        EXPECT_EQ(MsgRouter->Value<int>(), 42);
+        EXPECT_EQ(MsgRouter->Answer(enUserListSelectDlgOpen), 42);
     }
 }
 

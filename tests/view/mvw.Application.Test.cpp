@@ -1,6 +1,7 @@
 #include "view/mvw.Application.h"
 
 #include "FormFixture.h"
+#include "framework/mMsgRouter.Keys.h"
 #include "platform/Exception.h"
 #include "platform/QtTranslations.h"
 
@@ -145,7 +146,7 @@ TEST(ApplicationFont, FollowsTheInterfaceLanguage)
                                TCase{3, "DejaVu Sans"}}) {
             SCOPED_TRACE(c.Language);
             DB->Option().SetLanguage(c.Language);
-            MsgRouter->Notify(QStringLiteral("enLanguageChanged"));
+            MsgRouter->Notify(enLanguageChanged);
             EXPECT_EQ(QApplication::font().family(), c.Family);
         }
     }
@@ -166,7 +167,7 @@ TEST(QtOwnTexts, QuestionButtonsFollowTheInterfaceLanguage)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Language);
         DB->Option().SetLanguage(c.Language);
-        MsgRouter->Notify(QStringLiteral("enLanguageChanged"));
+        MsgRouter->Notify(enLanguageChanged);
         QMessageBox question(QMessageBox::Question, QStringLiteral("Delete"), QStringLiteral("?"),
                              QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(question.button(QMessageBox::Yes)->text(), QString::fromUtf8(c.Yes));

@@ -3,6 +3,7 @@
 // download shown, and the router keys the export sends recorded.
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
+#include "support/FixtureSubscriptions.h"
 #include "viewmodel/GlucoseFixture.h"
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
 #include "viewmodel/vm.Glucose.ExportDlg.h"
@@ -16,21 +17,15 @@ public:
     explicit TExportFixture(int ALanguage = 1) : TGlucoseFixture(ALanguage)
     {
         VMList->Add(std::make_unique<TvmGlucoseExportDlg>());
-        // Two payload types: recorded by their texts.
-        for (const char* key : {enGlucoseReportDlgEnd.Text, enFileWorkCompleteDlgOpen.Text}) {
-            const QString k = QString::fromLatin1(key);
-            FRecorders.push_back(MakeProc([this, k] {
-                Keys << k;
-                if (k == enFileWorkCompleteDlgOpen.Name())
-                    Completed << MsgRouter->Value<QString>();
-            }));
-            MsgRouter->On(k, FRecorders.back());
-        }
+        FSubscriptions.On(enGlucoseReportDlgEnd, [this] { Keys << enGlucoseReportDlgEnd.Name(); });
+        FSubscriptions.On(enFileWorkCompleteDlgOpen, [this](const QString& AFileName) {
+            Keys << enFileWorkCompleteDlgOpen.Name();
+            Completed << AFileName;
+        });
     }
     ~TExportFixture()
     {
-        for (size_t i = 0; i < FRecorders.size(); ++i)
-            MsgRouter->RemoveHandler(QString::fromLatin1(i == 0 ? enGlucoseReportDlgEnd.Text : enFileWorkCompleteDlgOpen.Text), FRecorders[i]);
+        FSubscriptions.End();
         VMList->Remove<TvmGlucoseExportDlg>();
     }
 
@@ -54,5 +49,5 @@ public:
     QStringList Completed;
 
 private:
-    std::vector<TMsgProc> FRecorders;
+    TFixtureSubscriptions FSubscriptions;
 };

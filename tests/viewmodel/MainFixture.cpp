@@ -23,20 +23,17 @@ TMainFixture::TMainFixture(TDeviceSocket::TLinkFactory ALinks) : Units(std::move
         StepsAfterEnds.push_back(Main().Sequence());
     });
 
-    // Keys of several payload types: recorded by their texts.
-    for (const char* key : {enUserAssigned.Text, enGlucoseFromUser.Text, enGlucoseFromDevice.Text, enGlucoseTimeLineDraw.Text,
-                            enDeviceWriteIDDlgOpen.Text, enDeviceWriteID.Text, enDeviceWriteDate.Text}) {
-        const QString name = QString::fromLatin1(key);
-        TMsgProc proc = MakeProc([this, name] {
-            Sent << name;
-            if (name == enUserAssigned.Name())
-                AssignedUser = MsgRouter->Payload(enUserAssigned);
-            else if (name == enGlucoseFromUser.Name() || name == enGlucoseFromDevice.Name())
-                ShownCount = MsgRouter->Value<IGlucoseAdaterPtr>()->GetCount();
+    FSubscriptions.On(enUserAssigned, [this](qint64 AUserID) {
+        Sent << enUserAssigned.Name();
+        AssignedUser = AUserID;
+    });
+    for (const auto& key : {enGlucoseFromUser, enGlucoseFromDevice})
+        FSubscriptions.On(key, [this, key](const IGlucoseAdaterPtr& AShown) {
+            Sent << key.Name();
+            ShownCount = AShown->GetCount();
         });
-        MsgRouter->On(name, proc);
-        FRecorders.push_back(proc);
-    }
+    for (const auto& key : {enGlucoseTimeLineDraw, enDeviceWriteIDDlgOpen, enDeviceWriteID, enDeviceWriteDate})
+        FSubscriptions.On(key, [this, key] { Sent << key.Name(); });
     // As after an accepted login: from here on device changes are served.
     Main().DeviceFind();
 }

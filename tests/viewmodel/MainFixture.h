@@ -4,6 +4,7 @@
 // the router and how each transaction ended.
 #include "device/mDeviceSocket.h"
 #include "model/_svc.DB.h"
+#include "support/FixtureSubscriptions.h"
 #include "support/ScriptedMeter.h"
 #include "support/TestDeviceSource.h"
 #include "support/TestWait.h"
@@ -56,7 +57,7 @@ public:
     THcpSequence StepAfterEnd(TPacketScenario s) const;
 
 private:
-    std::vector<TMsgProc> FRecorders;
+    TFixtureSubscriptions FSubscriptions;   // after the units: it ends first
     // Errors may be logged from the reader's worker thread.
     mutable std::mutex FErrorsLock;
     QStringList FErrors;

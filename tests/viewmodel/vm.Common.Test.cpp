@@ -3,6 +3,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "model/m.Preference.h"
+#include "support/FixtureSubscriptions.h"
 #include "support/UnitsFixture.h"
 #include "viewmodel/vm.About.h"
 #include "viewmodel/vm.Common.h"
@@ -39,10 +40,13 @@ public:
 // The program started, counting the language announcements.
 struct TFixture
 {
-    TFixture() { MsgRouter->On(enLanguageChanged, Counter); }
+    TFixture()
+    {
+        Subscriptions.On(enLanguageChanged, [this] { ++LanguageChanges; });
+    }
     TUnitsFixture Units;
     int LanguageChanges = 0;
-    TMsgProc Counter = MakeProc([this] { ++LanguageChanges; });
+    TFixtureSubscriptions Subscriptions;
 };
 
 } // namespace
@@ -159,8 +163,8 @@ TEST(ViewModelBase, SettingsAccessorsReadTheLiveRow)
     EXPECT_NE(other.Option().Password(), "s3cret") << "stored enciphered";
 
     int layoutChanges = 0;
-    TMsgProc counter = MakeProc([&] { ++layoutChanges; });
-    MsgRouter->On(enChartLayoutChanged, counter);
+    TFixtureSubscriptions counter;
+    counter.On(enChartLayoutChanged, [&] { ++layoutChanges; });
     one.SetChartLayout(TChartLayout::clTab);
     one.SetChartLayout(TChartLayout::clTab);
     EXPECT_EQ(other.ChartLayout(), TChartLayout::clTab);

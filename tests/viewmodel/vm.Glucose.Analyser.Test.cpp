@@ -5,6 +5,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "platform/SQLite.h"
+#include "support/FixtureSubscriptions.h"
 #include "viewmodel/GlucoseFixture.h"
 
 #include <gtest/gtest.h>
@@ -114,8 +115,8 @@ TEST(GlucoseAnalyser, ReportAndExportForceGraphAndRestoreOnce)
     vm.SetOnExportEnd([&] { ++ends; });
     int readDuringBegin = -1;
     // A later subscriber (the report) reads the statistics on the same message.
-    const TMsgProc report = MakeProc([&] { readDuringBegin = vm.LogAnalysis().TotalCnt(); });
-    MsgRouter->On(enGlucoseReportDlgBegin, report);
+    TFixtureSubscriptions report;
+    report.On(enGlucoseReportDlgBegin, [&] { readDuringBegin = vm.LogAnalysis().TotalCnt(); });
 
     struct Step { TNotifyKey<TNoPayload> key; int periodType; };
     // Export: begin, the dialog's end, the opener's end.

@@ -4,6 +4,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
+#include "support/FixtureSubscriptions.h"
 #include "viewmodel/GlucoseFixture.h"
 
 #include <gtest/gtest.h>
@@ -145,15 +146,15 @@ TEST(GlucoseChart, TargetDialogGetsACopyAndTheKeyIsReadFirst)
     const qint64 id = fixture.StoreUser(Days({1, 2}), 80, 160);
     fixture.ShowUser(id);
     TUser* edited = nullptr;
-    const TMsgFunc dialog = MakeFunc([&] {
-        edited = MsgRouter->Value<TUser*>();
+    TFixtureSubscriptions dialog;
+    dialog.On(enUserEditHypoHyperDlgOpen, [&](TUser* AUser) {
+        edited = AUser;
         edited->SetHypo(90);
         DB->UserUpdate(*edited);
         // The dialog's own save announces the change, which reloads every view model's copy.
         MsgRouter->Notify(enUserUpdated, edited->ID());
         return true;
     });
-    MsgRouter->On(enUserEditHypoHyperDlgOpen, dialog);
     fixture.Sent.clear();
     fixture.Chart().OpenTargetGlucoseDlg();
     ASSERT_NE(edited, nullptr);
@@ -169,11 +170,11 @@ TEST(GlucoseChart, WithoutAStoredUserTheSettingsDialogEditsTheTargets)
     fixture.SetSettings(0, 70, 180);
     fixture.ShowDownload(Days({1}));
     bool confirm = false;
-    const TMsgFunc dialog = MakeFunc([&] {
+    TFixtureSubscriptions dialog;
+    dialog.On(enPreferencesTargetGlucoseDlg, [&] {
         DB->Option().SetHypo(60);
         return confirm;
     });
-    MsgRouter->On(enPreferencesTargetGlucoseDlg, dialog);
     fixture.Chart().OpenTargetGlucoseDlg();
     EXPECT_EQ(fixture.Sent.count(enPreferencesTargetGlucoseChanged.Name()), 0);
     confirm = true;

@@ -6,6 +6,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "model/m.BgImgSentence.Common.h"
+#include "support/FixtureSubscriptions.h"
 #include "view/mvw.BgImgSentence.Bitmap.h"
 #include "viewmodel/GlucoseFixture.h"
 #include "viewmodel/vm.Glucose.Report.BgImgDlg.h"
@@ -49,11 +50,11 @@ public:
         VMList->Add(std::make_unique<TvmBgImgDlg>());
         VMList->Add(std::make_unique<TvmGlucoseReportDlg>());
         qputenv("PATH", path);
-        MsgRouter->On(enGlucoseReportDlgEnd, FEndRecorder);
+        FSubscriptions.On(enGlucoseReportDlgEnd, [this] { ++Ends; });
     }
     ~TReportFixture()
     {
-        MsgRouter->RemoveHandler(enGlucoseReportDlgEnd, FEndRecorder);
+        FSubscriptions.End();
         VMList->Remove<TvmGlucoseReportDlg>();
         VMList->Remove<TvmBgImgDlg>();
         VMList->Remove<TvmGlucoseReportDlgChart>();
@@ -65,7 +66,7 @@ public:
     int Ends = 0;
 
 private:
-    TMsgProc FEndRecorder = MakeProc([this] { ++Ends; });
+    TFixtureSubscriptions FSubscriptions;
 };
 
 std::unique_ptr<TDevice> Device(const QString& ASerialNo, const QString& AIDCode)

@@ -4,6 +4,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
+#include "support/FixtureSubscriptions.h"
 #include "viewmodel/GlucoseFixture.h"
 
 #include <gtest/gtest.h>
@@ -108,12 +109,13 @@ TEST(GlucoseViewModel, OnlyTheShownPersonsUpdateRetargetsTheShownReadings)
     EXPECT_EQ(updated, 0);
     int edited = -1;
     MsgRouter->RemoveHandler(enUserEditHypoHyperDlgOpen);
-    MsgRouter->On(enUserEditHypoHyperDlgOpen, MakeFunc([&] {
-                      edited = MsgRouter->Value<TUser*>()->ID();
-                      return false;
-                  }));
+    TFixtureSubscriptions standIn;
+    standIn.On(enUserEditHypoHyperDlgOpen, [&](TUser* AUser) {
+        edited = AUser->ID();
+        return false;
+    });
     fixture.Chart().OpenTargetGlucoseDlg();
-    MsgRouter->RemoveHandler(enUserEditHypoHyperDlgOpen);
+    standIn.End();
     EXPECT_EQ(edited, shown) << "the chart's target dialog edits the shown person";
 
     save(shown, 100, 170);

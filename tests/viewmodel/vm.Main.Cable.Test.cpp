@@ -5,6 +5,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "platform/SQLite.h"
+#include "support/FixtureSubscriptions.h"
 
 #include <gtest/gtest.h>
 
@@ -190,9 +191,9 @@ TEST(MainCable, FailingAnnouncementReturnsTheStepsToTheStart)
         EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone);
         failures << text + " | " + reason;
     });
-    const TMsgProc broken = MakeProc([] { throw Exception("dialog failed"); });
-    MsgRouter->On(QStringLiteral("enDeviceWriteDate"), broken);
-    MsgRouter->On(QStringLiteral("enDeviceWriteID"), broken);
+    TFixtureSubscriptions broken;
+    for (const auto& key : {enDeviceWriteDate, enDeviceWriteID})
+        broken.On(key, [] { throw Exception("dialog failed"); });
 
     ASSERT_TRUE(fixture.RunCable());   // the write-ID window opens
     ASSERT_TRUE(fixture.RunCable());   // the ID is written; its announcement fails
@@ -209,8 +210,6 @@ TEST(MainCable, FailingAnnouncementReturnsTheStepsToTheStart)
 
     ASSERT_TRUE(fixture.RunCable());
     EXPECT_EQ(fixture.Ends.back().first, psReadMeasurements) << "the date is not written again";
-    MsgRouter->RemoveHandler(QStringLiteral("enDeviceWriteDate"), broken);
-    MsgRouter->RemoveHandler(QStringLiteral("enDeviceWriteID"), broken);
 }
 
 TEST(MainCable, WriteIDWindowClosedStartsTheStepsAgain)
@@ -221,7 +220,7 @@ TEST(MainCable, WriteIDWindowClosedStartsTheStepsAgain)
     fixture.AttachCable();
     ASSERT_TRUE(fixture.RunCable());
     ASSERT_EQ(fixture.Main().Sequence(), THcpSequence::hsReadMeasure);
-    MsgRouter->Notify(QStringLiteral("enDeviceWriteIDDlgClose"));
+    MsgRouter->Notify(enDeviceWriteIDDlgClose);
     EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone);
 }
 
@@ -232,15 +231,15 @@ TEST(MainCable, CableThatCannotBeOpenedIsLoggedNotThrown)
     TMainFixture fixture;
     QList<bool> bar, announced;
     fixture.Main().SetOnDeviceChange([&] { bar << fixture.Main().CP210xConnected(); });
-    const TMsgProc change = MakeProc([&] { announced << MsgRouter->Value<bool>(); });
-    MsgRouter->On(QStringLiteral("enDeviceChange"), change);
+    TFixtureSubscriptions change;
+    change.On(enDeviceChange, [&](bool ACable) { announced << ACable; });
     const TDetectedDevice broken = fixture.Devices->AddCable(QStringLiteral("/dev/veltrana-no-such-port"));
     EXPECT_TRUE(fixture.ErrorLogged("OnSocketDeviceChange"));
     EXPECT_FALSE(bar.contains(true)) << "a cable that did not open shows no cable bar";
     EXPECT_FALSE(announced.contains(true));
     EXPECT_EQ(fixture.Main().Sequence(), THcpSequence::hsNone);
     fixture.Devices->Remove(broken);
-    MsgRouter->RemoveHandler(QStringLiteral("enDeviceChange"), change);
+    change.End();
 
     AddReadings(fixture.Meter, 0, 2);
     fixture.AttachCable();

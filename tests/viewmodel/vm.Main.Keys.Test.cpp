@@ -7,6 +7,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "platform/SQLite.h"
+#include "support/FixtureSubscriptions.h"
 #include "support/LargeKeys.h"
 #include "support/OtherProgram.h"
 #include "viewmodel/vm.Glucose.ExportDlg.h"
@@ -85,12 +86,12 @@ TEST(MainKeys, APersonUnderALargeKeyIsServedLikeAnyOther)
         EXPECT_EQ(device->UserID(), c.User);
 
         MsgRouter->RemoveHandler(enUserEditDlgOpen);
-        MsgRouter->On(enUserEditDlgOpen, MakeFunc([] {
-                          TUser* edited = MsgRouter->Payload(enUserEditDlgOpen);
-                          edited->SetLastName(QStringLiteral("Nieminen"));
-                          DB->UserUpdate(*edited);
-                          return true;
-                      }));
+        TFixtureSubscriptions standIn;
+        standIn.On(enUserEditDlgOpen, [](TUser* edited) {
+            edited->SetLastName(QStringLiteral("Nieminen"));
+            DB->UserUpdate(*edited);
+            return true;
+        });
         ASSERT_TRUE(list.UserEdit(0));
         EXPECT_EQ(Count(QStringLiteral("SELECT count(*) AS n FROM users WHERE ID = %1 AND LastName = 'Nieminen'").arg(user)), 1);
         EXPECT_EQ(Count(QStringLiteral("SELECT count(*) AS n FROM users")), 1);

@@ -1,5 +1,6 @@
 // No meter is served behind the password prompt: device changes before the login are ignored, and
 // the login's DeviceFind looks for the meters that are there by then.
+#include "support/FixtureSubscriptions.h"
 #include "support/ScriptedMeter.h"
 #include "support/UnitsFixture.h"
 #include "framework/mMsgRouter.Keys.h"
@@ -19,10 +20,9 @@ TEST(MainLogin, DeviceChangesBeforeTheLoginAreIgnoredThenTheMeterIsFound)
     int barCalls = 0;
     vm.SetOnDeviceChange([&] { ++barCalls; });
     QStringList sent;
-    const TMsgProc recorder = MakeProc([&] { sent << QStringLiteral("change"); });
-    MsgRouter->On(enDeviceChange, recorder);
-    const TMsgProc shown = MakeProc([&] { sent << QStringLiteral("shown"); });
-    MsgRouter->On(enGlucoseFromDevice, shown);
+    TFixtureSubscriptions recorders;
+    recorders.On(enDeviceChange, [&] { sent << QStringLiteral("change"); });
+    recorders.On(enGlucoseFromDevice, [&] { sent << QStringLiteral("shown"); });
 
     fixture.Devices->AddCable(meter.SlavePath());
     EXPECT_EQ(barCalls, 0);
@@ -39,7 +39,4 @@ TEST(MainLogin, DeviceChangesBeforeTheLoginAreIgnoredThenTheMeterIsFound)
     ProcessEventsUntil([&] { return !meter.Busy(); }, kTestWaitMs);
     meter.StartTransaction();
     EXPECT_TRUE(ProcessEventsUntil([&] { return sent.contains("shown"); }, kTestWaitMs));
-
-    MsgRouter->RemoveHandler(enDeviceChange, recorder);
-    MsgRouter->RemoveHandler(enGlucoseFromDevice, shown);
 }

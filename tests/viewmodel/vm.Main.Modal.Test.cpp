@@ -4,6 +4,7 @@
 
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
+#include "support/FixtureSubscriptions.h"
 #include "support/TestWait.h"
 
 #include <gtest/gtest.h>
@@ -50,10 +51,9 @@ TEST(MainModal, KeptDownloadsKeepTheirOwnMeterAndReadings)
     bool modal = true;
     fixture.Main().SetOnModalActive([&] { return modal; });
     QList<std::shared_ptr<TGlucoseDownloadAdater>> shown;
-    const TMsgProc recorder = MakeProc([&] {
-        shown << std::dynamic_pointer_cast<TGlucoseDownloadAdater>(MsgRouter->Value<IGlucoseAdaterPtr>());
-    });
-    MsgRouter->On(enGlucoseFromDevice, recorder);
+    TFixtureSubscriptions recorder;
+    recorder.On(enGlucoseFromDevice,
+        [&](const IGlucoseAdaterPtr& AShown) { shown << std::dynamic_pointer_cast<TGlucoseDownloadAdater>(AShown); });
     fixture.AttachCable();
 
     AddReadings(fixture.Meter, 0, 3);
@@ -75,5 +75,4 @@ TEST(MainModal, KeptDownloadsKeepTheirOwnMeterAndReadings)
     EXPECT_EQ(shown[1]->DeviceInfo().GetS("ID"), "00A1B2");
     EXPECT_EQ(shown[1]->GetCount(), 2);
     EXPECT_EQ(shown[1]->DeviceInfo().GetS("IDCode"), fixture.Meter.IDCode());
-    MsgRouter->RemoveHandler(enGlucoseFromDevice, recorder);
 }

@@ -7,6 +7,7 @@
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
 #include "platform/Exception.h"
+#include "support/FixtureSubscriptions.h"
 #include "support/UnitsFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,23 +22,16 @@ protected:
     PreferencesStore()
     {
         for (const auto& key : {enLanguageChanged, enPreferencesChanged, enChartLayoutChanged}) {
-            const QString k = key.Name();
-            FRecorders.emplace_back(k, MakeProc([this, k] {
+            FSubscriptions.On(key, [this, key] {
                 const TOption& o = DB->Option();
                 Log << QStringLiteral("%1 lang=%2 fmt=%3 unit=%4 i18nfmt=%5")
-                           .arg(k)
+                           .arg(key.Name())
                            .arg(o.Language())
                            .arg(o.DateFormat())
                            .arg(TGlucoseUnitHelper::ToInteger(o.GlucoseUnit()))
                            .arg(i18n->DateFmt());
-            }));
-            MsgRouter->On(k, FRecorders.back().second);
+            });
         }
-    }
-    ~PreferencesStore() override
-    {
-        for (auto& [k, p] : FRecorders)
-            MsgRouter->RemoveHandler(k, p);
     }
 
     TvmPreferencesDlg& Vm() const { return *VMList->Get<TvmPreferencesDlg>(); }
@@ -65,7 +59,7 @@ protected:
     QStringList Log;
 
 private:
-    std::vector<std::pair<QString, TMsgProc>> FRecorders;
+    TFixtureSubscriptions FSubscriptions;
 };
 
 } // namespace

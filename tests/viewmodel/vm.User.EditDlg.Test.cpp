@@ -6,6 +6,7 @@
 #include "model/_svc.i18n.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
+#include "support/FixtureSubscriptions.h"
 #include "support/UnitsFixture.h"
 #include "viewmodel/vm.User.EditDlg.h"
 
@@ -77,14 +78,14 @@ struct TFixture
             Opened.push_back(AFocus);
             return AOpen ? AOpen(Vm(), AFocus) : true;
         });
-        MsgRouter->On(enUserUpdated, Recorder);
+        Subscriptions.On(enUserUpdated, [this](qint64 AUserID) { Updated.push_back(AUserID); });
     }
     static TvmUserEditDlg& Vm() { return *VMList->Get<TvmUserEditDlg>(); }
 
     TUnitsFixture Units;
     std::vector<bool> Opened;
     std::vector<qint64> Updated;
-    TMsgProc Recorder = MakeProc([this] { Updated.push_back(MsgRouter->Payload(enUserUpdated)); });
+    TFixtureSubscriptions Subscriptions;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "model/_svc.DB.h"
 #include "model/m.Export.h"
 #include "platform/SQLite.h"
+#include "support/FixtureSubscriptions.h"
 #include "support/OtherProgram.h"
 #include "support/TestWait.h"
 #include "viewmodel/vm.Glucose.Analyser.h"
@@ -20,12 +21,13 @@
 namespace {
 
 
-// Puts a stand-in in place of the executor the program registered for AKey.
-template <class K>
-void Replace(const K& AKey, std::function<bool()> AFunc)
+// Puts a stand-in in place of the executor the program registered for AKey; it comes off the router
+// with AStandIns.
+template <class K, class F>
+void Replace(TRouterSubscriptions& AStandIns, const K& AKey, F AFunc)
 {
     MsgRouter->RemoveHandler(AKey);
-    MsgRouter->On(AKey, MakeFunc(std::move(AFunc)));
+    AStandIns.On(AKey, std::move(AFunc));
 }
 
 void AddReadings(TScriptedMeter& AMeter, int ACount)
@@ -41,9 +43,8 @@ struct TEditDlgStub
 {
     explicit TEditDlgStub(bool AConfirm)
     {
-        Replace(enUserEditDlgOpen, [this, AConfirm] {
+        Replace(FStandIn, enUserEditDlgOpen, [this, AConfirm](TUser* user) {
             ++Opened;
-            TUser* user = MsgRouter->Value<TUser*>();
             if (!AConfirm || !user)
                 return false;
             if (user->FirstName().isEmpty()) {
@@ -61,6 +62,9 @@ struct TEditDlgStub
     }
     int Opened = 0;
     QStringList Failures;
+
+private:
+    TFixtureSubscriptions FStandIn;
 };
 
 TvmUserGlucose& Page() { return *VMList->Get<TvmUserGlucose>(); }
@@ -111,6 +115,7 @@ TEST(UserGlucose, CreateNewUserStoresTheKeptDownloadAndSelectsThePerson)
 TEST(UserGlucose, AFailedAssignmentStoresNothingAndCanBeTriedAgain)
 {
     TMainFixture fixture;
+    TFixtureSubscriptions standIns;
     AddReadings(fixture.Meter, 3);
     const QString idCode = fixture.MeterDeviceIDCode();
     fixture.AttachCable();
@@ -145,7 +150,7 @@ TEST(UserGlucose, AFailedAssignmentStoresNothingAndCanBeTriedAgain)
     fixture.Meter.SetID(QStringLiteral("654321"));
     ASSERT_TRUE(fixture.RunCable());
     ASSERT_TRUE(Page().CanAssign());
-    Replace(enUserListSelectDlgOpen, [existing] {
+    Replace(standIns, enUserListSelectDlgOpen, [existing] {
         MsgRouter->SetAnswer(enUserListSelectDlgOpen, existing);
         return true;
     });
@@ -161,6 +166,7 @@ TEST(UserGlucose, AFailedAssignmentStoresNothingAndCanBeTriedAgain)
 TEST(UserGlucose, AddToExistsUserStoresTheKeptDownloadForTheChosenPerson)
 {
     TMainFixture fixture;
+    TFixtureSubscriptions standIns;
     const qint64 existing = fixture.AddUserWithDevice(QStringLiteral("OTHER0001"));
     AddReadings(fixture.Meter, 2);
     const QString idCode = fixture.MeterDeviceIDCode();
@@ -168,7 +174,7 @@ TEST(UserGlucose, AddToExistsUserStoresTheKeptDownloadForTheChosenPerson)
     ASSERT_TRUE(fixture.RunCable());
     ASSERT_TRUE(Page().CanAssign());
 
-    Replace(enUserListSelectDlgOpen, [existing] {
+    Replace(standIns, enUserListSelectDlgOpen, [existing] {
         MsgRouter->SetAnswer(enUserListSelectDlgOpen, existing);
         return true;
     });
@@ -188,6 +194,7 @@ TEST(UserGlucose, AddToExistsUserStoresTheKeptDownloadForTheChosenPerson)
 TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
 {
     TMainFixture fixture;
+    TFixtureSubscriptions standIns;
     TEditDlgStub dialog(false);
     EXPECT_FALSE(Page().CanAssign());
     Page().CreateNewUser();
@@ -208,7 +215,7 @@ TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
     EXPECT_TRUE(fixture.Sent.isEmpty()) << fixture.Sent.join(",").toStdString();
     EXPECT_TRUE(Page().CanAssign()) << "the readings stay unassigned on the page";
 
-    Replace(enUserListSelectDlgOpen, [] { return false; });
+    Replace(standIns, enUserListSelectDlgOpen, [] { return false; });
     Page().AddToExistsUser();
     EXPECT_EQ(dialog.Opened, 1) << "selection cancelled: no edit dialog";
 }
@@ -219,6 +226,7 @@ TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
 TEST(UserGlucose, EditUserOpensOnThePersonAsStoredNow)
 {
     TMainFixture fixture;
+    TFixtureSubscriptions standIns;
     const qint64 id = fixture.AddUserWithDevice(QStringLiteral("OTHER0001"));
     MsgRouter->Notify(enUserSelect, id);
     ASSERT_TRUE(Page().UserAssgiend());
@@ -229,9 +237,8 @@ TEST(UserGlucose, EditUserOpensOnThePersonAsStoredNow)
     QString opened;
     int openedHypo = 0;
     int opens = 0;
-    Replace(enUserEditDlgOpen, [&] {
+    Replace(standIns, enUserEditDlgOpen, [&](TUser* user) {
         ++opens;
-        TUser* user = MsgRouter->Value<TUser*>();
         opened = user->FirstName() + ' ' + user->LastName() + ' ' + user->Email();
         openedHypo = user->Hypo();
         user->SetPhonenumber(QStringLiteral("040 123"));
@@ -263,13 +270,14 @@ TEST(UserGlucose, EditUserOpensOnThePersonAsStoredNow)
 TEST(UserGlucose, AddToExistsUserOnAPersonDeletedMeanwhileSaysSoAndKeepsTheDownload)
 {
     TMainFixture fixture;
+    TFixtureSubscriptions standIns;
     const qint64 existing = fixture.AddUserWithDevice(QStringLiteral("OTHER0001"));
     AddReadings(fixture.Meter, 2);
     fixture.AttachCable();
     ASSERT_TRUE(fixture.RunCable());
     ASSERT_TRUE(Page().CanAssign());
     TOtherProgram other;
-    Replace(enUserListSelectDlgOpen, [&] {
+    Replace(standIns, enUserListSelectDlgOpen, [&] {
         other.Exec(QStringLiteral("DELETE FROM devices WHERE UserID = %1; DELETE FROM users WHERE ID = %1").arg(existing));
         MsgRouter->SetAnswer(enUserListSelectDlgOpen, existing);
         return true;
@@ -329,24 +337,20 @@ TEST(UserGlucose, APersonLoadUnderALockLeavesEveryViewInStep)
 TEST(UserGlucose, ExportPassesTheButtonsFormatAndEndsTheReport)
 {
     TMainFixture fixture;
+    TFixtureSubscriptions standIns;
     QList<int> formats;
-    Replace(enGlucoseExportDlgOpen, [&] {
-        formats << TOutputFmtHelper::ToInteger(MsgRouter->Value<TGlucoseExportInfo>().OutputFmt);
+    Replace(standIns, enGlucoseExportDlgOpen, [&](const TGlucoseExportInfo& AInfo) {
+        formats << TOutputFmtHelper::ToInteger(AInfo.OutputFmt);
         return true;
     });
     QStringList seen;
-    std::vector<TMsgProc> recorders;
-    for (const auto& key : {enGlucoseReportDlgBegin, enGlucoseReportDlgEnd}) {
-        recorders.push_back(MakeProc([&seen, key] { seen << key.Name(); }));
-        MsgRouter->On(key, recorders.back());
-    }
+    TFixtureSubscriptions recorders;
+    for (const auto& key : {enGlucoseReportDlgBegin, enGlucoseReportDlgEnd})
+        recorders.On(key, [&seen, key] { seen << key.Name(); });
     EXPECT_TRUE(Page().LoadExportDlgForm(1));
     EXPECT_TRUE(Page().LoadExportDlgForm(0));
     EXPECT_EQ(formats, (QList<int>{1, 0}));
     EXPECT_EQ(seen.mid(0, 2), (QStringList{"enGlucoseReportDlgBegin", "enGlucoseReportDlgEnd"}));
-    for (const auto& key : {enGlucoseReportDlgBegin, enGlucoseReportDlgEnd})
-        for (const auto& r : recorders)
-            MsgRouter->RemoveHandler(key, r);
 }
 
 // Another program changed the person's name and targets while the page was open, then deleted the
@@ -355,6 +359,7 @@ TEST(UserGlucose, ExportPassesTheButtonsFormatAndEndsTheReport)
 TEST(UserGlucose, ReportExportAndTargetsOpenOnThePersonAsStoredNow)
 {
     TMainFixture fixture;
+    TFixtureSubscriptions standIns;
     const auto& report = *VMList->Get<TvmGlucoseReportDlg>();
     const auto& statistics = *VMList->Get<TvmGlucoseAnalyser>();
     auto& chart = *VMList->Get<TvmGlucoseChart>();
@@ -370,20 +375,18 @@ TEST(UserGlucose, ReportExportAndTargetsOpenOnThePersonAsStoredNow)
                       .arg(Page().FullName());
     };
     const QString asStored = QStringLiteral("Cilla Lund 65-210, counted by 65-210, page shows Cilla Lund");
-    Replace(enGlucoseExportDlgOpen, [&] {
+    Replace(standIns, enGlucoseExportDlgOpen, [&] {
         reportSees();
         return true;
     });
-    Replace(enUserEditHypoHyperDlgOpen, [&] {
-        const TUser* user = MsgRouter->Value<TUser*>();
+    Replace(standIns, enUserEditHypoHyperDlgOpen, [&](const TUser* user) {
         opened << QStringLiteral("%1 %2 %3-%4")
                       .arg(user->FirstName(), user->LastName())
                       .arg(user->Hypo())
                       .arg(user->Hyper());
         return false;
     });
-    const TMsgProc reportOpen = MakeProc(reportSees);
-    MsgRouter->On(enGlucoseReportDlgOpen, reportOpen);
+    standIns.On(enGlucoseReportDlgOpen, reportSees);
     const struct
     {
         const char* name;
@@ -420,5 +423,4 @@ TEST(UserGlucose, ReportExportAndTargetsOpenOnThePersonAsStoredNow)
         }
         EXPECT_TRUE(opened.isEmpty()) << opened.join('\n').toStdString();
     }
-    MsgRouter->RemoveHandler(enGlucoseReportDlgOpen, reportOpen);
 }

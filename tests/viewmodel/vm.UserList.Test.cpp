@@ -175,17 +175,18 @@ TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
         TUser* handed = nullptr;
         int relations = -1;
         ASSERT_FALSE(MsgRouter->HasExecutor(enUserEditDlgOpen));
-        MsgRouter->On(enUserEditDlgOpen, MakeFunc([&] {
-                          handed = MsgRouter->Value<TUser*>();
-                          relations = static_cast<int>(handed->Glucoses().size());
-                          handed->SetFirstName(QStringLiteral("Anne"));
-                          if (confirm)
-                              DB->UserUpdate(*handed);
-                          return confirm;
-                      }));
+        TFixtureSubscriptions standIn;
+        standIn.On(enUserEditDlgOpen, [&](TUser* AUser) {
+            handed = AUser;
+            relations = static_cast<int>(handed->Glucoses().size());
+            handed->SetFirstName(QStringLiteral("Anne"));
+            if (confirm)
+                DB->UserUpdate(*handed);
+            return confirm;
+        });
         TSent sent{enUserUpdated};
         EXPECT_EQ(Page().UserEdit(a), confirm);
-        MsgRouter->RemoveHandler(enUserEditDlgOpen);
+        standIn.End();
         ASSERT_NE(handed, nullptr);
         EXPECT_EQ(relations, 0) << "loaded without its readings";
         if (confirm) {
@@ -193,7 +194,7 @@ TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
             EXPECT_EQ(Page().GetName(a), "Anne Berg") << "the list was loaded again";
         } else {
             EXPECT_TRUE(sent.Keys().isEmpty());
-            EXPECT_EQ(MsgRouter->Value<TUser*>(), nullptr) << "the slot does not keep the freed copy";
+            EXPECT_EQ(MsgRouter->Payload(enUserEditDlgOpen), nullptr) << "the slot does not keep the freed copy";
             EXPECT_EQ(Page().GetName(a), "Anna Berg") << "the list's own user is never the one edited";
         }
     }
