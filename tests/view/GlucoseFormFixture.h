@@ -8,6 +8,7 @@
 #include "model/_svc.DB.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "platform/DateTime.h"
+#include "view/_v.Glucose.Chart.Plot.h"
 #include "support/UnitsFixture.h"
 
 #include <QColor>
@@ -54,3 +55,16 @@ inline QString ColorText(const QColor& A) { return A.name(); }
 
 // Saves a picture when VELTRANA_SHOT_DIR names a folder (for a person to look at).
 void SaveShot(const QImage& AImage, const QString& AName);
+
+// A chart page of these points, oldest first, spanning them, with the target band 70 ~ 180.
+inline TChartPage ChartPageOf(std::vector<TChartPoint> APoints, double AValueMax = 600)
+{
+    TChartPage page;
+    page.Points = std::move(APoints);
+    page.Min = page.Points.front().Date;
+    page.Max = page.Points.back().Date;
+    page.Hypo = 70;
+    page.Hyper = 180;
+    page.ValueMax = AValueMax;
+    return page;
+}

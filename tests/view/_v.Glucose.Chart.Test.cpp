@@ -470,15 +470,10 @@ TEST_F(ChartForm, TheTargetRangeIsAnnouncedByTheRangeShown)
 TEST(ChartPlot, APageGivenWhileHiddenIsShownWithItsOwnRange)
 {
     const auto page = [](int AFirstDay, double ATop) {
-        TChartPage p;
+        std::vector<TChartPoint> points;
         for (int d = 0; d < 3; ++d)
-            p.Points.push_back({d, MarchAt(AFirstDay + d), 100.0 + 40 * d, TvmGlucoseChart::ColorInRange});
-        p.Min = p.Points.front().Date;
-        p.Max = p.Points.back().Date;
-        p.Hypo = 70;
-        p.Hyper = 180;
-        p.ValueMax = ATop;
-        return p;
+            points.push_back({d, MarchAt(AFirstDay + d), 100.0 + 40 * d, TvmGlucoseChart::ColorInRange});
+        return ChartPageOf(std::move(points), ATop);
     };
     for (const bool resized : {false, true}) {
         SCOPED_TRACE(resized ? "resized while hidden" : "same size");
@@ -511,16 +506,13 @@ TEST(ChartPlot, APageGivenWhileHiddenIsShownWithItsOwnRange)
 // are stroked. Both show the same points at the same places.
 TEST(ChartPlot, PointsStampedOnAScreenLookAsTheStrokedOnes)
 {
-    TChartPage page;
+    std::vector<TChartPoint> points;
     const quint32 colors[] = {TvmGlucoseChart::ColorInRange, TvmGlucoseChart::ColorHypo, TvmGlucoseChart::ColorHyper,
         TvmGlucoseChart::ColorCS};
     for (int i = 0; i < 56; ++i)
-        page.Points.push_back(
+        points.push_back(
             {i, MarchAt(1 + i / 8, 1 + (i % 8) * 3, (i * 7) % 60), 50.0 + (i * 37) % 300, colors[i % 4]});
-    page.Min = page.Points.front().Date;
-    page.Max = page.Points.back().Date;
-    page.Hypo = 70;
-    page.Hyper = 180;
+    const TChartPage page = ChartPageOf(std::move(points));
     const TChartDrawing drawing = TGlucoseChartPlot::Drawing(page, QSize(521, 164));
     ASSERT_TRUE(drawing);
     const QRectF target(0, 0, 521, 164);

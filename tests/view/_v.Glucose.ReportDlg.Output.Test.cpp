@@ -84,12 +84,8 @@ TEST_F(ReportOutput, AWholePeriodOfFiftyThousandReadingsFillsAPdfLikeAWeek)
 // them, grey over the wall and the band, under the points.
 TEST(ReportChart, TheLineJoinsTheReadingsUnderThePoints)
 {
-    TChartPage page;
-    page.Points = {{0, March(1), 100, TvmGlucoseChart::ColorInRange}, {1, March(8), 300, TvmGlucoseChart::ColorHyper}};
-    page.Min = page.Points.front().Date;
-    page.Max = page.Points.back().Date;
-    page.Hypo = 70;
-    page.Hyper = 180;
+    const TChartPage page =
+        ChartPageOf({{0, March(1), 100, TvmGlucoseChart::ColorInRange}, {1, March(8), 300, TvmGlucoseChart::ColorHyper}});
     const TChartDrawing drawing = TGlucoseChartPlot::Drawing(page, QSize(521, 164));
     ASSERT_TRUE(drawing);
     constexpr double kScale = 300.0 / 96;
