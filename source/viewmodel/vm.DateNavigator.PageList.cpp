@@ -8,8 +8,14 @@
 void TPageList::Add(const TPageItem& AItem)
 {
     if (!FPending) {
-        // Items added to a paged list join the ones it pages, in their order.
-        FBuffer.assign(FItems.rbegin(), FItems.rend());
+        // Items added to a paged list join the ones it pages, in their order. An empty list pages
+        // nothing, so the room a reload reserved (taken over by a repaging on the way) stays theirs.
+        if (FItems.empty()) {
+            FBuffer = std::move(FItems);
+            FItems.clear();
+        } else {
+            FBuffer.assign(FItems.rbegin(), FItems.rend());
+        }
         FPending = true;
     }
     FBuffer.push_back(AItem);

@@ -214,3 +214,30 @@ TEST(DateNavigator, PeriodChangesRepageTheSameReadingsAndAReloadReplacesThem)
     Load(n, 7, {Day(20), Day(21)});
     EXPECT_EQ(Pages(n), (std::vector<std::vector<int>> {{21, 20}}));
 }
+
+// A reload reserves room for all its readings once: growing by doubling would copy a large
+// person's readings again and again, and hold the old and the new copy at once.
+TEST(DateNavigator, AReloadFillsTheRoomItReservedWhateverItsPeriod)
+{
+    struct Case { const char* Name; int Before; int Period; };
+    const Case cases[] = {
+        {"first load", 0, 14},
+        {"same period", 14, 14},
+        {"another period", 7, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDateNavigator n;
+        if (c.Before > 0)
+            Load(n, c.Before, {Day(1), Day(2)});
+        const int count = 1000;
+        n.BeginUpdate(c.Period, count);
+        const TDateTime first = EncodeDateTime(2020, 1, 1, 0, 0, 0, 0);
+        for (int i = 0; i < count; ++i)
+            n.Add(i, first + i / 10.0, 100);
+        EXPECT_EQ(n.List().Capacity(), count);
+        n.EndUpdate();
+        EXPECT_EQ(n.List().Capacity(), count);
+        EXPECT_EQ(n.List().Items(n.List().Count() - 1).front().Index, count - 1);
+    }
+}
