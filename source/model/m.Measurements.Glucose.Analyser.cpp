@@ -58,6 +58,15 @@ void TDayInfos::Calc()
     Avg = Sum != 0 && Cnt() != 0 ? static_cast<int>(Sum / Cnt()) : 0;
 }
 
+void TLogAnalysis::Reserve(int ACount)
+{
+    const auto n = static_cast<size_t>(std::max(0, ACount));
+    for (std::vector<float>* values : {&FTotalSdtDev, &FPreStdDev, &FPostStdDev, &FOtherStdDev})
+        values->reserve(n);
+    for (TDayInfos* day : {&FMon, &FTue, &FWed, &FThr, &FFri, &FSat, &FSun})
+        day->Reserve(ACount);
+}
+
 void TLogAnalysis::Clear(int AHypo, int AHyper)
 {
     FTotalSdtDev.clear();

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,7 @@ public:
     TDayInfos() = default;
 
     void Init();
+    void Reserve(int ACount) { FValues.reserve(static_cast<size_t>(std::max(0, ACount))); }
     void Add(int AValue);
     void Calc();
 
@@ -93,6 +95,9 @@ public:
     TLogAnalysis() { Clear(0, 0); }
 
     void Clear(int AHypo, int AHyper);
+    // Room for ACount additions in every list of values: only the pages written are used, and no
+    // list is copied again and again as it grows.
+    void Reserve(int ACount);
     void Add(int AValue, int AEvent, TDateTime ADate);
     void Calc();
 

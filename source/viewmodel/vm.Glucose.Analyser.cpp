@@ -95,10 +95,13 @@ void TvmGlucoseAnalyser::Calculate()
         FLogAnalysis.Add(r.Value, r.Event, r.Date);
     };
     if (FPeriodType == TPeriodType::awTotal) {
+        FLogAnalysis.Reserve(FReadings.Count());
         for (int i = 0, n = FReadings.Count(); i < n; ++i)
             add(i);
     } else if (period) {
-        for (int i : FReadings.IndexesWithin(inputs.First, inputs.Last))
+        const std::vector<int> within = FReadings.IndexesWithin(inputs.First, inputs.Last);
+        FLogAnalysis.Reserve(static_cast<int>(within.size()));
+        for (int i : within)
             add(i);
     }
     FLogAnalysis.Calc();
