@@ -129,11 +129,13 @@ void TvGlucoseLogbook::ConnectSignals()
 
 void TvGlucoseLogbook::BindViewModel()
 {
-    // Rows, styles and filters change together: the rows are built once, as one reset.
+    // Rows, styles and filters change together: the rows are built once, as one reset. Styles and
+    // filters go first, onto the rows on their way out: after the reset each would have the
+    // filter map every new row once more.
     Bind<void()>(&TvmGlucoseLogbook::OnValueAssigned, &TvmGlucoseLogbook::SetOnValueAssigned, std::function<void()>([this] {
              TGridGroupUpdate update(FGroups);
-             Load(true);
              GridStyleFilterAssign();
+             Load(true);
          }));
     Bind(&TvmGlucoseLogbook::OnGlucoseUnitChanged, &TvmGlucoseLogbook::SetOnGlucoseUnitChanged, std::function<void()>([this] {
              TGridGroupUpdate update(FGroups);
