@@ -1,6 +1,7 @@
 #include "framework/mGrid.Model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 bool IGridDataProvider::SetValue(int, int, const QVariant&) { return false; }
@@ -419,6 +420,8 @@ void TGridGroupModel::Rebuild()
     std::vector<int> dataRows;
     const TGridDataModel* data = DataRowsOf(FSource, dataRows);
     const IGridDataProvider* provider = data ? &data->Provider() : nullptr;
+    if (Grouped() && GroupInPlace(provider, dataRows, n))
+        return;
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     // Sorted by the sort column first; the stable grouping below keeps that order within a group.
@@ -442,6 +445,30 @@ void TGridGroupModel::Rebuild()
         FPlace[static_cast<size_t>(row)] = {static_cast<int>(FGroups.size()) - 1, FGroups.back().Count++};
     }
     FOrder = std::move(order);
+}
+
+// Rows already in the order of their groups (readings by date, grouped by day) are grouped where
+// they stand: each group a run of source rows, with no order, place or key kept for every row.
+bool TGridGroupModel::GroupInPlace(const IGridDataProvider* AProvider, const std::vector<int>& ADataRows, int ACount)
+{
+    const bool sortedAsGrouped = FSortColumn < 0 || (FSortColumn == FGroupColumn && FSortOrder == Qt::AscendingOrder);
+    if (!AProvider || !sortedAsGrouped)
+        return false;
+    std::vector<TGroup> groups;
+    double last = 0;
+    for (int r = 0; r < ACount; ++r) {
+        const std::optional<double> key = AProvider->PlainSortKey(ADataRows.empty() ? r : ADataRows[static_cast<size_t>(r)], FGroupColumn);
+        if (!key || std::isnan(*key) || (r > 0 && *key < last))
+            return false;
+        if (r == 0 || *key != last)
+            groups.push_back({r, 0});
+        ++groups.back().Count;
+        last = *key;
+    }
+    FGroups = std::move(groups);
+    FOrder.clear();
+    FPlace.clear();
+    return true;
 }
 
 QModelIndex TGridGroupModel::index(int ARow, int AColumn, const QModelIndex& AParent) const
@@ -535,6 +562,16 @@ QModelIndex TGridGroupModel::mapFromSource(const QModelIndex& ASource) const
         return QModelIndex();
     if (!Grouped() && FPlace.empty())
         return index(ASource.row(), ASource.column());
+    if (Grouped() && FOrder.empty()) {
+        // Grouped in place: the group is the last one starting at or before the row.
+        const auto next = std::upper_bound(FGroups.begin(), FGroups.end(), ASource.row(),
+            [](int ARow, const TGroup& AGroup) { return ARow < AGroup.First; });
+        if (next == FGroups.begin())
+            return QModelIndex();
+        const TGroup& g = *std::prev(next);
+        const int p = ASource.row() - g.First;
+        return p < g.Count ? createIndex(p, ASource.column(), quintptr(std::distance(FGroups.begin(), next))) : QModelIndex();
+    }
     if (ASource.row() >= static_cast<int>(FPlace.size()))
         return QModelIndex();
     if (!Grouped())

@@ -195,11 +195,12 @@ public:
     void EndUpdate();
 
 private:
-    struct TGroup { int First; int Count; };   // a run of FOrder
+    struct TGroup { int First; int Count; };   // a run of FOrder (of the source rows while FOrder is empty)
     bool Grouped() const { return FGroupColumn >= 0; }
     void Rebuild();
+    bool GroupInPlace(const IGridDataProvider* AProvider, const std::vector<int>& ADataRows, int ACount);
     int TopSourceRow(int ARow) const { return FOrder.empty() ? ARow : FOrder[static_cast<size_t>(ARow)]; }
-    int GroupRow(const TGroup& AGroup, int APosition) const { return FOrder[static_cast<size_t>(AGroup.First + APosition)]; }
+    int GroupRow(const TGroup& AGroup, int APosition) const { return TopSourceRow(AGroup.First + APosition); }
     void BeginSourceChange();
     void EndSourceChange();
     void SourceDataChanged(const QModelIndex& ATopLeft, const QModelIndex& ABottomRight, const QList<int>& ARoles);
@@ -213,7 +214,7 @@ private:
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     std::vector<TGroup> FGroups;
     std::vector<int> FOrder;                   // the source rows as shown, group after group; empty: the source's order
-    std::vector<std::pair<int, int>> FPlace;   // source row -> (group, position); ungrouped (-1, row)
+    std::vector<std::pair<int, int>> FPlace;   // source row -> (group, position); ungrouped (-1, row); empty with FOrder
     std::vector<QMetaObject::Connection> FConnections;
     bool FChanging = false;
     int FHold = 0;

@@ -263,17 +263,27 @@ struct TChain
 // source's order, groups follow their key, and every row maps back to its own source row.
 TEST(GridModel, PlainKeysSortAndGroupAsTheStoredValues)
 {
-    const TRows rows{{"a", 2, 5}, {"b", 1, 7}, {"c", 2, 5}, {"d", 3, 1}, {"e", 1, 7}, {"f", 2, 9}};
-    struct { int Group; int Column; Qt::SortOrder Order; QStringList Top; QStringList FirstGroupRows; } cases[] = {
-        {-1, 2, Qt::AscendingOrder, {"d", "a", "c", "b", "e", "f"}, {}},
-        {-1, 2, Qt::DescendingOrder, {"f", "b", "e", "a", "c", "d"}, {}},
-        {1, 2, Qt::DescendingOrder, {"1: 2", "2: 3", "3: 1"}, {"b", "e"}},
-        {1, 1, Qt::DescendingOrder, {"3: 1", "2: 3", "1: 2"}, {"d"}},
-        {1, -1, Qt::AscendingOrder, {"1: 2", "2: 3", "3: 1"}, {"b", "e"}},
+    const TRows mixed{{"a", 2, 5}, {"b", 1, 7}, {"c", 2, 5}, {"d", 3, 1}, {"e", 1, 7}, {"f", 2, 9}};
+    // Already in the order of their groups, as readings by date grouped by day come.
+    const TRows byDay{{"a", 1, 5}, {"b", 1, 7}, {"c", 2, 6}, {"d", 2, 1}, {"e", 2, 7}, {"f", 4, 9}};
+    struct { const TRows* Rows; int Group; int Column; Qt::SortOrder Order; bool Odd; QStringList Top; QStringList SecondGroupRows; } cases[] = {
+        {&mixed, -1, 2, Qt::AscendingOrder, false, {"d", "a", "c", "b", "e", "f"}, {}},
+        {&mixed, -1, 2, Qt::DescendingOrder, false, {"f", "b", "e", "a", "c", "d"}, {}},
+        {&mixed, 1, 2, Qt::DescendingOrder, false, {"1: 2", "2: 3", "3: 1"}, {"f", "a", "c"}},
+        {&mixed, 1, 1, Qt::DescendingOrder, false, {"3: 1", "2: 3", "1: 2"}, {"a", "c", "f"}},
+        {&mixed, 1, -1, Qt::AscendingOrder, false, {"1: 2", "2: 3", "3: 1"}, {"a", "c", "f"}},
+        {&mixed, 1, -1, Qt::AscendingOrder, true, {"1: 2", "2: 1", "3: 1"}, {"f"}},
+        {&byDay, 1, -1, Qt::AscendingOrder, false, {"1: 2", "2: 3", "4: 1"}, {"c", "d", "e"}},
+        {&byDay, 1, 1, Qt::AscendingOrder, false, {"1: 2", "2: 3", "4: 1"}, {"c", "d", "e"}},
+        {&byDay, 1, 1, Qt::DescendingOrder, false, {"4: 1", "2: 3", "1: 2"}, {"c", "d", "e"}},
+        {&byDay, 1, 2, Qt::AscendingOrder, false, {"1: 2", "2: 3", "4: 1"}, {"d", "c", "e"}},
+        {&byDay, 1, -1, Qt::AscendingOrder, true, {"1: 1", "2: 2", "4: 1"}, {"d", "e"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "group " << c.Group << ", column " << c.Column
-                                        << (c.Order == Qt::AscendingOrder ? " ascending" : " descending"));
+        SCOPED_TRACE(testing::Message() << (c.Rows == &byDay ? "by day, " : "mixed, ") << "group " << c.Group << ", column "
+                                        << c.Column << (c.Order == Qt::AscendingOrder ? " ascending" : " descending")
+                                        << (c.Odd ? ", odd values only" : ""));
+        const TRows& rows = *c.Rows;
         for (const bool plain : {true, false}) {
             SCOPED_TRACE(plain ? "plain" : "variant");
             std::shared_ptr<IGridDataProvider> cells;
@@ -286,16 +296,23 @@ TEST(GridModel, PlainKeysSortAndGroupAsTheStoredValues)
             TGridGroupModel& groups = chain.Groups;
             groups.SetGroupColumn(c.Group);
             groups.sort(c.Column, c.Order);
+            if (c.Odd)
+                proxy.SetFilters({{"odd", "Value", QRegularExpression("^[179]$"), true}});
             const char* how = plain ? "plain" : "variant";
             EXPECT_EQ(Column(groups, 0), c.Top) << how << " column " << c.Column;
             if (c.Group >= 0)
-                EXPECT_EQ(Column(groups, 0, groups.index(0, 0)), c.FirstGroupRows) << how << " column " << c.Column;
+                EXPECT_EQ(Column(groups, 0, groups.index(1, 0)), c.SecondGroupRows) << how << " column " << c.Column;
             for (int r = 0; r < proxy.rowCount(); ++r) {
                 const QModelIndex src = proxy.index(r, 0);
                 const QModelIndex shown = groups.mapFromSource(src);
                 EXPECT_EQ(shown.data().toString(), src.data().toString()) << how << " row " << r;
                 EXPECT_EQ(groups.mapToSource(shown), src) << how << " row " << r;
+                if (c.Group >= 0)
+                    EXPECT_EQ(groups.index(shown.row(), 0, shown.parent()), shown.siblingAtColumn(0)) << how << " row " << r;
             }
+            // A cell of the data model beyond the filter has no place among the groups.
+            if (c.Odd)
+                EXPECT_FALSE(groups.mapFromSource(proxy.mapFromSource(chain.Model.index(2, 0))).isValid()) << how;
         }
     }
 }
