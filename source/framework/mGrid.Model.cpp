@@ -265,6 +265,7 @@ void TGridGroupModel::setSourceModel(QAbstractItemModel* ASource)
         disconnect(c);
     FConnections.clear();
     FSource = ASource;
+    FStraight = nullptr;
     if (FSource) {
         const auto begin = [this] { BeginSourceChange(); };
         const auto end = [this] { EndSourceChange(); };
@@ -411,14 +412,18 @@ void TGridGroupModel::Rebuild()
     FGroups.clear();
     FOrder.clear();
     FPlace.clear();
+    FStraight = nullptr;
+    if (const auto* filter = qobject_cast<const TGridFilterProxy*>(FSource); filter && filter->PassesAll())
+        FStraight = qobject_cast<const TGridDataModel*>(filter->sourceModel());
+    const QAbstractItemModel* rows = Rows();
     // Kept here: the view asks for it with every index it makes.
-    FColumns = FSource ? FSource->columnCount() : 0;
-    const bool sorted = FSortColumn >= 0 && FSource && FSortColumn < FSource->columnCount();
-    if (!FSource || (!Grouped() && !sorted))
+    FColumns = rows ? rows->columnCount() : 0;
+    const bool sorted = FSortColumn >= 0 && rows && FSortColumn < FColumns;
+    if (!rows || (!Grouped() && !sorted))
         return;   // the source's rows as they are
-    const int n = FSource->rowCount();
+    const int n = rows->rowCount();
     std::vector<int> dataRows;
-    const TGridDataModel* data = DataRowsOf(FSource, dataRows);
+    const TGridDataModel* data = DataRowsOf(rows, dataRows);
     const IGridDataProvider* provider = data ? &data->Provider() : nullptr;
     if (Grouped() && GroupInPlace(provider, dataRows, n))
         return;
@@ -426,7 +431,7 @@ void TGridGroupModel::Rebuild()
     std::iota(order.begin(), order.end(), 0);
     // Sorted by the sort column first; the stable grouping below keeps that order within a group.
     if (sorted)
-        Arrange(order, TRowKeys(*FSource, dataRows, provider, FSortColumn), FSortOrder == Qt::DescendingOrder);
+        Arrange(order, TRowKeys(*rows, dataRows, provider, FSortColumn), FSortOrder == Qt::DescendingOrder);
     FPlace.assign(static_cast<size_t>(n), {-1, -1});
     if (!Grouped()) {
         for (int i = 0; i < n; ++i)
@@ -435,7 +440,7 @@ void TGridGroupModel::Rebuild()
         return;
     }
     // Groups keep the order of their keys; descending while the group field is sorted so.
-    const TRowKeys keys(*FSource, dataRows, provider, FGroupColumn);
+    const TRowKeys keys(*rows, dataRows, provider, FGroupColumn);
     Arrange(order, keys, FSortColumn == FGroupColumn && FSortOrder == Qt::DescendingOrder);
     // Each group a run of the ordered rows, with no list of its own.
     for (int i = 0; i < n; ++i) {
@@ -476,7 +481,7 @@ QModelIndex TGridGroupModel::index(int ARow, int AColumn, const QModelIndex& APa
     if (!FSource || ARow < 0 || AColumn < 0 || AColumn >= columnCount())
         return QModelIndex();
     if (!Grouped())
-        return !AParent.isValid() && ARow < FSource->rowCount() ? createIndex(ARow, AColumn, quintptr(0)) : QModelIndex();
+        return !AParent.isValid() && ARow < Rows()->rowCount() ? createIndex(ARow, AColumn, quintptr(0)) : QModelIndex();
     if (!AParent.isValid())
         return ARow < static_cast<int>(FGroups.size()) ? createIndex(ARow, AColumn, quintptr(0)) : QModelIndex();
     if (AParent.internalId() != 0 || AParent.row() >= static_cast<int>(FGroups.size()))
@@ -498,7 +503,7 @@ int TGridGroupModel::rowCount(const QModelIndex& AParent) const
     if (!FSource)
         return 0;
     if (!Grouped())
-        return AParent.isValid() ? 0 : FSource->rowCount();
+        return AParent.isValid() ? 0 : Rows()->rowCount();
     if (!AParent.isValid())
         return static_cast<int>(FGroups.size());
     if (AParent.internalId() != 0 || AParent.column() != 0 || AParent.row() >= static_cast<int>(FGroups.size()))
@@ -519,20 +524,22 @@ QVariant TGridGroupModel::data(const QModelIndex& AIndex, int ARole) const
         if (ARole == TGridRole::GroupRowCount)
             return g.Count;
         if (ARole == TGridRole::Sort && AIndex.column() == FGroupColumn)
-            return FSource->index(GroupRow(g, 0), FGroupColumn).data(TGridRole::Sort);
+            return Rows()->index(GroupRow(g, 0), FGroupColumn).data(TGridRole::Sort);
         if (ARole != Qt::DisplayRole || AIndex.column() != FCaptionColumn)
             return QVariant();
         QString text = FGroupFormat;
-        text.replace(QStringLiteral("${groupValue}"), FSource->index(GroupRow(g, 0), FGroupColumn).data().toString());
+        text.replace(QStringLiteral("${groupValue}"), Rows()->index(GroupRow(g, 0), FGroupColumn).data().toString());
         text.replace(QStringLiteral("${rowCount}"), QString::number(g.Count));
         return text;
     }
-    return mapToSource(AIndex).data(ARole);
+    return RowsIndex(Rows(), AIndex).data(ARole);
 }
 
 QVariant TGridGroupModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
 {
-    return FSource ? FSource->headerData(ASection, AOrientation, ARole) : QVariant();
+    // A filter drops rows only: the captions are its source's.
+    const QAbstractItemModel* from = AOrientation == Qt::Horizontal ? Rows() : FSource;
+    return from ? from->headerData(ASection, AOrientation, ARole) : QVariant();
 }
 
 Qt::ItemFlags TGridGroupModel::flags(const QModelIndex& AIndex) const
@@ -542,44 +549,62 @@ Qt::ItemFlags TGridGroupModel::flags(const QModelIndex& AIndex) const
     return IsGroup(AIndex) ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-QModelIndex TGridGroupModel::mapToSource(const QModelIndex& AIndex) const
+QModelIndex TGridGroupModel::mapToSource(const QModelIndex& AIndex) const { return RowsIndex(FSource, AIndex); }
+
+// The cell of ARows (the source, or the rows read straight) behind a shown cell.
+QModelIndex TGridGroupModel::RowsIndex(const QAbstractItemModel* ARows, const QModelIndex& AIndex) const
 {
-    if (!AIndex.isValid() || !FSource)
+    if (!AIndex.isValid() || !ARows)
         return QModelIndex();
     if (!Grouped())
-        return AIndex.row() < FSource->rowCount() ? FSource->index(TopSourceRow(AIndex.row()), AIndex.column()) : QModelIndex();
+        return AIndex.row() < ARows->rowCount() ? ARows->index(TopSourceRow(AIndex.row()), AIndex.column()) : QModelIndex();
     if (AIndex.internalId() == 0)
         return QModelIndex();
     const auto g = static_cast<size_t>(AIndex.internalId() - 1);
     if (g >= FGroups.size() || AIndex.row() >= FGroups[g].Count)
         return QModelIndex();
-    return FSource->index(GroupRow(FGroups[g], AIndex.row()), AIndex.column());
+    return ARows->index(GroupRow(FGroups[g], AIndex.row()), AIndex.column());
 }
 
 QModelIndex TGridGroupModel::mapFromSource(const QModelIndex& ASource) const
 {
-    if (!ASource.isValid() || !FSource)
+    return ASource.isValid() && FSource ? FromSourceRow(ASource.row(), ASource.column()) : QModelIndex();
+}
+
+QModelIndex TGridGroupModel::MapFromDataRow(int ADataRow, int AColumn) const
+{
+    if (!FSource || ADataRow < 0)
         return QModelIndex();
+    if (FStraight || qobject_cast<const TGridDataModel*>(FSource))
+        return FromSourceRow(ADataRow, AColumn);
+    const auto* proxy = qobject_cast<const QAbstractProxyModel*>(FSource);
+    if (!proxy || !proxy->sourceModel())
+        return QModelIndex();
+    return mapFromSource(proxy->mapFromSource(proxy->sourceModel()->index(ADataRow, AColumn)));
+}
+
+QModelIndex TGridGroupModel::FromSourceRow(int ARow, int AColumn) const
+{
     if (!Grouped() && FPlace.empty())
-        return index(ASource.row(), ASource.column());
+        return index(ARow, AColumn);
     if (Grouped() && FOrder.empty()) {
         // Grouped in place: the group is the last one starting at or before the row.
-        const auto next = std::upper_bound(FGroups.begin(), FGroups.end(), ASource.row(),
-            [](int ARow, const TGroup& AGroup) { return ARow < AGroup.First; });
+        const auto next = std::upper_bound(FGroups.begin(), FGroups.end(), ARow,
+            [](int ARowAt, const TGroup& AGroup) { return ARowAt < AGroup.First; });
         if (next == FGroups.begin())
             return QModelIndex();
         const TGroup& g = *std::prev(next);
-        const int p = ASource.row() - g.First;
-        return p < g.Count ? createIndex(p, ASource.column(), quintptr(std::distance(FGroups.begin(), next))) : QModelIndex();
+        const int p = ARow - g.First;
+        return p < g.Count ? createIndex(p, AColumn, quintptr(std::distance(FGroups.begin(), next))) : QModelIndex();
     }
-    if (ASource.row() >= static_cast<int>(FPlace.size()))
+    if (ARow >= static_cast<int>(FPlace.size()))
         return QModelIndex();
     if (!Grouped())
-        return index(FPlace[static_cast<size_t>(ASource.row())].second, ASource.column());
-    const auto [g, p] = FPlace[static_cast<size_t>(ASource.row())];
+        return index(FPlace[static_cast<size_t>(ARow)].second, AColumn);
+    const auto [g, p] = FPlace[static_cast<size_t>(ARow)];
     if (g < 0)
         return QModelIndex();
-    return createIndex(p, ASource.column(), quintptr(g + 1));
+    return createIndex(p, AColumn, quintptr(g + 1));
 }
 
 void TGridGroupModel::SourceDataChanged(const QModelIndex& ATopLeft, const QModelIndex& ABottomRight, const QList<int>& ARoles)

@@ -186,6 +186,8 @@ public:
 
     QModelIndex mapToSource(const QModelIndex& AIndex) const;
     QModelIndex mapFromSource(const QModelIndex& ASource) const;
+    // The shown cell of a row of the grid data model underneath (invalid while filtered out).
+    QModelIndex MapFromDataRow(int ADataRow, int AColumn) const;
     bool IsGroup(const QModelIndex& AIndex) const { return AIndex.isValid() && Grouped() && AIndex.internalId() == 0; }
     int CaptionColumn() const { return FCaptionColumn; }
     // How often the groups were built from the source rows.
@@ -199,6 +201,11 @@ private:
     bool Grouped() const { return FGroupColumn >= 0; }
     void Rebuild();
     bool GroupInPlace(const IGridDataProvider* AProvider, const std::vector<int>& ADataRows, int ACount);
+    // Where the rows are read: the source, or while a filter over a grid data model lets every
+    // row through in its order, that data model itself, so the filter never maps them for nothing.
+    const QAbstractItemModel* Rows() const { return FStraight ? FStraight : FSource; }
+    QModelIndex RowsIndex(const QAbstractItemModel* ARows, const QModelIndex& AIndex) const;
+    QModelIndex FromSourceRow(int ARow, int AColumn) const;
     int TopSourceRow(int ARow) const { return FOrder.empty() ? ARow : FOrder[static_cast<size_t>(ARow)]; }
     int GroupRow(const TGroup& AGroup, int APosition) const { return TopSourceRow(AGroup.First + APosition); }
     void BeginSourceChange();
@@ -206,6 +213,7 @@ private:
     void SourceDataChanged(const QModelIndex& ATopLeft, const QModelIndex& ABottomRight, const QList<int>& ARoles);
 
     QAbstractItemModel* FSource = nullptr;
+    const TGridDataModel* FStraight = nullptr;
     int FGroupColumn = -1;
     int FCaptionColumn = 0;
     QString FGroupFormat = QStringLiteral("${groupValue}: ${rowCount}");

@@ -275,7 +275,7 @@ void TvGlucoseLogbook::FindIdx(int AIndex)
     // Rows are written in reading order, so the reading's index is its data row.
     if (AIndex < 0 || AIndex >= FModel->rowCount())
         return;
-    const QModelIndex at = FGroups->mapFromSource(FFilters->mapFromSource(FModel->index(AIndex, F::fDate)));
+    const QModelIndex at = FGroups->MapFromDataRow(AIndex, F::fDate);
     if (!at.isValid())
         return;   // filtered out
     FGrid->setCurrentIndex(at);

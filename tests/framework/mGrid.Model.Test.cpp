@@ -369,3 +369,72 @@ TEST(GridModel, FilterMatchesEachValueKeyOnceAndNotAcrossChanges)
     proxy.SetFilters({{"x one", "Value", QRegularExpression("^x1$"), true}});
     EXPECT_EQ(proxy.rowCount(), 100);
 }
+
+namespace {
+
+// A filter that counts the rows it was asked about.
+class TCountingFilter : public TGridFilterProxy
+{
+public:
+    mutable int Asked = 0;
+
+protected:
+    bool filterAcceptsRow(int ASourceRow, const QModelIndex& ASourceParent) const override
+    {
+        ++Asked;
+        return TGridFilterProxy::filterAcceptsRow(ASourceRow, ASourceParent);
+    }
+};
+
+} // namespace
+
+// While no filter is on, the groups read the cells straight from the data model: the filter never
+// maps a large person's rows for nothing. With a filter on they read through it, and back again.
+TEST(GridModel, GroupsReadAroundAFilterThatLetsEveryRowThrough)
+{
+    TRows rows;
+    for (int r = 0; r < 40; ++r)
+        rows.emplace_back(QString::number(r), r / 10, r % 3);
+    TGridDataModel model(Keyed(rows));
+    TCountingFilter filter;
+    filter.setSourceModel(&model);
+    TGridGroupModel groups;
+    groups.setSourceModel(&filter);
+    groups.SetCaptionColumn(0);
+    groups.SetGroupColumn(1);
+    const auto shown = [&] {
+        QStringList out;
+        for (int g = 0; g < groups.rowCount(); ++g) {
+            const QModelIndex group = groups.index(g, 0);
+            out << group.data().toString() + "=" + Column(groups, 0, group).join(',');
+        }
+        return out;
+    };
+    struct Step { const char* Name; bool Filtered; QStringList Groups; int DataRow; bool Found; };
+    const Step steps[] = {
+        {"no filter", false, {"0: 10=0,1,2,3,4,5,6,7,8,9", "1: 10=10,11,12,13,14,15,16,17,18,19",
+                              "2: 10=20,21,22,23,24,25,26,27,28,29", "3: 10=30,31,32,33,34,35,36,37,38,39"}, 13, true},
+        {"value 0 only", true, {"0: 4=0,3,6,9", "1: 3=12,15,18", "2: 3=21,24,27", "3: 4=30,33,36,39"}, 13, false},
+        {"value 0 only, a row it lets through", true, {"0: 4=0,3,6,9", "1: 3=12,15,18", "2: 3=21,24,27", "3: 4=30,33,36,39"}, 15, true},
+        {"filter off again", false, {"0: 10=0,1,2,3,4,5,6,7,8,9", "1: 10=10,11,12,13,14,15,16,17,18,19",
+                                     "2: 10=20,21,22,23,24,25,26,27,28,29", "3: 10=30,31,32,33,34,35,36,37,38,39"}, 15, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.Name);
+        filter.SetFilters({{"zero", "Value", QRegularExpression("^0$"), s.Filtered}});
+        filter.Asked = 0;
+        model.Reload();
+        EXPECT_EQ(shown(), s.Groups);
+        EXPECT_EQ(groups.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Value"));
+        const QModelIndex at = groups.MapFromDataRow(s.DataRow, 0);
+        EXPECT_EQ(at.isValid(), s.Found);
+        if (s.Found) {
+            EXPECT_EQ(at.data().toString(), QString::number(s.DataRow));
+            EXPECT_EQ(at.data(TGridRole::DataRow).toInt(), s.DataRow);
+        }
+        if (s.Filtered)
+            EXPECT_GT(filter.Asked, 0);
+        else
+            EXPECT_EQ(filter.Asked, 0) << "the filter mapped rows that it lets through unasked";
+    }
+}
