@@ -121,11 +121,28 @@ QVariant TGridDataModel::StyleValue(int ARow, int AColumn, int ARole) const
         const QVariant& v = ARole == TGridRole::Foreground ? s.Foreground : s.IconIndex;
         if (!v.isValid())
             continue;
-        // Criteria are written against the stored value, as the filters are.
-        if (s.Match.match(FProvider->Value(ARow, s.Criteria).toString()).hasMatch())
+        if (StyleMatches(s, ARow))
             result = v;
     }
     return result;
+}
+
+bool TGridDataModel::StyleMatches(const TStyle& AStyle, int ARow) const
+{
+    if (FMatchedGeneration != FGeneration) {
+        for (const TStyle& s : FParsed)
+            s.Matched.clear();
+        FMatchedGeneration = FGeneration;
+    }
+    // Criteria are written against the stored value, as the filters are.
+    const auto matches = [&] { return AStyle.Match.match(FProvider->Value(ARow, AStyle.Criteria).toString()).hasMatch(); };
+    const std::optional<qint64> key = FProvider->ValueKey(ARow, AStyle.Criteria);
+    if (!key)
+        return matches();
+    const auto [at, added] = AStyle.Matched.try_emplace(*key, false);
+    if (added)
+        at->second = matches();
+    return at->second;
 }
 
 void TGridDataModel::Reload()

@@ -43,7 +43,7 @@ public:
     // compare numbers instead of variants. It must order exactly as SortValue does.
     virtual std::optional<double> PlainSortKey(int, int) const { return std::nullopt; }
     // A plain number that the stored value of the cell depends on alone (the same number, the same
-    // value), for providers that have one: a filter then matches each distinct number once.
+    // value), for providers that have one: a filter or a style then matches each distinct number once.
     virtual std::optional<qint64> ValueKey(int, int) const { return std::nullopt; }
     // False when the provider keeps no cells of its own (the default).
     virtual bool SetValue(int ARow, int AField, const QVariant& AValue);
@@ -114,14 +114,26 @@ public:
     QVariant Cell(int ARow, const QString& AField) const;
 
 private:
-    struct TStyle { int Criteria; QRegularExpression Match; int Target; QVariant Foreground; QVariant IconIndex; };
+    struct TStyle
+    {
+        int Criteria;
+        QRegularExpression Match;
+        int Target;
+        QVariant Foreground;
+        QVariant IconIndex;
+        // What each distinct value key matched, while the cells stay the same: a paint asks every
+        // cell for its colour and its picture.
+        mutable std::unordered_map<qint64, bool> Matched;
+    };
     QVariant StyleValue(int ARow, int AColumn, int ARole) const;
+    bool StyleMatches(const TStyle& AStyle, int ARow) const;
 
     std::shared_ptr<IGridDataProvider> FProvider;
     QStringList FCaptions;
     std::vector<TGridDynamicStyle> FStyles;
     std::vector<TStyle> FParsed;
     quint64 FGeneration = 0;
+    mutable quint64 FMatchedGeneration = 0;
 };
 
 // Filters and sorting over a flat grid model; sorting is by TGridRole::Sort, never by the text.

@@ -370,6 +370,35 @@ TEST(GridModel, FilterMatchesEachValueKeyOnceAndNotAcrossChanges)
     EXPECT_EQ(proxy.rowCount(), 100);
 }
 
+// A style matches each distinct value key once, however often the cells are painted, and again
+// once the cells change.
+TEST(GridModel, StyleMatchesEachValueKeyOnceAndNotAcrossChanges)
+{
+    TRows rows;
+    for (int r = 0; r < 300; ++r)
+        rows.emplace_back(QString::number(r), r / 10, r % 3);
+    auto cells = Keyed(rows);
+    TGridDataModel model(cells);
+    model.SetDynamicStyles({{"Value", QRegularExpression("^1$"), QString(), "foreground=#FF1A6CD2"}});
+    const auto coloured = [&] {
+        int n = 0;
+        for (int r = 0; r < model.rowCount(); ++r)
+            n += model.index(r, 0).data(TGridRole::Foreground).isValid();
+        return n;
+    };
+    cells->ValueReads = 0;
+    EXPECT_EQ(coloured(), 100);
+    EXPECT_EQ(coloured(), 100);
+    EXPECT_EQ(cells->ValueReads, 3) << "three distinct values, painted twice";
+
+    // The same numbers now read "x0", "x1", "x2": none matches "1" any more.
+    cells->Prefix = "x";
+    model.Refresh();
+    EXPECT_EQ(coloured(), 0);
+    model.SetDynamicStyles({{"Value", QRegularExpression("^x1$"), QString(), "foreground=#FF1A6CD2"}});
+    EXPECT_EQ(coloured(), 100);
+}
+
 namespace {
 
 // A filter that counts the rows it was asked about.
