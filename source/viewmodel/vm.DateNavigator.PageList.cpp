@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 void TPageList::Add(const TPageItem& AItem)
 {
@@ -42,15 +43,25 @@ void TPageList::Clac(bool)
         return;
     const int span = FPagePeriod - 1;
 
-    // Newest first: each page runs from its newest reading back over span whole days.
+    // Newest first: each page runs from its newest reading back over span whole days. Whether a
+    // reading is beyond the page depends on its day alone, so each day is measured once.
     size_t first = 0;
     double max = 0;
+    TDateTime measuredDay = std::numeric_limits<TDateTime>::quiet_NaN();
+    bool beyond = false;
     for (size_t i = 0; i < FItems.size(); ++i) {
-        if (i > first && DaysBetween(FItems[first].Date, DateOf(FItems[i].Date)) > span) {
+        const TDateTime day = DateOf(FItems[i].Date);
+        if (i > first && day != measuredDay) {
+            measuredDay = day;
+            beyond = DaysBetween(FItems[first].Date, day) > span;
+        }
+        if (i > first && beyond) {
             FList.emplace_back(FItems.data() + first, i - first);
             FMaxValues.push_back(max);
             first = i;
             max = 0;
+            measuredDay = std::numeric_limits<TDateTime>::quiet_NaN();
+            beyond = false;
         }
         max = std::max(max, FItems[i].Value);
     }
