@@ -225,7 +225,9 @@ TChartPage TChartPage::From(const TvmGlucoseChart& AVm)
 TGlucoseChartPlot::TGlucoseChartPlot(QWidget* AParent) : QChartView(new QChart, AParent), FChart(chart())
 {
     setObjectName(QStringLiteral("Chart"));
-    setRenderHint(QPainter::Antialiasing);
+    // The points and the line smooth themselves; the axes, ticks and band are straight lines on
+    // whole pixels, crisp without it and many times cheaper to draw on every page.
+    setRenderHint(QPainter::Antialiasing, false);
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
     BuildChart();
