@@ -243,6 +243,15 @@ public:
 
 std::shared_ptr<TKeyedCells> Keyed(const TRows& rows) { return Filled(std::make_shared<TKeyedCells>(), rows); }
 
+// Rows named by their number, ten a day, with the values 0, 1 and 2 in turn.
+TRows Numbered(int ACount)
+{
+    TRows rows;
+    for (int r = 0; r < ACount; ++r)
+        rows.emplace_back(QString::number(r), r / 10, r % 3);
+    return rows;
+}
+
 // Cells, filters and groups stacked as the grids stack them; groups captioned by the name.
 struct TChain
 {
@@ -350,10 +359,7 @@ TEST(GridModel, AnUpdateBuildsTheRowsOnceAsOneReset)
 // cells change: texts that now read differently are matched again.
 TEST(GridModel, FilterMatchesEachValueKeyOnceAndNotAcrossChanges)
 {
-    TRows rows;
-    for (int r = 0; r < 300; ++r)
-        rows.emplace_back(QString::number(r), r / 10, r % 3);
-    auto cells = Keyed(rows);
+    auto cells = Keyed(Numbered(300));
     TGridDataModel model(cells);
     TGridFilterProxy proxy;
     proxy.setSourceModel(&model);
@@ -374,10 +380,7 @@ TEST(GridModel, FilterMatchesEachValueKeyOnceAndNotAcrossChanges)
 // once the cells change.
 TEST(GridModel, StyleMatchesEachValueKeyOnceAndNotAcrossChanges)
 {
-    TRows rows;
-    for (int r = 0; r < 300; ++r)
-        rows.emplace_back(QString::number(r), r / 10, r % 3);
-    auto cells = Keyed(rows);
+    auto cells = Keyed(Numbered(300));
     TGridDataModel model(cells);
     model.SetDynamicStyles({{"Value", QRegularExpression("^1$"), QString(), "foreground=#FF1A6CD2"}});
     const auto coloured = [&] {
@@ -421,10 +424,7 @@ protected:
 // maps a large person's rows for nothing. With a filter on they read through it, and back again.
 TEST(GridModel, GroupsReadAroundAFilterThatLetsEveryRowThrough)
 {
-    TRows rows;
-    for (int r = 0; r < 40; ++r)
-        rows.emplace_back(QString::number(r), r / 10, r % 3);
-    TGridDataModel model(Keyed(rows));
+    TGridDataModel model(Keyed(Numbered(40)));
     TCountingFilter filter;
     filter.setSourceModel(&model);
     TGridGroupModel groups;
