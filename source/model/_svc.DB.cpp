@@ -454,7 +454,8 @@ void TDB::UserDelete(qint64 AUserID)
     });
 }
 
-bool TDB::UserGlucoseEach(qint64 AUserID, const std::function<void(const TGlucose&)>& AEach, const std::function<void(qint64)>& ACount)
+bool TDB::UserGlucoseEach(qint64 AUserID, const std::function<void(int, int, const TdormTextCell&)>& AEach,
+    const std::function<void(qint64)>& ACount)
 {
     bool exists = false;
     InSession([&](TSession& s) {
@@ -464,7 +465,11 @@ bool TDB::UserGlucoseEach(qint64 AUserID, const std::function<void(const TGlucos
         const TdormCriteria mine{QStringLiteral("UserID"), AUserID};
         if (ACount)
             ACount(s.CountWhere<TGlucose>(mine));
-        s.LoadEach<TGlucose>(mine, AEach);
+        // Only the three columns the lists show: the keys are never read from them.
+        s.SelectEach<TGlucose>({QStringLiteral("Value"), QStringLiteral("Event"), QStringLiteral("Date")}, mine,
+            [&](const TSQLiteStatement& row) {
+                AEach(dorm::IntCell(row, 0), dorm::IntCell(row, 1), TdormTextCell(row, 2));
+            });
     });
     return exists;
 }

@@ -104,9 +104,11 @@ public:
         return result;
     }
     // The stored readings of a user in key order, one at a time, after ACount (when given) has been
-    // told how many there are; false, with none, for a user that is not stored.
-    static bool UserGlucoseEach(qint64 AUserID, const std::function<void(const TGlucose&)>& AEach,
-                                const std::function<void(qint64)>& ACount = {});
+    // told how many there are: value, event and date as a TGlucose would hold them, the date's cell
+    // valid during the call only. False, with none, for a user that is not stored.
+    static bool UserGlucoseEach(qint64 AUserID,
+        const std::function<void(int AValue, int AEvent, const TdormTextCell& ADate)>& AEach,
+        const std::function<void(qint64)>& ACount = {});
     template <class T> static TObjectList<T> ListByUser(qint64 AUserID)
     {
         TObjectList<T> result;

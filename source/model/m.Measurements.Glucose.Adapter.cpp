@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <type_traits>
 
 TGlucosePacketAdater::TGlucosePacketAdater(IMeasurementListPtr APackets) : FList(std::move(APackets)) {}
 
@@ -35,32 +36,47 @@ QString TGlucosePacketAdater::GetDate(int Index) const { return Row(Index).GetS(
 
 namespace {
 
-// Whether AText is exactly what DateTimeToText gives for AValue, read from it: the fixed layout
-// of plain digits, and the moment's fields decoded back as they were written.
-bool MadeAgainAsStored(const QString& AText, TDateTime AValue)
+// The fields of the one layout DateTimeToText writes, "YYYY-MM-DD HH:NN:SS.ZZZ" in plain ASCII
+// digits, from the text's code units (UTF-8 bytes or UTF-16); false for any other text.
+template <class TUnit> bool StoredLayoutFields(const TUnit* AText, qsizetype ASize, TDateTimeParts& AFields)
 {
-    if (AText.size() != 23 || !(AValue >= 0))
+    if (ASize != 23)
         return false;
-    const QChar* c = AText.constData();
     for (int i = 0; i < 23; ++i) {
-        const char16_t ch = c[i].unicode();
-        const char16_t separator = i == 4 || i == 7 ? u'-'
-            : i == 10                               ? u' '
-            : i == 13 || i == 16                    ? u':'
-            : i == 19                               ? u'.'
+        const auto ch = static_cast<char32_t>(static_cast<std::make_unsigned_t<TUnit>>(AText[i]));
+        const char32_t separator = i == 4 || i == 7 ? U'-'
+            : i == 10                               ? U' '
+            : i == 13 || i == 16                    ? U':'
+            : i == 19                               ? U'.'
                                                     : 0;
-        if (separator ? ch != separator : (ch < u'0' || ch > u'9'))
+        if (separator ? ch != separator : (ch < U'0' || ch > U'9'))
             return false;
     }
-    const auto field = [c](int APos, int ALen) {
+    const auto field = [AText](int APos, int ALen) {
         int v = 0;
         for (int i = APos; i < APos + ALen; ++i)
-            v = v * 10 + (c[i].unicode() - u'0');
+            v = v * 10 + static_cast<int>(AText[i] - '0');
         return v;
     };
+    AFields = {field(0, 4), field(5, 2), field(8, 2), field(11, 2), field(14, 2), field(17, 2), field(20, 3)};
+    return true;
+}
+
+// Whether the moment's fields decode back as the text had them, so the text is made again as stored.
+bool MadeAgainAsStored(const TDateTimeParts& AFields, TDateTime AValue)
+{
+    if (!(AValue >= 0))
+        return false;
     const TDateTimeParts p = DecodeDateTime(AValue);
-    return p.Year == field(0, 4) && p.Month == field(5, 2) && p.Day == field(8, 2) && p.Hour == field(11, 2) &&
-        p.Minute == field(14, 2) && p.Second == field(17, 2) && p.MSec == field(20, 3);
+    return p.Year == AFields.Year && p.Month == AFields.Month && p.Day == AFields.Day && p.Hour == AFields.Hour &&
+        p.Minute == AFields.Minute && p.Second == AFields.Second && p.MSec == AFields.MSec;
+}
+
+// Whether AText is exactly what DateTimeToText gives for AValue.
+bool MadeAgainAsStored(const QString& AText, TDateTime AValue)
+{
+    TDateTimeParts fields {};
+    return StoredLayoutFields(AText.utf16(), AText.size(), fields) && MadeAgainAsStored(fields, AValue);
 }
 
 }   // namespace
@@ -74,8 +90,8 @@ TGlucoseDbAdater::TGlucoseDbAdater(qint64 AUserID)
     const auto reserve = [this](qint64 ACount) { FShown.reserve(static_cast<size_t>(ACount)); };
     TDB::UserGlucoseEach(
         AUserID,
-        [&](const TGlucose& g) {
-            Append(g);
+        [&](int AValue, int AEvent, const TdormTextCell& ADate) {
+            Append(AValue, AEvent, ADate);
             const int last = GetCount() - 1;
             if (ordered && last > 0 && CompareDates(last - 1, last) > 0)
                 ordered = false;
@@ -102,14 +118,30 @@ TGlucoseDbAdater::TGlucoseDbAdater(qint64 AUserID)
     FOddDates = std::move(odd);
 }
 
-void TGlucoseDbAdater::Append(const TGlucose& AGlucose)
+void TGlucoseDbAdater::Append(int AValue, int AEvent, const TdormTextCell& ADate)
+{
+    // The text TryTextToDateTime would read by the same fields, and that is made again as stored:
+    // no text needs keeping, and none is made.
+    TDateTimeParts fields {};
+    TDateTime value = 0;
+    const QByteArrayView bytes = ADate.Utf8();
+    if (ADate.IsText() && StoredLayoutFields(bytes.data(), bytes.size(), fields) &&
+        TryEncodeDateTime(
+            fields.Year, fields.Month, fields.Day, fields.Hour, fields.Minute, fields.Second, fields.MSec, value) &&
+        MadeAgainAsStored(fields, value)) {
+        FShown.push_back({value, AValue, AEvent});
+        return;
+    }
+    Append(AValue, AEvent, ADate.Text());
+}
+
+void TGlucoseDbAdater::Append(int AValue, int AEvent, const QString& ADate)
 {
     TDateTime value = 0;
-    const bool readable = TryTextToDateTime(AGlucose.Date(), value);
-    if (!readable || !MadeAgainAsStored(AGlucose.Date(), value))
-        FOddDates.emplace_back(GetCount(), AGlucose.Date());
-    FShown.push_back(
-        {readable ? value : std::numeric_limits<TDateTime>::quiet_NaN(), AGlucose.Value(), AGlucose.Event()});
+    const bool readable = TryTextToDateTime(ADate, value);
+    if (!readable || !MadeAgainAsStored(ADate, value))
+        FOddDates.emplace_back(GetCount(), ADate);
+    FShown.push_back({readable ? value : std::numeric_limits<TDateTime>::quiet_NaN(), AValue, AEvent});
 }
 
 const QString* TGlucoseDbAdater::OddDate(int Index) const

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class TdormTextCell;
+
 // The readings the glucose views show, oldest first, whether a fresh download or a stored user's.
 // Indexes run from 0 to Count - 1; any other index raises EListError.
 class IGlucoseAdater
@@ -67,7 +69,9 @@ private:
     };
     TGlucoseDbAdater() = default;
     const TShown& Shown(int Index) const;
-    void Append(const TGlucose& AGlucose);
+    // A stored date of the one layout is read from its bytes; any other text as it always was.
+    void Append(int AValue, int AEvent, const TdormTextCell& ADate);
+    void Append(int AValue, int AEvent, const QString& ADate);
     // Negative, zero or positive as the text of reading A sorts before, with or after B's.
     int CompareDates(int A, int B) const;
     // The stored text where it is kept, else null.

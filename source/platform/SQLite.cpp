@@ -145,6 +145,19 @@ TSQLiteColumnType TSQLiteStatement::ColumnIntOrText(int column, qint64& integer,
     return type;
 }
 
+TSQLiteColumnType TSQLiteStatement::ColumnIntOrUtf8(int column, qint64& integer, QByteArrayView& text) const
+{
+    sqlite3_value* value = sqlite3_column_value(FStmt, column);
+    const TSQLiteColumnType type = ColumnTypeOf(sqlite3_value_type(value));
+    if (type == TSQLiteColumnType::ctInteger)
+        integer = sqlite3_value_int64(value);
+    else if (type == TSQLiteColumnType::ctText) {
+        const auto* chars = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        text = chars ? QByteArrayView(chars, sqlite3_value_bytes(value)) : QByteArrayView();
+    }
+    return type;
+}
+
 QVariant TSQLiteStatement::ColumnValue(int column) const
 {
     switch (ColumnType(column)) {

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -55,6 +56,9 @@ public:
     // The column's storage class, with its value when that is an integer or a text; one look at
     // the row instead of one per question (the connection is used by one thread only).
     TSQLiteColumnType ColumnIntOrText(int column, qint64& integer, QString& text) const;
+    // The same with a text's UTF-8 bytes as stored, no copy made: they hold until the next step
+    // or reset. QString::fromUtf8 of them is what ColumnIntOrText gives.
+    TSQLiteColumnType ColumnIntOrUtf8(int column, qint64& integer, QByteArrayView& text) const;
     qint64 ColumnInt(int column) const;
     double ColumnDouble(int column) const;
     QString ColumnText(int column) const;

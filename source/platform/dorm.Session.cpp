@@ -34,6 +34,27 @@ void LoadColumn(const TSQLiteStatement& s, int column, const TdormPropertyInfo& 
 
 } // namespace
 
+int dorm::IntCell(const TSQLiteStatement& row, int column)
+{
+    if (row.ColumnType(column) == TSQLiteColumnType::ctInteger)
+        return IntOf(row.ColumnInt(column));
+    return IntOf(row.ColumnValue(column));
+}
+
+TdormTextCell::TdormTextCell(const TSQLiteStatement& row, int column) : FRow(row), FColumn(column)
+{
+    qint64 unused = 0;
+    FIsText = row.ColumnIntOrUtf8(column, unused, FUtf8) == TSQLiteColumnType::ctText;
+}
+
+QString TdormTextCell::Text() const
+{
+    if (FIsText)
+        return QString::fromUtf8(FUtf8);
+    const QVariant v = FRow.ColumnValue(FColumn);
+    return v.isNull() ? QString() : v.toString();
+}
+
 struct TSession::TResolved
 {
     struct TColumn
@@ -277,6 +298,23 @@ void TSession::LoadRows(const TdormClassInfo& info, const TdormCriteria& criteri
     s.Reset();
     for (TdormObject* o : loaded)
         LoadRelations(r, *o, relations);
+}
+
+void TSession::SelectRows(const TdormClassInfo& info, const QStringList& properties, const TdormCriteria& criteria,
+    const std::function<void(const TSQLiteStatement&)>& each)
+{
+    const TdormTableMapping& table = FMapping.Of(info.Name);
+    QStringList columns;
+    for (const QString& p : properties)
+        columns << dormQuotedIdentifier(table.ColumnOf(p));
+    TSQLiteStatement& s = Statement(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+            .arg(columns.join(", "), dormQuotedIdentifier(table.Table),
+                dormQuotedIdentifier(table.ColumnOf(criteria.Property)), dormQuotedIdentifier(table.Id.Column)));
+    s.Bind(1, criteria.Value);
+    while (s.Step())
+        each(s);
+    s.Reset();
 }
 
 QHash<qint64, int> TSession::CountRows(const TdormClassInfo& info, const QString& property)

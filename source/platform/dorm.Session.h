@@ -6,8 +6,10 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 // What saving an entity whose key no row has does: raise (the row was deleted meanwhile, and a
@@ -19,6 +21,29 @@ struct TdormCriteria
 {
     QString Property;
     QVariant Value;
+};
+
+// A cell of a row that SelectEach hands out, as a property of that kind loads it: a stored value
+// of the property's own type as it is, any other through the conversion of the property's setter.
+namespace dorm {
+int IntCell(const TSQLiteStatement& row, int column);   // as an int property
+}   // namespace dorm
+
+// A text property's cell in the row at hand, valid while the row is: the stored UTF-8 bytes when
+// it holds a text, and the text the property would load, made only when asked for.
+class TdormTextCell
+{
+public:
+    TdormTextCell(const TSQLiteStatement& row, int column);
+    bool IsText() const { return FIsText; }
+    QByteArrayView Utf8() const { return FUtf8; }   // empty unless IsText
+    QString Text() const;
+
+private:
+    const TSQLiteStatement& FRow;
+    int FColumn;
+    QByteArrayView FUtf8;
+    bool FIsText = false;
 };
 
 // A unit of work over one connection: loads and persists entities by their mapping. Statements are
@@ -69,21 +94,14 @@ public:
         LoadRows(T::StaticClassInfo(), criteria, true, MakeSink(list), relations);
         return list;
     }
-    // Each matching row in key order, read into one entity that AEach sees in turn (without
-    // relations): rows by the hundred thousand need no entity apiece.
-    template <class T> void LoadEach(const TdormCriteria& criteria, const std::function<void(const T&)>& each)
+    // The columns of the named properties, in that order, of each matching row in key order: AEach
+    // gets the row itself, its columns numbered from 0 and readable during the call only. Rows by
+    // the hundred thousand of which a few columns are wanted need no entity and no QVariant apiece.
+    template <class T>
+    void SelectEach(const QStringList& properties, const TdormCriteria& criteria,
+        const std::function<void(const TSQLiteStatement&)>& each)
     {
-        T row;
-        bool read = false;
-        LoadRows(T::StaticClassInfo(), criteria, true, [&]() -> TdormObject& {
-            if (read)
-                each(row);
-            read = true;
-            row = T();
-            return row;
-        }, false);
-        if (read)
-            each(row);
+        SelectRows(T::StaticClassInfo(), properties, criteria, each);
     }
     // None: nullptr; more than one: raises "Not expected multiple result rows ".
     template <class T> std::unique_ptr<T> LoadOne(const TdormCriteria& criteria, bool relations)
@@ -127,6 +145,8 @@ private:
     void LoadRows(const TdormClassInfo& info, const TdormCriteria& criteria, bool hasCriteria, const TSink& sink,
                   bool relations);
     void LoadRelations(const TResolved& r, TdormObject& object, bool relations);
+    void SelectRows(const TdormClassInfo& info, const QStringList& properties, const TdormCriteria& criteria,
+        const std::function<void(const TSQLiteStatement&)>& each);
     QHash<qint64, int> CountRows(const TdormClassInfo& info, const QString& property);
     qint64 CountMatching(const TdormClassInfo& info, const TdormCriteria& criteria);
 

@@ -2,6 +2,7 @@
 
 #include "model/_svc.DB.h"
 #include "platform/Exception.h"
+#include "platform/SQLite.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,101 @@ TEST_F(TGlucoseDbAdaterTest, DateTextsComeBackAsStoredWhateverTheirCharacters)
             EXPECT_EQ(a.GetDate(i), expected[static_cast<size_t>(i)]) << i;
             const auto stored = std::find(c.Stored.begin(), c.Stored.end(), a.GetDate(i));
             EXPECT_EQ(a.GetValue(i), 100 + (stored - c.Stored.begin())) << i;
+        }
+    }
+}
+
+// Rows written by other hands (another tool, an older program) hold cells of any type and dates
+// of any text: the list shows each exactly as the reading's entity holds it, in the shipped table
+// and in one whose columns have no type of their own (where SQLite converts nothing).
+TEST_F(TGlucoseDbAdaterTest, OddStoredRowsShowAsTheirEntitiesHoldThem)
+{
+    struct TRow
+    {
+        const char* Value;
+        const char* Event;
+        const char* Date;
+    };
+    const TRow rows[] = {
+        {"120", "16", "'2024-03-01 08:00:00.000'"},
+        {"'16'", "NULL", "'2024-03-01 08:05:00.000'"},
+        {"5.5", "2.5", "'2024-03-01 08:10:00.000'"},
+        {"' 17'", "'0x10'", "'2024-03-01 08:15:00.999'"},
+        {"4294967297", "-2147483649", "'2024-03-01 08:20:00.000'"},
+        {"'12abc'", "X'3136'", "'2024-03-01T08:00:00'"},
+        {"1", "0", "'01.03.2024 08:00'"},
+        {"2", "0", "'2024/03/01 08:00:00.000'"},
+        {"3", "0", "'2024-03-01 08:00:00.000 '"},
+        {"4", "0", "'2024-03-02 \u0968\u0966:00:00.000'"},
+        {"5", "0", "'2024-03-01 08:00:00.0\u00e9'"},   // 23 bytes, 22 characters
+        {"6", "0", "'\uff12\uff10\uff12\uff14-03-01 08:00:00.000'"},
+        {"7", "0", "'2024-02-29 08:00:00.000'"},
+        {"8", "0", "'2023-02-29 08:00:00.000'"},
+        {"9", "0", "'2024-04-31 08:00:00.000'"},
+        {"10", "0", "'2024-13-01 08:00:00.000'"},
+        {"11", "0", "'2024-00-01 08:00:00.000'"},
+        {"12", "0", "'2024-03-01 24:00:00.000'"},
+        {"13", "0", "'2024-03-01 23:60:00.000'"},
+        {"14", "0", "'2024-03-01 23:59:60.000'"},
+        {"15", "0", "'0000-01-01 00:00:00.000'"},
+        {"16", "0", "'1850-01-01 08:00:00.000'"},
+        {"16", "1", "'1850-01-01 12:00:00.000'"},   // before 1899 a later time is a smaller number
+        {"17", "0", "'1899-12-29 23:59:59.999'"},
+        {"18", "0", "'1899-12-30 00:00:00.000'"},
+        {"19", "0", "'9999-12-31 23:59:59.999'"},
+        {"20", "0", "'+024-03-01 08:00:00.000'"},
+        {"21", "0", "' 2024-03-01 08:00:00.00'"},
+        {"22", "0", "''"},
+        {"23", "0", "NULL"},
+        {"24", "0", "20240301"},
+        {"25", "0", "5.5"},
+        {"26", "0", "CAST('2024-03-01 07:00:00.000' AS BLOB)"},
+        {"27", "0", "'2024-03-01 07:00:00.000'"},
+    };
+    const char* tables[] = {
+        nullptr,   // as shipped
+        "CREATE TABLE glucoses (ID INTEGER PRIMARY KEY AUTOINCREMENT, UserID, DeviceID, Value, Event, Date)",
+    };
+    for (const char* table : tables) {
+        SCOPED_TRACE(table ? table : "the shipped table");
+        const qint64 id = StoreUser({});
+        const qint64 other = StoreUser({});
+        {
+            TSQLiteDatabase sql(QStringLiteral("db.s3db"));
+            if (table) {
+                sql.ExecSQL(QStringLiteral("DROP TABLE glucoses"));
+                sql.ExecSQL(QString::fromUtf8(table));
+            }
+            const QString mine = QStringLiteral(
+                "INSERT INTO glucoses (UserID, DeviceID, Value, Event, Date) VALUES (%1, 3, %2, %3, %4)");
+            const QString others =
+                QStringLiteral("INSERT INTO glucoses (UserID, Value, Event, Date) VALUES (%1, 999, 1, %2)");
+            for (const TRow& r : rows) {
+                const QString date = QString::fromUtf8(r.Date);
+                sql.ExecSQL(
+                    mine.arg(QString::number(id), QString::fromUtf8(r.Value), QString::fromUtf8(r.Event), date));
+                sql.ExecSQL(others.arg(QString::number(other), date));
+            }
+        }
+        TObjectList<TGlucose> expected = TDB::ListByUser<TGlucose>(id);
+        TDB::UserGlucoseSort(expected);
+        const TDateTime before = Now();
+        const TGlucoseDbAdater a(id);
+        ASSERT_EQ(a.Count(), static_cast<int>(std::size(rows)));
+        for (int i = 0; i < a.Count(); ++i) {
+            const TGlucose& g = *expected[static_cast<size_t>(i)];
+            SCOPED_TRACE(g.Date().toStdString());
+            EXPECT_EQ(a.GetValue(i), g.Value());
+            EXPECT_EQ(a.GetEvent(i), g.Event());
+            EXPECT_EQ(a.GetDate(i), g.Date());
+            EXPECT_EQ(a.GetDate(i).isNull(), g.Date().isNull());
+            TDateTime moment = 0;
+            if (TryTextToDateTime(g.Date(), moment)) {
+                EXPECT_EQ(a.GetDateTime(i), moment);
+            } else {   // unreadable: the present moment
+                EXPECT_GE(a.GetDateTime(i), before);
+                EXPECT_LE(a.GetDateTime(i), Now());
+            }
         }
     }
 }

@@ -372,5 +372,45 @@ TEST_F(dormTest, StoredValuesOfAnyTypeLoadIntoTheirProperties)
         EXPECT_EQ(tags[i]->NoteID(), cases[i].expectedNoteID);
         EXPECT_EQ(tags[i]->Name(), cases[i].expectedName);
         EXPECT_EQ(tags[i]->Name().isNull(), cases[i].expectedName.isNull());
+        // A row read without an entity gives the same values.
+        int rows = 0;
+        s->SelectEach<TTag>({"NoteID", "Name"}, {"ID", tags[i]->ID()}, [&](const TSQLiteStatement& row) {
+            ++rows;
+            EXPECT_EQ(dorm::IntCell(row, 0), cases[i].expectedNoteID);
+            const TdormTextCell name(row, 1);
+            EXPECT_EQ(name.Text(), cases[i].expectedName);
+            EXPECT_EQ(name.Text().isNull(), cases[i].expectedName.isNull());
+            if (name.IsText()) {
+                EXPECT_EQ(QString::fromUtf8(name.Utf8()), cases[i].expectedName);
+            }
+        });
+        EXPECT_EQ(rows, 1);
     }
+}
+
+// The columns come from the mapping, in the order asked for; the value of the criterion is bound,
+// never part of the SQL.
+TEST_F(dormTest, SelectEachReadsTheMappedColumnsOfMatchingRowsInKeyOrder)
+{
+    {
+        TSQLiteDatabase db(file);
+        db.ExecSQL("CREATE TABLE labels (LabelKey INTEGER PRIMARY KEY, Owner INTEGER, Caption TEXT)");
+        db.ExecSQL("INSERT INTO labels VALUES (30, 7, 'c'), (10, 7, 'a'), (20, 8, 'b'), (40, 7, 'a'' OR ''1''=''1'), "
+                   "(25, 7, 'd')");
+    }
+    auto s = Session(R"({"TTag": {"table": "labels", "id": {"name": "ID", "field": "LabelKey"},
+                                  "fields": [{"name": "NoteID", "field": "Owner"}, {"name": "Name", "field": "Caption"}]}})");
+    std::vector<std::pair<QString, int>> read;
+    s->SelectEach<TTag>({"Name", "ID"}, {"NoteID", 7}, [&](const TSQLiteStatement& row) {
+        ASSERT_EQ(row.ColumnCount(), 2);
+        EXPECT_EQ(row.ColumnName(0), "Caption");
+        read.emplace_back(TdormTextCell(row, 0).Text(), dorm::IntCell(row, 1));
+    });
+    const std::vector<std::pair<QString, int>> expected = {{"a", 10}, {"d", 25}, {"c", 30}, {"a' OR '1'='1", 40}};
+    EXPECT_EQ(read, expected);
+    int rows = 0;
+    s->SelectEach<TTag>({"ID"}, {"Name", "a' OR '1'='1"}, [&](const TSQLiteStatement&) { ++rows; });
+    EXPECT_EQ(rows, 1);
+    EXPECT_THROW(s->SelectEach<TTag>({"Nothing"}, {"NoteID", 7}, [](const TSQLiteStatement&) {}), EdormException);
+    EXPECT_THROW(s->SelectEach<TTag>({"Name"}, {"Nothing", 7}, [](const TSQLiteStatement&) {}), EdormException);
 }

@@ -1,7 +1,7 @@
 // Loads one person's readings as the glucose views get them (the stored person with readings,
 // in date order, each date read), next to the plainest code doing the same data work: SQLite's
-// step loop over the same SELECT reading the same columns. Then merges a download of 1,000
-// readings into a person with 50,000.
+// step loop over the readings' SELECT of all six columns, and ("-3col") of the three read. Then
+// merges a download of 1,000 readings into a person with 50,000.
 #include "model/_svc.DB.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "support/BenchLine.h"
@@ -33,23 +33,27 @@ std::vector<TFixtureReading> Readings(int ACount, TDateTime AFirst)
     return out;
 }
 
-// The readings' SELECT as the mapping makes it, stepped with nothing but SQLite's own calls.
-double RawStepLoop(qint64 AUserID)
+// The readings' SELECT of all six columns, as the entities were read, stepped with nothing but
+// SQLite's own calls; with AShown, of the three a list shows (value, event, date), as it is read now.
+double RawStepLoop(qint64 AUserID, bool AShown = false)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(kDatabase).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return -1;
     sqlite3_stmt* stmt = nullptr;
-    const char* sql = "SELECT \"ID\", \"UserID\", \"DeviceID\", \"Value\", \"Event\", \"Date\" FROM \"glucoses\" "
-                      "WHERE \"UserID\" = ? ORDER BY \"ID\"";
+    const char* sql = AShown
+        ? "SELECT \"Value\", \"Event\", \"Date\" FROM \"glucoses\" WHERE \"UserID\" = ? ORDER BY \"ID\""
+        : "SELECT \"ID\", \"UserID\", \"DeviceID\", \"Value\", \"Event\", \"Date\" FROM \"glucoses\" "
+          "WHERE \"UserID\" = ? ORDER BY \"ID\"";
+    const int date = AShown ? 2 : 5;
     sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     sqlite3_bind_int(stmt, 1, AUserID);
     long long sum = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < 5; ++c)
+        for (int c = 0; c < date; ++c)
             sum += sqlite3_column_int(stmt, c);
-        const unsigned char* text = sqlite3_column_text(stmt, 5);
-        sum += text ? text[0] + sqlite3_column_bytes(stmt, 5) : 0;
+        const unsigned char* text = sqlite3_column_text(stmt, date);
+        sum += text ? text[0] + sqlite3_column_bytes(stmt, date) : 0;
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
@@ -72,9 +76,12 @@ void LoadFigure(const char* AName, int ACount)
         },
         BenchMinRuns, [&] { list.reset(); });
     const double floor = BenchMedianMs([&] { sink += RawStepLoop(userID); });
+    const double shownFloor = BenchMedianMs([&] { sink += RawStepLoop(userID, true); });
     if (sink == 0)
         std::printf("nothing loaded\n");
     BenchLine(AName, load, floor);
+    // The same load beside the step loop over the three columns it reads.
+    BenchLine((std::string(AName) + "-3col").c_str(), load, shownFloor);
 }
 
 void MergeFigure()
