@@ -236,7 +236,12 @@ bool TGridStyleDelegate::PaintText(QPainter* APainter, QStyleOptionViewItem& AOp
         AOption.text = text;
         return false;   // elided by the style
     }
-    style->drawControl(QStyle::CE_ItemViewItem, &AOption, APainter, widget);
+    // Without its text a cell that is not selected, current or under the mouse, and has no
+    // background of its own, is blank: the style is asked only for the others.
+    const bool blank = !(AOption.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver)) &&
+        AOption.backgroundBrush.style() == Qt::NoBrush && !(AOption.features & QStyleOptionViewItem::Alternate);
+    if (!blank)
+        style->drawControl(QStyle::CE_ItemViewItem, &AOption, APainter, widget);
     QPalette::ColorGroup group = AOption.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(AOption.state & QStyle::State_Active))
         group = QPalette::Inactive;

@@ -75,6 +75,27 @@ struct TPair
             v->setFont(AFont);
     }
 
+    // As the logbook dresses its grid.
+    void StyleSheet()
+    {
+        for (QTreeView* v : {&Kept, &Styled}) {
+            v->setObjectName(QStringLiteral("Grid"));
+            v->setStyleSheet(QStringLiteral(
+                "QTreeView#Grid { background: #FFFFFF; selection-background-color: #D6D6D6; selection-color: #000000; }"));
+        }
+    }
+
+    void Background(int ARow, int AColumn, const QColor& AColor)
+    {
+        Model.setData(Model.index(ARow, AColumn), QBrush(AColor), Qt::BackgroundRole);
+    }
+
+    void Alternate(bool AOn)
+    {
+        for (QTreeView* v : {&Kept, &Styled})
+            v->setAlternatingRowColors(AOn);
+    }
+
     void Widths(int A, int B, int C)
     {
         for (QTreeView* v : {&Kept, &Styled}) {
@@ -137,6 +158,14 @@ TEST(LogbookGridDelegate, PaintsWhatTheStylePaintsThroughEveryChange)
         {"a bold font", [&] { pair.Font(bold); }},
         {"the first font again", [&] { pair.Font(base); }},
         {"narrower columns", [&] { pair.Widths(50, 40, 30); }},
+        {"wider columns again", [&] { pair.Widths(110, 90, 120); }},
+        {"a cell with a background", [&] { pair.Background(0, 1, QColor(0xFF, 0xEE, 0xCC)); }},
+        {"alternating rows", [&] { pair.Alternate(true); }},
+        {"the logbook's style sheet", [&] {
+             pair.Alternate(false);
+             pair.StyleSheet();
+         }},
+        {"another row selected under the style sheet", [&] { pair.Select(0); }},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.Name);
