@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QString>
@@ -215,7 +216,7 @@ private:
     bool GroupInPlace(const IGridDataProvider* AProvider, const std::vector<int>& ADataRows, int ACount);
     // Where the rows are read: the source, or while a filter over a grid data model lets every
     // row through in its order, that data model itself, so the filter never maps them for nothing.
-    const QAbstractItemModel* Rows() const { return FStraight ? FStraight : FSource; }
+    const QAbstractItemModel* Rows() const { return FStraight ? FStraight.data() : FSource; }
     QModelIndex RowsIndex(const QAbstractItemModel* ARows, const QModelIndex& AIndex) const;
     QModelIndex FromSourceRow(int ARow, int AColumn) const;
     int TopSourceRow(int ARow) const { return FOrder.empty() ? ARow : FOrder[static_cast<size_t>(ARow)]; }
@@ -225,7 +226,7 @@ private:
     void SourceDataChanged(const QModelIndex& ATopLeft, const QModelIndex& ABottomRight, const QList<int>& ARoles);
 
     QAbstractItemModel* FSource = nullptr;
-    const TGridDataModel* FStraight = nullptr;
+    QPointer<const TGridDataModel> FStraight;   // gone with its model, as the filter's source is
     int FGroupColumn = -1;
     int FCaptionColumn = 0;
     QString FGroupFormat = QStringLiteral("${groupValue}: ${rowCount}");

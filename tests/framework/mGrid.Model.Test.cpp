@@ -467,3 +467,19 @@ TEST(GridModel, GroupsReadAroundAFilterThatLetsEveryRowThrough)
             EXPECT_EQ(filter.Asked, 0) << "the filter mapped rows that it lets through unasked";
     }
 }
+
+// Cells that end before the groups over them (a window's models end in the order they were made)
+// leave nothing behind that the groups would still read.
+TEST(GridModel, GroupsOverCellsThatEndedReadNothingOfThem)
+{
+    auto* model = new TGridDataModel(Keyed(Numbered(20)));
+    TGridFilterProxy filter;
+    filter.setSourceModel(model);
+    TGridGroupModel groups;
+    groups.setSourceModel(&filter);
+    groups.SetGroupColumn(1);
+    ASSERT_EQ(groups.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    delete model;
+    EXPECT_FALSE(groups.headerData(0, Qt::Horizontal).isValid());
+    EXPECT_FALSE(groups.index(0, 0, groups.index(0, 0)).data().isValid());
+}
