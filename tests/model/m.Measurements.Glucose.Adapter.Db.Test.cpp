@@ -224,9 +224,11 @@ TEST_F(TGlucoseDbAdaterTest, OddStoredRowsShowAsTheirEntitiesHoldThem)
             TDateTime moment = 0;
             if (TryTextToDateTime(g.Date(), moment)) {
                 EXPECT_EQ(a.GetDateTime(i), moment);
-            } else {   // unreadable: the present moment
-                EXPECT_GE(a.GetDateTime(i), before);
-                EXPECT_LE(a.GetDateTime(i), Now());
+            } else {   // unreadable: the present moment, read before the bound after it
+                const TDateTime shown = a.GetDateTime(i);
+                const TDateTime after = Now();
+                EXPECT_GE(shown, before);
+                EXPECT_LE(shown, after);
             }
         }
     }
