@@ -134,14 +134,10 @@ QString TSQLiteStatement::ColumnText(int column) const
 
 TSQLiteColumnType TSQLiteStatement::ColumnIntOrText(int column, qint64& integer, QString& text) const
 {
-    sqlite3_value* value = sqlite3_column_value(FStmt, column);
-    const TSQLiteColumnType type = ColumnTypeOf(sqlite3_value_type(value));
-    if (type == TSQLiteColumnType::ctInteger)
-        integer = sqlite3_value_int64(value);
-    else if (type == TSQLiteColumnType::ctText) {
-        const auto* chars = reinterpret_cast<const char*>(sqlite3_value_text(value));
-        text = chars ? QString::fromUtf8(chars, sqlite3_value_bytes(value)) : QString();
-    }
+    QByteArrayView utf8;
+    const TSQLiteColumnType type = ColumnIntOrUtf8(column, integer, utf8);
+    if (type == TSQLiteColumnType::ctText)
+        text = QString::fromUtf8(utf8);
     return type;
 }
 
