@@ -252,19 +252,34 @@ TRows Numbered(int ACount)
     return rows;
 }
 
-// Cells, filters and groups stacked as the grids stack them; groups captioned by the name.
-struct TChain
+// A filter that counts the rows it was asked about.
+class TCountingFilter : public TGridFilterProxy
 {
-    explicit TChain(std::shared_ptr<IGridDataProvider> ACells) : Model(std::move(ACells))
+public:
+    mutable int Asked = 0;
+
+protected:
+    bool filterAcceptsRow(int ASourceRow, const QModelIndex& ASourceParent) const override
+    {
+        ++Asked;
+        return TGridFilterProxy::filterAcceptsRow(ASourceRow, ASourceParent);
+    }
+};
+
+// Cells, filters and groups stacked as the grids stack them; groups captioned by the name.
+template <class TFilter = TGridFilterProxy> struct TChainOf
+{
+    explicit TChainOf(std::shared_ptr<IGridDataProvider> ACells) : Model(std::move(ACells))
     {
         Proxy.setSourceModel(&Model);
         Groups.setSourceModel(&Proxy);
         Groups.SetCaptionColumn(0);
     }
     TGridDataModel Model;
-    TGridFilterProxy Proxy;
+    TFilter Proxy;
     TGridGroupModel Groups;
 };
+using TChain = TChainOf<>;
 
 } // namespace
 
@@ -402,34 +417,14 @@ TEST(GridModel, StyleMatchesEachValueKeyOnceAndNotAcrossChanges)
     EXPECT_EQ(coloured(), 100);
 }
 
-namespace {
-
-// A filter that counts the rows it was asked about.
-class TCountingFilter : public TGridFilterProxy
-{
-public:
-    mutable int Asked = 0;
-
-protected:
-    bool filterAcceptsRow(int ASourceRow, const QModelIndex& ASourceParent) const override
-    {
-        ++Asked;
-        return TGridFilterProxy::filterAcceptsRow(ASourceRow, ASourceParent);
-    }
-};
-
-} // namespace
-
 // While no filter is on, the groups read the cells straight from the data model: the filter never
 // maps a large person's rows for nothing. With a filter on they read through it, and back again.
 TEST(GridModel, GroupsReadAroundAFilterThatLetsEveryRowThrough)
 {
-    TGridDataModel model(Keyed(Numbered(40)));
-    TCountingFilter filter;
-    filter.setSourceModel(&model);
-    TGridGroupModel groups;
-    groups.setSourceModel(&filter);
-    groups.SetCaptionColumn(0);
+    TChainOf<TCountingFilter> chain(Keyed(Numbered(40)));
+    TGridDataModel& model = chain.Model;
+    TCountingFilter& filter = chain.Proxy;
+    TGridGroupModel& groups = chain.Groups;
     groups.SetGroupColumn(1);
     const auto shown = [&] {
         QStringList out;
