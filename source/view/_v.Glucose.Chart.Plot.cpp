@@ -397,8 +397,12 @@ void TGlucoseChartPlot::ApplyDateRange()
     const double xPad = (max - min) * 5 / width;
     FAxisMin = min - xPad;
     FAxisMax = max + xPad;
+    // The labels before the range, so that a new range lays the new labels out and not the old;
+    // told once, not at each label.
+    const bool relabelled = ApplyDateLabels();
     FDateAxis->setRange(FAxisMin, FAxisMax);
-    ApplyDateLabels();
+    if (relabelled)
+        Q_EMIT FDateAxis->categoriesChanged();
 }
 
 bool TGlucoseChartPlot::FitDateLabels()
@@ -426,11 +430,9 @@ bool TGlucoseChartPlot::FitDateLabels()
     return true;
 }
 
-void TGlucoseChartPlot::ApplyDateLabels()
+std::vector<TGlucoseChartPlot::TDateLabel> TGlucoseChartPlot::DateLabels() const
 {
-    for (const QString& label : FDateAxis->categoriesLabels())
-        FDateAxis->remove(label);
-    FDateAxis->setStartValue(FAxisMin - 1e-9);
+    std::vector<TDateLabel> labels;
     const double span = FAxisMax - FAxisMin;
     const double width = std::max(100.0, FChart->plotArea().width());
     QStringList used;
@@ -439,7 +441,7 @@ void TGlucoseChartPlot::ApplyDateLabels()
         while (used.contains(label))
             label += QChar(0x200B);   // the axis keys its labels by text
         used << label;
-        FDateAxis->append(label, AAt);
+        labels.push_back({label, AAt});
     };
     if (span <= 1.5) {
         constexpr double kMinutesPerDay = 24 * 60;
@@ -454,7 +456,7 @@ void TGlucoseChartPlot::ApplyDateLabels()
             const bool midnight = std::llround(m) % static_cast<long long>(kMinutesPerDay) == 0;
             add(midnight ? DayLabel(std::round(at)) : HourLabel(at), at);
         }
-        return;
+        return labels;
     }
     // A label takes its text's width and a gap; the widest of a page is one of its ends' (a date
     // text has the same length all through, but for a year of more digits).
@@ -471,6 +473,28 @@ void TGlucoseChartPlot::ApplyDateLabels()
         step *= 10;
     for (double day = std::ceil(FAxisMin / step) * step; day <= FAxisMax; day += step)
         add(DayLabel(day), day);
+    return labels;
+}
+
+bool TGlucoseChartPlot::ApplyDateLabels()
+{
+    const std::vector<TDateLabel> labels = DateLabels();
+    const QStringList now = FDateAxis->categoriesLabels();
+    const double start = FAxisMin - 1e-9;
+    const bool same = FDateAxis->startValue() == start && now.size() == static_cast<qsizetype>(labels.size()) &&
+        std::equal(labels.begin(), labels.end(), now.begin(), [&](const TDateLabel& ALabel, const QString& ANow) {
+            return ALabel.Text == ANow && FDateAxis->endValue(ANow) == ALabel.At;
+        });
+    if (same)
+        return false;
+    // Quietly: the axis would lay all its labels out again at each one taken away or given.
+    const QSignalBlocker quiet(FDateAxis);
+    for (const QString& label : now)
+        FDateAxis->remove(label);
+    FDateAxis->setStartValue(start);
+    for (const TDateLabel& label : labels)
+        FDateAxis->append(label.Text, label.At);
+    return true;
 }
 
 QPointF TGlucoseChartPlot::PositionOf(TDateTime ADate, double AValue) const

@@ -110,7 +110,14 @@ private:
     void RangesSettle() const;
     void ApplyRanges();
     void ApplyDateRange();
-    void ApplyDateLabels();
+    struct TDateLabel
+    {
+        QString Text;
+        double At;
+    };
+    std::vector<TDateLabel> DateLabels() const;
+    // Whether the labels changed.
+    bool ApplyDateLabels();
     // Sets the side margins the outer date labels need; true when they changed.
     bool FitDateLabels();
 

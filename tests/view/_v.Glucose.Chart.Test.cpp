@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QCategoryAxis>
 #include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QPainter>
 #include <QPicture>
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -542,6 +545,77 @@ TEST(ChartPlot, PointsStampedOnAScreenLookAsTheStrokedOnes)
         }
     EXPECT_GT(inked, 56 * 20) << "the points are drawn";
     EXPECT_LT(apart, stamped.width() * stamped.height() / 500) << apart << " pixels differ";
+}
+
+// A chart paged along shows what a chart given that page at once shows: the axes' texts at their
+// places and the plot's picture are those of the page, whatever the chart showed before.
+TEST(ChartPlot, APagedChartShowsWhatAChartGivenThatPageShows)
+{
+    const auto page = [](TDateTime AFrom, double ASpanDays, int ACount, double ATop) {
+        std::vector<TChartPoint> points;
+        for (int i = 0; i < ACount; ++i)
+            points.push_back({i, AFrom + ASpanDays * i / (ACount - 1), 60.0 + (i * 37) % 200,
+                i % 3 ? TvmGlucoseChart::ColorInRange : TvmGlucoseChart::ColorHyper});
+        return ChartPageOf(std::move(points), ATop);
+    };
+    // Every text the chart shows (the axes' labels), with where it stands.
+    const auto texts = [](const TGlucoseChartPlot& APlot) {
+        std::vector<std::tuple<QString, double, double>> shown;
+        for (const QGraphicsItem* item : APlot.scene()->items())
+            if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item); text && text->isVisible())
+                if (const QString plain = text->toPlainText(); !plain.isEmpty())
+                    shown.emplace_back(plain, text->scenePos().y(), text->scenePos().x());
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    // The same texts, each within a pixel of the other's place (a label's place is rounded).
+    const auto same = [](const auto& AShown, const auto& AFresh) {
+        return std::equal(AShown.begin(), AShown.end(), AFresh.begin(), AFresh.end(), [](const auto& a, const auto& b) {
+            return std::get<0>(a) == std::get<0>(b) && std::abs(std::get<1>(a) - std::get<1>(b)) <= 1 &&
+                std::abs(std::get<2>(a) - std::get<2>(b)) <= 1;
+        });
+    };
+    struct TStep { TChartPage Page; QSize Size; const char* What; };
+    const TStep steps[] = {
+        {page(MarchAt(1), 13.5, 60, 600), QSize(640, 300), "two weeks"},
+        {page(MarchAt(15), 13.5, 60, 600), QSize(640, 300), "the next two weeks"},
+        {page(MarchAt(20, 6), 0.5, 12, 600), QSize(640, 300), "half a day, labelled in hours"},
+        {page(MarchAt(2), 90, 40, 250), QSize(640, 300), "a quarter, another value range"},
+        {page(MarchAt(2), 90, 40, 250), QSize(420, 260), "the same page, narrower"},
+        {page(MarchAt(2), 90, 41, 250), QSize(420, 260), "the same range, one reading more"},
+        {page(MarchAt(1), 13.5, 60, 600), QSize(640, 300), "back to the first"},
+    };
+    TGlucoseChartPlot paged;
+    paged.show();
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.What);
+        paged.resize(step.Size);
+        paged.Assign(step.Page);
+        QApplication::processEvents();
+        TGlucoseChartPlot fresh;
+        fresh.resize(step.Size);
+        fresh.Assign(step.Page);
+        fresh.show();
+        QApplication::processEvents();
+        const auto shown = texts(paged);
+        EXPECT_GT(shown.size(), 4u) << "the axes are labelled";
+        const auto expected = texts(fresh);
+        EXPECT_TRUE(same(shown, expected)) << "the axes' texts are not those of the page";
+        const QRectF area = paged.chart()->plotArea();
+        ASSERT_EQ(area, fresh.chart()->plotArea());
+        const QImage a = paged.grab(area.toAlignedRect()).toImage(), b = fresh.grab(area.toAlignedRect()).toImage();
+        int apart = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                // The points' smoothing may fall a shade apart; a point out of place is ink
+                // against the band or the wall.
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                apart += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))}) > 64;
+            }
+        SaveShot(paged.grab().toImage(), QStringLiteral("chart-paged-%1").arg(&step - steps));
+        EXPECT_EQ(apart, 0) << "pixels of the plot differ from the chart given the page at once";
+    }
 }
 
 } // namespace
