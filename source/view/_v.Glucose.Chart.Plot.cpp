@@ -5,7 +5,6 @@
 #include "view/_v.Glucose.Chart.Thinning.h"
 #include "viewmodel/vm.Glucose.Chart.h"
 
-#include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -90,6 +89,11 @@ public:
         }
         update();
     }
+    void SetBand(double AHypo, double AHyper)
+    {
+        FHypo = AHypo;
+        FHyper = AHyper;
+    }
     void Changed()
     {
         prepareGeometryChange();
@@ -115,6 +119,9 @@ public:
         };
         APainter->save();
         APainter->setClipRect(area);
+        // The target band across the plot, smoothed as the painter smooths (not on the screen).
+        const double hyper = a.y() + FHyper * (b.y() - a.y()), hypo = a.y() + FHypo * (b.y() - a.y());
+        APainter->fillRect(QRectF(QPointF(area.left(), hyper), QPointF(area.right(), hypo)).normalized(), kBandColor);
         APainter->setRenderHint(QPainter::Antialiasing);
         const std::vector<QPointF> line = pixels(FLine);
         QPainterPath path;
@@ -193,6 +200,7 @@ private:
 
     QChart* FChart;
     QLineSeries* FMapping;
+    double FHypo = 0, FHyper = 0;
     std::vector<QPointF> FLine;   // every point of the page, in reading order
     std::array<std::vector<QPointF>, std::size(kDotColors)> FDots;
     std::array<std::array<QPixmap, kPhases * kPhases>, std::size(kDotColors)> FStamps;
@@ -271,18 +279,12 @@ void TGlucoseChartPlot::BuildAxes()
     FChart->addAxis(FValueAxis, Qt::AlignLeft);
 }
 
-// The target band under the line, and the points over it.
+// The target band under the line, and the points over it, all drawn by the chart's own item.
 void TGlucoseChartPlot::BuildSeries()
 {
-    FBandLow = new QLineSeries(FChart);
-    FBandHigh = new QLineSeries(FChart);
-    FBand = new QAreaSeries(FBandHigh, FBandLow);
-    FBand->setPen(Qt::NoPen);
-    FBand->setBrush(kBandColor);
     // Holds no points: it maps values to the chart's pixels for the item that draws the page.
     FLine = new QLineSeries;
     FLine->setPen(Qt::NoPen);
-    FChart->addSeries(FBand);
     FChart->addSeries(FLine);
     for (QAbstractSeries* s : FChart->series()) {
         s->attachAxis(FDateAxis);
@@ -366,16 +368,18 @@ void TGlucoseChartPlot::ApplyRanges()
     const double labelHeight = QFontMetricsF(FValueAxis->labelsFont()).height() * 1.6;
     const int ticks = std::clamp(static_cast<int>(height / labelHeight), 1, 6);
     const double step = NiceStep(top, ticks);
-    FValueAxis->setTickInterval(step);
-    FValueAxis->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+    // Only what changed: the axis lays the whole chart out again at each, whatever it is given.
+    if (FValueAxis->tickInterval() != step)
+        FValueAxis->setTickInterval(step);
+    if (const QString format = step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"); FValueAxis->labelFormat() != format)
+        FValueAxis->setLabelFormat(format);
 
-    const QList<QPointF> low{QPointF(FAxisMin, FPage.Hypo), QPointF(FAxisMax, FPage.Hypo)};
-    const QList<QPointF> high{QPointF(FAxisMin, FPage.Hyper), QPointF(FAxisMax, FPage.Hyper)};
-    if (FBandLow->points() != low)
-        FBandLow->replace(low);
-    if (FBandHigh->points() != high)
-        FBandHigh->replace(high);
+    FDots->SetBand(FPage.Hypo, FPage.Hyper);
     FDots->Changed();
+    // Laid out now, not on the request the axes posted: the chart would be painted with the old
+    // layout first and then again with the new one.
+    if (FChart->layout() && !FChart->layout()->isActivated())
+        FChart->layout()->activate();
 }
 
 void TGlucoseChartPlot::ApplyDateRange()
@@ -397,11 +401,13 @@ void TGlucoseChartPlot::ApplyDateRange()
     const double xPad = (max - min) * 5 / width;
     FAxisMin = min - xPad;
     FAxisMax = max + xPad;
-    // The labels before the range, so that a new range lays the new labels out and not the old;
-    // told once, not at each label.
+    // The labels before the range, so that a new range lays the new labels out, and not the old
+    // ones. Labels at the same range are told once, not at each label: a new range lays them out
+    // already, and the whole chart again should the axis need another room.
+    const bool sameRange = FDateAxis->min() == FAxisMin && FDateAxis->max() == FAxisMax;
     const bool relabelled = ApplyDateLabels();
     FDateAxis->setRange(FAxisMin, FAxisMax);
-    if (relabelled)
+    if (relabelled && sameRange)
         Q_EMIT FDateAxis->categoriesChanged();
 }
 

@@ -13,7 +13,6 @@
 
 #include <vector>
 
-class QAreaSeries;
 class QChart;
 class QCategoryAxis;
 class QLineSeries;
@@ -122,11 +121,8 @@ private:
     bool FitDateLabels();
 
     QChart* FChart;
-    QAreaSeries* FBand;
-    QLineSeries* FBandLow;
-    QLineSeries* FBandHigh;
     QLineSeries* FLine;   // no points: the values' mapping to pixels
-    TChartDots* FDots;   // the line and the points
+    TChartDots* FDots;   // the band, the line and the points
     QCategoryAxis* FDateAxis;
     QValueAxis* FValueAxis;
     TChartPage FPage;
