@@ -139,14 +139,16 @@ public:
         // strokes them at its own resolution.
         const bool stamp = APainter->paintEngine() && APainter->paintEngine()->type() == QPaintEngine::Raster &&
             APainter->worldTransform().type() <= QTransform::TxTranslate;
+        std::vector<QPointF> stamps;
         for (size_t c = 0; c < FDots.size(); ++c) {
             // A point alone is a stroke too short to see, its round ends making the round: a PDF
             // holds a round as four curves, a stroke as two positions.
             QPainterPath strokes;
             const QPen pen(QColor::fromRgba(kDotColors[c]), kDotSize, Qt::SolidLine, Qt::RoundCap);
+            stamps.clear();
             for (const TDotRun& run : DotRuns(pixels(FDots[c]))) {
                 if (stamp && run.Top == run.Bottom) {
-                    StampAt(*APainter, c, pen, APainter->worldTransform().map(QPointF(run.X, run.Top)));
+                    stamps.push_back(APainter->worldTransform().map(QPointF(run.X, run.Top)));
                     continue;
                 }
                 strokes.moveTo(run.X, run.Top);
@@ -154,6 +156,7 @@ public:
             }
             APainter->setPen(pen);
             APainter->drawPath(strokes);
+            StampAt(*APainter, c, pen, stamps);
         }
         APainter->restore();
     }
@@ -162,12 +165,13 @@ private:
     static constexpr double kStampHalf = kDotSize / 2.0 + 1;
     static constexpr int kPhases = 4;   // a quarter of a pixel each way
 
-    // A point of class AClass at AAt (unscaled painter pixels), stamped from a drawing of it whose
-    // centre lies as far into a pixel as AAt does, to a quarter of a pixel.
-    void StampAt(QPainter& APainter, size_t AClass, const QPen& APen, const QPointF& AAt)
+    // Points of class AClass at AAt (unscaled painter pixels), each stamped from a drawing of it
+    // whose centre lies as far into a pixel as the point does, to a quarter of a pixel.
+    void StampAt(QPainter& APainter, size_t AClass, const QPen& APen, const std::vector<QPointF>& AAt)
     {
+        if (AAt.empty())
+            return;
         const qreal ratio = APainter.device()->devicePixelRatioF();
-        const QPointF corner = (AAt - QPointF(kStampHalf, kStampHalf)) * ratio;
         const auto phase = [](double AValue, double& AWhole) {
             AWhole = std::floor(AValue);
             const int p = static_cast<int>(std::lround((AValue - AWhole) * kPhases));
@@ -175,27 +179,35 @@ private:
                 AWhole += 1;
             return p % kPhases;
         };
-        double x = 0, y = 0;
-        const int px = phase(corner.x(), x), py = phase(corner.y(), y);
-        QPixmap& dot = FStamps[AClass][static_cast<size_t>(py * kPhases + px)];
-        if (dot.isNull() || dot.devicePixelRatio() != ratio) {
-            const int side = static_cast<int>(std::ceil(2 * kStampHalf * ratio)) + 1;
+        APainter.save();
+        APainter.resetTransform();
+        for (const QPointF& at : AAt) {
+            const QPointF corner = (at - QPointF(kStampHalf, kStampHalf)) * ratio;
+            double x = 0, y = 0;
+            const int px = phase(corner.x(), x), py = phase(corner.y(), y);
+            APainter.drawPixmap(QPointF(x / ratio, y / ratio), Stamp(AClass, APen, px, py, ratio));
+        }
+        APainter.restore();
+    }
+
+    const QPixmap& Stamp(size_t AClass, const QPen& APen, int APhaseX, int APhaseY, qreal ARatio)
+    {
+        QPixmap& dot = FStamps[AClass][static_cast<size_t>(APhaseY * kPhases + APhaseX)];
+        if (dot.isNull() || dot.devicePixelRatio() != ARatio) {
+            const int side = static_cast<int>(std::ceil(2 * kStampHalf * ARatio)) + 1;
             dot = QPixmap(side, side);
-            dot.setDevicePixelRatio(ratio);
+            dot.setDevicePixelRatio(ARatio);
             dot.fill(Qt::transparent);
             QPainter p(&dot);
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(APen);
-            const QPointF centre(kStampHalf + px / (kPhases * ratio), kStampHalf + py / (kPhases * ratio));
+            const QPointF centre(kStampHalf + APhaseX / (kPhases * ARatio), kStampHalf + APhaseY / (kPhases * ARatio));
             QPainterPath point;
             point.moveTo(centre);
             point.lineTo(centre + QPointF(0, kDotLength));
             p.drawPath(point);
         }
-        APainter.save();
-        APainter.resetTransform();
-        APainter.drawPixmap(QPointF(x / ratio, y / ratio), dot);
-        APainter.restore();
+        return dot;
     }
 
     QChart* FChart;
