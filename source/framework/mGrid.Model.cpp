@@ -40,14 +40,25 @@ QVariant TGridDataModel::data(const QModelIndex& AIndex, int ARole) const
 {
     if (!AIndex.isValid() || AIndex.row() >= FProvider->RowCount())
         return QVariant();
-    const int row = AIndex.row(), col = AIndex.column();
+    return CellData(AIndex.row(), AIndex.column(), ARole);
+}
+
+void TGridDataModel::multiData(const QModelIndex& AIndex, QModelRoleDataSpan ASpan) const
+{
+    const bool valid = AIndex.isValid() && AIndex.row() < FProvider->RowCount();
+    for (QModelRoleData& data : ASpan)
+        data.setData(valid ? CellData(AIndex.row(), AIndex.column(), data.role()) : QVariant());
+}
+
+QVariant TGridDataModel::CellData(int ARow, int AColumn, int ARole) const
+{
     switch (ARole) {
-    case Qt::DisplayRole: return FProvider->Text(row, col);
-    case TGridRole::Value: return FProvider->Value(row, col);
-    case TGridRole::Sort: return FProvider->SortValue(row, col);
-    case TGridRole::DataRow: return row;
+    case Qt::DisplayRole: return FProvider->Text(ARow, AColumn);
+    case TGridRole::Value: return FProvider->Value(ARow, AColumn);
+    case TGridRole::Sort: return FProvider->SortValue(ARow, AColumn);
+    case TGridRole::DataRow: return ARow;
     case TGridRole::Foreground:
-    case TGridRole::IconIndex: return StyleValue(row, col, ARole);
+    case TGridRole::IconIndex: return StyleValue(ARow, AColumn, ARole);
     default: return QVariant();
     }
 }
@@ -550,6 +561,20 @@ QVariant TGridGroupModel::data(const QModelIndex& AIndex, int ARole) const
         return text;
     }
     return RowsIndex(Rows(), AIndex).data(ARole);
+}
+
+void TGridGroupModel::multiData(const QModelIndex& AIndex, QModelRoleDataSpan ASpan) const
+{
+    if (!AIndex.isValid() || IsGroup(AIndex)) {
+        for (QModelRoleData& data : ASpan)
+            data.setData(this->data(AIndex, data.role()));
+        return;
+    }
+    if (const QModelIndex cell = RowsIndex(Rows(), AIndex); cell.isValid())
+        cell.model()->multiData(cell, ASpan);
+    else
+        for (QModelRoleData& data : ASpan)
+            data.clearData();
 }
 
 QVariant TGridGroupModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const

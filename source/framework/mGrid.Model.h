@@ -98,6 +98,8 @@ public:
     int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
     int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
     QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
+    // All the roles a view asks of a cell at once, the cell found once.
+    void multiData(const QModelIndex& AIndex, QModelRoleDataSpan ASpan) const override;
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole = Qt::DisplayRole) const override;
 
     void SetCaption(const QString& AField, const QString& ACaption);
@@ -126,6 +128,7 @@ private:
         // cell for its colour and its picture.
         mutable std::unordered_map<qint64, bool> Matched;
     };
+    QVariant CellData(int ARow, int AColumn, int ARole) const;
     QVariant StyleValue(int ARow, int AColumn, int ARole) const;
     bool StyleMatches(const TStyle& AStyle, int ARow) const;
 
@@ -193,6 +196,7 @@ public:
     int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
     int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
     QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
+    void multiData(const QModelIndex& AIndex, QModelRoleDataSpan ASpan) const override;
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
     void sort(int AColumn, Qt::SortOrder AOrder = Qt::AscendingOrder) override;

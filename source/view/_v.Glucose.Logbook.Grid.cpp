@@ -17,6 +17,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <array>
 
 // --- header ------------------------------------------------------------------------------------
 
@@ -167,13 +168,15 @@ void TGridFilterHeader::mouseMoveEvent(QMouseEvent* AEvent)
 void TGridStyleDelegate::initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const
 {
     QStyledItemDelegate::initStyleOption(AOption, AIndex);
-    const QVariant foreground = AIndex.data(TGridRole::Foreground);
+    std::array<QModelRoleData, 2> roles{QModelRoleData(TGridRole::Foreground), QModelRoleData(TGridRole::DataRow)};
+    AIndex.multiData(roles);
+    const QVariant& foreground = roles[0].data();
     if (foreground.isValid()) {
         const QColor c = QColor::fromRgba(foreground.value<quint32>());
         AOption->palette.setColor(QPalette::Text, c);
         AOption->palette.setColor(QPalette::WindowText, c);
     }
-    const QVariant dataRow = AIndex.data(TGridRole::DataRow);
+    const QVariant& dataRow = roles[1].data();
     if (dataRow.isValid() && dataRow.toInt() < 0) {
         AOption->font.setBold(true);
         AOption->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -211,6 +214,33 @@ const QStaticText& TGridStyleDelegate::LaidOut(const QString& AText, const QFont
     return it.value();
 }
 
+QRect TGridStyleDelegate::TextRoom(const QStyleOptionViewItem& AOption, const QStyle* AStyle) const
+{
+    // The room depends on the cell's size and make-up and on the style sheets, not on where the
+    // cell is; the style would lay each cell out anew.
+    const QString sheet = AOption.widget ? AOption.widget->styleSheet() : QString();
+    const QString appSheet = qApp->styleSheet();
+    const auto same = [&](const TTextRoom& ARoom) {
+        return ARoom.Style == AStyle && ARoom.Widget == AOption.widget && ARoom.Sheet == sheet &&
+            ARoom.AppSheet == appSheet && ARoom.Size == AOption.rect.size() &&
+            ARoom.Features == AOption.features && ARoom.DecorationSize == AOption.decorationSize &&
+            ARoom.DecorationPosition == AOption.decorationPosition && ARoom.Direction == AOption.direction &&
+            ARoom.Font == AOption.font && ARoom.Font.resolveMask() == AOption.font.resolveMask();
+    };
+    if (const auto it = std::find_if(FRooms.begin(), FRooms.end(), same); it != FRooms.end())
+        return it->Room;
+    constexpr size_t kMaxRooms = 16;
+    if (FRooms.size() >= kMaxRooms)
+        FRooms.clear();
+    QStyleOptionViewItem at = AOption;
+    at.rect.moveTo(0, 0);
+    const int margin = AStyle->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AOption.widget) + 1;
+    const QRect room = AStyle->subElementRect(QStyle::SE_ItemViewItemText, &at, AOption.widget).adjusted(margin, 0, -margin, 0);
+    FRooms.push_back({AStyle, AOption.widget, sheet, appSheet, AOption.rect.size(), AOption.features, AOption.decorationSize,
+        AOption.decorationPosition, AOption.direction, AOption.font, room});
+    return room;
+}
+
 bool TGridStyleDelegate::PaintText(QPainter* APainter, QStyleOptionViewItem& AOption) const
 {
     // Only the plain case, written where and as the style writes it: one line that fits, left to
@@ -227,9 +257,7 @@ bool TGridStyleDelegate::PaintText(QPainter* APainter, QStyleOptionViewItem& AOp
     const QString text = AOption.text;
     // Without its text the style finds the text's room without laying the text out first.
     AOption.text.clear();
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect textRect =
-        style->subElementRect(QStyle::SE_ItemViewItemText, &AOption, widget).adjusted(margin, 0, -margin, 0);
+    const QRect textRect = TextRoom(AOption, style).translated(AOption.rect.topLeft());
     const QStaticText& laidOut = LaidOut(text, AOption.font);
     const QSizeF size = laidOut.size();
     if (size.width() > textRect.width() || size.height() > textRect.height()) {

@@ -77,6 +77,8 @@ private:
     // text out again on each paint, and a page change repaints the whole logbook.
     const QStaticText& LaidOut(const QString& AText, const QFont& AFont) const;
     bool PaintText(QPainter* APainter, QStyleOptionViewItem& AOption) const;
+    // Where the style writes the text of a cell like AOption's, in the cell's coordinates.
+    QRect TextRoom(const QStyleOptionViewItem& AOption, const QStyle* AStyle) const;
 
     struct TFontTexts
     {
@@ -84,6 +86,20 @@ private:
         QHash<QString, QStaticText> Texts;
     };
     mutable std::vector<TFontTexts> FTexts;
+    struct TTextRoom
+    {
+        const QStyle* Style;
+        const QWidget* Widget;
+        QString Sheet, AppSheet;
+        QSize Size;
+        QStyleOptionViewItem::ViewItemFeatures Features;
+        QSize DecorationSize;
+        QStyleOptionViewItem::Position DecorationPosition;
+        Qt::LayoutDirection Direction;
+        QFont Font;
+        QRect Room;
+    };
+    mutable std::vector<TTextRoom> FRooms;
 };
 
 // A tree view over a group model: group captions span the row, every group opens, and an empty

@@ -478,3 +478,37 @@ TEST(GridModel, GroupsOverCellsThatEndedReadNothingOfThem)
     EXPECT_FALSE(groups.headerData(0, Qt::Horizontal).isValid());
     EXPECT_FALSE(groups.index(0, 0, groups.index(0, 0)).data().isValid());
 }
+
+// A view reads all the roles of a cell at once: each comes back as the cell gives it alone, for
+// reading rows and day rows, grouped or not, with a filter on or off.
+TEST(GridModel, RolesReadAtOnceAreTheRolesReadOneByOne)
+{
+    TChain chain(Keyed(Numbered(30)));
+    chain.Model.SetDynamicStyles({{"Value", QRegularExpression("^1$"), QString(), "foreground=#FF1A6CD2"},
+        {"Value", QRegularExpression("^2$"), "Day", "IconIndex=0"}});
+    const int roles[] = {Qt::DisplayRole, Qt::FontRole, Qt::TextAlignmentRole, Qt::ForegroundRole, Qt::CheckStateRole,
+        Qt::DecorationRole, Qt::BackgroundRole, TGridRole::Value, TGridRole::Sort, TGridRole::DataRow,
+        TGridRole::Foreground, TGridRole::IconIndex, TGridRole::GroupRowCount};
+    struct { const char* Name; int Group; bool Filtered; } cases[] = {
+        {"ungrouped", -1, false}, {"by day", 1, false}, {"by day, value 0 only", 1, true}, {"ungrouped, value 0 only", -1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        chain.Proxy.SetFilters({{"zero", "Value", QRegularExpression("^0$"), c.Filtered}});
+        chain.Groups.SetGroupColumn(c.Group);
+        const std::function<void(const QModelIndex&)> check = [&](const QModelIndex& AParent) {
+            for (int r = 0; r < chain.Groups.rowCount(AParent); ++r)
+                for (int col = 0; col < chain.Groups.columnCount(); ++col) {
+                    const QModelIndex at = chain.Groups.index(r, col, AParent);
+                    std::vector<QModelRoleData> span;
+                    for (const int role : roles)
+                        span.emplace_back(role);
+                    at.multiData(span);
+                    for (const QModelRoleData& d : span)
+                        EXPECT_EQ(d.data(), at.data(d.role())) << "row " << r << ", column " << col << ", role " << d.role();
+                    if (col == 0)
+                        check(at);
+                }
+        };
+        check(QModelIndex());
+    }
+}
