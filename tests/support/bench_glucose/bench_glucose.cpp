@@ -63,6 +63,24 @@ std::vector<TViewReading> Readings(int ACount)
     return out;
 }
 
+// Holds back the paints a window asks for while it lives; the window stays due for them, so the
+// next repaint paints them with the rest.
+class THeldPaints : public QObject
+{
+public:
+    explicit THeldPaints(QWidget& AWindow) : FWindow(AWindow) { FWindow.installEventFilter(this); }
+    ~THeldPaints() override { FWindow.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        return AWatched == &FWindow && AEvent->type() == QEvent::UpdateRequest;
+    }
+
+private:
+    QWidget& FWindow;
+};
+
 // The three views as the readings page places them: the logbook beside the chart over the
 // statistics.
 struct TPage
@@ -88,9 +106,15 @@ struct TPage
         QApplication::processEvents();
     }
 
+    // What a step set going (posted events, timers, layouts), then the whole page painted once.
+    // The paint that the step's own updates asked for is held back into that one: painted first
+    // and then again with the page, a logbook or chart the step touched was counted twice.
     void Draw()
     {
-        QApplication::processEvents();
+        {
+            const THeldPaints held(Host);
+            QApplication::processEvents();
+        }
         Host.repaint();
         QApplication::processEvents();
     }
