@@ -36,8 +36,11 @@ void LoadColumn(const TSQLiteStatement& s, int column, const TdormPropertyInfo& 
 
 int dorm::IntCell(const TSQLiteStatement& row, int column)
 {
-    if (row.ColumnType(column) == TSQLiteColumnType::ctInteger)
-        return IntOf(row.ColumnInt(column));
+    // One look at the cell for the usual integer: asking its type and then its value looks twice.
+    qint64 integer = 0;
+    QByteArrayView unused;
+    if (row.ColumnIntOrUtf8(column, integer, unused) == TSQLiteColumnType::ctInteger)
+        return IntOf(integer);
     return IntOf(row.ColumnValue(column));
 }
 
