@@ -36,6 +36,10 @@ QString TGlucosePacketAdater::GetDate(int Index) const { return Row(Index).GetS(
 
 namespace {
 
+// The most readings room is reserved for: the bound of readings scattered far among others' can
+// be much wider than they are many, and any beyond it grow the list as they come.
+constexpr qint64 kMostReserved = 1 << 24;
+
 // The fields of the one layout DateTimeToText writes, "YYYY-MM-DD HH:NN:SS.ZZZ" in plain ASCII
 // digits, from the text's code units (UTF-8 bytes or UTF-16); false for any other text.
 template <class TUnit> bool StoredLayoutFields(const TUnit* AText, qsizetype ASize, TDateTimeParts& AFields)
@@ -86,8 +90,12 @@ TGlucoseDbAdater::TGlucoseDbAdater(qint64 AUserID)
     // One walk over the stored readings reads them and sees whether they came in the order of
     // their date texts, as stored readings mostly do; only a list out of order is sorted.
     bool ordered = true;
-    // Room for all of them at once: growing by doubling would hold the old and the new copy.
-    const auto reserve = [this](qint64 ACount) { FShown.reserve(static_cast<size_t>(ACount)); };
+    // Room for all of them at once: growing by doubling would hold the old and the new copy. The
+    // bound is exact for readings stored together; room beyond them is left untouched, and is
+    // given back by the shrink below.
+    const auto reserve = [this](qint64 AAtMost) {
+        FShown.reserve(static_cast<size_t>(std::min<qint64>(AAtMost, kMostReserved)));
+    };
     TDB::UserGlucoseEach(
         AUserID,
         [&](int AValue, int AEvent, const TdormTextCell& ADate) {
