@@ -36,6 +36,12 @@ QString TGlucosePacketAdater::GetDate(int Index) const { return Row(Index).GetS(
 
 namespace {
 
+// Out of line, so that the views' many reads of a reading stay small enough to be inlined.
+[[noreturn]] [[gnu::noinline]] void OutOfBounds(int AIndex)
+{
+    throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {AIndex}));
+}
+
 // The most readings room is reserved for: the bound of readings scattered far among others' can
 // be much wider than they are many, and any beyond it grow the list as they come.
 constexpr qint64 kMostReserved = 1 << 24;
@@ -44,16 +50,13 @@ constexpr qint64 kMostReserved = 1 << 24;
 // digits, from the text's code units (UTF-8 bytes or UTF-16); false for any other text.
 template <class TUnit> bool StoredLayoutFields(const TUnit* AText, qsizetype ASize, TDateTimeParts& AFields)
 {
+    // '0' stands for any digit.
+    constexpr char kLayout[] = "0000-00-00 00:00:00.000";
     if (ASize != 23)
         return false;
     for (int i = 0; i < 23; ++i) {
         const auto ch = static_cast<char32_t>(static_cast<std::make_unsigned_t<TUnit>>(AText[i]));
-        const char32_t separator = i == 4 || i == 7 ? U'-'
-            : i == 10                               ? U' '
-            : i == 13 || i == 16                    ? U':'
-            : i == 19                               ? U'.'
-                                                    : 0;
-        if (separator ? ch != separator : (ch < U'0' || ch > U'9'))
+        if (kLayout[i] == '0' ? (ch < U'0' || ch > U'9') : ch != static_cast<char32_t>(kLayout[i]))
             return false;
     }
     const auto field = [AText](int APos, int ALen) {
@@ -69,11 +72,7 @@ template <class TUnit> bool StoredLayoutFields(const TUnit* AText, qsizetype ASi
 // Whether the moment's fields decode back as the text had them, so the text is made again as stored.
 bool MadeAgainAsStored(const TDateTimeParts& AFields, TDateTime AValue)
 {
-    if (!(AValue >= 0))
-        return false;
-    const TDateTimeParts p = DecodeDateTime(AValue);
-    return p.Year == AFields.Year && p.Month == AFields.Month && p.Day == AFields.Day && p.Hour == AFields.Hour &&
-        p.Minute == AFields.Minute && p.Second == AFields.Second && p.MSec == AFields.MSec;
+    return AValue >= 0 && DecodesTo(AValue, AFields);
 }
 
 // Whether AText is exactly what DateTimeToText gives for AValue.
@@ -178,8 +177,8 @@ int TGlucoseDbAdater::GetCount() const { return static_cast<int>(FShown.size());
 
 const TGlucoseDbAdater::TShown& TGlucoseDbAdater::Shown(int Index) const
 {
-    if (Index < 0 || Index >= GetCount())
-        throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {Index}));
+    if (Index < 0 || Index >= GetCount()) [[unlikely]]
+        OutOfBounds(Index);
     return FShown[static_cast<size_t>(Index)];
 }
 
