@@ -44,7 +44,7 @@ namespace {
 
 // The most readings room is reserved for: the bound of readings scattered far among others' can
 // be much wider than they are many, and any beyond it grow the list as they come.
-constexpr qint64 kMostReserved = 1 << 24;
+constexpr qint64 kMostReserved = 1 << 21;
 
 // The fields of the one layout DateTimeToText writes, "YYYY-MM-DD HH:NN:SS.ZZZ" in plain ASCII
 // digits, from the text's code units (UTF-8 bytes or UTF-16); false for any other text.
