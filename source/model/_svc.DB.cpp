@@ -455,7 +455,7 @@ void TDB::UserDelete(qint64 AUserID)
 }
 
 bool TDB::UserGlucoseEach(qint64 AUserID, const std::function<void(int, int, const TdormTextCell&)>& AEach,
-    const std::function<void(qint64)>& ACount)
+    const std::function<void(qint64)>& AAtMost)
 {
     bool exists = false;
     InSession([&](TSession& s) {
@@ -463,8 +463,8 @@ bool TDB::UserGlucoseEach(qint64 AUserID, const std::function<void(int, int, con
         if (!exists)
             return;
         const TdormCriteria mine{QStringLiteral("UserID"), AUserID};
-        if (ACount)
-            ACount(s.CountWhere<TGlucose>(mine));
+        if (AAtMost)
+            AAtMost(s.KeySpanWhere<TGlucose>(mine));
         // Only the three columns the lists show: the keys are never read from them.
         s.SelectEach<TGlucose>({QStringLiteral("Value"), QStringLiteral("Event"), QStringLiteral("Date")}, mine,
             [&](const TSQLiteStatement& row) {

@@ -103,12 +103,13 @@ public:
         InSession([&](TSession& s) { result = s.CountBy<T>(QStringLiteral("UserID")); });
         return result;
     }
-    // The stored readings of a user in key order, one at a time, after ACount (when given) has been
-    // told how many there are: value, event and date as a TGlucose would hold them, the date's cell
-    // valid during the call only. False, with none, for a user that is not stored.
+    // The stored readings of a user in key order, one at a time, after AAtMost (when given) has been
+    // told how many there can be at most (as many, when their keys run without a gap): value, event
+    // and date as a TGlucose would hold them, the date's cell valid during the call only. False,
+    // with none, for a user that is not stored.
     static bool UserGlucoseEach(qint64 AUserID,
         const std::function<void(int AValue, int AEvent, const TdormTextCell& ADate)>& AEach,
-        const std::function<void(qint64)>& ACount = {});
+        const std::function<void(qint64)>& AAtMost = {});
     template <class T> static TObjectList<T> ListByUser(qint64 AUserID)
     {
         TObjectList<T> result;

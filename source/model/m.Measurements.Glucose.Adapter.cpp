@@ -36,20 +36,27 @@ QString TGlucosePacketAdater::GetDate(int Index) const { return Row(Index).GetS(
 
 namespace {
 
+// Out of line, so that the views' many reads of a reading stay small enough to be inlined.
+[[noreturn]] [[gnu::noinline]] void OutOfBounds(int AIndex)
+{
+    throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {AIndex}));
+}
+
+// The most readings room is reserved for: the bound of readings scattered far among others' can
+// be much wider than they are many, and any beyond it grow the list as they come.
+constexpr qint64 kMostReserved = 1 << 21;
+
 // The fields of the one layout DateTimeToText writes, "YYYY-MM-DD HH:NN:SS.ZZZ" in plain ASCII
 // digits, from the text's code units (UTF-8 bytes or UTF-16); false for any other text.
 template <class TUnit> bool StoredLayoutFields(const TUnit* AText, qsizetype ASize, TDateTimeParts& AFields)
 {
+    // '0' stands for any digit.
+    constexpr char kLayout[] = "0000-00-00 00:00:00.000";
     if (ASize != 23)
         return false;
     for (int i = 0; i < 23; ++i) {
         const auto ch = static_cast<char32_t>(static_cast<std::make_unsigned_t<TUnit>>(AText[i]));
-        const char32_t separator = i == 4 || i == 7 ? U'-'
-            : i == 10                               ? U' '
-            : i == 13 || i == 16                    ? U':'
-            : i == 19                               ? U'.'
-                                                    : 0;
-        if (separator ? ch != separator : (ch < U'0' || ch > U'9'))
+        if (kLayout[i] == '0' ? (ch < U'0' || ch > U'9') : ch != static_cast<char32_t>(kLayout[i]))
             return false;
     }
     const auto field = [AText](int APos, int ALen) {
@@ -65,11 +72,7 @@ template <class TUnit> bool StoredLayoutFields(const TUnit* AText, qsizetype ASi
 // Whether the moment's fields decode back as the text had them, so the text is made again as stored.
 bool MadeAgainAsStored(const TDateTimeParts& AFields, TDateTime AValue)
 {
-    if (!(AValue >= 0))
-        return false;
-    const TDateTimeParts p = DecodeDateTime(AValue);
-    return p.Year == AFields.Year && p.Month == AFields.Month && p.Day == AFields.Day && p.Hour == AFields.Hour &&
-        p.Minute == AFields.Minute && p.Second == AFields.Second && p.MSec == AFields.MSec;
+    return AValue >= 0 && DecodesTo(AValue, AFields);
 }
 
 // Whether AText is exactly what DateTimeToText gives for AValue.
@@ -86,8 +89,12 @@ TGlucoseDbAdater::TGlucoseDbAdater(qint64 AUserID)
     // One walk over the stored readings reads them and sees whether they came in the order of
     // their date texts, as stored readings mostly do; only a list out of order is sorted.
     bool ordered = true;
-    // Room for all of them at once: growing by doubling would hold the old and the new copy.
-    const auto reserve = [this](qint64 ACount) { FShown.reserve(static_cast<size_t>(ACount)); };
+    // Room for all of them at once: growing by doubling would hold the old and the new copy. The
+    // bound is exact for readings stored together; room beyond them is left untouched, and is
+    // given back by the shrink below.
+    const auto reserve = [this](qint64 AAtMost) {
+        FShown.reserve(static_cast<size_t>(std::min<qint64>(AAtMost, kMostReserved)));
+    };
     TDB::UserGlucoseEach(
         AUserID,
         [&](int AValue, int AEvent, const TdormTextCell& ADate) {
@@ -170,8 +177,8 @@ int TGlucoseDbAdater::GetCount() const { return static_cast<int>(FShown.size());
 
 const TGlucoseDbAdater::TShown& TGlucoseDbAdater::Shown(int Index) const
 {
-    if (Index < 0 || Index >= GetCount())
-        throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {Index}));
+    if (Index < 0 || Index >= GetCount()) [[unlikely]]
+        OutOfBounds(Index);
     return FShown[static_cast<size_t>(Index)];
 }
 

@@ -15,6 +15,8 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
 bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec, TDateTime& out);
 struct TDateTimeParts { int Year, Month, Day, Hour, Minute, Second, MSec; };
 TDateTimeParts DecodeDateTime(TDateTime AValue);
+// Whether DecodeDateTime(AValue) gives AParts, found without reckoning a calendar date.
+bool DecodesTo(TDateTime AValue, const TDateTimeParts& AParts);
 
 TDateTime Now();           // local wall clock
 TDateTime Date();          // today at 00:00

@@ -36,8 +36,11 @@ void LoadColumn(const TSQLiteStatement& s, int column, const TdormPropertyInfo& 
 
 int dorm::IntCell(const TSQLiteStatement& row, int column)
 {
-    if (row.ColumnType(column) == TSQLiteColumnType::ctInteger)
-        return IntOf(row.ColumnInt(column));
+    // One look at the cell for the usual integer: asking its type and then its value looks twice.
+    qint64 integer = 0;
+    QByteArrayView unused;
+    if (row.ColumnIntOrUtf8(column, integer, unused) == TSQLiteColumnType::ctInteger)
+        return IntOf(integer);
     return IntOf(row.ColumnValue(column));
 }
 
@@ -307,14 +310,60 @@ void TSession::SelectRows(const TdormClassInfo& info, const QStringList& propert
     QStringList columns;
     for (const QString& p : properties)
         columns << dormQuotedIdentifier(table.ColumnOf(p));
-    TSQLiteStatement& s = Statement(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
-            .arg(columns.join(", "), dormQuotedIdentifier(table.Table),
-                dormQuotedIdentifier(table.ColumnOf(criteria.Property)), dormQuotedIdentifier(table.Id.Column)));
+    const QString list = columns.join(", "), name = dormQuotedIdentifier(table.Table),
+                  column = dormQuotedIdentifier(table.ColumnOf(criteria.Property)), key = dormQuotedIdentifier(table.Id.Column);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 ORDER BY %4").arg(list, name, column, key);
+    std::optional<qint64> rest;
+    if (KeyIsRowid(table)) {
+        qint64 first = 0, last = 0;
+        if (!KeyEnds(table, criteria, first, last))
+            return;
+        rest = WalkRows(table, list, criteria, first, last, each);
+        if (!rest)
+            return;
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 AND %4 >= ?2 ORDER BY %4").arg(list, name, column, key);
+    }
+    TSQLiteStatement& s = Statement(sql);
     s.Bind(1, criteria.Value);
+    if (rest)
+        s.BindInt(2, *rest);
     while (s.Step())
         each(s);
     s.Reset();
+}
+
+std::optional<qint64> TSession::WalkRows(const TdormTableMapping& table, const QString& columns,
+    const TdormCriteria& criteria, qint64 AFirst, qint64 ALast, const std::function<void(const TSQLiteStatement&)>& each)
+{
+    // The rows of one criterion mostly lie together, stored at once: a walk of the table over
+    // their keys reads each row where it lies, where the index finds each key and then its row.
+    // The walk reads the other rows among them too, so it goes on only while those are fewer.
+    constexpr qint64 kKeys = 4096;
+    const QString key = dormQuotedIdentifier(table.Id.Column);
+    TSQLiteStatement& s = Statement(QStringLiteral("SELECT %1 FROM %2 NOT INDEXED WHERE %3 BETWEEN ?1 AND ?2 AND %4 = ?3 ORDER BY %3")
+                                        .arg(columns, dormQuotedIdentifier(table.Table), key,
+                                            dormQuotedIdentifier(table.ColumnOf(criteria.Property))));
+    qint64 matching = 0, others = 0;
+    for (qint64 from = AFirst;;) {
+        if (others > matching + kKeys)
+            return from;
+        const qint64 to = ALast - from < kKeys ? ALast : from + kKeys - 1;
+        s.BindInt(1, from);
+        s.BindInt(2, to);
+        s.Bind(3, criteria.Value);
+        qint64 read = 0;
+        while (s.Step()) {
+            each(s);
+            ++read;
+        }
+        s.Reset();
+        matching += read;
+        // Keys no row has count as others: the index is the safe side.
+        others += to - from + 1 - read;
+        if (to == ALast)
+            return std::nullopt;
+        from = to + 1;
+    }
 }
 
 QHash<qint64, int> TSession::CountRows(const TdormClassInfo& info, const QString& property)
@@ -330,15 +379,45 @@ QHash<qint64, int> TSession::CountRows(const TdormClassInfo& info, const QString
     return counts;
 }
 
-qint64 TSession::CountMatching(const TdormClassInfo& info, const TdormCriteria& criteria)
+qint64 TSession::KeySpanMatching(const TdormClassInfo& info, const TdormCriteria& criteria)
 {
-    const TdormTableMapping& table = FMapping.Of(info.Name);
-    TSQLiteStatement& s = Statement(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                                        .arg(dormQuotedIdentifier(table.Table), dormQuotedIdentifier(table.ColumnOf(criteria.Property))));
+    qint64 first = 0, last = 0;
+    return KeyEnds(FMapping.Of(info.Name), criteria, first, last) ? last - first + 1 : 0;
+}
+
+bool TSession::KeyEnds(const TdormTableMapping& table, const TdormCriteria& criteria, qint64& AFirst, qint64& ALast)
+{
+    const QString end = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 = ?1 ORDER BY %1 %4 LIMIT 1)");
+    const QString key = dormQuotedIdentifier(table.Id.Column), name = dormQuotedIdentifier(table.Table),
+                  column = dormQuotedIdentifier(table.ColumnOf(criteria.Property));
+    TSQLiteStatement& s = Statement(QStringLiteral("SELECT %1, %2")
+                                        .arg(end.arg(key, name, column, QStringLiteral("ASC")),
+                                            end.arg(key, name, column, QStringLiteral("DESC"))));
     s.Bind(1, criteria.Value);
-    const qint64 count = s.Step() ? s.ColumnInt(0) : 0;
+    const bool found = s.Step() && !s.ColumnIsNull(0) && !s.ColumnIsNull(1);
+    if (found) {
+        AFirst = s.ColumnInt(0);
+        ALast = s.ColumnInt(1);
+    }
     s.Reset();
-    return count;
+    return found;
+}
+
+bool TSession::KeyIsRowid(const TdormTableMapping& table)
+{
+    if (const auto it = FKeyIsRowid.constFind(table.Table); it != FKeyIsRowid.constEnd())
+        return it.value();
+    // The one key column, declared INTEGER, of a table with rows by rowid and no index of its own.
+    TSQLiteStatement& s = Statement(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM pragma_table_info(?1) WHERE pk > 0) = 1 AND EXISTS (SELECT 1 FROM "
+        "pragma_table_info(?1) WHERE pk = 1 AND name = ?2 COLLATE NOCASE AND upper(type) = 'INTEGER') AND NOT EXISTS "
+        "(SELECT 1 FROM pragma_index_list(?1) WHERE origin = 'pk')"));
+    s.BindText(1, table.Table);
+    s.BindText(2, table.Id.Column);
+    const bool rowid = s.Step() && s.ColumnInt(0) == 1;
+    s.Reset();
+    FKeyIsRowid.insert(table.Table, rowid);
+    return rowid;
 }
 
 void TSession::LoadRelations(const TResolved& r, TdormObject& object, bool relations)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What saving an entity whose key no row has does: raise (the row was deleted meanwhile, and a
 // stale copy must not bring it back), or insert it under that key (a row of fixed key).
@@ -119,8 +120,10 @@ public:
         return CountRows(T::StaticClassInfo(), property);
     }
 
-    // The number of rows matching, without loading them.
-    template <class T> qint64 CountWhere(const TdormCriteria& criteria) { return CountMatching(T::StaticClassInfo(), criteria); }
+    // The highest key less the lowest among the rows matching, plus one (0 when none match): never
+    // fewer than the rows, as many when their keys run without a gap. Read from the two ends of an
+    // index on the criterion's column, where counting would walk all of its entries.
+    template <class T> qint64 KeySpanWhere(const TdormCriteria& criteria) { return KeySpanMatching(T::StaticClassInfo(), criteria); }
 
     const TdormTableMapping& Mapping(const TdormClassInfo& info) const { return FMapping.Of(info.Name); }
     TSQLiteDatabase& Database() { return *FDB; }
@@ -147,12 +150,22 @@ private:
     void LoadRelations(const TResolved& r, TdormObject& object, bool relations);
     void SelectRows(const TdormClassInfo& info, const QStringList& properties, const TdormCriteria& criteria,
         const std::function<void(const TSQLiteStatement&)>& each);
+    // Hands out the matching rows by walking the table's keys from AFirst to ALast, while the
+    // other rows among them stay fewer than the matching ones; the key the walk stopped before,
+    // or nothing when it reached ALast.
+    std::optional<qint64> WalkRows(const TdormTableMapping& table, const QString& columns, const TdormCriteria& criteria,
+        qint64 AFirst, qint64 ALast, const std::function<void(const TSQLiteStatement&)>& each);
     QHash<qint64, int> CountRows(const TdormClassInfo& info, const QString& property);
-    qint64 CountMatching(const TdormClassInfo& info, const TdormCriteria& criteria);
+    qint64 KeySpanMatching(const TdormClassInfo& info, const TdormCriteria& criteria);
+    // The lowest and highest key of the matching rows; false when none match.
+    bool KeyEnds(const TdormTableMapping& table, const TdormCriteria& criteria, qint64& AFirst, qint64& ALast);
+    // Whether the table's key is its rowid, so that a range of keys is found in the table itself.
+    bool KeyIsRowid(const TdormTableMapping& table);
 
     TdormMapping FMapping;
     std::unique_ptr<TSQLiteDatabase> FDB;
     QHash<QString, std::shared_ptr<TSQLiteStatement>> FStatements;
     QHash<QString, std::shared_ptr<TResolved>> FResolved;
+    QHash<QString, bool> FKeyIsRowid;   // by table
     std::vector<std::function<void()>> FUndo;   // newest last
 };

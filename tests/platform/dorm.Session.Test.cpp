@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 class TTag : public TdormObject
@@ -413,4 +415,52 @@ TEST_F(dormTest, SelectEachReadsTheMappedColumnsOfMatchingRowsInKeyOrder)
     EXPECT_EQ(rows, 1);
     EXPECT_THROW(s->SelectEach<TTag>({"Nothing"}, {"NoteID", 7}, [](const TSQLiteStatement&) {}), EdormException);
     EXPECT_THROW(s->SelectEach<TTag>({"Name"}, {"Nothing", 7}, [](const TSQLiteStatement&) {}), EdormException);
+}
+
+// However a criterion's rows lie among the others' (together, taking turns, far apart, the key not
+// the rowid), all of them come, each once, in key order; the key span covers exactly their ends.
+TEST_F(dormTest, SelectEachFindsTheRowsWhereverTheyLie)
+{
+    // Owner 7's rows, and 8's, in the order given: a count of rows of one owner from a key on. The
+    // third case's others outnumber 7's rows just before a row of 7.
+    struct Run { int owner; int rows; qint64 firstKey; };
+    struct Case { const char* name; const char* key; std::vector<Run> runs; };
+    const std::vector<Case> cases = {
+        {"together over several walks", "INTEGER PRIMARY KEY", {{8, 3, 1}, {7, 10000, 4}, {8, 2, 10004}}},
+        {"taking turns", "INTEGER PRIMARY KEY", {{7, 1, 1}, {8, 1, 2}, {7, 1, 3}, {8, 1, 4}, {7, 5000, 5}, {8, 5000, 5005}, {7, 3, 10005}}},
+        {"a few, then many others, then more", "INTEGER PRIMARY KEY", {{7, 5, 1}, {8, 8187, 6}, {7, 6000, 8193}, {8, 9000, 14193}, {7, 1, 23193}}},
+        {"far apart keys", "INTEGER PRIMARY KEY", {{7, 2, 1}, {7, 3, 1000000}, {8, 1, 1500000}, {7, 1, 4000000000LL}}},
+        {"the key not the rowid", "INT PRIMARY KEY", {{7, 3, 9000}, {8, 2, 100}, {7, 4, 5}}},
+        {"none of them", "INTEGER PRIMARY KEY", {{8, 10, 1}}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(cases[c].name);
+        const QString table = QStringLiteral("labels%1").arg(c);
+        std::vector<qint64> expected;
+        {
+            TSQLiteDatabase db(file);
+            db.ExecSQL(QStringLiteral("CREATE TABLE %1 (LabelKey %2, Owner INTEGER, Caption TEXT)").arg(table, cases[c].key));
+            db.ExecSQL(QStringLiteral("CREATE INDEX %1_Owner ON %1 (Owner)").arg(table));
+            db.ExecSQL("BEGIN");
+            for (const Run& r : cases[c].runs)
+                for (qint64 k = r.firstKey; k < r.firstKey + r.rows; ++k) {
+                    db.ExecSQL(QStringLiteral("INSERT INTO %1 VALUES (%2, %3, 'c%2')").arg(table).arg(k).arg(r.owner));
+                    if (r.owner == 7)
+                        expected.push_back(k);
+                }
+            db.ExecSQL("COMMIT");
+        }
+        std::sort(expected.begin(), expected.end());
+        auto s = Session(QStringLiteral(R"({"TTag": {"table": "%1", "id": {"name": "ID", "field": "LabelKey"},
+            "fields": [{"name": "NoteID", "field": "Owner"}, {"name": "Name", "field": "Caption"}]}})").arg(table));
+        std::vector<qint64> read;
+        bool captions = true;
+        s->SelectEach<TTag>({"ID", "Name"}, {"NoteID", 7}, [&](const TSQLiteStatement& row) {
+            read.push_back(row.ColumnInt(0));
+            captions = captions && TdormTextCell(row, 1).Text() == QStringLiteral("c%1").arg(row.ColumnInt(0));
+        });
+        EXPECT_EQ(read, expected);
+        EXPECT_TRUE(captions);
+        EXPECT_EQ(s->KeySpanWhere<TTag>({"NoteID", 7}), expected.empty() ? 0 : expected.back() - expected.front() + 1);
+    }
 }
