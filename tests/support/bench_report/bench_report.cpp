@@ -42,6 +42,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 50000;
+    if (count <= 0) {
+        std::fprintf(stderr, "usage: bench_report [READINGS [RUNS [FOLDER]]]\n");
+        return 2;
+    }
     const int runs = std::max(BenchMinRuns, argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 7);
     const QString keep = argc > 3 ? QDir(QString::fromLocal8Bit(argv[3])).absolutePath() : QString();
     QTemporaryDir folder;
