@@ -565,11 +565,8 @@ QVariant TGridGroupModel::data(const QModelIndex& AIndex, int ARole) const
 
 void TGridGroupModel::multiData(const QModelIndex& AIndex, QModelRoleDataSpan ASpan) const
 {
-    if (!AIndex.isValid() || IsGroup(AIndex)) {
-        for (QModelRoleData& data : ASpan)
-            data.setData(this->data(AIndex, data.role()));
-        return;
-    }
+    if (!AIndex.isValid() || IsGroup(AIndex))
+        return QAbstractItemModel::multiData(AIndex, ASpan);
     if (const QModelIndex cell = RowsIndex(Rows(), AIndex); cell.isValid())
         cell.model()->multiData(cell, ASpan);
     else

@@ -414,12 +414,12 @@ void TGlucoseChartPlot::ApplyDateRange()
     FAxisMin = min - xPad;
     FAxisMax = max + xPad;
     // The labels before the range, so that a new range lays the new labels out, and not the old
-    // ones. Labels at the same range are told once, not at each label: a new range lays them out
-    // already, and the whole chart again should the axis need another room.
-    const bool sameRange = FDateAxis->min() == FAxisMin && FDateAxis->max() == FAxisMax;
+    // ones. Labels at a range the axis keeps (as it judges it) are told once, not at each label: a
+    // new range lays them out already, and the whole chart again should the axis need more room.
+    const double wasMin = FDateAxis->min(), wasMax = FDateAxis->max();
     const bool relabelled = ApplyDateLabels();
     FDateAxis->setRange(FAxisMin, FAxisMax);
-    if (relabelled && sameRange)
+    if (relabelled && FDateAxis->min() == wasMin && FDateAxis->max() == wasMax)
         Q_EMIT FDateAxis->categoriesChanged();
 }
 

@@ -165,6 +165,11 @@ void TGridFilterHeader::mouseMoveEvent(QMouseEvent* AEvent)
 
 // --- delegate ----------------------------------------------------------------------------------
 
+namespace {
+// Equal fonts that differ in what they set lay text out apart.
+bool SameFont(const QFont& A, const QFont& B) { return A == B && A.resolveMask() == B.resolveMask(); }
+} // namespace
+
 void TGridStyleDelegate::initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const
 {
     QStyledItemDelegate::initStyleOption(AOption, AIndex);
@@ -193,7 +198,7 @@ const QStaticText& TGridStyleDelegate::LaidOut(const QString& AText, const QFont
     constexpr size_t kMaxFonts = 4;
     constexpr qsizetype kMaxKept = 4096;
     auto font = std::find_if(FTexts.begin(), FTexts.end(),
-        [&](const TFontTexts& f) { return f.Font == AFont && f.Font.resolveMask() == AFont.resolveMask(); });
+        [&](const TFontTexts& f) { return SameFont(f.Font, AFont); });
     if (font == FTexts.end() || font->Texts.size() > kMaxKept) {
         if (font != FTexts.end())
             font->Texts.clear();
@@ -225,7 +230,7 @@ QRect TGridStyleDelegate::TextRoom(const QStyleOptionViewItem& AOption, const QS
             ARoom.AppSheet == appSheet && ARoom.Size == AOption.rect.size() &&
             ARoom.Features == AOption.features && ARoom.DecorationSize == AOption.decorationSize &&
             ARoom.DecorationPosition == AOption.decorationPosition && ARoom.Direction == AOption.direction &&
-            ARoom.Font == AOption.font && ARoom.Font.resolveMask() == AOption.font.resolveMask();
+            SameFont(ARoom.Font, AOption.font);
     };
     if (const auto it = std::find_if(FRooms.begin(), FRooms.end(), same); it != FRooms.end())
         return it->Room;
