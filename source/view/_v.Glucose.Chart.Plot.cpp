@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -37,6 +38,14 @@ constexpr double kDotLength = 1.0 / 64;
 const QMargins kMargins(2, 6, 8, 2);
 // The axis draws a label a few pixels wider than its text.
 constexpr double kLabelSlack = 4;
+// The readings keep this far off the plot's ends.
+constexpr double kEndOffset = 5;
+// Readings closer together than this are shown over this much time round them: the axis holds at
+// least two minutes to label, and Qt Charts takes the ends of a range of a few milliseconds, so far
+// from day zero, for one value.
+constexpr double kLeastSpan = 2.0 / (24 * 60);
+// A label may fall this much short of its room before the dates are placed again for it.
+constexpr double kShortTolerance = 0.5;
 const QColor kBandColor(0xBF, 0xFF, 0xDF);
 // The line is drawn 42 % transparent so that the points stand out on it.
 const QColor kLineColor(0x70, 0x70, 0x70, 148);
@@ -59,6 +68,82 @@ QString DayLabel(TDateTime ADay) { return i18n ? i18n->DateStr(ADay) : FormatDat
 
 QString HourLabel(TDateTime ATime) { return i18n ? i18n->TimeStr(ATime) : FormatDateTime(QStringLiteral("hh:nn"), ATime); }
 
+// A step between the date labels of a long page, on the calendar: days of a month counted from its
+// first, months counted from January, or years counted from the year 0; with the fewest days it
+// puts between two labels.
+struct TDateStep
+{
+    int Days = 0;
+    int Months = 0;
+    long long Years = 0;
+    double Least = 1;
+};
+
+TDateStep DateStepFor(double ASpan, double AMaxLabels)
+{
+    static constexpr TDateStep kSteps[] = {
+        {1, 0, 0, 1}, {2, 0, 0, 2}, {7, 0, 0, 7}, {14, 0, 0, 14}, {0, 1, 0, 28}, {0, 2, 0, 59}, {0, 3, 0, 90}, {0, 6, 0, 181}};
+    for (const TDateStep& step : kSteps)
+        if (ASpan / step.Least <= AMaxLabels)
+            return step;
+    for (long long years = 1;; years *= 10)
+        for (const long long f : {1, 2, 5})
+            if (ASpan / (365.0 * f * years) <= AMaxLabels || years > 1000000)
+                return {0, 0, f * years, 365.0 * f * years};
+}
+
+// Midnight of a calendar day; false outside the calendar (years 1 to 9999).
+bool MidnightOf(long long AYear, long long AMonth, int ADay, TDateTime& AAt)
+{
+    return AYear >= 1 && AYear <= 9999 &&
+        TryEncodeDateTime(static_cast<int>(AYear), static_cast<int>(AMonth), ADay, 0, 0, 0, 0, AAt);
+}
+
+// The midnights of a step's labels from AFrom to ATo, in order.
+void CalendarDays(const TDateStep& AStep, TDateTime AFrom, TDateTime ATo, const std::function<void(TDateTime)>& AAdd)
+{
+    const TDateTimeParts from = DecodeDateTime(AFrom);
+    const auto floorTo = [](long long AValue, long long AStep) { return AValue - ((AValue % AStep) + AStep) % AStep; };
+    TDateTime at = 0;
+    if (AStep.Years > 0) {
+        for (long long year = floorTo(from.Year, AStep.Years); year <= 9999; year += AStep.Years) {
+            if (!MidnightOf(year, 1, 1, at))
+                continue;
+            if (at > ATo)
+                return;
+            if (at >= AFrom)
+                AAdd(at);
+        }
+        return;
+    }
+    // Months since the year 0, from the month before AFrom's (its date may be rounded into it).
+    const long long first = from.Year * 12LL + from.Month - 2;
+    for (long long month = AStep.Months > 0 ? floorTo(first, AStep.Months) : first;; month += std::max(1, AStep.Months)) {
+        const long long year = month / 12;
+        if (year > 9999)
+            return;
+        if (!MidnightOf(year, month % 12 + 1, 1, at))
+            continue;
+        if (at > ATo)
+            return;
+        if (AStep.Months > 0) {
+            if (at >= AFrom)
+                AAdd(at);
+            continue;
+        }
+        TDateTime next = 0;
+        const int length = MidnightOf((month + 1) / 12, (month + 1) % 12 + 1, 1, next) ? static_cast<int>(std::lround(next - at)) : 31;
+        // Days a whole step apart from the first, none so late that the next month's first comes sooner.
+        for (int day = 1; day + AStep.Days <= length + 1; day += AStep.Days) {
+            const TDateTime d = at + day - 1;
+            if (d > ATo)
+                return;
+            if (d >= AFrom)
+                AAdd(d);
+        }
+    }
+}
+
 } // namespace
 
 // The page's line and points, each class in its colour, the classes in drawing order. Drawn by the
@@ -68,8 +153,8 @@ QString HourLabel(TDateTime ATime) { return i18n ? i18n->TimeStr(ATime) : Format
 class TChartDots : public QGraphicsItem
 {
 public:
-    explicit TChartDots(QChart* AChart, QLineSeries* AMapping)
-        : QGraphicsItem(AChart), FChart(AChart), FMapping(AMapping)
+    TChartDots(QChart* AChart, QLineSeries* AMapping, const QValueAxis* ADates)
+        : QGraphicsItem(AChart), FChart(AChart), FMapping(AMapping), FDates(ADates)
     {
         // Over the series, under the legend.
         setZValue(5.5);
@@ -107,14 +192,20 @@ public:
         const QRectF area = FChart->plotArea();
         if (area.isEmpty() || FMapping->attachedAxes().size() < 2)
             return;
-        // Values to the chart's pixels: the axes' ranges are linear.
-        const QPointF a = FChart->mapToPosition(QPointF(0, 0), FMapping);
-        const QPointF b = FChart->mapToPosition(QPointF(1, 1), FMapping);
+        // Values to the chart's pixels: the axes' ranges are linear. Dates are reckoned from the
+        // axis' ends, not from day zero: a page of seconds has millions of pixels a day, and its
+        // dates so far from zero came out whole pixels off, or off the plot.
+        const double from = FDates->min(), to = FDates->max();
+        if (!(to > from))
+            return;
+        const QPointF a = FChart->mapToPosition(QPointF(from, 0), FMapping);
+        const QPointF b = FChart->mapToPosition(QPointF(to, 1), FMapping);
+        const double perDay = (b.x() - a.x()) / (to - from);
         const auto pixels = [&](const std::vector<QPointF>& AValues) {
             std::vector<QPointF> at;
             at.reserve(AValues.size());
             for (const QPointF& v : AValues)
-                at.push_back(QPointF(a.x() + v.x() * (b.x() - a.x()), a.y() + v.y() * (b.y() - a.y())));
+                at.push_back(QPointF(a.x() + (v.x() - from) * perDay, a.y() + v.y() * (b.y() - a.y())));
             return at;
         };
         APainter->save();
@@ -133,7 +224,9 @@ public:
         }
         APainter->setPen(QPen(kLineColor, 1));
         APainter->setBrush(Qt::NoBrush);
-        APainter->drawPath(path);
+        // A path without a segment (no reading, or one) would go into a PDF as a fill of no point.
+        if (!path.isEmpty())
+            APainter->drawPath(path);
         // On a screen a point alone is stamped from a drawing of it: stroking hundreds of rounds
         // anew on every page is most of a page change. Scaled output (a JPEG, a printer, a PDF)
         // strokes them at its own resolution.
@@ -155,7 +248,8 @@ public:
                 strokes.lineTo(run.X, std::max(run.Bottom, run.Top + kDotLength));
             }
             APainter->setPen(pen);
-            APainter->drawPath(strokes);
+            if (!strokes.isEmpty())
+                APainter->drawPath(strokes);
             StampAt(*APainter, c, pen, stamps);
         }
         APainter->restore();
@@ -212,6 +306,7 @@ private:
 
     QChart* FChart;
     QLineSeries* FMapping;
+    const QValueAxis* FDates;
     double FHypo = 0, FHyper = 0;
     std::vector<QPointF> FLine;   // every point of the page, in reading order
     std::array<std::vector<QPointF>, std::size(kDotColors)> FDots;
@@ -302,7 +397,7 @@ void TGlucoseChartPlot::BuildSeries()
         s->attachAxis(FDateAxis);
         s->attachAxis(FValueAxis);
     }
-    FDots = new TChartDots(FChart, FLine);
+    FDots = new TChartDots(FChart, FLine, FDateAxis);
 }
 
 void TGlucoseChartPlot::Assign(const TChartPage& APage)
@@ -392,6 +487,12 @@ void TGlucoseChartPlot::ApplyRanges()
     // layout first and then again with the new one.
     if (FChart->layout() && !FChart->layout()->isActivated())
         FChart->layout()->activate();
+    // Value labels of another width move the plot's left end, and with it a first date near it.
+    if (FirstDateMisplaced()) {
+        ApplyDateRange();
+        if (FChart->layout() && !FChart->layout()->isActivated())
+            FChart->layout()->activate();
+    }
 }
 
 void TGlucoseChartPlot::ApplyDateRange()
@@ -408,25 +509,70 @@ void TGlucoseChartPlot::ApplyDateRange()
     } else {
         min = FPage.Min;
         max = FPage.Max;
+        if (max - min < kLeastSpan) {
+            const double middle = min + (max - min) / 2;
+            min = middle - kLeastSpan / 2;
+            max = middle + kLeastSpan / 2;
+        }
     }
-    const double width = std::max(50.0, FChart->plotArea().width() - 10);
-    const double xPad = (max - min) * 5 / width;
-    FAxisMin = min - xPad;
-    FAxisMax = max + xPad;
+    const double width = FChart->plotArea().width();
+    const auto place = [&](double ALeft) {
+        const double perPixel = (max - min) / std::max(50.0, width - ALeft - kEndOffset);
+        FAxisMin = min - ALeft * perPixel;
+        FAxisMax = max + kEndOffset * perPixel;
+    };
+    FLeadIn = 0;
+    place(kEndOffset);
+    std::vector<TDateLabel> labels = DateLabels();
+    // The axis leaves out a label that would begin left of the chart's content, whatever the
+    // margin: a first date that near the plot's left end comes in until its label has the room.
+    if (!labels.empty())
+        if (const double shortBy = DateShort(labels.front().Text, labels.front().At); shortBy > 0) {
+            // Of each pixel more on the left, the date moves by its share of the page after it.
+            const double share = std::max(0.25, 1 - (labels.front().At - min) / (max - min));
+            FLeadIn = std::min(std::max(0.0, width / 3), shortBy / share);
+            place(kEndOffset + FLeadIn);
+            labels = DateLabels();
+        }
     // The labels before the range, so that a new range lays the new labels out, and not the old
     // ones. Labels at a range the axis keeps (as it judges it) are told once, not at each label: a
     // new range lays them out already, and the whole chart again should the axis need more room.
     const double wasMin = FDateAxis->min(), wasMax = FDateAxis->max();
-    const bool relabelled = ApplyDateLabels();
+    const bool relabelled = ApplyDateLabels(labels);
     FDateAxis->setRange(FAxisMin, FAxisMax);
     if (relabelled && FDateAxis->min() == wasMin && FDateAxis->max() == wasMax)
         Q_EMIT FDateAxis->categoriesChanged();
 }
 
+double TGlucoseChartPlot::DateShort(const QString& ALabel, double AAt) const
+{
+    const QRectF area = FChart->plotArea();
+    const double span = FAxisMax - FAxisMin;
+    if (span <= 0 || area.width() <= 0)
+        return 0;
+    qreal left = 0, other = 0;
+    if (FChart->layout())
+        FChart->layout()->getContentsMargins(&left, &other, &other, &other);
+    const double x = area.left() + (AAt - FAxisMin) / span * area.width();
+    const double half =
+        QFontMetricsF(FDateAxis->labelsFont()).horizontalAdvance(QString(ALabel).remove(QChar(0x200B))) / 2 + kLabelSlack;
+    return FChart->margins().left() + left + half - x;
+}
+
+bool TGlucoseChartPlot::FirstDateMisplaced() const
+{
+    // Placed from a layout before the last, the first date may have come in too little, or more
+    // than it needed to.
+    const QStringList labels = FDateAxis->categoriesLabels();
+    const double shortBy = labels.isEmpty() ? 0 : DateShort(labels.front(), FDateAxis->endValue(labels.front()));
+    return shortBy > kShortTolerance || (FLeadIn > 0 && shortBy < -kShortTolerance);
+}
+
 bool TGlucoseChartPlot::FitDateLabels()
 {
-    // Each date label is centred on its date, so the first and the last may reach past the plot
-    // area: the chart's side margins give them the room they need, and no more.
+    // Each date label is centred on its date, so the last may reach past the plot area's right
+    // end: the chart's right margin gives it the room it needs, and no more. (The first gets its
+    // room from the dates, ApplyDateRange.)
     const QMarginsF now = FChart->margins();
     QMarginsF want(kMargins);
     const QStringList labels = FDateAxis->categoriesLabels();
@@ -434,16 +580,13 @@ bool TGlucoseChartPlot::FitDateLabels()
     const double span = FAxisMax - FAxisMin;
     if (!labels.isEmpty() && span > 0 && area.width() > 0) {
         const QFontMetricsF metrics(FDateAxis->labelsFont());
-        const auto overflow = [&](const QString& ALabel, bool ALeft) {
-            const double x = area.left() + (FDateAxis->endValue(ALabel) - FAxisMin) / span * area.width();
-            const double half = metrics.horizontalAdvance(QString(ALabel).remove(QChar(0x200B))) / 2 + kLabelSlack;
-            return ALeft ? half - x : x + half - FChart->size().width();
-        };
-        want.setLeft(std::max<double>(kMargins.left(), std::ceil(now.left() + overflow(labels.front(), true))));
-        want.setRight(std::max<double>(kMargins.right(), std::ceil(now.right() + overflow(labels.back(), false))));
+        const QString& last = labels.back();
+        const double x = area.left() + (FDateAxis->endValue(last) - FAxisMin) / span * area.width();
+        const double half = metrics.horizontalAdvance(QString(last).remove(QChar(0x200B))) / 2 + kLabelSlack;
+        want.setRight(std::max<double>(kMargins.right(), std::ceil(now.right() + x + half - FChart->size().width())));
     }
     if (want == now)
-        return false;
+        return FirstDateMisplaced();
     FChart->setMargins(want.toMargins());
     return true;
 }
@@ -482,25 +625,18 @@ std::vector<TGlucoseChartPlot::TDateLabel> TGlucoseChartPlot::DateLabels() const
     const double pitch = std::max({85.0, metrics.horizontalAdvance(DayLabel(std::floor(FAxisMin))) + 20,
                                    metrics.horizontalAdvance(DayLabel(std::floor(FAxisMax))) + 20});
     const double maxLabels = std::max(2.0, std::floor(width / pitch));
-    // Past a quarter the steps go on in years, so the labels thin out at any period.
-    double step = 1;
-    for (const double s : {1.0, 2.0, 7.0, 14.0, 30.0, 61.0, 91.0, 183.0, 365.0, 730.0, 1826.0, 3652.0, 7305.0, 18262.0})
-        if (step = s; span / s <= maxLabels)
-            break;
-    while (span / step > maxLabels)
-        step *= 10;
-    for (double day = std::ceil(FAxisMin / step) * step; day <= FAxisMax; day += step)
-        add(DayLabel(day), day);
+    // Past a fortnight the steps go on in months and then in years, each label on the calendar's
+    // first of a month or of January, so the labels thin out at any period and do not drift.
+    CalendarDays(DateStepFor(span, maxLabels), FAxisMin, FAxisMax, [&](TDateTime ADay) { add(DayLabel(ADay), ADay); });
     return labels;
 }
 
-bool TGlucoseChartPlot::ApplyDateLabels()
+bool TGlucoseChartPlot::ApplyDateLabels(const std::vector<TDateLabel>& ALabels)
 {
-    const std::vector<TDateLabel> labels = DateLabels();
     const QStringList now = FDateAxis->categoriesLabels();
     const double start = FAxisMin - 1e-9;
-    const bool same = FDateAxis->startValue() == start && now.size() == static_cast<qsizetype>(labels.size()) &&
-        std::equal(labels.begin(), labels.end(), now.begin(), [&](const TDateLabel& ALabel, const QString& ANow) {
+    const bool same = FDateAxis->startValue() == start && now.size() == static_cast<qsizetype>(ALabels.size()) &&
+        std::equal(ALabels.begin(), ALabels.end(), now.begin(), [&](const TDateLabel& ALabel, const QString& ANow) {
             return ALabel.Text == ANow && FDateAxis->endValue(ANow) == ALabel.At;
         });
     if (same)
@@ -510,7 +646,7 @@ bool TGlucoseChartPlot::ApplyDateLabels()
     for (const QString& label : now)
         FDateAxis->remove(label);
     FDateAxis->setStartValue(start);
-    for (const TDateLabel& label : labels)
+    for (const TDateLabel& label : ALabels)
         FDateAxis->append(label.Text, label.At);
     return true;
 }

@@ -116,9 +116,14 @@ private:
     };
     std::vector<TDateLabel> DateLabels() const;
     // Whether the labels changed.
-    bool ApplyDateLabels();
-    // Sets the side margins the outer date labels need; true when they changed.
+    bool ApplyDateLabels(const std::vector<TDateLabel>& ALabels);
+    // Sets the right margin the last date label needs; true when it changed, or when the first
+    // date is not where its label wants it (the dates are to be placed again).
     bool FitDateLabels();
+    // The pixels a date label at AAt lacks on the left: the axis leaves out a label that would
+    // begin left of the chart's content (its margins and its layout's). 0 or less when it has them.
+    double DateShort(const QString& ALabel, double AAt) const;
+    bool FirstDateMisplaced() const;
 
     QChart* FChart;
     QLineSeries* FLine;   // no points: the values' mapping to pixels
@@ -127,5 +132,6 @@ private:
     QValueAxis* FValueAxis;
     TChartPage FPage;
     TDateTime FAxisMin = 0, FAxisMax = 1;
+    double FLeadIn = 0;   // pixels the first date came in for its label, beyond the readings' offset
     bool FRangesPending = false;
 };

@@ -23,14 +23,21 @@ TReportObject* Named(std::vector<TReportObject>& APage, const char* AName)
     return nullptr;
 }
 
-bool WholeAtFullSize(const TReportObject& AObject)
+TReportMemoText FitInFrame(const TReportObject& AObject)
 {
     TReportObject probe = AObject;
     if (probe.FrameColor.isValid())
         probe.Rect.adjust(kFrameClearance, kFrameClearance, -kFrameClearance, -kFrameClearance);
-    const TReportMemoText fit = ReportMemoTextFit(probe);
+    return ReportMemoTextFit(probe);
+}
+
+bool WholeAtFullSize(const TReportObject& AObject)
+{
+    const TReportMemoText fit = FitInFrame(AObject);
     return fit.Fits && fit.Scale >= 1.0;
 }
+
+double ScaleInFrame(const TReportObject& AObject) { return FitInFrame(AObject).Scale; }
 
 bool AllWhole(const std::vector<TReportObject*>& AObjects)
 {
@@ -153,7 +160,13 @@ void ColumnsShareWidth(TCountGroup& AGroup)
     double needed = 0;
     for (const double n : needs)
         needed += n;
-    const std::vector<double> widths = Shared(needs, std::clamp(needed, title->Rect.width(), room));
+    std::vector<double> widths = Shared(needs, std::clamp(needed, title->Rect.width(), room));
+    // Needs past the room (counts of many digits beside long captions): each column takes its
+    // share of the room and its texts are drawn that much smaller, rather than the group running
+    // past the note's edge.
+    if (needed > room)
+        for (size_t i = 0; i < widths.size(); ++i)
+            widths[i] = needs[i] * room / needed;
     double x = left;
     for (size_t i = 0; i < AGroup.Columns.size(); ++i) {
         for (TReportObject* o : AGroup.Columns[i]) {
@@ -163,6 +176,16 @@ void ColumnsShareWidth(TCountGroup& AGroup)
         x += widths[i];
     }
     title->Rect.setWidth(x - left);
+    if (needed <= room)
+        return;
+    // The counts under the captions keep one size, the size the tightest of them allows.
+    double scale = 1;
+    for (const std::vector<TReportObject*>& column : AGroup.Columns)
+        for (size_t i = 1; i < column.size(); ++i)
+            scale = std::min(scale, ScaleInFrame(*column[i]));
+    for (const std::vector<TReportObject*>& column : AGroup.Columns)
+        for (size_t i = 1; i < column.size(); ++i)
+            column[i]->MaxScale = scale;
 }
 
 // The captions take the height they need in their new widths, the header reaching up only as far

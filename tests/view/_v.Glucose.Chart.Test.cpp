@@ -2,6 +2,7 @@
 // clicks that name a reading, the value range and the report's bitmap.
 #include "view/_v.Glucose.Chart.h"
 #include "framework/mMsgRouter.Keys.h"
+#include "model/_svc.i18n.h"
 
 #include "Accessible.h"
 #include "GlucoseFormFixture.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -254,6 +256,195 @@ TEST_F(ChartForm, ShortSpanRunsFromTheOldestToTheNewestReading)
         EXPECT_GE(chart->PositionOf(c.From, 100).x(), 0);
         EXPECT_LE(chart->PositionOf(c.To, 200).x(), chart->width());
         EXPECT_GT(chart->PositionOf(c.To, 200).x() - chart->PositionOf(c.From, 100).x(), chart->width() / 2);
+    }
+}
+
+// The colour a point is drawn in, sampled at its centre in a picture; the tolerance covers the
+// smoothing of an output at another resolution.
+bool PointShows(const QImage& AImage, const QPointF& AAt, const QColor& AColor)
+{
+    return Near(AImage.pixelColor(AAt.toPoint()), AColor, 30);
+}
+
+// A chart laid out at the report's size, as the report's picture and drawing are.
+std::unique_ptr<TGlucoseChartPlot> ReportSized(const TChartPage& APage, const QSize& ASize = QSize(521, 164))
+{
+    auto plot = std::make_unique<TGlucoseChartPlot>();
+    plot->setAttribute(Qt::WA_DontShowOnScreen);
+    plot->resize(ASize);
+    plot->Assign(APage);
+    plot->grab();
+    plot->Lay();
+    return plot;
+}
+
+// Measured again at once: a reading of 250 and one of 120 close together in time (on a last page
+// of their own) are each drawn at their value, inside the plot, however little time lies between
+// them: on the screen, in the report's picture and in its drawing at a printer's resolution.
+TEST_F(ChartForm, ReadingsCloseTogetherAreEachDrawnAtTheirValue)
+{
+    constexpr double kMs = 1.0 / 86400000;
+    struct TCase { TDateTime First; double Apart; const char* What; };
+    const TCase cases[] = {
+        {MarchAt(9, 8, 30), 0, "at one moment"},
+        {MarchAt(9, 8, 30), kMs, "a millisecond apart"},
+        {MarchAt(9, 8, 30), 4 * kMs, "a few milliseconds apart"},
+        {MarchAt(9, 8, 30), 1000 * kMs, "a second apart"},
+        {MarchAt(9, 8, 30), 7000 * kMs, "seven seconds apart"},
+        {MarchAt(9, 8, 30), 60000 * kMs, "a minute apart"},
+        {MarchAt(9, 8, 30), 2.0 / 24, "two hours apart"},
+        {MarchAt(9, 8, 30), 1, "a day apart"},
+        {MarchAt(10, 0, 0) - 2 * kMs, 4 * kMs, "either side of a midnight"},
+    };
+    Fixture.SetSettings(0, 70, 180, 7);
+    Show();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Fixture.ShowUser(Fixture.StoreUser({{c.First - 20, 100}, {c.First, 250}, {c.First + c.Apart, 120}}));
+        TGlucoseChartPlot* chart = Form->Chart();
+        ASSERT_EQ(chart->Page().Points.size(), 2u) << "the last page holds the two";
+        const QColor colors[] = {kHyper, kInRange};
+        const QImage shot = Picture();
+        SaveShot(shot, QStringLiteral("chart-close-%1").arg(&c - cases));
+        const QRectF area = chart->mapFromScene(chart->chart()->plotArea()).boundingRect().adjusted(3, 3, -3, -3);
+        for (const int i : {1, 2}) {
+            SCOPED_TRACE(i == 1 ? "250" : "120");
+            EXPECT_TRUE(area.contains(InChart(i))) << InChart(i).x() << "," << InChart(i).y();
+            EXPECT_TRUE(PointShows(shot, At(i), colors[i - 1])) << ColorText(Pixel(shot, At(i))).toStdString();
+        }
+
+        const std::unique_ptr<TGlucoseChartPlot> report = ReportSized(chart->Page());
+        Vm().ExportRect = QRect(0, 0, 521, 164);
+        const QImage bitmap = Vm().OnChartBmp()();
+        constexpr double kScale = 300.0 / 96;
+        QImage printed(QSize(521 * kScale, 164 * kScale), QImage::Format_RGB32);
+        printed.fill(Qt::white);
+        {
+            QPainter painter(&printed);
+            TGlucoseChartPlot::Drawing(chart->Page(), QSize(521, 164))
+                .Paint(painter, QRectF(QPointF(0, 0), QSizeF(printed.size())));
+        }
+        SaveShot(printed, QStringLiteral("chart-close-printed-%1").arg(&c - cases));
+        const QRectF reportArea = report->chart()->plotArea().adjusted(3, 3, -3, -3);
+        for (size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i == 0 ? "250 in the report" : "120 in the report");
+            const TChartPoint& p = chart->Page().Points[i];
+            const QPointF at = report->PositionOf(p.Date, p.Value);
+            EXPECT_TRUE(reportArea.contains(at)) << at.x() << "," << at.y();
+            EXPECT_TRUE(PointShows(bitmap, at, colors[i])) << "the picture";
+            EXPECT_TRUE(PointShows(printed, at * kScale, colors[i])) << "the drawing";
+        }
+    }
+}
+
+// The visible texts under a laid-out chart's plot, without the marks that keep equal labels apart.
+QStringList DateTexts(const TGlucoseChartPlot& APlot)
+{
+    QStringList shown;
+    const double bottom = APlot.chart()->plotArea().bottom();
+    for (const QGraphicsItem* item : APlot.scene()->items())
+        if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+            text && text->isVisible() && text->scenePos().y() > bottom)
+            if (const QString plain = text->toPlainText().remove(QChar(0x200B)); !plain.isEmpty())
+                shown << plain;
+    return shown;
+}
+
+// Every date the axis marks is labelled, the page's first day included, in every language and in
+// both units (mmol/L's narrower value labels leave the first date closer to the chart's left
+// edge), at the widths the chart has on the screens and in the report.
+TEST_F(ChartForm, EveryDateOnTheAxisHasItsLabel)
+{
+    struct TCase { int Period; TDateTime From; double Span; };
+    const TCase cases[] = {
+        {7, MarchAt(1, 8), 6.1}, {7, MarchAt(1, 0, 20), 6.5}, {14, MarchAt(1, 1), 13.2}, {30, MarchAt(1, 23), 29}};
+    for (int language = 0; language < 6; ++language)
+        for (const int unit : {0, 1}) {
+            DB->Option().SetLanguage(language);
+            MsgRouter->Notify(enLanguageChanged);
+            for (const TCase& c : cases) {
+                SCOPED_TRACE(
+                    testing::Message() << "language " << language << ", unit " << unit << ", " << c.Period << " days");
+                Fixture.SetSettings(unit, 70, 180, c.Period);
+                Show();
+                std::vector<TFormReading> readings;
+                for (int i = 0; i <= 8; ++i)
+                    readings.push_back({c.From + c.Span * i / 8, 60 + 30 * i});
+                Fixture.ShowDownload(readings);
+                const auto check = [](const TGlucoseChartPlot& APlot) {
+                    auto* dates = qobject_cast<QCategoryAxis*>(APlot.chart()->axes(Qt::Horizontal).value(0));
+                    ASSERT_TRUE(dates);
+                    const QStringList shown = DateTexts(APlot);
+                    EXPECT_GE(dates->categoriesLabels().size(), 2);
+                    for (const QString& label : dates->categoriesLabels())
+                        EXPECT_TRUE(shown.contains(QString(label).remove(QChar(0x200B))))
+                            << "no label at " << label.toStdString() << ", width " << APlot.width() << ", shown "
+                            << shown.join(QLatin1Char(' ')).toStdString();
+                };
+                for (const int width : {496, 640, 1000, 1024, 1260}) {
+                    SCOPED_TRACE(width);
+                    Form->resize(width, 400);
+                    QApplication::processEvents();
+                    check(*Form->Chart());
+                }
+                check(*ReportSized(Form->Chart()->Page()));
+            }
+        }
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(enLanguageChanged);
+}
+
+// Over a long page the dates are labelled on the calendar, not at multiples of a number of days:
+// by months, each label on the first of a month, the months a whole step apart from January; by
+// years, on the first of January of years a whole step apart. Each label is its date's text.
+TEST_F(ChartForm, LongPeriodsAreLabelledOnTheCalendar)
+{
+    const double spans[] = {45, 100, 200, 400, 800, 3 * 365.25, 10 * 365.25, 40 * 365.25};
+    for (const double span : spans) {
+        SCOPED_TRACE(testing::Message() << span << " days");
+        Fixture.SetSettings(0, 70, 180, static_cast<int>(span) + 3);
+        Show();
+        const TDateTime last = EncodeDateTime(2024, 12, 24, 13, 0, 0, 0);
+        Fixture.ShowDownload({{last - span, 100}, {last - span / 3, 150}, {last, 200}});
+        for (const QSize size : {QSize(800, 400), QSize(1260, 500), QSize(521, 164)}) {
+            SCOPED_TRACE(size.width());
+            std::unique_ptr<TGlucoseChartPlot> report;
+            const TGlucoseChartPlot* plot = Form->Chart();
+            if (size == QSize(521, 164)) {
+                report = ReportSized(Form->Chart()->Page(), size);
+                plot = report.get();
+            } else {
+                Form->resize(size.width(), size.height() + 23);
+                QApplication::processEvents();
+            }
+            auto* dates = qobject_cast<QCategoryAxis*>(plot->chart()->axes(Qt::Horizontal).value(0));
+            ASSERT_TRUE(dates);
+            std::vector<TDateTime> at;
+            for (const QString& label : dates->categoriesLabels()) {
+                at.push_back(dates->endValue(label));
+                EXPECT_EQ(at.back(), std::floor(at.back())) << "at a midnight";
+                EXPECT_EQ(QString(label).remove(QChar(0x200B)), i18n->DateStr(at.back()));
+            }
+            ASSERT_GE(at.size(), 2u);
+            double gap = at[1] - at[0];
+            for (size_t i = 2; i < at.size(); ++i)
+                gap = std::min(gap, at[i] - at[i - 1]);
+            const auto monthOf = [](const TDateTimeParts& AParts) { return AParts.Year * 12 + AParts.Month - 1; };
+            const int months = monthOf(DecodeDateTime(at[1])) - monthOf(DecodeDateTime(at[0]));
+            for (size_t i = 0; i < at.size(); ++i) {
+                const TDateTimeParts d = DecodeDateTime(at[i]);
+                SCOPED_TRACE(testing::Message() << d.Year << "-" << d.Month << "-" << d.Day);
+                if (gap >= 7 && gap < 28)
+                    EXPECT_EQ((d.Day - 1) % (gap >= 14 ? 14 : 7), 0)
+                        << "on a day of the month a whole step from the first";
+                if (gap >= 28) {
+                    EXPECT_EQ(d.Day, 1);
+                    EXPECT_EQ(monthOf(d) % months, 0) << "a whole number of steps from January";
+                    if (i > 0)
+                        EXPECT_EQ(monthOf(d) - monthOf(DecodeDateTime(at[i - 1])), months);
+                }
+            }
+        }
     }
 }
 

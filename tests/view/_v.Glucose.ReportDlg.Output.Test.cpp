@@ -5,6 +5,7 @@
 #include "platform/mUtils.Desktop.h"
 #include "view/GlucoseFormFixture.h"
 #include "view/GlucoseViewFixture.h"
+#include "view/Poppler.h"
 #include "view/_v.Glucose.Chart.Plot.h"
 #include "view/_v.Glucose.Chart.h"
 #include "view/_v.Glucose.ReportDlg.Chart.h"
@@ -48,6 +49,7 @@ protected:
             QString file;
             EXPECT_TRUE(dialog.ExportPDF(file, false));
             size = QFileInfo(file).size();
+            EXPECT_EQ(PopplerComplaints(file).toStdString(), "") << APeriod << " days a page";
             QFile::remove(file);
             return false;
         });
@@ -66,7 +68,8 @@ protected:
 }   // namespace
 
 // Twelve readings a day for eleven years on one page: its PDF is no more than three times the size
-// of a week's (the same page but for the chart), where it was many times that.
+// of a week's (the same page but for the chart), where it was many times that, and poppler reads
+// both without a word.
 TEST_F(ReportOutput, AWholePeriodOfFiftyThousandReadingsFillsAPdfLikeAWeek)
 {
     std::vector<TViewReading> readings = Months(139, 12);

@@ -4,6 +4,7 @@
 #include "view/_v.Glucose.ReportDlg.h"
 
 #include "Accessible.h"
+#include "Poppler.h"
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
@@ -22,6 +23,7 @@
 #include "view/_v.Glucose.ReportDlg.Preview.h"
 #include "view/_v.Glucose.ReportDlg.Printers.h"
 #include "view/_v.Glucose.ReportDlg.TextFit.h"
+#include "view/_v.Glucose.ReportDlg.Values.h"
 #include "view/mUtils.Printer.h"
 #include "view/mvw.Openers.h"
 #include "viewmodel/vm.Glucose.Chart.h"
@@ -730,6 +732,112 @@ TEST_F(ReportDialog, ThePiesAreSharpAtTheOutputsResolution)
                         .arg(QString::fromLatin1(p.Name), QString::fromLatin1(o.Name).remove(QLatin1Char(' '))));
         }
     }
+}
+
+// A person with these readings (date and value), on screen as the report's person.
+void ShowReadings(const std::vector<std::pair<TDateTime, int>>& AReadings)
+{
+    TUser user;
+    user.SetFirstName(QStringLiteral("Anna"));
+    user.SetHypo(70);
+    user.SetHyper(180);
+    for (const auto& [date, value] : AReadings) {
+        auto g = std::make_unique<TGlucose>();
+        g->SetDate(DateTimeToText(date));
+        g->SetValue(value);
+        user.Glucoses().push_back(std::move(g));
+    }
+    DB->UserUpdate(user);
+    MsgRouter->Notify(enUserAssigned, user.ID());
+    MsgRouter->Notify(enGlucoseFromUser, std::make_shared<TGlucoseDbAdater>(user.ID()));
+    MsgRouter->Notify(enGlucoseTimeLineDraw);
+    MsgRouter->Notify(enGlucoseReportDlgBegin);
+}
+
+// The reports of a person without readings, with one, and with two at one moment or a few
+// milliseconds apart: poppler draws and reads each PDF without a word (a page without a line held a
+// path without a point), and the PDF's chart shows both of the two readings' points.
+TEST_F(ReportDialog, PopplerReadsEveryReportWithoutAWord)
+{
+    const TDateTime at = EncodeDateTime(2024, 3, 9, 8, 30, 0, 0);
+    struct TCase { std::vector<std::pair<TDateTime, int>> Readings; const char* What; };
+    const TCase cases[] = {
+        {{}, "no reading"}, {{{at, 250}}, "one reading"}, {{{at, 250}, {at, 50}}, "two readings at one moment"},
+        {{{at, 250}, {at + 4.0 / 86400000, 50}}, "two readings 4 ms apart"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ShowReadings(c.Readings);
+        TvGlucosePrintDlg dialog;
+        Chosen = QDir(Docs()).filePath(QStringLiteral("readings-%1.pdf").arg(&c - cases));
+        QString file;
+        ASSERT_TRUE(dialog.ExportPDF(file, true));
+        EXPECT_EQ(PopplerComplaints(file).toStdString(), "");
+        if (c.Readings.size() < 2)
+            continue;
+        const TReportObject* chart = dialog.Page().PreparedObject(QStringLiteral("ImageChart"));
+        ASSERT_TRUE(chart);
+        const QImage picture = PdfArea(file, chart->Rect, 192);
+        if (const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR"); !folder.isEmpty())
+            picture.save(folder + QStringLiteral("/report-close-readings.png"));
+        int hyper = 0, hypo = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                hyper += Near(picture.pixelColor(x, y), QColor(0xFA, 0x55, 0x35), 30);
+                hypo += Near(picture.pixelColor(x, y), QColor(0x1A, 0x6C, 0xD2), 30);
+            }
+        EXPECT_GT(hyper, 20) << "the point of 250";
+        EXPECT_GT(hypo, 20) << "the point of 50";
+    }
+}
+
+// The matrix keeps to its column, up to the note's right edge, whatever its counts: five digits (the
+// whole period of a person of 50,000 readings), seven, and the most a count can be, in every
+// language; each count is whole in its cell.
+TEST_F(ReportDialog, TheMatrixKeepsToItsColumnForAnyCount)
+{
+    for (int language = 0; language < 6; ++language) {
+        TextsFit::SwitchLanguage(language);
+        for (const char* count : {"50000", "1234567", "2147483647"}) {
+            SCOPED_TRACE(std::string(TextsFit::kLanguages[language]) + " " + count);
+            TReportPage page;
+            page.OnGetValue = [&](const QString& AName) {
+                const qsizetype comma = AName.indexOf(QLatin1Char(','));
+                if (comma > 0 && AName.left(comma).toInt() >= 5)
+                    return QString::fromLatin1(count);
+                return ReportPageValue(Vm(), AName);
+            };
+            page.OnBeforePrint = [&](TReportObject& AObject) {
+                if (AObject.Kind == TReportObjectKind::Memo)
+                    ReportPageBeforePrint(Vm(), AObject);
+            };
+            page.Prepare();
+            const double noteRight = page.PreparedObject(QStringLiteral("Shape3"))->Rect.right();
+            std::vector<const TReportObject*> matrix;
+            for (const TReportObject& o : page.PreparedObjects())
+                if (o.Kind == TReportObjectKind::Memo && o.Rect.top() >= 438 && o.Rect.bottom() <= 688)
+                    matrix.push_back(&o);
+            for (size_t i = 0; i < matrix.size(); ++i) {
+                const TReportObject& o = *matrix[i];
+                SCOPED_TRACE(o.Name.toStdString() + " " + o.Text.toStdString());
+                EXPECT_LE(o.Rect.right(), noteRight + 0.01);
+                if (o.Text == QLatin1String(count)) {
+                    const TReportMemoText fit = ReportMemoTextFit(o);
+                    EXPECT_TRUE(fit.Fits) << "the count is cut";
+                    EXPECT_TRUE(o.Rect.contains(fit.Ink));
+                }
+                for (size_t j = i + 1; j < matrix.size(); ++j)
+                    EXPECT_FALSE(o.Rect.adjusted(0.5, 0.5, -0.5, -0.5)
+                                     .intersects(matrix[j]->Rect.adjusted(0.5, 0.5, -0.5, -0.5)))
+                        << "overlaps " << matrix[j]->Name.toStdString();
+            }
+            if (const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR"); !folder.isEmpty() && language == 5)
+                page.Render(150).save(folder +
+                    QStringLiteral("/matrix-%1-%2.png")
+                        .arg(QString::fromLatin1(TextsFit::kLanguages[language]))
+                        .arg(qstrlen(count)));
+        }
+    }
+    TextsFit::SwitchLanguage(1);
 }
 
 // A name far longer than its box is drawn small and ends with an ellipsis inside the box, in the
