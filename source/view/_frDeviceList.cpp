@@ -4,6 +4,7 @@
 #include "model/m.db.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
+#include "view/mvw.PlainText.h"
 #include "view/mvw.vForm.Helpers.h"
 
 #include <QHeaderView>
@@ -17,17 +18,18 @@ namespace {
 const QColor kNewColour(250, 85, 53);
 constexpr int kNewRole = Qt::UserRole + 1;   // the product name drawn after "New"
 
-// Draws the new device's key cell: "New" in bold red, then the product name.
-class TNewDeviceDelegate : public QStyledItemDelegate
+// Draws the new device's key cell: "New" in bold red, then the product name; a serial number
+// shows on one line (the cell's editor still gets it whole).
+class TNewDeviceDelegate : public TOneLineDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TOneLineDelegate::TOneLineDelegate;
 
     void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
     {
         const QVariant product = AIndex.data(kNewRole);
         if (AIndex.column() != 0 || !product.isValid()) {
-            QStyledItemDelegate::paint(APainter, AOption, AIndex);
+            TOneLineDelegate::paint(APainter, AOption, AIndex);
             return;
         }
         QStyleOptionViewItem option = AOption;

@@ -1,36 +1,43 @@
 #include "view/_v.Glucose.ReportDlg.Values.h"
 
 #include "view/_v.Glucose.ReportDlg.Template.h"
+#include "view/mvw.PlainText.h"
 #include "viewmodel/vm.Glucose.Chart.h"
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 
 #include <QImage>
 
 #include <cmath>
+#include <utility>
+
+namespace {
+
+using TDataValue = QString (*)(const TvmGlucoseReportDlg&);
+
+// The person's and her meters' values, by variable name.
+const std::pair<const char*, TDataValue> kDataValues[] = {
+    {"StartPeriod", [](const TvmGlucoseReportDlg& AVm) { return AVm.PeriodMinStr(); }},
+    {"EndPeriod", [](const TvmGlucoseReportDlg& AVm) { return AVm.PeriodMaxStr(); }},
+    {"UserHypo", [](const TvmGlucoseReportDlg& AVm) { return AVm.HypoStr(); }},
+    {"UserHyper", [](const TvmGlucoseReportDlg& AVm) { return AVm.HyperStr(); }},
+    {"DayOfTreatment", [](const TvmGlucoseReportDlg& AVm) { return AVm.DayOfTreatmentStr(); }},
+    {"UserName", [](const TvmGlucoseReportDlg& AVm) { return AVm.Name(); }},
+    {"UserBirthdate", [](const TvmGlucoseReportDlg& AVm) { return AVm.BirthDateStr(); }},
+    {"UserGender", [](const TvmGlucoseReportDlg& AVm) { return AVm.GenderStr(); }},
+    {"DeviceCnt", [](const TvmGlucoseReportDlg& AVm) { return QString::number(AVm.DeviceCnt()); }},
+    {"DeviceCommaStr", [](const TvmGlucoseReportDlg& AVm) { return AVm.DeviceSerialNoCommaStr(); }},
+};
+
+}   // namespace
 
 QString ReportPageValue(const TvmGlucoseReportDlg& AVm, const QString& AVarName)
 {
     const QString& n = AVarName;
-    if (n == QLatin1String("StartPeriod"))
-        return AVm.PeriodMinStr();
-    if (n == QLatin1String("EndPeriod"))
-        return AVm.PeriodMaxStr();
-    if (n == QLatin1String("UserHypo"))
-        return AVm.HypoStr();
-    if (n == QLatin1String("UserHyper"))
-        return AVm.HyperStr();
-    if (n == QLatin1String("DayOfTreatment"))
-        return AVm.DayOfTreatmentStr();
-    if (n == QLatin1String("UserName"))
-        return AVm.Name();
-    if (n == QLatin1String("UserBirthdate"))
-        return AVm.BirthDateStr();
-    if (n == QLatin1String("UserGender"))
-        return AVm.GenderStr();
-    if (n == QLatin1String("DeviceCnt"))
-        return QString::number(AVm.DeviceCnt());
-    if (n == QLatin1String("DeviceCommaStr"))
-        return AVm.DeviceSerialNoCommaStr();
+    // Stored text may hold line breaks (another program can write one): it is printed as it is,
+    // on the one line its variable stands on.
+    for (const auto& [name, value] : kDataValues)
+        if (n == QLatin1String(name))
+            return OneLine(value(AVm));
     if (const qsizetype comma = n.indexOf(QLatin1Char(',')); comma >= 0) {
         bool colOk = false;
         bool rowOk = false;

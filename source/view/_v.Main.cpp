@@ -5,6 +5,7 @@
 #include "model/_svc.i18n.h"
 #include "view/_v.Main.Pictures.h"
 #include "view/mvw.Application.h"
+#include "view/mvw.PlainText.h"
 #include "view/mvw.ScreenFit.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.Main.h"
@@ -284,6 +285,7 @@ void TvMain::ShowFailure(const QString& AText, const QString& AReason)
     auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("FailureMessage"));
     box->setInformativeText(AReason);
+    PlainMessageBox(box);   // the reason may name a person
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->open();

@@ -5,6 +5,7 @@
 #include "view/_v.User.Glucose.Pictures.h"
 #include "view/mvw.Application.h"
 #include "view/mvw.ElidedLabel.h"
+#include "view/mvw.PlainText.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.User.Glucose.h"
 
@@ -296,7 +297,7 @@ void TvUserGlucose::UserChanged()
     FButtonAddExistsUser->setEnabled(vm->CanAssign());
     if (assigned) {
         FLabelUserName->setText(vm->FullName());
-        FLabelUserInfos->setText(vm->UserInfoStr());
+        FLabelUserInfos->setText(OneLine(vm->UserInfoStr()));
     } else {
         FLabelUserName->clear();
         FLabelUserInfos->clear();

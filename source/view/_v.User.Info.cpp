@@ -2,6 +2,7 @@
 
 #include "platform/Format.h"
 #include "view/mvw.ElidedLabel.h"
+#include "view/mvw.PlainText.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.User.Info.h"
 
@@ -229,20 +230,23 @@ void TvUserInfo::Retranslate()
 void TvUserInfo::Load()
 {
     const TvmUserInfo* vm = Getvm();
-    FLabelLastSync->setText(vm->LastUpdateStr());
+    // Each field on its one line, whatever breaks the stored text holds.
+    const auto show = [](QLabel* ALabel, const QString& AText) { ALabel->setText(OneLine(AText)); };
+    show(FLabelLastSync, vm->LastUpdateStr());
     FLabelUserName->setText(vm->FullName());
     FLabelEmail->setText(vm->Email());
-    FLabelBirthDate->setText(vm->BirthDateStr());
-    FLabelGender->setText(vm->GenderStr());
-    FLabelHeight->setText(vm->HeightStr());
-    FLabelWeight->setText(vm->WeightStr());
-    FLabelDiabeticType->setText(vm->DiabetesTypeStr());
-    FLabelDiabeticSince->setText(vm->DiabeticSinceStr());
-    FLabelTargetGlucose->setText(vm->TargetGlucose());
+    show(FLabelBirthDate, vm->BirthDateStr());
+    show(FLabelGender, vm->GenderStr());
+    show(FLabelHeight, vm->HeightStr());
+    show(FLabelWeight, vm->WeightStr());
+    show(FLabelDiabeticType, vm->DiabetesTypeStr());
+    show(FLabelDiabeticSince, vm->DiabeticSinceStr());
+    show(FLabelTargetGlucose, vm->TargetGlucose());
     FListBoxDeviceList->setUpdatesEnabled(false);
     FListBoxDeviceList->clear();
     for (int i = 0; i < vm->DevicesCount(); ++i)
-        FListBoxDeviceList->addItem(Format(QStringLiteral("%s(%s)"), {vm->DeviceProductName(i), vm->DeviceSerialNo(i)}));
+        FListBoxDeviceList->addItem(
+            OneLine(Format(QStringLiteral("%s(%s)"), {vm->DeviceProductName(i), vm->DeviceSerialNo(i)})));
     FListBoxDeviceList->setUpdatesEnabled(true);
 }
 

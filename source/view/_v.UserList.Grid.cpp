@@ -117,7 +117,7 @@ void TvUserGrid::paintEvent(QPaintEvent* AEvent)
 
 void TvUserGridDelegate::initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const
 {
-    QStyledItemDelegate::initStyleOption(AOption, AIndex);
+    TOneLineDelegate::initStyleOption(AOption, AIndex);
     if (const auto it = FAlign.find(AIndex.column()); it != FAlign.end())
         AOption->displayAlignment = it->second;
     if (FIcons.count(AIndex.column()))
@@ -126,7 +126,7 @@ void TvUserGridDelegate::initStyleOption(QStyleOptionViewItem* AOption, const QM
 
 void TvUserGridDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const
 {
-    QStyledItemDelegate::paint(APainter, AOption, AIndex);
+    TOneLineDelegate::paint(APainter, AOption, AIndex);
     const auto it = FIcons.find(AIndex.column());
     if (it == FIcons.end())
         return;
@@ -144,7 +144,7 @@ bool TvUserGridDelegate::helpEvent(QHelpEvent* AEvent, QAbstractItemView* AView,
                                    const QModelIndex& AIndex)
 {
     if (AEvent->type() != QEvent::ToolTip || !AView)
-        return QStyledItemDelegate::helpEvent(AEvent, AView, AOption, AIndex);
+        return TOneLineDelegate::helpEvent(AEvent, AView, AOption, AIndex);
     QStyleOptionViewItem option = AOption;
     initStyleOption(&option, AIndex);
     const QStyle* style = option.widget ? option.widget->style() : AView->style();
@@ -152,7 +152,7 @@ bool TvUserGridDelegate::helpEvent(QHelpEvent* AEvent, QAbstractItemView* AView,
     // The style keeps a margin inside the text rect on either side.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, option.widget) + 1;
     if (!option.text.isEmpty() && option.fontMetrics.horizontalAdvance(option.text) > room.width() - 2 * margin) {
-        QToolTip::showText(AEvent->globalPos(), option.text, AView->viewport(), option.rect);
+        QToolTip::showText(AEvent->globalPos(), PlainToolTip(option.text), AView->viewport(), option.rect);
         return true;
     }
     QToolTip::hideText();

@@ -2,6 +2,7 @@
 // What the user list page and the selection dialog share: the grid view with its empty text and
 // white style, the picture cells of the icon columns, the icon pictures, and the search box keys.
 #include "view/mvw.Images.h"
+#include "view/mvw.PlainText.h"
 
 #include <QPixmap>
 #include <QStyledItemDelegate>
@@ -38,12 +39,12 @@ private:
 };
 
 // Draws the icon columns from their cell value (-1 the resting picture, above -1 the hovered one)
-// and aligns the text columns.
-class TvUserGridDelegate : public QStyledItemDelegate
+// and aligns the text columns; a name shows on one line.
+class TvUserGridDelegate : public TOneLineDelegate
 {
     Q_OBJECT
 public:
-    explicit TvUserGridDelegate(QObject* AParent = nullptr) : QStyledItemDelegate(AParent) {}
+    explicit TvUserGridDelegate(QObject* AParent = nullptr) : TOneLineDelegate(AParent) {}
     // AFirstIcon: the picture shown at rest in that column.
     void SetIconColumn(int AColumn, int AFirstIcon) { FIcons[AColumn] = AFirstIcon; }
     void SetAlignment(int AColumn, Qt::Alignment AAlignment) { FAlign[AColumn] = AAlignment; }

@@ -4,6 +4,7 @@
 #include "view/_v.Main.h"
 #include "view/_v.UserList.Grid.h"
 #include "view/mvw.Application.h"
+#include "view/mvw.PlainText.h"
 #include "view/mvw.vForm.Helpers.h"
 #include "viewmodel/vm.UserList.Provider.h"
 #include "viewmodel/vm.UserList.SelectDlg.h"
@@ -160,7 +161,8 @@ int TvUserListSelectDlg::ContentWidth(int AColumn) const
     const QFontMetrics metrics(FGrid->font());
     int width = FGrid->horizontalHeader()->sectionSizeHint(AColumn);
     for (int row = 0; row < FProxy->rowCount(); ++row)
-        width = qMax(width, metrics.horizontalAdvance(FProxy->index(row, AColumn).data().toString()) + padding);
+        width =
+            qMax(width, metrics.horizontalAdvance(OneLine(FProxy->index(row, AColumn).data().toString())) + padding);
     return width;
 }
 

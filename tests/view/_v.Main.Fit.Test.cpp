@@ -18,6 +18,7 @@
 #include "view/_v.PreferencesDlg.h"
 #include "view/mvw.Application.h"
 #include "view/mvw.ElidedLabel.h"
+#include "view/mvw.PlainText.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ TEST(MainWindowFit, ReadingsPageKeepsTheWindowWidthForEveryLanguageLayoutAndName
                     EXPECT_TRUE(name->ShownText().endsWith(QChar(0x2026)));
                     QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), name->mapToGlobal(QPoint(2, 2)));
                     QApplication::sendEvent(name, &tip);
-                    EXPECT_EQ(QToolTip::text(), name->text());
+                    EXPECT_EQ(QToolTip::text(), PlainToolTip(name->text()));
                     QToolTip::hideText();
                 }
 

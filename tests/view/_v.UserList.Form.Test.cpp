@@ -14,6 +14,7 @@
 #include "support/UnitsFixture.h"
 #include "support/UserFixture.h"
 #include "view/_v.UserList.Grid.h"
+#include "view/mvw.PlainText.h"
 #include "viewmodel/vm.UserList.Form.h"
 #include "support/TestWait.h"
 
@@ -537,7 +538,7 @@ TEST(UserListForm, ALongNameShowsWholeInItsTooltip)
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
     EXPECT_EQ(tip(QStringLiteral("Anna")), QString());
-    EXPECT_EQ(tip(longName), longName + QStringLiteral(" Berg"));
+    EXPECT_EQ(tip(longName), PlainToolTip(longName + QStringLiteral(" Berg")));
     page.Child<QToolButton>("ButtonUserInfo")->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(page.Form->width(), 1020);
