@@ -19,15 +19,16 @@ QString GroupThatMayOpen(const struct stat& ANode)
         return QString();
     long size = sysconf(_SC_GETGR_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? size_t(size) : 4096);
-    struct group entry {};
+    struct group entry = {};
     struct group* found = nullptr;
-    while (getgrgid_r(ANode.st_gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+    while (
+        getgrgid_r(ANode.st_gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
         buffer.resize(buffer.size() * 2);
     // A group without a name is still a group: usermod takes its number.
     return found && found->gr_name ? QString::fromLocal8Bit(found->gr_name) : QString::number(ANode.st_gid);
 }
 
-} // namespace
+}   // namespace
 
 TPortFailure PortFailureOf(TDvcChipset AKind, const QString& ANode, bool APermissionError, const QString& ADetail)
 {
@@ -38,7 +39,7 @@ TPortFailure PortFailureOf(TDvcChipset AKind, const QString& ANode, bool APermis
     if (ANode.isEmpty())
         return failure;
     const QByteArray node = QFile::encodeName(ANode);
-    struct stat info {};
+    struct stat info = {};
     if (stat(node.constData(), &info) != 0)
         return failure;
     // access() honours the node's ACL, which is how a desktop session hands a device to the

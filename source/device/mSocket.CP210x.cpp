@@ -248,7 +248,7 @@ void TCP210xComportSocket::Connect(const TStringList* AInfos)
     if (!FComPort->open(QIODevice::ReadWrite)) {
         const QString detail = FComPort->errorString();
         throw EPortNotOpened(PortFailureOf(dcCP210x, port, FComPort->error() == QSerialPort::PermissionError, detail),
-                             Format("Unable to open com port %s: %s", {FComPort->portName(), detail}));
+            Format("Unable to open com port %s: %s", {FComPort->portName(), detail}));
     }
     SetListen(true);
 }

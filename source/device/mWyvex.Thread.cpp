@@ -55,8 +55,8 @@ TWyvexThread::TWyvexThread()
     TWyvexDll::InitPort();
     if (!TWyvexDll::PortOpen()) {
         if (TWyvexDll::Loaded())
-            throw EWyvexPortNotOpened("WyvexDll initailization filed",
-                                      Format("%s (code %d)", {TWyvexDll::ErMsg(), TWyvexDll::ErCode()}));
+            throw EWyvexPortNotOpened(
+                "WyvexDll initailization filed", Format("%s (code %d)", {TWyvexDll::ErMsg(), TWyvexDll::ErCode()}));
         throw EWyvexDllInitFailed("WyvexDll initailization filed");
     }
     FWyvexVer = TWyvexDll::Version();

@@ -23,7 +23,10 @@ VELTRANA_EXCEPTION(EWyvexDllInitFailed, EWyvexThread)
 class EWyvexPortNotOpened : public EWyvexDllInitFailed
 {
 public:
-    EWyvexPortNotOpened(QString AMessage, QString ADetail) : EWyvexDllInitFailed(std::move(AMessage)), FDetail(std::move(ADetail)) {}
+    EWyvexPortNotOpened(QString AMessage, QString ADetail)
+        : EWyvexDllInitFailed(std::move(AMessage)), FDetail(std::move(ADetail))
+    {
+    }
     const QString& Detail() const { return FDetail; }
     const char* ClassName() const noexcept override { return "EWyvexPortNotOpened"; }
 

@@ -154,7 +154,10 @@ void TvDeviceDownloadMgrDlg::SetPosition(qint64 AValue)
     FProgressBar->setValue(ToInt(FPosition));
 }
 
-void TvDeviceDownloadMgrDlg::FormShow() { DownloadBegin(); }
+void TvDeviceDownloadMgrDlg::FormShow()
+{
+    DownloadBegin();
+}
 
 void TvDeviceDownloadMgrDlg::DownloadBegin()
 {

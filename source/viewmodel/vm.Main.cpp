@@ -12,16 +12,22 @@
 
 namespace {
 
-QString Tr(const QString& AText) { return i18n ? i18n->Localizer().Translate(AText) : AText; }
+QString Tr(const QString& AText)
+{
+    return i18n ? i18n->Localizer().Translate(AText) : AText;
+}
 
 QString Filled(const char* ATemplate, const QString& AArg)
 {
     return Exception::Filled(Tr(QString::fromUtf8(ATemplate)), {AArg});
 }
 
-bool IsLink(TDvcChipset ADrv) { return ADrv == dcCP210x || ADrv == dcFelica || ADrv == dcSIC4310; }
+bool IsLink(TDvcChipset ADrv)
+{
+    return ADrv == dcCP210x || ADrv == dcFelica || ADrv == dcSIC4310;
+}
 
-} // namespace
+}   // namespace
 
 TGlucoseDownloadAdater::TGlucoseDownloadAdater(IMeasurementListPtr APackets, const TStringList& ADeviceInfo)
     : TGlucosePacketAdater(APackets), FPackets(std::move(APackets)), FDeviceInfo(ADeviceInfo)
@@ -184,7 +190,7 @@ void TvmMain::DeviceConnect()
 void TvmMain::TellPortFailures()
 {
     for (const TPortFailure& failure : Socket().PortFailures()) {
-        const std::pair<int, int> plug{int(failure.Kind), failure.Plug};
+        const std::pair<int, int> plug {int(failure.Kind), failure.Plug};
         if (!FToldPorts.insert(plug).second)
             continue;
         const QString text = PortFailureText(failure), advice = PortFailureAdvice(failure);
@@ -199,15 +205,16 @@ QString TvmMain::PortFailureText(const TPortFailure& AFailure)
     const bool cable = AFailure.Kind == dcCP210x;
     switch (AFailure.Reason) {
     case TPortFailureReason::pfrPermission:
-        return cable ? Filled("The meter cable's port %1 cannot be opened: you are not allowed to use it.", AFailure.Port)
-                     : Filled("The NFC reader's port %1 cannot be opened: you are not allowed to use it.", AFailure.Port);
+        return cable
+            ? Filled("The meter cable's port %1 cannot be opened: you are not allowed to use it.", AFailure.Port)
+            : Filled("The NFC reader's port %1 cannot be opened: you are not allowed to use it.", AFailure.Port);
     case TPortFailureReason::pfrBusy:
         if (cable)
             return Filled("The meter cable's port %1 cannot be opened: another program, such as a terminal program "
-                          "or ModemManager, is using it.", AFailure.Port);
+                          "or ModemManager, is using it.",
+                AFailure.Port);
         break;
-    case TPortFailureReason::pfrOther:
-        break;
+    case TPortFailureReason::pfrOther: break;
     }
     return cable ? Filled("The meter cable's port %1 cannot be opened.", AFailure.Port)
                  : Filled("The NFC reader's port %1 cannot be opened.", AFailure.Port);
@@ -218,17 +225,18 @@ QString TvmMain::PortFailureAdvice(const TPortFailure& AFailure)
     switch (AFailure.Reason) {
     case TPortFailureReason::pfrPermission:
         if (AFailure.Group.isEmpty())
-            return Tr(QStringLiteral("Ask the administrator of this computer to let you use it, then plug it in again."));
+            return Tr(
+                QStringLiteral("Ask the administrator of this computer to let you use it, then plug it in again."));
         // The command stays as the shell takes it, in every language.
         return Filled("Only members of the group %1 may use it. Add yourself to that group with this command, then "
-                      "log out and log in again:", AFailure.Group) +
-               QStringLiteral("\n\nsudo usermod -aG %1 \"$USER\"").arg(AFailure.Group);
+                      "log out and log in again:",
+                   AFailure.Group) +
+            QStringLiteral("\n\nsudo usermod -aG %1 \"$USER\"").arg(AFailure.Group);
     case TPortFailureReason::pfrBusy:
         if (AFailure.Kind == dcCP210x)
             return Tr(QStringLiteral("Close that program, then plug the cable in again."));
         break;
-    case TPortFailureReason::pfrOther:
-        break;
+    case TPortFailureReason::pfrOther: break;
     }
     return AFailure.Detail;
 }

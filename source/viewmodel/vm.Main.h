@@ -5,9 +5,9 @@
 #include "device/mSocket.ISocket.h"
 #include "device/mTypes.h"
 #include "framework/mMsgRouter.h"
+#include "framework/mRepeator.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "model/m.hcpSequence.h"
-#include "framework/mRepeator.h"
 #include "viewmodel/vm.Common.h"
 
 #include <QByteArray>
@@ -157,7 +157,6 @@ private:
     // The link of the download under way (its readings announced, its end not yet come).
     std::weak_ptr<ISocket> FDownloadLink;
     bool FDownloading = false;
-
 };
 
 // Unit vm.Main: creates TvmMain and registers it; removes (frees) it at the end.

@@ -122,9 +122,15 @@ TEST_F(DeviceSocketReader, ReaderRequestsOnTheWorkerNeverThrowIntoIt)
 // to be used; without a cable the failure reaches the caller and nothing counts as connected.
 TEST_F(DeviceSocketReader, AReaderThatCannotBeUsedLeavesTheCableWorking)
 {
-    struct Case { const char* name; std::function<void()> breakReader; bool told; };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> breakReader;
+        bool told;
+    };
     const std::vector<Case> cases = {
-        {"library missing", [] { TWyvexDll::SetLibraryFile(QDir::current().absoluteFilePath("no/libDualCardDll.so")); }, false},
+        {"library missing", [] { TWyvexDll::SetLibraryFile(QDir::current().absoluteFilePath("no/libDualCardDll.so")); },
+            false},
         {"port failing", [this] { Sim.Script("DE_InitPort", 0); }, true},
     };
     for (const Case& c : cases) {
@@ -155,7 +161,8 @@ TEST_F(DeviceSocketReader, AReaderThatCannotBeUsedLeavesTheCableWorking)
                 EXPECT_EQ(failure.Kind, dcFelica);
                 EXPECT_EQ(failure.Port, "/dev/bus/usb/001/004");
                 EXPECT_EQ(failure.Plug, 1);
-                EXPECT_TRUE(failure.Detail.contains("code 0")) << "the library's own words: " << failure.Detail.toStdString();
+                EXPECT_TRUE(failure.Detail.contains("code 0"))
+                    << "the library's own words: " << failure.Detail.toStdString();
             };
             if (!withCable) {
                 EXPECT_THROW(Socket->Init(false), EWyvexDllInitFailed);

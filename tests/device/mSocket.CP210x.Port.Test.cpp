@@ -296,7 +296,12 @@ TEST(CP210xComportSocket, APortThatDoesNotOpenSaysWhy)
     ASSERT_TRUE(meter.IsOpen());
     QSerialPort holder(meter.SlavePath());   // another program has the port
     ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << holder.errorString().toStdString();
-    struct TCase { const char* Name; QString Port; TPortFailureReason Reason; };
+    struct TCase
+    {
+        const char* Name;
+        QString Port;
+        TPortFailureReason Reason;
+    };
     const TCase cases[] = {
         {"no such port", QStringLiteral("/nonexistent/ttyUSB9"), TPortFailureReason::pfrOther},
         {"held by another program", meter.SlavePath(), TPortFailureReason::pfrBusy},

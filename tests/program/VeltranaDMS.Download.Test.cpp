@@ -86,7 +86,8 @@ std::unique_ptr<QProcess> StartOnNode(const QString& data, const QString& node, 
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("veltrana.log.debug=true"));
     env.insert(QStringLiteral("VELTRANA_DATA_DIR"), data);
-    env.insert(QStringLiteral("VELTRANA_EXTRA_DEVICES"), QStringLiteral("Ports|Silicon Labs CP210x UART Bridge|") + node);
+    env.insert(
+        QStringLiteral("VELTRANA_EXTRA_DEVICES"), QStringLiteral("Ports|Silicon Labs CP210x UART Bridge|") + node);
     if (user) {
         user->Prepare(*program);
         const QString home = user->Home();
@@ -354,8 +355,8 @@ TEST_F(ProgramDownload, APortThePersonMayNotOpenIsToldOnceAndDownloadsOnceItIsHe
     ASSERT_TRUE(collect());
     const QStringList boxes = MessageBoxes(log);
     ASSERT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
-    for (const QString& part : {node, QStringLiteral("group dialout"), QStringLiteral("sudo usermod -aG dialout \"$USER\""),
-                                QStringLiteral("log out and log in again")})
+    for (const QString& part : {node, QStringLiteral("group dialout"),
+             QStringLiteral("sudo usermod -aG dialout \"$USER\""), QStringLiteral("log out and log in again")})
         EXPECT_TRUE(boxes[0].contains(part)) << boxes[0].toStdString() << "\nlacks " << part.toStdString();
     EXPECT_TRUE(meter.HostFrames().isEmpty()) << "the port was not opened";
 
@@ -365,9 +366,8 @@ TEST_F(ProgramDownload, APortThePersonMayNotOpenIsToldOnceAndDownloadsOnceItIsHe
     const auto changes = [&] { return log.count("OnSocketDeviceChange"); };
     EXPECT_TRUE(QTest::qWaitFor([&] { return !collect() || changes() >= 1; }, kTestWaitMs)) << "the pull was not seen";
     ASSERT_TRUE(QFile::link(meter.SlavePath(), node));
-    const bool stored = QTest::qWaitFor([&] {
-        return !collect() || (!meter.Busy() && StoredReadings(data, userID) == 4);
-    }, kTestRunWaitMs);
+    const bool stored = QTest::qWaitFor(
+        [&] { return !collect() || (!meter.Busy() && StoredReadings(data, userID) == 4); }, kTestRunWaitMs);
     const bool running = collect();
     program->kill();
     program->waitForFinished(kTestWaitMs);
@@ -416,7 +416,8 @@ TEST_F(ProgramDownload, ACablePulledMidDownloadIsToldAndTheNextPlugDownloadsOnce
     ASSERT_TRUE(collect()) << "the program ended early: " << log.right(2000).toStdString();
     ASSERT_TRUE(told) << log.right(2000).toStdString();
     EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_TRUE(MessageBoxes(log)[0].contains("disconnected before the download ended")) << MessageBoxes(log)[0].toStdString();
+    EXPECT_TRUE(MessageBoxes(log)[0].contains("disconnected before the download ended"))
+        << MessageBoxes(log)[0].toStdString();
     EXPECT_EQ(StoredReadings(data, userID), 0);
 
     TScriptedMeter second;
@@ -425,9 +426,8 @@ TEST_F(ProgramDownload, ACablePulledMidDownloadIsToldAndTheNextPlugDownloadsOnce
     ASSERT_TRUE(QFile::remove(node));
     ASSERT_TRUE(QFile::link(second.SlavePath(), node));
     second.StartTransaction();
-    const bool stored = QTest::qWaitFor([&] {
-        return !collect() || (!second.Busy() && StoredReadings(data, userID) == 20);
-    }, kTestRunWaitMs);
+    const bool stored = QTest::qWaitFor(
+        [&] { return !collect() || (!second.Busy() && StoredReadings(data, userID) == 20); }, kTestRunWaitMs);
     EXPECT_TRUE(stored) << log.right(3000).toStdString();
     second.StartTransaction();   // the meter calls again: nothing new
     EXPECT_TRUE(QTest::qWaitFor([&] { return !collect() || !second.Busy(); }, kTestWaitMs));

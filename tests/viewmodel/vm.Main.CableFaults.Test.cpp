@@ -126,7 +126,8 @@ TEST(MainCableFaults, AReadThatIsNotWholeAndIntactStoresNothingAndTheNextReadsAl
         for (const auto& end : f.B.Ends)
             EXPECT_FALSE(end.second) << c.name << " " << ScenarioToStr(end.first).toStdString();
         // The download window hears of every read that ended without its readings.
-        EXPECT_EQ(stopped, std::count(f.B.Ends.begin(), f.B.Ends.end(), std::make_pair(psReadMeasurements, false))) << c.name;
+        EXPECT_EQ(stopped, std::count(f.B.Ends.begin(), f.B.Ends.end(), std::make_pair(psReadMeasurements, false)))
+            << c.name;
 
         // The meter calls again and behaves: everything is read, once, and no ID is written.
         m.ClearFaults();

@@ -21,8 +21,11 @@ namespace {
 class TRefusedCable : public TCP210xComportSocket
 {
 public:
-    explicit TRefusedCable(TPortFailure AFailure) : FFailure(std::move(AFailure)) {}
-    void Connect(const TStringList*) override { throw EPortNotOpened(FFailure, QStringLiteral("Unable to open com port")); }
+    explicit TRefusedCable(TPortFailure AFailure) : FFailure(std::move(AFailure)) { }
+    void Connect(const TStringList*) override
+    {
+        throw EPortNotOpened(FFailure, QStringLiteral("Unable to open com port"));
+    }
 
 private:
     TPortFailure FFailure;
@@ -39,13 +42,14 @@ QString CableName(const QString& ANode)
     return DeviceFriendlyName(QString::fromLatin1(TTestDeviceSource::CableDescription), ANode);
 }
 
-} // namespace
+}   // namespace
 
 // What the person is told names the port, says why it does not open and what to do; in every
 // language the names and the command stay as the system has them.
 TEST(MainPorts, ACablePortThatDoesNotOpenIsToldOncePerPlugWithWhatToDo)
 {
-    struct TCase {
+    struct TCase
+    {
         const char* Name;
         TPortFailureReason Reason;
         const char* Group;
@@ -54,12 +58,12 @@ TEST(MainPorts, ACablePortThatDoesNotOpenIsToldOncePerPlugWithWhatToDo)
     const QString node = QStringLiteral("/dev/ttyUSB0");
     const TCase cases[] = {
         {"not in Debian's group", TPortFailureReason::pfrPermission, "dialout", {node, "not allowed"},
-         {"group dialout", "sudo usermod -aG dialout \"$USER\"", "log out and log in again"}},
+            {"group dialout", "sudo usermod -aG dialout \"$USER\"", "log out and log in again"}},
         {"not in Arch's group", TPortFailureReason::pfrPermission, "uucp", {node, "not allowed"},
-         {"group uucp", "sudo usermod -aG uucp \"$USER\""}},
+            {"group uucp", "sudo usermod -aG uucp \"$USER\""}},
         {"no group may", TPortFailureReason::pfrPermission, "", {node, "not allowed"}, {"administrator"}},
         {"held by another program", TPortFailureReason::pfrBusy, "", {node, "another program", "ModemManager"},
-         {"Close that program"}},
+            {"Close that program"}},
         {"another failure", TPortFailureReason::pfrOther, "", {node}, {"Input/output error"}},
     };
     for (const TCase& c : cases) {
