@@ -210,8 +210,8 @@ QString TvmMain::PortFailureText(const TPortFailure& AFailure)
             : Filled("The NFC reader's port %1 cannot be opened: you are not allowed to use it.", AFailure.Port);
     case TPortFailureReason::pfrBusy:
         if (cable)
-            return Filled("The meter cable's port %1 cannot be opened: another program, such as a terminal program "
-                          "or ModemManager, is using it.",
+            return Filled("The meter cable's port %1 is busy: another program, such as a terminal program or "
+                          "ModemManager, is using it.",
                 AFailure.Port);
         break;
     case TPortFailureReason::pfrOther: break;

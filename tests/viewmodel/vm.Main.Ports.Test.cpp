@@ -62,7 +62,7 @@ TEST(MainPorts, ACablePortThatDoesNotOpenIsToldOncePerPlugWithWhatToDo)
         {"not in Arch's group", TPortFailureReason::pfrPermission, "uucp", {node, "not allowed"},
             {"group uucp", "sudo usermod -aG uucp \"$USER\""}},
         {"no group may", TPortFailureReason::pfrPermission, "", {node, "not allowed"}, {"administrator"}},
-        {"held by another program", TPortFailureReason::pfrBusy, "", {node, "another program", "ModemManager"},
+        {"held by another program", TPortFailureReason::pfrBusy, "", {node, "busy", "another program", "ModemManager"},
             {"Close that program"}},
         {"another failure", TPortFailureReason::pfrOther, "", {node}, {"Input/output error"}},
     };
@@ -97,17 +97,25 @@ TEST(MainPorts, ACablePortThatDoesNotOpenIsToldOncePerPlugWithWhatToDo)
         ASSERT_EQ(told.size(), 4);
         EXPECT_EQ(told.mid(2), told.mid(0, 2));
 
-        // The person's own language; the port, the group and the command as they are.
-        for (const int language : {0, 3, 5}) {
+        // The person's own language, for the cable and the reader; the port, the group and the
+        // command as they are.
+        TPortFailure reader = failure;
+        reader.Kind = dcFelica;
+        const QStringList english = {TvmMain::PortFailureText(failure), TvmMain::PortFailureAdvice(failure),
+                                     TvmMain::PortFailureText(reader), TvmMain::PortFailureAdvice(reader)};
+        for (const int language : {0, 2, 3, 4, 5}) {
             SCOPED_TRACE(language);
             SwitchLanguage(language);
-            const QString text = TvmMain::PortFailureText(failure), advice = TvmMain::PortFailureAdvice(failure);
-            EXPECT_NE(text, told[0]);
-            EXPECT_TRUE(text.contains(node));
-            if (!failure.Group.isEmpty())
-                EXPECT_TRUE(advice.contains(QStringLiteral("sudo usermod -aG %1 \"$USER\"").arg(failure.Group)));
-            if (c.Reason != TPortFailureReason::pfrOther)
-                EXPECT_NE(advice, told[1]);
+            const QStringList texts = {TvmMain::PortFailureText(failure), TvmMain::PortFailureAdvice(failure),
+                                       TvmMain::PortFailureText(reader), TvmMain::PortFailureAdvice(reader)};
+            for (int i = 0; i < texts.size(); ++i) {
+                if (texts[i] != failure.Detail)
+                    EXPECT_NE(texts[i], english[i]) << "not translated: " << english[i].toStdString();
+                if (i % 2 == 0)
+                    EXPECT_TRUE(texts[i].contains(node));
+                else if (!failure.Group.isEmpty())
+                    EXPECT_TRUE(texts[i].contains(QStringLiteral("sudo usermod -aG %1 \"$USER\"").arg(failure.Group)));
+            }
         }
         SwitchLanguage(1);
     }
