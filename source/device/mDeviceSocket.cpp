@@ -1,6 +1,7 @@
 #include "device/mDeviceSocket.h"
 
 #include "device/mDeviceSocket.Links.h"
+#include "device/mWyvex.Thread.h"
 #include "framework/mLog.CodeSite.h"
 
 #include <exception>
@@ -65,8 +66,16 @@ const TDetectedDevice* TDeviceSocket::FindPresent(TDeviceClass cls, const QStrin
 
 void TDeviceSocket::ListDevice(const QString& name)
 {
-    if (FDeviceList.IndexOf(name) < 0)
-        FDeviceList.Add(name);
+    if (FDeviceList.IndexOf(name) >= 0)
+        return;
+    FDeviceList.Add(name);
+    ++FPlugs[name];
+}
+
+int TDeviceSocket::PlugOf(const QString& name) const
+{
+    const auto it = FPlugs.find(name);
+    return it == FPlugs.end() ? 0 : it->second;
 }
 
 bool TDeviceSocket::CheckReader()
@@ -102,6 +111,7 @@ void TDeviceSocket::FindDevices()
 void TDeviceSocket::Init(bool ANfcRwBeep)
 {
     FWyvexInfos.SetB(QStringLiteral("Beep"), ANfcRwBeep);
+    FPortFailures.clear();
     Search();
     if (CheckReader()) {
         try {
@@ -111,6 +121,7 @@ void TDeviceSocket::Init(bool ANfcRwBeep)
             // A reader whose library is missing or whose port does not open must not keep the
             // cable from working.
             LogFailure("The NFC reader can not be used", &e);
+            NoteReaderFailure(e);
             if (!CheckCable()) {
                 SetDrv(dcNone);
                 throw;
@@ -122,12 +133,27 @@ void TDeviceSocket::Init(bool ANfcRwBeep)
     }
 }
 
+// Without its library the reader is simply not used (the log says so); a library that cannot
+// open the reader's port is told.
+void TDeviceSocket::NoteReaderFailure(const std::exception& AError)
+{
+    const auto* notOpened = dynamic_cast<const EWyvexPortNotOpened*>(&AError);
+    const TDetectedDevice* reader = FindPresent(TDeviceClass::dvcUSB, KReader);
+    if (!notOpened || !reader)
+        return;
+    TPortFailure failure = PortFailureOf(dcFelica, reader->DeviceNode, false, notOpened->Detail());
+    if (failure.Port.isEmpty())
+        failure.Port = reader->FriendlyName;
+    failure.Plug = PlugOf(KReader);
+    FPortFailures.push_back(failure);
+}
+
 void TDeviceSocket::DoArrived(const TDetectedDevice& device)
 {
     if (device.Class == TDeviceClass::dvcPorts && device.Description.contains(KCable)) {
         if (FDeviceList.IndexOf(KCable) >= 0)
             return;
-        FDeviceList.Add(KCable);
+        ListDevice(KCable);
         FComportInfos.SetS(QStringLiteral("Comport"), device.DeviceNode);
         SetDrv(dcCP210x);
     } else if (device.Class == TDeviceClass::dvcUSB && device.Description.contains(KReader)) {
@@ -215,7 +241,14 @@ void TDeviceSocket::ConnectCable()
 {
     EnsureLink(dcCP210x);
     InstallRelays();
-    FSocket->Connect(&FComportInfos);
+    try {
+        FSocket->Connect(&FComportInfos);
+    } catch (const EPortNotOpened& e) {
+        TPortFailure failure = e.Failure();
+        failure.Plug = PlugOf(KCable);
+        FPortFailures.push_back(failure);
+        throw;
+    }
     SetDrv(dcCP210x);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/mDevice.Port.h"
 #include "device/mDeviceList.h"
 #include "device/mPacket.Converter.h"
 #include "device/mSocket.Common.h"
@@ -10,8 +11,10 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // The one object through which the program reaches meters: it watches cables (serial ports whose
 // description contains "CP210x") and NFC readers (USB devices whose description contains
@@ -43,6 +46,10 @@ public:
     // connected; without a cable its error reaches the caller and Drv becomes dcNone. Errors of
     // creating or connecting the cable's link reach the caller.
     void Init(bool ANfcRwBeep);
+    // The ports the last Init could not open: the reader's when its library is there but did not
+    // open it (also when the cable took over), the cable's. Each says which plugging-in of its
+    // device it was.
+    const std::vector<TPortFailure>& PortFailures() const { return FPortFailures; }
 
     // The current link's device information (a copy); empty without a link.
     TStringList Info() const;
@@ -108,7 +115,10 @@ private:
     void ReleaseLink();
     void SetDrv(TDvcChipset AValue) { FConnectedDrv.store(AValue); }
     QString LinkInfo(const QString& name) const;
+    // Lists the device; one listed anew counts as plugged in once more.
     void ListDevice(const QString& name);
+    int PlugOf(const QString& name) const;
+    void NoteReaderFailure(const std::exception& AError);
 
     void DoEndTrans(TPacketScenario scenario, bool success, const QByteArray& bytes);
     bool BuildMeasurementList();
@@ -133,6 +143,9 @@ private:
     IMeasurementListPtr FMeasureList;
     TPacketScenario FScenario = psReadMeasurements;
     TStringList FDeviceList;
+    // How often each device name was listed anew.
+    std::map<QString, int> FPlugs;
+    std::vector<TPortFailure> FPortFailures;
 
     TProc FOnDeviceChange;
     TProc FOnBeginTrans;

@@ -245,8 +245,11 @@ void TCP210xComportSocket::Connect(const TStringList* AInfos)
     FComPort->setParity(QSerialPort::NoParity);
     FComPort->setStopBits(QSerialPort::OneStop);
     FComPort->setFlowControl(QSerialPort::NoFlowControl);
-    if (!FComPort->open(QIODevice::ReadWrite))
-        throw EComPort(Format("Unable to open com port %s: %s", {FComPort->portName(), FComPort->errorString()}));
+    if (!FComPort->open(QIODevice::ReadWrite)) {
+        const QString detail = FComPort->errorString();
+        throw EPortNotOpened(PortFailureOf(dcCP210x, port, FComPort->error() == QSerialPort::PermissionError, detail),
+            Format("Unable to open com port %s: %s", {FComPort->portName(), detail}));
+    }
     SetListen(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "device/mComport.Buffer.h"
 #include "device/mComport.CP210xParser.h"
+#include "device/mDevice.Port.h"
 #include "device/mPacket.Factory.h"
 #include "device/mSocket.ISocket.h"
 #include "platform/Exception.h"
@@ -11,8 +12,6 @@
 #include <memory>
 
 class QSerialPort;
-
-VELTRANA_EXCEPTION(EComPort, Exception)
 
 // The cable meter protocol, without a port: received bytes come in through Receive, host frames go
 // out through Send. The meter leads: it searches, tells its identity, the owner picks the scenario,
@@ -77,7 +76,8 @@ public:
     ~TCP210xComportSocket() override;
 
     // "Comport" of AInfos is the port (a device node such as /dev/ttyUSB0). Nil options raise
-    // Exception "AInfos parameter is not assigned"; a port that does not open raises EComPort.
+    // Exception "AInfos parameter is not assigned"; a port that does not open raises EPortNotOpened
+    // (an EComPort), which says why.
     // A port already open on that name is left as it is, with the bytes in flight.
     void Connect(const TStringList* AInfos) override;
     void Disconnect() override;

@@ -53,8 +53,12 @@ TWyvexThread::TWyvexThread()
 {
     TWyvexGlucosePacketFactoryProvider::Assign(ntNone, FFactory);
     TWyvexDll::InitPort();
-    if (!TWyvexDll::PortOpen())
+    if (!TWyvexDll::PortOpen()) {
+        if (TWyvexDll::Loaded())
+            throw EWyvexPortNotOpened(
+                "WyvexDll initailization filed", Format("%s (code %d)", {TWyvexDll::ErMsg(), TWyvexDll::ErCode()}));
         throw EWyvexDllInitFailed("WyvexDll initailization filed");
+    }
     FWyvexVer = TWyvexDll::Version();
 }
 

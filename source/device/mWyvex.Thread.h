@@ -19,6 +19,21 @@
 VELTRANA_EXCEPTION(EWyvexThread, Exception)
 VELTRANA_EXCEPTION(EWyvexDllInitFailed, EWyvexThread)
 
+// The reader library is there but did not open the reader's port; Detail is the library's word.
+class EWyvexPortNotOpened : public EWyvexDllInitFailed
+{
+public:
+    EWyvexPortNotOpened(QString AMessage, QString ADetail)
+        : EWyvexDllInitFailed(std::move(AMessage)), FDetail(std::move(ADetail))
+    {
+    }
+    const QString& Detail() const { return FDetail; }
+    const char* ClassName() const noexcept override { return "EWyvexPortNotOpened"; }
+
+private:
+    QString FDetail;
+};
+
 using TWyvexPacketPtr = std::shared_ptr<TWyvexPacket>;
 using TProcWyvexThreadSndPacketBefore = std::function<void(TWyvexPacket& APacket)>;
 using TProcWyvexThreadSnd = std::function<void(const TWyvexPacket& APacket, const QByteArray& ABytes)>;
@@ -40,7 +55,8 @@ public:
     static constexpr int QueueDepth = 64;
     static constexpr int WaitQueueDepth = 10;
 
-    // Opens the reader port; raises EWyvexDllInitFailed when it cannot.
+    // Opens the reader port; raises EWyvexDllInitFailed when it cannot (EWyvexPortNotOpened when
+    // the library is there and its port did not open).
     TWyvexThread();
     // Ends the worker (also a paused one), drops what is queued and closes the reader port.
     ~TWyvexThread() override;

@@ -75,6 +75,9 @@ inline constexpr TNotifyKey<bool> enDeviceChange{"enDeviceChange"};
 inline constexpr TNotifyKey<TProgressInfo> enDeviceDownloadMeasure{"enDeviceDownloadMeasure"};
 // Storing progress; TvmMain.
 inline constexpr TNotifyKey<TProgressInfo> enDeviceDataConvert{"enDeviceDataConvert"};
+// None; TvmMain: a download ended before its readings were whole (failed, or its device pulled
+// out); nothing of it was stored.
+inline constexpr TNotifyKey<TNoPayload> enDeviceDownloadStopped{"enDeviceDownloadStopped"};
 // None; TvmMain.
 inline constexpr TNotifyKey<TNoPayload> enDeviceWriteIDDlgOpen{"enDeviceWriteIDDlgOpen"};
 // None; TvmMain.

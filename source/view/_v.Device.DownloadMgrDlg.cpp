@@ -52,6 +52,8 @@ TvDeviceDownloadMgrDlg::TvDeviceDownloadMgrDlg(QWidget* AOwner)
         std::function<void()>([this] { DownloadStep(); }));
     Bind(&TvmDeviceDownloadMgrDlg::OnDeviceDataConvert, &TvmDeviceDownloadMgrDlg::SetOnDeviceDataConvert,
         std::function<void()>([this] { ConvertStep(); }));
+    Bind(&TvmDeviceDownloadMgrDlg::OnDeviceDownloadStopped, &TvmDeviceDownloadMgrDlg::SetOnDeviceDownloadStopped,
+        std::function<void()>([this] { DownloadStopped(); }));
 }
 
 void TvDeviceDownloadMgrDlg::BuildStatus()
@@ -154,6 +156,12 @@ void TvDeviceDownloadMgrDlg::SetPosition(qint64 AValue)
 
 void TvDeviceDownloadMgrDlg::FormShow()
 {
+    DownloadBegin();
+}
+
+void TvDeviceDownloadMgrDlg::DownloadBegin()
+{
+    FStopped = false;
     FLabelStatus->setText(vTr("Downloading data from connected device..."));
     FMaximum = Getvm()->Value();
     FProgressBar->setMaximum(ToInt(FMaximum));
@@ -163,8 +171,19 @@ void TvDeviceDownloadMgrDlg::FormShow()
 
 void TvDeviceDownloadMgrDlg::DownloadStep()
 {
+    // A download after one that broke off starts afresh, even while the window still shows it.
+    if (FStopped && Getvm()->Total())
+        DownloadBegin();
     SetPosition(FPosition + 1);
     ProcessMessages();
+}
+
+void TvDeviceDownloadMgrDlg::DownloadStopped()
+{
+    FStopped = true;
+    FTimerClose->stop();
+    FLabelStatus->setText(vTr("Download stopped before it ended; nothing was saved."));
+    FButtonClose->setEnabled(true);
 }
 
 void TvDeviceDownloadMgrDlg::ConvertStep()

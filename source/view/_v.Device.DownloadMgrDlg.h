@@ -32,7 +32,10 @@ private:
     void LayOut();
     void ConnectSignals();
     void Retranslate();
+    // The status, bar and Close of a download that begins.
+    void DownloadBegin();
     void DownloadStep();
+    void DownloadStopped();
     void ConvertStep();
     void SetPosition(qint64 AValue);
 
@@ -45,4 +48,5 @@ private:
     QTimer* FTimerClose;
     qint64 FPosition = 0;
     qint64 FMaximum = 0;
+    bool FStopped = false;   // the download shown broke off
 };

@@ -17,5 +17,9 @@ TvmDeviceDownloadMgrDlg::TvmDeviceDownloadMgrDlg()
         if (FOnDeviceDataConvert)
             FOnDeviceDataConvert();
     });
+    FSubscriptions.On(enDeviceDownloadStopped, [this] {
+        if (FOnDeviceDownloadStopped)
+            FOnDeviceDownloadStopped();
+    });
 }
 

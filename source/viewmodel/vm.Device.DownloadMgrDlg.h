@@ -21,6 +21,9 @@ public:
     void SetOnDeviceDownloadMeasure(std::function<void()> AValue) { FOnDeviceDownloadMeasure = std::move(AValue); }
     std::function<void()> OnDeviceDataConvert() const { return FOnDeviceDataConvert; }
     void SetOnDeviceDataConvert(std::function<void()> AValue) { FOnDeviceDataConvert = std::move(AValue); }
+    // A download broke off before its end; nothing of it was stored.
+    std::function<void()> OnDeviceDownloadStopped() const { return FOnDeviceDownloadStopped; }
+    void SetOnDeviceDownloadStopped(std::function<void()> AValue) { FOnDeviceDownloadStopped = std::move(AValue); }
     // Opens (creates once, then shows) the window.
     std::function<void()> OnOpen() const { return FOnOpen; }
     void SetOnOpen(std::function<void()> AValue) { FOnOpen = std::move(AValue); }
@@ -29,6 +32,7 @@ private:
     TProgressInfo FInfo;
     std::function<void()> FOnDeviceDownloadMeasure;
     std::function<void()> FOnDeviceDataConvert;
+    std::function<void()> FOnDeviceDownloadStopped;
     std::function<void()> FOnOpen;
     TRouterSubscriptions FSubscriptions;
 };

@@ -5,9 +5,29 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
+#include "model/_svc.i18n.h"
 #include "platform/mUtils.Desktop.h"
 
 #include <QSettings>
+
+namespace {
+
+QString Tr(const QString& AText)
+{
+    return i18n ? i18n->Localizer().Translate(AText) : AText;
+}
+
+QString Filled(const char* ATemplate, const QString& AArg)
+{
+    return Exception::Filled(Tr(QString::fromUtf8(ATemplate)), {AArg});
+}
+
+bool IsLink(TDvcChipset ADrv)
+{
+    return ADrv == dcCP210x || ADrv == dcFelica || ADrv == dcSIC4310;
+}
+
+}   // namespace
 
 TGlucoseDownloadAdater::TGlucoseDownloadAdater(IMeasurementListPtr APackets, const TStringList& ADeviceInfo)
     : TGlucosePacketAdater(APackets), FPackets(std::move(APackets)), FDeviceInfo(ADeviceInfo)
@@ -141,8 +161,7 @@ void TvmMain::SequenceInit()
 void TvmMain::DeviceConnect()
 {
     TDeviceSocket& socket = Socket();
-    const TDvcChipset drv = socket.Drv();
-    const bool link = drv == dcCP210x || drv == dcFelica || drv == dcSIC4310;
+    const bool link = IsLink(socket.Drv());
     if (link) {
         // Connected before it is announced: a link that does not open shows no cable bar and
         // leaves no step of an earlier meter behind.
@@ -153,19 +172,102 @@ void TvmMain::DeviceConnect()
             FCP210xConnected = false;
             OnDeviceChangeExcute();
             MsgRouter->Notify(enDeviceChange, false);
+            TellPortFailures();
             throw;
         }
     }
+    // Read after connecting: a reader that cannot be used leaves the cable to serve.
+    const TDvcChipset drv = socket.Drv();
     FCP210xConnected = drv == dcCP210x;
     OnDeviceChangeExcute();
     MsgRouter->Notify(enDeviceChange, drv == dcCP210x);
-    if (link)
+    if (link) {
         SequenceInit();
+        TellPortFailures();
+    }
+}
+
+void TvmMain::TellPortFailures()
+{
+    for (const TPortFailure& failure : Socket().PortFailures()) {
+        const std::pair<int, int> plug {int(failure.Kind), failure.Plug};
+        if (!FToldPorts.insert(plug).second)
+            continue;
+        const QString text = PortFailureText(failure), advice = PortFailureAdvice(failure);
+        Log->Error(QStringLiteral("%s %s"), {text, advice});
+        if (FOnFailure)
+            FOnFailure(text, advice);
+    }
+}
+
+QString TvmMain::PortFailureText(const TPortFailure& AFailure)
+{
+    const bool cable = AFailure.Kind == dcCP210x;
+    switch (AFailure.Reason) {
+    case TPortFailureReason::pfrPermission:
+        return cable
+            ? Filled("The meter cable's port %1 cannot be opened: you are not allowed to use it.", AFailure.Port)
+            : Filled("The NFC reader's port %1 cannot be opened: you are not allowed to use it.", AFailure.Port);
+    case TPortFailureReason::pfrBusy:
+        if (cable)
+            return Filled("The meter cable's port %1 is busy: another program, such as a terminal program or "
+                          "ModemManager, is using it.",
+                AFailure.Port);
+        break;
+    case TPortFailureReason::pfrOther: break;
+    }
+    return cable ? Filled("The meter cable's port %1 cannot be opened.", AFailure.Port)
+                 : Filled("The NFC reader's port %1 cannot be opened.", AFailure.Port);
+}
+
+QString TvmMain::PortFailureAdvice(const TPortFailure& AFailure)
+{
+    switch (AFailure.Reason) {
+    case TPortFailureReason::pfrPermission:
+        if (AFailure.Group.isEmpty())
+            return Tr(
+                QStringLiteral("Ask the administrator of this computer to let you use it, then plug it in again."));
+        // The command stays as the shell takes it, in every language.
+        return Filled("Only members of the group %1 may use it. Add yourself to that group with this command, then "
+                      "log out and log in again:",
+                   AFailure.Group) +
+            QStringLiteral("\n\nsudo usermod -aG %1 \"$USER\"").arg(AFailure.Group);
+    case TPortFailureReason::pfrBusy:
+        if (AFailure.Kind == dcCP210x)
+            return Tr(QStringLiteral("Close that program, then plug the cable in again."));
+        break;
+    case TPortFailureReason::pfrOther: break;
+    }
+    return AFailure.Detail;
+}
+
+void TvmMain::DownloadLostCheck()
+{
+    if (!FDownloading)
+        return;
+    const ISocketPtr link = FDownloadLink.lock();
+    if (link && link == Socket().Socket())
+        return;
+    // The link that was receiving the readings is gone with its device: its end never comes.
+    FSequence.SetPosByIdx(0);
+    DownloadStopped();
+    const QString text = Tr(DownloadBrokenText()), reason = Tr(ReadingsNotSavedText());
+    Log->Error(QStringLiteral("%s %s"), {text, reason});
+    if (FOnFailure)
+        FOnFailure(text, reason);
+}
+
+void TvmMain::DownloadStopped()
+{
+    FDownloading = false;
+    FDownloadLink.reset();
+    MsgRouter->Notify(enDeviceDownloadStopped);
 }
 
 void TvmMain::OnSocketDeviceChange()
 {
     Log->Msg(QStringLiteral("OnSocketDeviceChange"));
+    DownloadLostCheck();
     // Behind the password prompt no meter is served; DeviceFind looks for them after the login.
     if (!FLoginAccepted)
         return;
@@ -221,6 +323,8 @@ void TvmMain::OnSocketEndTrans(TPacketScenario AScenario, bool AOk, const QByteA
 {
     Log->Msg(AOk, QStringLiteral("OnEndTrans.%s, FSequence: %s"),
              {ScenarioToStr(AScenario), THcpSequenceHelper::ToString(FSequence.Current())});
+    FDownloading = false;
+    FDownloadLink.reset();
     try {
         EndTransProcess(AScenario, AOk, ABytes);
     } catch (const std::exception& e) {
@@ -246,6 +350,11 @@ QString TvmMain::TransactionNotFinishedText()
     return QStringLiteral("The meter transaction could not be finished.");
 }
 
+QString TvmMain::DownloadBrokenText()
+{
+    return QStringLiteral("The meter was disconnected before the download ended.");
+}
+
 QString TvmMain::ReadingsNotReadText()
 {
     return QStringLiteral("The readings could not be read from the meter. Nothing was saved; take the meter away from the reader and hold it to the reader again.");
@@ -261,6 +370,10 @@ void TvmMain::Failure(const QString& AText, const std::exception& AError)
 
 void TvmMain::OnSocketMeasureProgress(bool ATotal, qint64 AValue)
 {
+    if (ATotal) {
+        FDownloading = true;
+        FDownloadLink = Socket().Socket();
+    }
     FProgress.Total = ATotal;
     FProgress.Value = AValue;
     MsgRouter->Notify(enDeviceDownloadMeasure, FProgress);
@@ -304,8 +417,10 @@ void TvmMain::EndTransProcess(TPacketScenario AScenario, bool AOk, const QByteAr
 {
     if (!AOk) {
         FSequence.SetPosByIdx(0);
-        if (AScenario == psReadMeasurements)
+        if (AScenario == psReadMeasurements) {
+            DownloadStopped();
             MeasureFailed();
+        }
         return;
     }
     switch (AScenario) {

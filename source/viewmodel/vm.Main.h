@@ -1,11 +1,13 @@
 #pragma once
 
+#include "device/mDevice.Port.h"
 #include "device/mSocket.Common.h"
+#include "device/mSocket.ISocket.h"
 #include "device/mTypes.h"
 #include "framework/mMsgRouter.h"
+#include "framework/mRepeator.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "model/m.hcpSequence.h"
-#include "framework/mRepeator.h"
 #include "viewmodel/vm.Common.h"
 
 #include <QByteArray>
@@ -14,6 +16,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 
 class TDeviceSocket;
 
@@ -63,7 +67,8 @@ public:
     std::function<void()> OnPlaceUserList() const { return FOnPlaceUserList; }
     void SetOnPlaceUserList(std::function<void()> AValue) { FOnPlaceUserList = std::move(AValue); }
     // Set by the main window: a failure the person must know of, as a sentence (in English, for
-    // the window to translate) and the reason. Called after the step list is back at its start.
+    // the window to translate; one filled in with names, such as a port, comes translated) and
+    // the reason or what to do. Called after the step list is back at its start.
     using TFailureProc = std::function<void(const QString& AText, const QString& AReason)>;
     TFailureProc OnFailure() const { return FOnFailure; }
     void SetOnFailure(TFailureProc AValue) { FOnFailure = std::move(AValue); }
@@ -84,6 +89,11 @@ public:
     static QString ReadingsNotShownText();
     static QString TransactionNotFinishedText();
     static QString ReadingsNotReadText();
+    static QString DownloadBrokenText();
+    // A port that did not open, in the interface language: what is wrong (naming the port), and
+    // what to do (the group and the command that adds the person to it, or the program to close).
+    static QString PortFailureText(const TPortFailure& AFailure);
+    static QString PortFailureAdvice(const TPortFailure& AFailure);
 
     // Reads of the readings tried while the tag stays on the reader before the person is told.
     static constexpr int MeasureTries = 3;
@@ -113,6 +123,11 @@ private:
     void OnDeviceChangeExcute();
     void Failure(const QString& AText, const std::exception& AError);
     void MeasureFailed();
+    // Tells each port the last connect could not open, once for each plugging-in of its device.
+    void TellPortFailures();
+    // A download whose link went away (its device pulled out) is told, and the steps start again.
+    void DownloadLostCheck();
+    void DownloadStopped();
 
     void OnSocketDeviceChange();
     void OnSocketBeginTrans();
@@ -137,7 +152,11 @@ private:
     bool FLoginAccepted = false;
     // Failed reads of the readings since the tag came into the field.
     int FMeasureFailures = 0;
-
+    // The ports told of: (device kind, plugging-in).
+    std::set<std::pair<int, int>> FToldPorts;
+    // The link of the download under way (its readings announced, its end not yet come).
+    std::weak_ptr<ISocket> FDownloadLink;
+    bool FDownloading = false;
 };
 
 // Unit vm.Main: creates TvmMain and registers it; removes (frees) it at the end.

@@ -122,10 +122,16 @@ TEST_F(DeviceSocketReader, ReaderRequestsOnTheWorkerNeverThrowIntoIt)
 // to be used; without a cable the failure reaches the caller and nothing counts as connected.
 TEST_F(DeviceSocketReader, AReaderThatCannotBeUsedLeavesTheCableWorking)
 {
-    struct Case { const char* name; std::function<void()> breakReader; };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> breakReader;
+        bool told;
+    };
     const std::vector<Case> cases = {
-        {"library missing", [] { TWyvexDll::SetLibraryFile(QDir::current().absoluteFilePath("no/libDualCardDll.so")); }},
-        {"port failing", [this] { Sim.Script("DE_InitPort", 0); }},
+        {"library missing", [] { TWyvexDll::SetLibraryFile(QDir::current().absoluteFilePath("no/libDualCardDll.so")); },
+            false},
+        {"port failing", [this] { Sim.Script("DE_InitPort", 0); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,14 +152,28 @@ TEST_F(DeviceSocketReader, AReaderThatCannotBeUsedLeavesTheCableWorking)
             Socket->FindDevices();
             ASSERT_EQ(Socket->Drv(), dcFelica);
             Reads.clear();
+            // Only a port the library could not open is for the person to mend.
+            const auto expectToldOfReader = [&] {
+                ASSERT_EQ(Socket->PortFailures().size(), c.told ? 1u : 0u);
+                if (!c.told)
+                    return;
+                const TPortFailure& failure = Socket->PortFailures().front();
+                EXPECT_EQ(failure.Kind, dcFelica);
+                EXPECT_EQ(failure.Port, "/dev/bus/usb/001/004");
+                EXPECT_EQ(failure.Plug, 1);
+                EXPECT_TRUE(failure.Detail.contains("code 0"))
+                    << "the library's own words: " << failure.Detail.toStdString();
+            };
             if (!withCable) {
                 EXPECT_THROW(Socket->Init(false), EWyvexDllInitFailed);
+                expectToldOfReader();
                 EXPECT_EQ(Socket->Drv(), dcNone);
                 EXPECT_FALSE(Socket->Socket());
                 EXPECT_FALSE(Socket->Enabled());
                 continue;
             }
             ASSERT_NO_THROW(Socket->Init(false));
+            expectToldOfReader();
             EXPECT_EQ(Socket->Drv(), dcCP210x);
             EXPECT_TRUE(Socket->Enabled());
             meter.StartTransaction();

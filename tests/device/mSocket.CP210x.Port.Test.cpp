@@ -4,6 +4,7 @@
 #include "support/TestWait.h"
 
 #include <QProcess>
+#include <QSerialPort>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -286,6 +287,42 @@ TEST(CP210xComportSocket, ConnectNeedsOptionsAndAPortThatOpens)
     EXPECT_FALSE(link.Listen());
     link.Connect(&options);   // the port opens again
     EXPECT_TRUE(link.Listen());
+}
+
+// A port that does not open says which port and why, in terms the person can act on.
+TEST(CP210xComportSocket, APortThatDoesNotOpenSaysWhy)
+{
+    TScriptedMeter meter;
+    ASSERT_TRUE(meter.IsOpen());
+    QSerialPort holder(meter.SlavePath());   // another program has the port
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << holder.errorString().toStdString();
+    struct TCase
+    {
+        const char* Name;
+        QString Port;
+        TPortFailureReason Reason;
+    };
+    const TCase cases[] = {
+        {"no such port", QStringLiteral("/nonexistent/ttyUSB9"), TPortFailureReason::pfrOther},
+        {"held by another program", meter.SlavePath(), TPortFailureReason::pfrBusy},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCP210xComportSocket link;
+        TStringList options;
+        options.SetS("Comport", c.Port);
+        try {
+            link.Connect(&options);
+            ADD_FAILURE() << "opened";
+        } catch (const EPortNotOpened& e) {
+            EXPECT_EQ(e.Failure().Kind, dcCP210x);
+            EXPECT_EQ(e.Failure().Port, c.Port);
+            EXPECT_EQ(e.Failure().Reason, c.Reason);
+            EXPECT_TRUE(e.Failure().Group.isEmpty());
+            EXPECT_FALSE(e.Failure().Detail.isEmpty());
+        }
+        EXPECT_FALSE(link.Listen());
+    }
 }
 
 TEST(CP210xComportSocket, ServesTheScriptedMeterProgram)

@@ -1,6 +1,7 @@
 // The built program, pointed at a pseudo-terminal as its cable, stores a known meter's new
 // readings in its person's records.
 #include "model/_svc.DB.h"
+#include "support/OtherUser.h"
 #include "support/ProcessCopies.h"
 #include "support/ScriptedMeter.h"
 #include "support/TestWait.h"
@@ -12,8 +13,12 @@
 #include <QProcess>
 #include <QTest>
 
+#include <QElapsedTimer>
+
 #include <memory>
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -72,20 +77,52 @@ private:
     bool FReadOnly = false;
 };
 
-// The program on the cable of this meter, its diagnostics on for the test to read.
-std::unique_ptr<QProcess> StartOnCable(const QString& data, const TScriptedMeter& meter)
+// The program with a cable whose port is this device node, its diagnostics on for the test to
+// read; as another user when one is given.
+std::unique_ptr<QProcess> StartOnNode(const QString& data, const QString& node, const TOtherUser* user = nullptr)
 {
     auto program = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("veltrana.log.debug=true"));
     env.insert(QStringLiteral("VELTRANA_DATA_DIR"), data);
-    env.insert(QStringLiteral("VELTRANA_EXTRA_DEVICES"),
-               QStringLiteral("Ports|Silicon Labs CP210x UART Bridge|") + meter.SlavePath());
+    env.insert(
+        QStringLiteral("VELTRANA_EXTRA_DEVICES"), QStringLiteral("Ports|Silicon Labs CP210x UART Bridge|") + node);
+    if (user) {
+        user->Prepare(*program);
+        const QString home = user->Home();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+            env.insert(QString::fromLatin1(name), home + QStringLiteral("/xdg"));
+    }
     program->setProcessEnvironment(env);
     program->setProgram(QStringLiteral(VELTRANA_PROGRAM));
     program->start();
     return program->waitForStarted(kTestWaitMs) ? std::move(program) : nullptr;
+}
+
+std::unique_ptr<QProcess> StartOnCable(const QString& data, const TScriptedMeter& meter)
+{
+    return StartOnNode(data, meter.SlavePath());
+}
+
+void AddReadings(TScriptedMeter& meter, int count)
+{
+    const QDateTime start(QDate(2024, 8, 5), QTime(6, 30));
+    for (int i = 0; i < count; ++i)
+        meter.AddGlucose(start.addSecs(i * 3600), 90 + i * 3, 0x20);
+    meter.SetSearchRepeatMs(200);   // the meter calls until the program answers
+    meter.SetAnswerTimeoutMs(3000);
+}
+
+// The message boxes of the program's log, each with what follows it on the next lines.
+QStringList MessageBoxes(const QByteArray& log)
+{
+    QStringList boxes;
+    for (qsizetype at = log.indexOf("Message box:"); at >= 0; at = log.indexOf("Message box:", at + 1))
+        boxes << QString::fromUtf8(log.mid(at, 600));
+    return boxes;
 }
 
 qint64 AddPersonWithMeter(const QString& data, const TScriptedMeter& meter)
@@ -264,4 +301,142 @@ TEST_F(ProgramDownload, NewMeterIsGivenAnIDAndNothingIsStoredUntilAPersonIsChose
         EXPECT_TRUE(TDB::List<TGlucose>(false).empty());
         return 0;
     });
+}
+
+// A person outside the group that may open the cable's port (root:dialout 0660, as on Debian) is
+// told once, with the port, the group and the command that adds her to it. Once the node is given
+// to her (as a desktop's udev rule does), pulling the cable and plugging it in again downloads,
+// without a restart.
+TEST_F(ProgramDownload, APortThePersonMayNotOpenIsToldOnceAndDownloadsOnceItIsHers)
+{
+    TOtherUser her;
+    if (!her.Made())
+        GTEST_SKIP() << her.Why().toStdString();
+    const group* dialout = getgrnam("dialout");
+    if (!dialout)
+        GTEST_SKIP() << "no group dialout here";
+    const gid_t dialoutGid = dialout->gr_gid;
+    TScriptedMeter meter;
+    ASSERT_TRUE(meter.IsOpen()) << meter.OpenError().toStdString();
+    AddReadings(meter, 4);
+    const QByteArray slave = QFile::encodeName(meter.SlavePath());
+    ASSERT_EQ(chown(slave.constData(), 0, dialoutGid), 0);
+    ASSERT_EQ(chmod(slave.constData(), 0660), 0);
+    // The cable's device node, which goes when the cable is pulled.
+    const QString node = her.Home() + QStringLiteral("/ttyUSB0");
+    ASSERT_TRUE(QFile::link(meter.SlavePath(), node));
+
+    const QString data = her.Home() + QStringLiteral("/data");
+    for (const char* sub : {"/data", "/runtime", "/xdg"}) {
+        const QString folder = her.Home() + QString::fromLatin1(sub);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(her.Give(folder));
+        ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    }
+    const qint64 userID = AddPersonWithMeter(data, meter);
+    ASSERT_GT(userID, 0);
+    for (const QString& file : QDir(data).entryList(QDir::Files)) {
+        ASSERT_TRUE(her.Give(data + "/" + file));
+        ASSERT_EQ(chmod(QFile::encodeName(data + "/" + file).constData(), 0600), 0);
+    }
+
+    auto program = StartOnNode(data, node, &her);
+    ASSERT_TRUE(program);
+    QByteArray log;
+    auto collect = [&] {
+        log += program->readAllStandardError();
+        return program->state() == QProcess::Running;
+    };
+    meter.StartTransaction();
+    const bool told = QTest::qWaitFor([&] { return !collect() || log.contains("Message box:"); }, kTestRunWaitMs);
+    ASSERT_TRUE(collect()) << "the program ended early: " << log.right(2000).toStdString();
+    ASSERT_TRUE(told) << log.right(2000).toStdString();
+    QTest::qWait(2500);   // the meter keeps calling; the port is looked at again
+    ASSERT_TRUE(collect());
+    const QStringList boxes = MessageBoxes(log);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
+    for (const QString& part : {node, QStringLiteral("group dialout"),
+             QStringLiteral("sudo usermod -aG dialout \"$USER\""), QStringLiteral("log out and log in again")})
+        EXPECT_TRUE(boxes[0].contains(part)) << boxes[0].toStdString() << "\nlacks " << part.toStdString();
+    EXPECT_TRUE(meter.HostFrames().isEmpty()) << "the port was not opened";
+
+    // Given to her, pulled and plugged in again.
+    ASSERT_EQ(chown(slave.constData(), her.Uid(), dialoutGid), 0);
+    ASSERT_TRUE(QFile::remove(node));
+    const auto changes = [&] { return log.count("OnSocketDeviceChange"); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !collect() || changes() >= 1; }, kTestWaitMs)) << "the pull was not seen";
+    ASSERT_TRUE(QFile::link(meter.SlavePath(), node));
+    const bool stored = QTest::qWaitFor(
+        [&] { return !collect() || (!meter.Busy() && StoredReadings(data, userID) == 4); }, kTestRunWaitMs);
+    const bool running = collect();
+    program->kill();
+    program->waitForFinished(kTestWaitMs);
+
+    ASSERT_TRUE(running) << "the program ended early: " << log.right(2000).toStdString();
+    EXPECT_TRUE(stored) << log.right(3000).toStdString();
+    EXPECT_TRUE(meter.Completed());
+    EXPECT_EQ(StoredReadings(data, userID), 4);
+    EXPECT_EQ(MessageBoxes(log).size(), 1) << "told once";
+}
+
+// A cable pulled out after 5 of 20 readings: the person is told within a few seconds that the meter
+// went away and nothing was saved, and nothing is stored; the cable plugged in again downloads the
+// 20 readings, once.
+TEST_F(ProgramDownload, ACablePulledMidDownloadIsToldAndTheNextPlugDownloadsOnce)
+{
+    auto first = std::make_unique<TScriptedMeter>();
+    ASSERT_TRUE(first->IsOpen()) << first->OpenError().toStdString();
+    AddReadings(*first, 20);
+    first->SetStopInReading(5, 0);
+    const QString data = QDir::current().absoluteFilePath(QStringLiteral("appdata-pulled"));
+    QDir().mkpath(data);
+    const qint64 userID = AddPersonWithMeter(data, *first);
+    ASSERT_GT(userID, 0);
+    const QString node = QDir::current().absoluteFilePath(QStringLiteral("ttyUSB0"));
+    ASSERT_TRUE(QFile::link(first->SlavePath(), node));
+
+    auto program = StartOnNode(data, node);
+    ASSERT_TRUE(program);
+    QByteArray log;
+    auto collect = [&] {
+        log += program->readAllStandardError();
+        return program->state() == QProcess::Running;
+    };
+    first->StartTransaction();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !collect() || !first->Busy(); }, kTestRunWaitMs));
+    ASSERT_TRUE(collect()) << "the program ended early: " << log.right(2000).toStdString();
+    QTest::qWait(300);
+    ASSERT_TRUE(collect());
+    EXPECT_TRUE(MessageBoxes(log).isEmpty());
+
+    first.reset();   // pulled: the pseudo-terminal and its node are gone
+    QElapsedTimer clock;
+    clock.start();
+    const bool told = QTest::qWaitFor([&] { return !collect() || !MessageBoxes(log).isEmpty(); }, kTestWaitMs);
+    ASSERT_TRUE(collect()) << "the program ended early: " << log.right(2000).toStdString();
+    ASSERT_TRUE(told) << log.right(2000).toStdString();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(MessageBoxes(log)[0].contains("disconnected before the download ended"))
+        << MessageBoxes(log)[0].toStdString();
+    EXPECT_EQ(StoredReadings(data, userID), 0);
+
+    TScriptedMeter second;
+    ASSERT_TRUE(second.IsOpen()) << second.OpenError().toStdString();
+    AddReadings(second, 20);
+    ASSERT_TRUE(QFile::remove(node));
+    ASSERT_TRUE(QFile::link(second.SlavePath(), node));
+    second.StartTransaction();
+    const bool stored = QTest::qWaitFor(
+        [&] { return !collect() || (!second.Busy() && StoredReadings(data, userID) == 20); }, kTestRunWaitMs);
+    EXPECT_TRUE(stored) << log.right(3000).toStdString();
+    second.StartTransaction();   // the meter calls again: nothing new
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !collect() || !second.Busy(); }, kTestWaitMs));
+    QTest::qWait(300);
+    const bool running = collect();
+    program->kill();
+    program->waitForFinished(kTestWaitMs);
+
+    ASSERT_TRUE(running) << "the program ended early: " << log.right(2000).toStdString();
+    EXPECT_EQ(StoredReadings(data, userID), 20) << "stored once";
+    EXPECT_EQ(MessageBoxes(log).size(), 1);
 }

@@ -57,7 +57,9 @@ TScriptedMeter::TScriptedMeter(QObject* parent) : QObject(parent)
     FAnswerTimer->setSingleShot(true);
     connect(FAnswerTimer, &QTimer::timeout, this, &TScriptedMeter::OnTimeout);
 
-    FMaster = ::posix_openpt(O_RDWR | O_NOCTTY);
+    // Close-on-exec, both sides: a program the test starts must not keep the pty alive, or
+    // pulling the meter (closing it) would leave its port there.
+    FMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (FMaster < 0) {
         FOpenError = QString("posix_openpt: %1").arg(std::strerror(errno));
         return;
@@ -70,7 +72,7 @@ TScriptedMeter::TScriptedMeter(QObject* parent) : QObject(parent)
         return;
     }
     FSlavePath = QString::fromLocal8Bit(name);
-    FSlave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    FSlave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     // Raw on both sides: no echo of what the meter writes, no line editing.
     if (FSlave < 0 || !MakeRaw(FSlave) || !MakeRaw(FMaster)) {
         FOpenError = QString("pty slave: %1").arg(std::strerror(errno));

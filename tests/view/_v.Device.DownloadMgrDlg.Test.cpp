@@ -1,6 +1,7 @@
 #include "view/_v.Device.DownloadMgrDlg.h"
 
 #include "FormFixture.h"
+#include "TextsFit.h"
 #include "device/mTypes.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "support/TestWait.h"
@@ -95,6 +96,38 @@ TEST(DownloadProgressWindow, ATotalWhileVisibleResetsNothingAndAShortMergeStaysO
     // Hidden, the steps still move the bar.
     Convert(false, 3);
     EXPECT_EQ(view.Position(), 3);
+}
+
+// A download that broke off (the cable pulled out) no longer says it is downloading; the next
+// download starts afresh, though the window stayed open.
+TEST(DownloadProgressWindow, ADownloadThatStopsSaysSoAndTheNextStartsAfresh)
+{
+    TFormFixture fixture;
+    Measure(true, 20);
+    TView view;
+    for (int i = 1; i <= 5; ++i)
+        Measure(false, i);
+    MsgRouter->Notify(enDeviceDownloadStopped);
+    EXPECT_TRUE(view.Form->isVisible());
+    EXPECT_EQ(view.Status(), "Download stopped before it ended; nothing was saved.");
+    EXPECT_TRUE(view.CloseEnabled());
+    EXPECT_FALSE(view.Form->findChild<QTimer*>("TimerClose")->isActive());
+
+    Measure(true, 20);
+    EXPECT_EQ(view.Status(), "Downloading data from connected device...");
+    EXPECT_EQ(view.Maximum(), 20);
+    EXPECT_EQ(view.Position(), 1);
+}
+
+// The stopped download's status fits in every language.
+TEST(DownloadProgressWindow, TheStoppedStatusFitsInEveryLanguage)
+{
+    TFormFixture fixture(true);
+    TextsFit::ExpectFitsInEveryLanguage([] {
+        Measure(true, 20);
+        MsgRouter->Notify(enDeviceDownloadStopped);
+        return std::unique_ptr<QWidget>(TvDeviceDownloadMgrDlg::Instance());
+    });
 }
 
 TEST(DownloadProgressWindow, ItsViewModelNeverCallsAFreedWindow)

@@ -273,14 +273,27 @@ TEST(MainWindowTest, FailureMessageScreenshots)
         SCOPED_TRACE(name);
         DB->Option().SetLanguage(language);
         MsgRouter->Notify(enLanguageChanged);
-        vm.OnFailure()(TvmMain::ReadingsNotReadText(), QString());
-        auto* box = main.findChild<QMessageBox*>("FailureMessage");
-        ASSERT_NE(box, nullptr);
-        (void)QTest::qWaitForWindowExposed(box, kTestWaitMs);
-        box->grab().save(folder + "/failure-not-read-" + name + ".png");
-        const QPointer<QMessageBox> gone = box;
-        box->close();   // deletes itself
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete gone.data();
+        TPortFailure port;
+        port.Kind = dcCP210x;
+        port.Port = QStringLiteral("/dev/ttyUSB0");
+        port.Reason = TPortFailureReason::pfrPermission;
+        port.Group = QStringLiteral("dialout");
+        const std::pair<QString, QString> messages[] = {
+            {TvmMain::ReadingsNotReadText(), QString()},
+            {TvmMain::PortFailureText(port), TvmMain::PortFailureAdvice(port)},
+            {TvmMain::DownloadBrokenText(), i18n->Localizer().Translate(TvmMain::ReadingsNotSavedText())},
+        };
+        const char* const shots[] = {"/failure-not-read-", "/failure-port-", "/failure-pulled-"};
+        for (size_t i = 0; i < std::size(messages); ++i) {
+            vm.OnFailure()(messages[i].first, messages[i].second);
+            auto* box = main.findChild<QMessageBox*>("FailureMessage");
+            ASSERT_NE(box, nullptr);
+            (void)QTest::qWaitForWindowExposed(box, kTestWaitMs);
+            box->grab().save(folder + shots[i] + name + ".png");
+            const QPointer<QMessageBox> gone = box;
+            box->close();   // deletes itself
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete gone.data();
+        }
     }
 }

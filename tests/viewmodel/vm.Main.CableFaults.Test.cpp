@@ -3,6 +3,7 @@
 #include "MainFixture.h"
 
 #include "device/mSocket.CP210x.h"
+#include "framework/mMsgRouter.Keys.h"
 #include "model/m.db.h"
 #include "support/TestWait.h"
 
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -114,11 +117,17 @@ TEST(MainCableFaults, AReadThatIsNotWholeAndIntactStoresNothingAndTheNextReadsAl
         case Fault::ByteLost: m.SetShortReading(5, 14, false); break;
         case Fault::Fewer: m.SetCount(kReadings + 1); break;
         }
+        int stopped = 0;
+        TFixtureSubscriptions stops;
+        stops.On(enDeviceDownloadStopped, [&] { ++stopped; });
         f.RunMeter();
         EXPECT_TRUE(f.StoredValues().isEmpty()) << c.name;
         EXPECT_FALSE(f.B.Sent.contains("enUserAssigned")) << c.name;
         for (const auto& end : f.B.Ends)
             EXPECT_FALSE(end.second) << c.name << " " << ScenarioToStr(end.first).toStdString();
+        // The download window hears of every read that ended without its readings.
+        EXPECT_EQ(stopped, std::count(f.B.Ends.begin(), f.B.Ends.end(), std::make_pair(psReadMeasurements, false)))
+            << c.name;
 
         // The meter calls again and behaves: everything is read, once, and no ID is written.
         m.ClearFaults();
@@ -167,4 +176,44 @@ TEST(MainCableFaults, AMeterCallingAgainAfterAStallIsReadNotGivenANewID)
             EXPECT_EQ(f.B.StoredReadings(f.UserID), 0);
         }
     }
+}
+
+// The cable pulled out while the readings come in: the person is told within moments that the meter
+// went away and nothing was saved, the download window hears that the download stopped, and the
+// cable plugged in again reads every reading, once. A cable pulled between downloads tells nothing.
+TEST(MainCableFaults, ACablePulledMidDownloadIsToldAndTheNextPlugReadsAll)
+{
+    TFaultFixture f;
+    TScriptedMeter& m = f.B.Meter;
+    QStringList told;
+    f.B.Main().SetOnFailure([&](const QString& text, const QString& reason) { told << text + " | " + reason; });
+    int stopped = 0, steps = 0;
+    TFixtureSubscriptions recorders;
+    recorders.On(enDeviceDownloadStopped, [&] { ++stopped; });
+    recorders.On(enDeviceDownloadMeasure, [&](const TProgressInfo& AInfo) { steps += AInfo.Total ? 0 : 1; });
+    const QString cable = DeviceFriendlyName(QString::fromLatin1(TTestDeviceSource::CableDescription), m.SlavePath());
+
+    m.SetStopInReading(5, 0);
+    f.RunMeter();
+    ASSERT_EQ(steps, 5);
+    EXPECT_TRUE(told.isEmpty());
+    ASSERT_TRUE(f.B.Devices->Remove(cable));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], TvmMain::DownloadBrokenText() + " | " + TvmMain::ReadingsNotSavedText());
+    EXPECT_EQ(stopped, 1);
+    EXPECT_TRUE(f.B.Ends.empty());
+    EXPECT_TRUE(f.StoredValues().isEmpty());
+    EXPECT_EQ(f.B.Main().Sequence(), THcpSequence::hsNone);
+
+    m.ClearFaults();
+    m.ClearHost();
+    f.B.AttachCable();
+    ASSERT_TRUE(f.RunUntilSuccess());
+    EXPECT_EQ(f.B.Ends.back(), std::make_pair(psReadMeasurements, true));
+    EXPECT_EQ(f.StoredValues(), QList<int>(kReadings, kValue));
+    EXPECT_TRUE(m.WrittenID().isEmpty());
+
+    ASSERT_TRUE(f.B.Devices->Remove(cable));
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(stopped, 1);
 }
