@@ -894,4 +894,50 @@ TEST_F(ProgramTest, RefusedStartLeavesTheRunningCopyAsItIs)
     Stop(running.get());
 }
 
+// Only the program is a copy to step aside for: a newer process that is merely named like it
+// (another program copied under the name) is left alone and the program runs on; a newer one that
+// holds or waits for the lock is a copy of the program, for which it steps aside.
+TEST_F(ProgramTest, ProcessMerelyNamedLikeTheProgramIsNoCopy)
+{
+    const struct
+    {
+        const char* name;
+        bool opensLock;
+        bool stepsAside;
+    } cases[] = {
+        {"another program under the name", false, false},
+        {"a newer process waiting for the lock", true, true},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(PersonLockPath()).path()));
+        const int fd = open(PersonLockPath().toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        const QString data = QDir::current().absoluteFilePath(QString("named-%1").arg(row++));
+        TStart start;
+        start.Env.insert("VELTRANA_DATA_DIR", data);
+        auto p = StartProgram(start);
+        ASSERT_TRUE(p);
+        // The program waits for the lock once its data folder is there.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(data).exists(); }, kTestWaitMs));
+        auto named = StartCopyOf("sleep", "VeltranaDMS", {"60"}, c.opensLock ? PersonLockPath() : QString());
+        ASSERT_TRUE(named);
+        QTest::qWait(300);
+        close(fd);
+        if (c.stepsAside) {
+            EXPECT_TRUE(Ended(*p, kTestWaitMs)) << "the program did not step aside";
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0);
+        } else {
+            EXPECT_TRUE(HoldsLock(*p, kTestWaitMs)) << "the program stepped aside for another program";
+            EXPECT_TRUE(StillRunning(*p));
+        }
+        EXPECT_TRUE(StillRunning(*named)) << "a newer process was ended";
+        Stop(p.get());
+        Stop(named.get());
+    }
+}
+
 } // namespace
