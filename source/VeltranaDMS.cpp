@@ -4,6 +4,7 @@
 #include "framework/mProgramFolder.h"
 #include "model/_svc.DB.h"
 #include "model/_svc.i18n.h"
+#include "model/m.BgImgSentence.Common.h"
 #include "view/_v.Glucose.ReportDlg.Chart.h"
 #include "view/_v.Main.h"
 #include "view/mvw.Application.h"
@@ -13,6 +14,7 @@
 #include "view/mvw.vForm.Owner.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include <cerrno>
@@ -47,6 +49,20 @@ bool DataFolderEnter()
     if (chdir(QFile::encodeName(dataFolder).constData()) != 0) {
         StartFailed(QStringLiteral("The data folder \"%1\" cannot be entered: %2.")
                         .arg(dataFolder, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    return true;
+}
+
+// What would stop the start (the data folder, its files, the database) is looked at before any
+// other copy is ended, so that a copy that refuses leaves the one running as it is. Nothing is
+// opened or changed here: another copy may be using the database.
+bool DataFilesTrusted()
+{
+    try {
+        TDB::StartCheck({QFileInfo(HeaderUserImgFileName()).fileName(), QFileInfo(FooterUserImgFileName()).fileName()});
+    } catch (const Exception& e) {
+        StartFailed(e.Message());
         return false;
     }
     return true;
@@ -105,7 +121,7 @@ int main(int argc, char** argv)
     TvApplication app(argc, argv);
     // SIGTERM (a newer instance, a logout) ends the event loop, so the shut-down below still runs.
     const TShutdownSignals shutdownSignals;
-    if (!DataFolderEnter())
+    if (!DataFolderEnter() || !DataFilesTrusted())
         return 1;
 
     TUnitTable units(ProgramUnits());

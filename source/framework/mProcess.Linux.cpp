@@ -295,6 +295,7 @@ struct TCopy
     pid_t Pid = 0;
     pid_t Parent = 0;
     TStartKey Key;
+    bool Program = false;   // the program itself, not only a process of its name
 };
 
 std::optional<TCopy> CopyOf(pid_t APid)
@@ -319,20 +320,54 @@ std::optional<TCopy> CopyOf(pid_t APid)
     return TCopy {APid, parent, TStartKey {time, APid}};
 }
 
-// The other running copies of the program of this person. A process a copy forked (one about to
-// start a helper program, the leak checker's tracer under the sanitizers) carries the program's
-// name for a while but is no copy of its own.
-QList<TCopy> OtherCopies()
+struct TFileId
+{
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    friend bool operator==(const TFileId&, const TFileId&) = default;
+};
+
+std::optional<TFileId> FileIdOf(const QByteArray& APath)
+{
+    struct stat st;
+    if (stat(APath.constData(), &st) != 0)
+        return std::nullopt;
+    return TFileId {st.st_dev, st.st_ino};
+}
+
+// The process has the file open: a copy holding the instance lock or waiting for it.
+bool HasOpen(pid_t APid, const TFileId& AFile)
+{
+    const QByteArray folder = "/proc/" + QByteArray::number(APid) + "/fd/";
+    const QDir fds(QString::fromLatin1(folder));
+    const QStringList entries = fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    return std::any_of(
+        entries.begin(), entries.end(), [&](const QString& AFd) { return FileIdOf(folder + AFd.toLatin1()) == AFile; });
+}
+
+// The other running processes of this person that carry the program's name. A process a copy
+// forked (one about to start a helper program, the leak checker's tracer under the sanitizers)
+// carries the name for a while but is no copy of its own. Program tells the program itself (this
+// executable file, or a process with the lock file ALock open) from another that only has its name.
+QList<TCopy> OtherCopies(int ALock)
 {
     QList<TCopy> all;
     for (const pid_t pid : FindProcessesByName(QString::fromLatin1(kProgramExecutableName), true))
         if (const std::optional<TCopy> copy = CopyOf(pid))
             all << *copy;
+    const std::optional<TFileId> self = FileIdOf("/proc/self/exe");
+    struct stat lockStat;
+    const std::optional<TFileId> lock = fstat(ALock, &lockStat) == 0
+        ? std::optional<TFileId>(TFileId {lockStat.st_dev, lockStat.st_ino})
+        : std::nullopt;
     QList<TCopy> copies;
-    for (const TCopy& copy : all) {
+    for (TCopy& copy : all) {
         const bool forked = std::any_of(all.begin(), all.end(), [&](const TCopy& c) { return c.Pid == copy.Parent; });
-        if (copy.Pid != getpid() && !forked)
-            copies << copy;
+        if (copy.Pid == getpid() || forked)
+            continue;
+        const QByteArray exe = "/proc/" + QByteArray::number(copy.Pid) + "/exe";
+        copy.Program = (self && FileIdOf(exe) == self) || (lock && HasOpen(copy.Pid, *lock));
+        copies << copy;
     }
     return copies;
 }
@@ -360,9 +395,11 @@ TInstanceStart StartSingleInstance(QString* AReason)
     // Without a start time of its own this copy counts as the newest.
     const std::optional<TCopy> own = CopyOf(getpid());
     const TStartKey self = own ? own->Key : TStartKey {std::numeric_limits<unsigned long long>::max(), getpid()};
-    const auto newerRuns = [&self] {
-        const QList<TCopy> copies = OtherCopies();
-        return std::any_of(copies.begin(), copies.end(), [&](const TCopy& c) { return self < c.Key; });
+    // Another program copied under the name is ended when it is older, but never stepped aside for.
+    const auto newer = [&self](const TCopy& ACopy) { return ACopy.Program && self < ACopy.Key; };
+    const auto newerRuns = [&] {
+        const QList<TCopy> copies = OtherCopies(fd);
+        return std::any_of(copies.begin(), copies.end(), newer);
     };
     // Only the newest copy ends others: each that loses ends only those older than itself, and
     // steps aside for a newer one, so copies started at once leave exactly one running.
@@ -374,10 +411,10 @@ TInstanceStart StartSingleInstance(QString* AReason)
         if (TShutdownSignals::Requested())
             return TInstanceStart::ToldToEnd;
         QList<pid_t> older;
-        for (const TCopy& copy : OtherCopies()) {
-            if (self < copy.Key)
+        for (const TCopy& copy : OtherCopies(fd)) {
+            if (newer(copy))
                 return TInstanceStart::ToldToEnd;
-            if (!ended.contains(copy.Pid))
+            if (copy.Key < self && !ended.contains(copy.Pid))
                 older << copy.Pid;
         }
         // With the lock free, no older copy runs: those still starting step aside on their own.

@@ -1,9 +1,12 @@
 #include "framework/mTrustedFolder.Linux.h"
 
+#include "platform/FileWriters.h"
+
 #include <QByteArrayList>
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -48,15 +51,37 @@ QString SystemReason(const QString& AFolder, int AError)
     return QStringLiteral("\"%1\": %2").arg(AFolder, QString::fromLocal8Bit(std::strerror(AError)));
 }
 
-bool Trusted(const struct stat& st, const QString& AFolder, QString& AReason)
+// Besides the owner, only this user and root may write in the folder, by its mode and its ACL; a
+// group of the folder's writers has no other member (a user private group).
+bool Trusted(int AFd, const struct stat& st, const QString& AFolder, QString& AReason)
 {
+    TWriters writers;
+    QString why;
+    const auto onlyHere = [](gid_t AGroup) { return GroupOnlyOf(AGroup, geteuid()); };
     if (!S_ISDIR(st.st_mode))
         AReason = QStringLiteral("\"%1\" is not a folder").arg(AFolder);
     else if (st.st_uid != geteuid() && st.st_uid != 0)
         AReason = QStringLiteral("\"%1\" belongs to another user").arg(AFolder);
+    else if (!ReadWriters(QStringLiteral("/proc/self/fd/%1").arg(AFd), st, writers, why))
+        AReason = QStringLiteral("\"%1\": %2").arg(AFolder, why);
     // The sticky bit does not help: anyone may still make the names that are not there yet.
-    else if (st.st_mode & (S_IWGRP | S_IWOTH))
-        AReason = QStringLiteral("other users may write in \"%1\"").arg(AFolder);
+    else if (writers.Everyone)
+        AReason =
+            QStringLiteral("other users may write in \"%1\" (chmod o-w \"%1\" takes that right away)").arg(AFolder);
+    else if (writers.OwnGroup && !onlyHere(st.st_gid))
+        AReason = QStringLiteral("other users may write in \"%1\" as members of its group %2 (chmod g-w \"%1\" takes "
+                                 "that right away)")
+                      .arg(AFolder, GroupName(st.st_gid));
+    else if (const auto g = std::find_if_not(writers.Groups.begin(), writers.Groups.end(), onlyHere);
+             g != writers.Groups.end())
+        AReason = QStringLiteral("other users may write in \"%1\" as members of the group %2 (setfacl -x g:%2 \"%1\" "
+                                 "takes that right away)")
+                      .arg(AFolder, GroupName(*g));
+    else if (const auto u = std::find_if(writers.Users.begin(), writers.Users.end(),
+                 [](uid_t AUser) { return AUser != geteuid() && AUser != 0; });
+             u != writers.Users.end())
+        AReason = QStringLiteral("the user %2 may write in \"%1\" (setfacl -x u:%2 \"%1\" takes that right away)")
+                      .arg(AFolder, UserName(*u));
     else
         return true;
     return false;
@@ -92,7 +117,7 @@ int OpenTrustedFolder(const QString& APath, const QString& AMade, QString& AReas
         return fail(SystemReason(baseShown, errno));
     struct stat st;
     QString why;
-    if (ABase < 0 && (fstat(dir, &st) != 0 || !Trusted(st, rootShown, why)))
+    if (ABase < 0 && (fstat(dir, &st) != 0 || !Trusted(dir, st, rootShown, why)))
         return fail(why.isEmpty() ? SystemReason(rootShown, errno) : why);
 
     int links = 0;
@@ -137,7 +162,7 @@ int OpenTrustedFolder(const QString& APath, const QString& AMade, QString& AReas
                 dir = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
                 baseShown = rootShown;
                 shown.clear();
-                if (dir < 0 || fstat(dir, &st) != 0 || !Trusted(st, rootShown, why))
+                if (dir < 0 || fstat(dir, &st) != 0 || !Trusted(dir, st, rootShown, why))
                     return fail(why.isEmpty() ? SystemReason(rootShown, errno) : why);
             }
             continue;
@@ -152,7 +177,7 @@ int OpenTrustedFolder(const QString& APath, const QString& AMade, QString& AReas
         } else {
             shown << QFile::decodeName(part.Name);
         }
-        if (!Trusted(st, here, why))
+        if (!Trusted(dir, st, here, why))
             return fail(why);
     }
     return dir;

@@ -4,10 +4,11 @@
 #include <QString>
 
 // Opens APath/AMade for openat() and fstat(), entering one folder at a time from the root: every
-// folder entered, the root included, must belong to this user or to root and be writable by
-// neither the group nor others. A symbolic link met on the way is followed only because the folder
-// holding it passed these checks, and the folders of its target are checked the same way. The
-// folders of AMade (relative to APath) that are missing are made with mode 0700; APath itself
+// folder entered, the root included, must belong to this user or to root, and no one else may
+// write in it: not every user, no user its ACL names, and a group only when it has no member but
+// this user (a user private group). A symbolic link met on the way is followed only because the
+// folder holding it passed these checks, and the folders of its target are checked the same way.
+// The folders of AMade (relative to APath) that are missing are made with mode 0700; APath itself
 // must exist. With ABase (an open folder the caller vouches for), APath is relative to it.
 // -1, with the folder and the reason in AReason, when no such folder can be had.
 int OpenTrustedFolder(const QString& APath, const QString& AMade, QString& AReason, int ABase = -1);

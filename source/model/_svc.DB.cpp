@@ -267,9 +267,7 @@ void TDB::FormCreate(int ASystemCode)
     FOption = DefaultOption(code);
     // Before anything there is read, written or removed: the configuration says where the person's
     // readings go.
-    const QString refusal = DataFolderRefusal(QDir::currentPath(), {ConfFile, MappingFile});
-    if (!refusal.isEmpty())
-        throw EDataFolderUnsafe(refusal);
+    StartCheck();
     LogFileDelete(QDir::currentPath());
     DataFilesProvide();
     const TdormConfig config = TdormConfig::FromJson(ReadText(ConfFile), deRelease);
@@ -298,16 +296,55 @@ void TDB::FormCreate(int ASystemCode)
         PreferenceChart()->Update(FOption->ChartSettings());
 }
 
+void TDB::StartCheck(const QStringList& AKept)
+{
+    QList<TDataFile> files {{ConfFile, TDataFileKind::dfLaidAgain}, {MappingFile, TDataFileKind::dfLaidAgain}};
+    for (const QString& name : AKept)
+        files << TDataFile {name, TDataFileKind::dfKept};
+    QString refusal = DataFolderRefusal(QDir::currentPath(), files);
+    if (!refusal.isEmpty())
+        throw EDataFolderUnsafe(refusal);
+    // Only now is "db.conf" believed on where the readings go.
+    const QString conf = QFileInfo::exists(ConfFile) ? ReadText(ConfFile) : ResourceText(ConfFile);
+    const QString path = AbsolutePath(TdormConfig::FromJson(conf, deRelease).Database);
+    const QFileInfo database(path);
+    const bool laid = path == AbsolutePath(DBFile);   // by the start, when it is missing
+    if (!database.exists() && !laid)
+        DatabaseFileCheck(path);
+    QList<TDataFile> databaseFiles;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        databaseFiles << TDataFile {database.fileName() + QLatin1String(suffix), TDataFileKind::dfKept};
+    refusal = DataFolderRefusal(database.absolutePath(), databaseFiles);
+    if (!refusal.isEmpty())
+        throw EDataFolderUnsafe(refusal);
+    if (database.exists())
+        DatabaseFileCheck(path);
+}
+
+void TDB::DatabaseFileCheck(const QString& APath)
+{
+    auto unusable = [&](const QString& why) {
+        return EDatabaseUnusable(Format("The database \"%s\" cannot be used: %s", {APath, why}));
+    };
+    const QFileInfo file(APath);
+    if (!file.exists())
+        throw unusable(QStringLiteral("the file does not exist"));
+    if (file.size() == 0)
+        throw unusable(QStringLiteral("the file is empty"));
+    // As SQLite would tell it, but without opening the database: another copy may be using it.
+    QFile f(APath);
+    static const QByteArray kHeader("SQLite format 3\0", 16);
+    if (file.isFile() && f.open(QIODevice::ReadOnly) && f.read(kHeader.size()) != kHeader)
+        throw EDatabaseUnusable(Format("Cannot open the database \"%s\": file is not a database", {APath}));
+}
+
 void TDB::DatabaseCheck(const QString& APath)
 {
     // Before any column is added: a file of another program is left exactly as it is.
     auto unusable = [&](const QString& why) {
         return EDatabaseUnusable(Format("The database \"%s\" cannot be used: %s", {APath, why}));
     };
-    if (!QFileInfo::exists(APath))
-        throw unusable(QStringLiteral("the file does not exist"));
-    if (QFileInfo(APath).size() == 0)
-        throw unusable(QStringLiteral("the file is empty"));
+    DatabaseFileCheck(APath);
     QStringList tables;
     try {
         tables = TSqlLiteUtil::TableNames(APath, false);

@@ -38,8 +38,7 @@ public:
 class TDB : public TObject
 {
 public:
-    // Start-up: refuses with EDataFolderUnsafe, touching nothing, a data folder (the current one)
-    // whose "db.conf" or "db.mapping" someone else may have laid or may change; then removes "*.log"
+    // Start-up: refuses as StartCheck does, touching nothing; then removes "*.log"
     // files of the data folder, lays the two configuration files when missing and an empty
     // "db.s3db" when that is the database "db.conf" names and there is none, adds missing columns,
     // then loads the settings row (key 1) or builds its defaults for the language ASystemCode. A
@@ -129,6 +128,12 @@ public:
     // Lays "db.conf" and "db.mapping" where they are missing, and "db.s3db" from the shipped schema
     // when it is missing and "db.conf" names it.
     static void DataFilesProvide();
+    // What would stop the start, looked at without opening the database or changing anything:
+    // EDataFolderUnsafe when someone else may have laid or may change the data folder (the current
+    // one), "db.conf", "db.mapping", the files AKept of the folder, or the database "db.conf" names
+    // (with its journals, and its own folder); EDatabaseUnusable, naming the file, when that
+    // database is missing (unless the start lays it), empty or no SQLite file.
+    static void StartCheck(const QStringList& AKept = {});
     // The shipped text of a resource under "database/" (schema.sql, db.conf, db.mapping).
     static QString ResourceText(const QString& AName);
 
@@ -143,6 +148,7 @@ private:
     static bool PacketMatchesLastValue(const TStringList& APacket, const TLastValue& AValue);
     void FormCreate(int ASystemCode);
     static void DatabaseCheck(const QString& APath);
+    static void DatabaseFileCheck(const QString& APath);
     static void ColumnsUpgrade(const QString& APath);
     static void ColumnUpgrade(const QString& APath, const QString& ATable, const QString& ACol, const QString& AType);
 

@@ -1,10 +1,13 @@
 #include "framework/mTrustedFolder.Linux.h"
 
+#include "support/OtherUser.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 
 #include <functional>
@@ -34,11 +37,15 @@ TEST(TrustedFolder, EntersOnlyFoldersNoOneElseCanChange)
     const QString root = QDir::current().absoluteFilePath("walk");
     const QString home = root + "/home", cache = home + "/.cache";
     const bool tmpOpen = (ModeOf("/tmp") & 01777) == 01777;
+    const TOtherUser him;   // made only when the test runs as root
+    if (geteuid() == 0) {
+        ASSERT_TRUE(him.Made()) << him.Why().toStdString();
+    }
     const struct
     {
         const char* name;
         std::function<bool()> lay;
-        const char* told;   // a part of the reason; nullptr when the folder is had
+        const char* told;   // a part of the reason (%1 his name); nullptr when the folder is had
         QString made;   // where the lock's folder is then
         QString untouched;   // a folder that must stay empty
         bool needsRoot = false;
@@ -54,8 +61,15 @@ TEST(TrustedFolder, EntersOnlyFoldersNoOneElseCanChange)
         {"an absolute link to the shared temp folder",
             [&] { return tmpOpen && Folder(home, 0700) && QFile::link("/tmp", cache); },
             "other users may write in \"/tmp\"", {}, {}},
-        {"a folder the group may write", [&] { return Folder(home, 0770); }, "other users may write in \"walk/home\"",
-            {}, home},
+        {"a folder its group may write, with another member",
+            [&] { return Folder(home, 0770) && chown(QFile::encodeName(home).constData(), -1, him.Gid()) == 0; },
+            "as members of its group %1 (chmod g-w \"walk/home\"", {}, home, true},
+        {"a folder an ACL lets another user write",
+            [&] {
+                return Folder(home, 0700) &&
+                    QProcess::execute("setfacl", {"-m", "u:" + him.Name() + ":rwx", home}) == 0;
+            },
+            "the user %1 may write in \"walk/home\" (setfacl -x u:%1 \"walk/home\"", {}, home, true},
         {"a folder of another user", [&] { return Folder(home, 0700) && Folder(cache, 0700, 65534); },
             "\"walk/home/.cache\" belongs to another user", {}, cache, true},
         {"a file in the way",
@@ -93,7 +107,7 @@ TEST(TrustedFolder, EntersOnlyFoldersNoOneElseCanChange)
             close(fd);
         if (c.told) {
             EXPECT_LT(fd, 0);
-            EXPECT_TRUE(reason.contains(c.told)) << reason.toStdString();
+            EXPECT_TRUE(reason.contains(QString(c.told).replace("%1", him.Name()))) << reason.toStdString();
         } else {
             EXPECT_GE(fd, 0) << reason.toStdString();
             for (const QString& folder : {QFileInfo(c.made).path(), c.made})

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QScopeGuard>
 
 #include <optional>
@@ -89,6 +90,13 @@ private:
     bool FJoined = false;
 };
 
+// Lets the users or groups of ASpec ("u:%1:rwx", %1 his name) write APath through its ACL.
+bool Allow(const QString& APath, const char* ASpec, const TOtherUser& AHim)
+{
+    return !ASpec ||
+        QProcess::execute("setfacl", {"-m", QString::fromLatin1(ASpec).replace("%1", AHim.Name()), APath}) == 0;
+}
+
 TEST(DataFolderTrust, WhatAnotherUserMayHaveLaidIsNeverRead)
 {
     TOtherUser him;
@@ -99,6 +107,7 @@ TEST(DataFolderTrust, WhatAnotherUserMayHaveLaidIsNeverRead)
     {
         TWhose Whose;
         mode_t Mode;
+        const char* Acl = nullptr;   // entries added to its ACL
     };
     const struct
     {
@@ -109,24 +118,48 @@ TEST(DataFolderTrust, WhatAnotherUserMayHaveLaidIsNeverRead)
         bool MeInHisGroup;
         TFile Conf, Mapping;
         QString Refusal;   // the file or folder named, relative to the data folder ("." the folder); empty: starts
-        const char* Fix;
+        const char* Fix;   // what the refusal says, %1 the file or folder named, %2 his name
+        const char* FolderAcl = nullptr;
+        TFile Database = {wNone, 0};   // db.s3db in the data folder, which db.conf then names
     } cases[] = {
-        {"his folder everyone may write", wHis, 0777, false, false, {wHis, 0666}, {wNone, 0}, ".", "chmod o-w"},
-        {"his sticky folder everyone may write", wHis, 01777, false, false, {wHis, 0666}, {wNone, 0}, ".", "chmod o-w"},
-        {"my folder everyone may write", wMine, 0777, false, false, {wMine, 0644}, {wMine, 0644}, ".", "chmod o-w"},
-        {"db.conf everyone may write", wMine, 0755, false, false, {wMine, 0666}, {wMine, 0644}, "db.conf", "chmod o-w"},
+        {"his folder everyone may write", wHis, 0777, false, false, {wHis, 0666}, {wNone, 0}, ".", "chmod o-w \"%1\""},
+        {"his sticky folder everyone may write", wHis, 01777, false, false, {wHis, 0666}, {wNone, 0}, ".",
+            "chmod o-w \"%1\""},
+        {"my folder everyone may write", wMine, 0777, false, false, {wMine, 0644}, {wMine, 0644}, ".",
+            "chmod o-w \"%1\""},
+        {"db.conf everyone may write", wMine, 0755, false, false, {wMine, 0666}, {wMine, 0644}, "db.conf",
+            "chmod o-w \"%1\""},
         {"db.mapping everyone may write", wMine, 0755, false, false, {wMine, 0644}, {wMine, 0666}, "db.mapping",
-            "chmod o-w"},
-        {"his db.conf in my folder", wMine, 0755, false, false, {wHis, 0644}, {wMine, 0644}, "db.conf", "rm"},
-        {"his db.mapping in my folder", wMine, 0700, false, false, {wMine, 0600}, {wHis, 0600}, "db.mapping", "rm"},
-        {"his link as db.conf", wMine, 0755, false, false, {wHisLink, 0644}, {wNone, 0}, "db.conf", "rm"},
+            "chmod o-w \"%1\""},
+        {"his db.conf in my folder", wMine, 0755, false, false, {wHis, 0644}, {wMine, 0644}, "db.conf", "rm \"%1\""},
+        {"his db.mapping in my folder", wMine, 0700, false, false, {wMine, 0600}, {wHis, 0600}, "db.mapping",
+            "rm \"%1\""},
+        {"his link as db.conf", wMine, 0755, false, false, {wHisLink, 0644}, {wNone, 0}, "db.conf", "rm \"%1\""},
         {"my link to his file", wMine, 0755, false, false, {wMyLinkToHis, 0644}, {wNone, 0}, "../theirs/his.conf",
-            "rm"},
-        {"his folder only he may write", wHis, 0755, false, false, {wHis, 0644}, {wHis, 0644}, "db.conf", "rm"},
-        {"his folder of a group I am not in", wHis, 02770, true, false, {wHis, 0660}, {wHis, 0660}, "db.conf", "rm"},
-        {"my folder shared through his group", wMine, 02770, true, false, {wHis, 0660}, {wHis, 0660}, "", ""},
+            "rm \"%1\""},
+        {"his folder only he may write", wHis, 0755, false, false, {wHis, 0644}, {wHis, 0644}, ".",
+            "belongs to the user %2"},
+        {"his folder that an ACL lets me write", wHis, 0755, false, false, {wHis, 0644}, {wHis, 0644}, ".",
+            "belongs to the user %2", "u:root:rwx"},
+        {"his folder of a group I am not in", wHis, 02770, true, false, {wHis, 0660}, {wHis, 0660}, ".",
+            "belongs to the user %2"},
+        {"my folder of a group I am not in", wMine, 02770, true, false, {wHis, 0660}, {wHis, 0660}, ".",
+            "chmod g-w \"%1\""},
+        {"my folder that an ACL lets him write", wMine, 0755, false, false, {wMine, 0644}, {wMine, 0644}, ".",
+            "setfacl -x u:%2 \"%1\"", "u:%1:rwx"},
+        {"my db.conf that an ACL lets his group write", wMine, 0755, false, false, {wMine, 0644, "g:%1:rw"},
+            {wMine, 0644}, "db.conf", "setfacl -x g:%2 \"%1\""},
+        {"his db.s3db in my folder", wMine, 0755, false, false, {wMine, 0644}, {wMine, 0644}, "db.s3db",
+            "mv \"%1\" \"%1.refused\"", nullptr, {wHis, 0644}},
+        {"my db.s3db everyone may write", wMine, 0700, false, false, {wMine, 0600}, {wMine, 0600}, "db.s3db",
+            "chmod o-w \"%1\"", nullptr, {wMine, 0666}},
+        {"my db.conf naming his database in his folder", wMine, 0755, false, false, {wMine, 0644}, {wMine, 0644},
+            "../theirs", "belongs to the user %2"},
+        {"my folder shared with him through his group", wMine, 02770, true, true, {wHis, 0660}, {wHis, 0660}, "", ""},
         {"his folder shared with me through his group", wHis, 0770, true, true, {wHis, 0660}, {wMine, 0660}, "", ""},
         {"my folder and files for my group", wMine, 0770, false, false, {wMine, 0660}, {wMine, 0660}, "", ""},
+        {"his ACL entry that the mask leaves without writing", wMine, 0755, false, false, {wMine, 0644}, {wMine, 0644},
+            "", "", "u:%1:rwx,m::rx"},
     };
     const QString start = QDir::currentPath();
     const auto back = qScopeGuard([&] { QDir::setCurrent(start); });
@@ -159,6 +192,7 @@ TEST(DataFolderTrust, WhatAnotherUserMayHaveLaidIsNeverRead)
                 } else if (c.FolderHisGroup) {
                     ASSERT_EQ(lchown(QFile::encodeName(path).constData(), geteuid(), him.Gid()), 0);
                 }
+                ASSERT_TRUE(Allow(path, AFile.Acl, him));
                 return;
             case wHisLink:
             case wMyLinkToHis:
@@ -169,8 +203,14 @@ TEST(DataFolderTrust, WhatAnotherUserMayHaveLaidIsNeverRead)
                 return;
             }
         };
+        if (c.Database.Whose != wNone) {
+            QFile database(hisDatabase);
+            ASSERT_TRUE(database.open(QIODevice::ReadOnly));
+            lay(QStringLiteral("db.s3db"), c.Database, database.readAll());
+        }
+        const bool namesHis = refused && c.Database.Whose == wNone;
         lay(QStringLiteral("db.conf"), c.Conf,
-            refused ? ConfNaming(hisDatabase) : ConfNaming(QStringLiteral("db.s3db")));
+            namesHis ? ConfNaming(hisDatabase) : ConfNaming(QStringLiteral("db.s3db")));
         lay(QStringLiteral("db.mapping"), c.Mapping, TDB::ResourceText(QStringLiteral("db.mapping")).toUtf8());
         Write(data + "/his.log", "his log", 0644);
         ASSERT_TRUE(him.Give(data + "/his.log"));
@@ -180,6 +220,7 @@ TEST(DataFolderTrust, WhatAnotherUserMayHaveLaidIsNeverRead)
             ASSERT_EQ(lchown(QFile::encodeName(data).constData(), geteuid(), him.Gid()), 0);
         }
         ASSERT_EQ(chmod(QFile::encodeName(data).constData(), c.FolderMode), 0);   // chown drops the setgid bit
+        ASSERT_TRUE(Allow(data, c.FolderAcl, him));
         std::optional<TMemberOf> member;
         if (c.MeInHisGroup) {
             member.emplace(him.Gid());
@@ -202,8 +243,8 @@ TEST(DataFolderTrust, WhatAnotherUserMayHaveLaidIsNeverRead)
         }
         const QString named = c.Refusal == "." ? data : QDir::cleanPath(data + "/" + c.Refusal);
         EXPECT_TRUE(told.contains("\"" + named + "\"")) << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(c.Fix), named)))
-            << told.toStdString();
+        const QString fix = QString::fromLatin1(c.Fix).replace("%1", named).replace("%2", him.Name());
+        EXPECT_TRUE(told.contains(fix)) << told.toStdString();
         EXPECT_EQ(Snapshot({data, theirs}), before) << "something of his was touched";
     }
 }

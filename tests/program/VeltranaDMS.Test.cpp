@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -666,6 +667,277 @@ TEST_F(ProgramTest, DataFolderAnotherUserMayChangeStopsTheStart)
     EXPECT_EQ(Contents(data), before);
     EXPECT_EQ(Contents(theirs), his);
     EXPECT_EQ(TVictim::ModeOf(data) & 07777, 0777u);
+}
+
+// The program's refusal on its error output, or empty when it said none before it ended or the
+// time was up.
+QString Refusal(QProcess& p, int timeoutMs = 30000)
+{
+    return ErrorLine(p, {"VeltranaDMS:"}, timeoutMs);
+}
+
+// Ends a copy that shows its refusal in a message box, as a logout would.
+void EndRefused(QProcess& p)
+{
+    kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    EXPECT_TRUE(Ended(p, kTestWaitMs));
+    EXPECT_NE(p.exitCode(), 0);
+    Stop(&p);
+}
+
+// A start as the user, with his home and the folders the environment names in it, all his alone,
+// and his data in AData.
+TStart StartAs(const TOtherUser& AUser, const QString& AData)
+{
+    TStart start;
+    start.User = &AUser;
+    start.ReadErrors = true;
+    const QString home = AUser.Home();
+    for (const char* sub : {"runtime", "xdg"}) {
+        const QString folder = home + "/" + sub;
+        const QByteArray native = QFile::encodeName(folder);
+        EXPECT_TRUE(QDir().mkpath(folder) && chown(native.constData(), AUser.Uid(), AUser.Gid()) == 0 &&
+            chmod(native.constData(), 0700) == 0);
+    }
+    QProcessEnvironment& env = start.Env;
+    env.insert("HOME", home);
+    env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        env.insert(name, home + "/xdg");
+    env.insert("VELTRANA_DATA_DIR", AData);
+    return start;
+}
+
+QString LockOf(const TOtherUser& AUser)
+{
+    return AUser.Home() + "/.cache/Veltrana/VeltranaDMS/VeltranaDMS1.3.lock";
+}
+
+bool MakeDatabase(const QString& APath)
+{
+    QFile schema(QString(VELTRANA_SOURCE_DIR "/resources/database/schema.sql"));
+    if (!schema.open(QIODevice::ReadOnly))
+        return false;
+    sqlite3* db = nullptr;
+    const bool made = sqlite3_open(QFile::encodeName(APath).constData(), &db) == SQLITE_OK &&
+        sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return made;
+}
+
+// Another user's folder (0755) with his database in it (0666), which an ACL entry lets the person
+// write, so that it shows 0775: the person's start is refused, naming the folder and its owner, and
+// nothing is laid beside his database.
+TEST_F(ProgramTest, AnotherUsersFolderIsRefusedThoughAnAclLetsHerWrite)
+{
+    TOtherUser him;
+    if (!him.Made())
+        GTEST_SKIP() << him.Why().toStdString();
+    TOtherUser her;
+    ASSERT_TRUE(her.Made()) << her.Why().toStdString();
+    const QString folder = him.Home() + "/shared", database = folder + "/db.s3db";
+    ASSERT_EQ(chmod(QFile::encodeName(him.Home()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(MakeDatabase(database));
+    ASSERT_EQ(chmod(QFile::encodeName(database).constData(), 0666), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_TRUE(him.Give(database) && him.Give(folder));
+    ASSERT_EQ(QProcess::execute("setfacl", {"-m", "u:" + her.Name() + ":rwx", folder}), 0);
+    ASSERT_EQ(TVictim::ModeOf(folder) & 07777, 0775u);
+    const QMap<QString, QByteArray> before = Contents(folder);
+
+    TStart start = StartAs(her, folder);
+    auto p = StartProgram(start);
+    ASSERT_TRUE(p);
+    const QString told = Refusal(*p);
+    EXPECT_TRUE(told.contains("\"" + folder + "\"")) << told.toStdString();
+    EXPECT_TRUE(told.contains("belongs to the user " + him.Name())) << told.toStdString();
+    EndRefused(*p);
+    EXPECT_EQ(Contents(folder), before) << "something was laid beside his database";
+}
+
+// Run as root with the person's HOME (sudo keeping HOME), the program finds her data folder and
+// refuses it, but tells that it runs as another user than hers, names her, and advises no removal
+// of her files.
+TEST_F(ProgramTest, RunAsAnotherUserWithHerHomeIsNotToldToRemoveHerFiles)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a throwaway user needs root";
+    TOtherUser her;
+    ASSERT_TRUE(her.Made()) << her.Why().toStdString();
+    const QString folder = her.Home() + "/.local/share/Veltrana/VeltranaDMS";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile conf(QString(VELTRANA_SOURCE_DIR "/resources/database/db.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    Write(folder + "/db.conf", conf.readAll());
+    for (QString path = folder + "/db.conf"; path.startsWith(her.Home() + "/"); path = QFileInfo(path).path()) {
+        ASSERT_TRUE(her.Give(path));
+        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), QFileInfo(path).isDir() ? 0700 : 0600), 0);
+    }
+    const QMap<QString, QByteArray> before = Contents(folder);
+
+    TStart start;
+    start.ReadErrors = true;
+    start.Env.insert("HOME", her.Home());
+    start.Env.insert("VELTRANA_DATA_DIR", "");
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        start.Env.remove(name);
+    auto p = StartProgram(start);
+    ASSERT_TRUE(p);
+    const QString told = Refusal(*p);
+    EXPECT_TRUE(told.contains("\"" + folder + "\"")) << told.toStdString();
+    EXPECT_TRUE(told.contains("being run as another user")) << told.toStdString();
+    EXPECT_TRUE(told.contains("Start it as " + her.Name())) << told.toStdString();
+    EXPECT_FALSE(told.contains("rm ")) << told.toStdString();
+    EndRefused(*p);
+    EXPECT_EQ(Contents(folder), before);
+    EXPECT_EQ(QFileInfo(folder + "/db.conf").ownerId(), her.Uid());
+}
+
+// A home of 0775 whose group is the person's own private one (no other member) is safe, and the
+// program starts; once another user is in that group, the start is refused with the fix named.
+TEST_F(ProgramTest, HomeOnlyThePersonsOwnGroupMayWriteStarts)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a throwaway user needs root";
+    const struct
+    {
+        const char* name;
+        bool anotherMember;
+    } cases[] = {{"private group", false}, {"group with another member", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOtherUser him;
+        ASSERT_TRUE(him.Made()) << him.Why().toStdString();
+        std::optional<TOtherUser> member;
+        if (c.anotherMember) {
+            member.emplace();
+            ASSERT_TRUE(member->JoinGroupOf(him)) << member->Why().toStdString();
+        }
+        ASSERT_EQ(chmod(QFile::encodeName(him.Home()).constData(), 0775), 0);
+        auto p = StartProgram(StartAs(him, him.Home() + "/xdg/data"));
+        ASSERT_TRUE(p);
+        if (!c.anotherMember) {
+            EXPECT_TRUE(HoldsLock(*p, kTestWaitMs, LockOf(him))) << Refusal(*p, 100).toStdString();
+            EXPECT_TRUE(StillRunning(*p));
+            Stop(p.get());
+            continue;
+        }
+        const QString told = Refusal(*p);
+        EXPECT_TRUE(told.contains("single-instance lock")) << told.toStdString();
+        EXPECT_TRUE(told.contains("chmod g-w \"" + him.Home() + "\"")) << told.toStdString();
+        EndRefused(*p);
+    }
+}
+
+// A copy that will refuse to start (its data folder, a file in it or its database) says so while
+// the copy already running goes on, with its lock.
+TEST_F(ProgramTest, RefusedStartLeavesTheRunningCopyAsItIs)
+{
+    TOtherUser him;   // only as root
+    auto running = StartProgram();
+    ASSERT_TRUE(running);
+    ASSERT_TRUE(HoldsLock(*running, kTestWaitMs)) << "the running copy never took the lock";
+    const auto conf = [](const QString& ADatabase) {
+        QFile f(QString(VELTRANA_SOURCE_DIR "/resources/database/db.conf"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().replace("\"db.s3db\"", "\"" + ADatabase.toUtf8() + "\"")
+                                           : QByteArray();
+    };
+    const struct
+    {
+        const char* name;
+        std::function<bool(const QString&)> lay;   // in the refused copy's data folder
+        bool needsHim = false;
+    } cases[] = {
+        {"a data folder every user may write",
+            [](const QString& AData) { return chmod(QFile::encodeName(AData).constData(), 0777) == 0; }},
+        {"a header picture every user may write",
+            [](const QString& AData) {
+                Write(AData + "/Header.bmp", "BM");
+                return chmod(QFile::encodeName(AData + "/Header.bmp").constData(), 0666) == 0;
+            }},
+        {"a database db.conf names that is missing",
+            [&](const QString& AData) {
+                Write(AData + "/db.conf", conf(AData + "/gone/db.s3db"));
+                return true;
+            }},
+        {"a file that is no database",
+            [](const QString& AData) {
+                Write(AData + "/db.s3db", "not a database");
+                return true;
+            }},
+        {"another user's database",
+            [&](const QString& AData) { return MakeDatabase(AData + "/db.s3db") && him.Give(AData + "/db.s3db"); },
+            true},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsHim && !him.Made())
+            continue;
+        const QString data = QDir::current().absoluteFilePath(QString("refused-%1").arg(row++));
+        ASSERT_TRUE(QDir().mkpath(data));
+        ASSERT_EQ(chmod(QFile::encodeName(data).constData(), 0700), 0);
+        ASSERT_TRUE(c.lay(data));
+        TStart start;
+        start.Env.insert("VELTRANA_DATA_DIR", data);
+        start.ReadErrors = true;
+        auto refused = StartProgram(start);
+        ASSERT_TRUE(refused);
+        const QString told = Refusal(*refused);
+        EXPECT_TRUE(told.contains(data)) << told.toStdString();
+        EXPECT_TRUE(StillRunning(*running)) << "the running copy was ended";
+        EXPECT_EQ(LockHolder(PersonLockPath()), running->processId());
+        EndRefused(*refused);
+    }
+    EXPECT_TRUE(StillRunning(*running));
+    Stop(running.get());
+}
+
+// Only the program is a copy to step aside for: a newer process that is merely named like it
+// (another program copied under the name) is left alone and the program runs on; a newer one that
+// holds or waits for the lock is a copy of the program, for which it steps aside.
+TEST_F(ProgramTest, ProcessMerelyNamedLikeTheProgramIsNoCopy)
+{
+    const struct
+    {
+        const char* name;
+        bool opensLock;
+        bool stepsAside;
+    } cases[] = {
+        {"another program under the name", false, false},
+        {"a newer process waiting for the lock", true, true},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(PersonLockPath()).path()));
+        const int fd = open(PersonLockPath().toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        const QString data = QDir::current().absoluteFilePath(QString("named-%1").arg(row++));
+        TStart start;
+        start.Env.insert("VELTRANA_DATA_DIR", data);
+        auto p = StartProgram(start);
+        ASSERT_TRUE(p);
+        // The program waits for the lock once its data folder is there.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(data).exists(); }, kTestWaitMs));
+        auto named = StartCopyOf("sleep", "VeltranaDMS", {"60"}, c.opensLock ? PersonLockPath() : QString());
+        ASSERT_TRUE(named);
+        QTest::qWait(300);
+        close(fd);
+        if (c.stepsAside) {
+            EXPECT_TRUE(Ended(*p, kTestWaitMs)) << "the program did not step aside";
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0);
+        } else {
+            EXPECT_TRUE(HoldsLock(*p, kTestWaitMs)) << "the program stepped aside for another program";
+            EXPECT_TRUE(StillRunning(*p));
+        }
+        EXPECT_TRUE(StillRunning(*named)) << "a newer process was ended";
+        Stop(p.get());
+        Stop(named.get());
+    }
 }
 
 } // namespace

@@ -73,6 +73,18 @@ TOtherUser::~TOtherUser()
     QString why;
     if (!Run(QStringLiteral("userdel"), {FName}, why))
         qWarning("%s", qPrintable(why));
+    // userdel keeps his group while another user is still in it.
+    if (getgrnam(QFile::encodeName(FName).constData()) && !Run(QStringLiteral("groupdel"), {FName}, why))
+        qWarning("%s", qPrintable(why));
+}
+
+bool TOtherUser::JoinGroupOf(const TOtherUser& AOwner)
+{
+    QString why;
+    if (FMade && AOwner.Made() && Run(QStringLiteral("usermod"), {"-a", "-G", AOwner.Name(), FName}, why))
+        return true;
+    FWhy = why;
+    return false;
 }
 
 bool TOtherUser::Give(const QString& APath) const

@@ -33,6 +33,9 @@ public:
     // Makes APath (a link itself, not what it leads to) his, with his group; false when it cannot.
     bool Give(const QString& APath) const;
 
+    // Makes him a member of AOwner's own group as well, as "usermod -a -G" does; false when it cannot.
+    bool JoinGroupOf(const TOtherUser& AOwner);
+
 private:
     bool FMade = false;
     QString FWhy;

@@ -11,7 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::unique_ptr<QProcess> StartCopyOf(const QString& program, const QString& asName, const QStringList& arguments)
+std::unique_ptr<QProcess> StartCopyOf(
+    const QString& program, const QString& asName, const QStringList& arguments, const QString& AInput)
 {
     const QString source = QStandardPaths::findExecutable(program);
     const QString target = QDir::current().absoluteFilePath(asName);
@@ -21,6 +22,8 @@ std::unique_ptr<QProcess> StartCopyOf(const QString& program, const QString& asN
     auto process = std::make_unique<QProcess>();
     process->setProgram(target);
     process->setArguments(arguments);
+    if (!AInput.isEmpty())
+        process->setStandardInputFile(AInput);
     process->start();
     if (!process->waitForStarted(kTestWaitMs))
         return nullptr;

@@ -7,8 +7,10 @@
 #include <memory>
 
 // Starts a system program (sleep, sh) under another file name, so tests can make processes whose
-// executable name they choose. The copy lives in the test's own folder.
-std::unique_ptr<QProcess> StartCopyOf(const QString& program, const QString& asName, const QStringList& arguments);
+// executable name they choose. The copy lives in the test's own folder. With AInput, the process
+// has that file open (as its standard input) for as long as it runs.
+std::unique_ptr<QProcess> StartCopyOf(
+    const QString& program, const QString& asName, const QStringList& arguments, const QString& AInput = {});
 
 // Waits, serving events, until the process has ended (true) or the time is up (false).
 bool Ended(QProcess& process, int timeoutMs);
