@@ -2,8 +2,8 @@
 # The installed program as a Linux desktop sees it. Usage: install.sh tree|package <build> <source>
 #   tree:    `cmake --install` into a scratch prefix; the program starts from there alone, and the
 #            menu entry, the icons, the software-centre record and the device rule are well-formed.
-#   package: the Debian package of the same tree: lintian finds no error, it holds the same files
-#            under /usr, and apt can install it here.
+#   package: the Debian package of the same tree: lintian finds no error or warning, it holds the
+#            same files under /usr, and apt can install it here.
 set -uo pipefail
 what="$1" build="$2" source="$3"
 app=com.veltrana.VeltranaDMS
@@ -115,12 +115,14 @@ check_starts_alone() { # <program>
         LSAN_OPTIONS="suppressions=$scratch/lsan.supp:print_suppressions=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         flock -w 600 /tmp/veltrana-program.lock "${wrap[@]}" sh -c "$script" "$scratch/pid" "${hide[@]}") 2>"$out" &
     local runner=$!
-    while [ ! -s "$data/db.s3db" ] && kill -0 "$runner" 2>/dev/null && [ "$waited" -lt 1200 ]; do
+    # The lock may be another run's for a while; from its start the program has two minutes.
+    while [ ! -s "$scratch/pid" ] && kill -0 "$runner" 2>/dev/null; do sleep 0.5; done
+    pid="$(cat "$scratch/pid" 2>/dev/null)"
+    while [ -n "$pid" ] && [ ! -s "$data/db.s3db" ] && kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 240 ]; do
         sleep 0.5
         waited=$((waited + 1))
     done
     sleep 2
-    pid="$(cat "$scratch/pid" 2>/dev/null)"
     if [ -s "$data/db.s3db" ] && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
         kill -TERM "$pid"
     else
@@ -162,7 +164,7 @@ package)
         fail "cpack made no package"
     else
         echo "package: $(basename "$deb")"
-        lintian --fail-on error --no-tag-display-limit "$deb" >"$scratch/lintian.log" 2>&1 || fail "lintian finds errors"
+        lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 || fail "lintian finds errors or warnings"
         cat "$scratch/lintian.log"
         root="$scratch/root"
         dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
