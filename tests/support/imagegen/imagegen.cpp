@@ -1,14 +1,18 @@
 // The program's images, drawn at one, two and three times their size: "<name>.png",
-// "<name>@2x.png" and "<name>@3x.png". Usage: imagegen <folder>
+// "<name>@2x.png" and "<name>@3x.png"; with a second folder, also the desktop's icon of the program
+// in the icon theme's sizes. Usage: imagegen <folder> [<icon theme folder>]
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -185,6 +189,135 @@ void UserListIcon(QPainter& p, int AKind, bool AHovered)
     }
 }
 
+// The program's icon, the product logo's mark: a drop of blood over a rising line. Each theme size
+// has its own geometry, the drop's sides and bottom on whole pixels and, below 32 pixels, the
+// line's corners placed by hand on the pixel grid, so no size is a scaled copy of another.
+struct TAppIconSize
+{
+    int Size;
+    double Left;     // the drop's left side
+    double Width;    // the drop's widest, its round bottom's diameter
+    double Top;      // the tip
+    double Bottom;
+    double Stroke;   // the line's width
+    QPolygonF Line;  // in the size's pixels; empty: the logo's proportions
+};
+
+const TAppIconSize kAppIconSizes[] = {
+    {16, 2, 11, 0, 15, 1.3, QPolygonF({{4.5, 10.5}, {6.5, 8.5}, {8.5, 10.5}, {11, 7.5}})},
+    {22, 4, 14, 1, 21, 1.6, QPolygonF({{6.5, 15.5}, {9.5, 12.5}, {12, 15}, {15.5, 11}})},
+    {24, 4, 16, 1, 23, 1.8, QPolygonF({{7, 16.5}, {10, 13.5}, {12.75, 16.5}, {16.75, 11.5}})},
+    {32, 5, 22, 1, 31, 2.4, {}},
+    {48, 8, 32, 2, 46, 3.2, {}},
+    {64, 10, 44, 2, 62, 4.2, {}},
+    {128, 20, 88, 4, 124, 8, {}},
+    {256, 40, 176, 8, 248, 15, {}},
+};
+
+const char* const kAppIconName = "com.veltrana.VeltranaDMS";
+
+QPainterPath AppIconDrop(const TAppIconSize& z)
+{
+    const double r = z.Width / 2, cx = z.Left + r, cy = z.Bottom - r, fall = cy - z.Top;
+    QPainterPath drop;
+    drop.moveTo(cx, z.Top);
+    drop.cubicTo(cx + r * 6 / 13, z.Top + fall * 10 / 23, cx + r, z.Top + fall * 17 / 23, cx + r, cy);
+    drop.arcTo(QRectF(cx - r, cy - r, 2 * r, 2 * r), 0, -180);
+    drop.cubicTo(cx - r, z.Top + fall * 17 / 23, cx - r * 6 / 13, z.Top + fall * 10 / 23, cx, z.Top);
+    drop.closeSubpath();
+    return drop;
+}
+
+QPolygonF AppIconLine(const TAppIconSize& z)
+{
+    if (!z.Line.isEmpty())
+        return z.Line;
+    const double r = z.Width / 2, cx = z.Left + r, cy = z.Bottom - r;
+    return QPolygonF({QPointF(cx - r * 8 / 13, cy + r * 2 / 13), QPointF(cx - r * 3 / 13, cy - r * 2 / 13),
+        QPointF(cx + r / 13, cy + r * 3 / 13), QPointF(cx + r * 8 / 13, cy - r * 6 / 13)});
+}
+
+const QColor kDropLight(0xF0, 0x5A, 0x48);
+const QColor kDropDark(0xB8, 0x1E, 0x12);
+
+void AppIcon(QPainter& p, const TAppIconSize& z)
+{
+    QLinearGradient fill(0, z.Top, 0, z.Bottom);
+    fill.setColorAt(0, kDropLight);
+    fill.setColorAt(1, kDropDark);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawPath(AppIconDrop(z));
+    p.setPen(QPen(Qt::white, z.Stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(AppIconLine(z));
+}
+
+// The same drawing as a scalable picture, from the largest size's geometry.
+QByteArray AppIconSvg()
+{
+    const TAppIconSize& z = kAppIconSizes[std::size(kAppIconSizes) - 1];
+    const auto number = [](double v) { return QByteArray::number(v, 'f', 2); };
+    QByteArray path;
+    const QPainterPath drop = AppIconDrop(z);
+    for (int i = 0; i < drop.elementCount(); ++i) {
+        const QPainterPath::Element e = drop.elementAt(i);
+        if (e.type == QPainterPath::CurveToDataElement)
+            path += ' ';
+        else
+            path += e.isMoveTo() ? " M" : e.isLineTo() ? " L" : " C";
+        path += number(e.x) + ',' + number(e.y);
+    }
+    path += " Z";
+    QByteArray points;
+    for (const QPointF& pt : AppIconLine(z))
+        points += ' ' + number(pt.x()) + ',' + number(pt.y());
+    const auto colour = [](const QColor& c) { return c.name().toLatin1(); };
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + QByteArray::number(z.Size) + "\" height=\""
+        + QByteArray::number(z.Size) + "\" viewBox=\"0 0 " + QByteArray::number(z.Size) + ' '
+        + QByteArray::number(z.Size) + "\">\n"
+        "  <defs>\n"
+        "    <linearGradient id=\"fill\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"" + number(z.Top)
+        + "\" x2=\"0\" y2=\"" + number(z.Bottom) + "\">\n"
+        "      <stop offset=\"0\" stop-color=\"" + colour(kDropLight) + "\"/>\n"
+        "      <stop offset=\"1\" stop-color=\"" + colour(kDropDark) + "\"/>\n"
+        "    </linearGradient>\n"
+        "  </defs>\n"
+        "  <path fill=\"url(#fill)\" d=\"" + path.trimmed() + "\"/>\n"
+        "  <polyline fill=\"none\" stroke=\"#ffffff\" stroke-width=\"" + number(z.Stroke)
+        + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" points=\"" + points.trimmed() + "\"/>\n"
+        "</svg>\n";
+}
+
+// "<folder>/<size>x<size>/apps/<name>.png" for every theme size and "<folder>/scalable/apps/<name>.svg".
+bool WriteAppIcons(const QDir& AFolder)
+{
+    for (const TAppIconSize& z : kAppIconSizes) {
+        const QString dir = QStringLiteral("%1x%1/apps").arg(z.Size);
+        QImage image(z.Size, z.Size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            AppIcon(p, z);
+        }
+        const QString file = AFolder.filePath(dir + '/' + QLatin1String(kAppIconName) + QStringLiteral(".png"));
+        if (!AFolder.mkpath(dir) || !image.save(file)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            return false;
+        }
+    }
+    const QString file = AFolder.filePath(QStringLiteral("scalable/apps/") + QLatin1String(kAppIconName) + ".svg");
+    QFile svg(file);
+    if (!AFolder.mkpath(QStringLiteral("scalable/apps")) || !svg.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || svg.write(AppIconSvg()) < 0 || !svg.flush()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    return true;
+}
+
 struct TPicture
 {
     QString Name;
@@ -224,7 +357,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: imagegen <folder>\n");
+        std::fprintf(stderr, "usage: imagegen <folder> [<icon theme folder>]\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -244,5 +377,7 @@ int main(int argc, char** argv)
     for (const TPicture& picture : pictures)
         if (!Write(folder, picture))
             return 1;
+    if (argc > 2 && !WriteAppIcons(QDir(QString::fromLocal8Bit(argv[2]))))
+        return 1;
     return 0;
 }
