@@ -59,9 +59,13 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* AEvent) override
     {
-        if (AEvent->button() == Qt::LeftButton && rect().contains(AEvent->position().toPoint()) && OnClick)
-            OnClick();
         TElidedLabel::mouseReleaseEvent(AEvent);
+        if (AEvent->button() != Qt::LeftButton)
+            return;
+        // The click is the name's alone: nothing under it takes it as its own too.
+        AEvent->accept();
+        if (rect().contains(AEvent->position().toPoint()) && OnClick)
+            OnClick();
     }
 };
 
