@@ -317,8 +317,7 @@ void TvUserGlucose::GlucoseViewLoad(TChartLayout ALayout)
 
 void TvUserGlucose::ButtonDeleteDataClick()
 {
-    const QWidget* top = window();
-    QMessageBox box(QMessageBox::Question, top ? top->windowTitle() : windowTitle(),
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(),
                     vTr("There are unsaved changes on this logbook. Continue?"), QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("DeleteDataConfirm"));
     box.setDefaultButton(QMessageBox::No);

@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -427,7 +426,7 @@ void TvUserListForm::GridCellDblClick()
 
 bool TvUserListForm::ConfirmDelete()
 {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), vTr("Are you sure you want to delete ?"),
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(), vTr("Are you sure you want to delete ?"),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("DeleteQuestion"));
     box.setDefaultButton(QMessageBox::No);
