@@ -324,6 +324,7 @@ void TvGlucoseChart::Retranslate()
     FButtonXAxisAutoRange->setToolTip(vTr("Automatic value range"));
     FButtonTabView->setToolTip(vTr("Tab view"));
     FPanelTargetGlucose->setToolTip(vTr("Target glucose"));
+    FChart->setAccessibleName(vTr("Glucose graph"));
     AccessibleNamesFromCaptions(this);
     // Announced by the range it shows (TargetGlucoseDrawToChart); what it is, as its description.
     FLabelTargetGlucose->setAccessibleDescription(vTr("Target glucose"));

@@ -242,6 +242,12 @@ void TvUserListForm::Retranslate()
     FModel->SetCaption(fLastUpdate, vTr("Last Update"));
     FModel->SetCaption(QStringLiteral("Idx"), vTr("Idx"));
     FModel->SetCaption(QStringLiteral("ID"), vTr("ID"));
+    // The icon cells are announced by what a click on them does.
+    FModel->SetCellName(fLogbook, vTr("Open logbook"));
+    FModel->SetCellName(fExport, vTr("Print report"));
+    FModel->SetCellName(fEdit, vTr("Edit user"));
+    FModel->SetCellName(fDelete, vTr("Delete user"));
+    FGrid->setAccessibleName(vTr("User list"));
     FMenuItemLastUpdate->setText(vTr("Last Update"));
     FMenuItemName->setText(vTr("Name"));
     FMenuItemDataCount->setText(vTr("Data Count"));
