@@ -31,7 +31,7 @@ namespace {
 void StartFailed(const QString& AText)
 {
     std::fprintf(stderr, "VeltranaDMS: %s\n", qPrintable(AText));
-    QMessageBox::critical(nullptr, QStringLiteral("VeltranaDMS"), AText);
+    QMessageBox::critical(nullptr, ApplicationTitle(), AText);
 }
 
 // The database and mapping files are opened by bare name, so the data folder is the working one.

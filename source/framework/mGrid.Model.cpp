@@ -31,6 +31,7 @@ void TGridCells::SetRowCount(int ACount) { FRows.resize(static_cast<size_t>(std:
 TGridDataModel::TGridDataModel(std::shared_ptr<IGridDataProvider> AProvider, QObject* AParent)
     : QAbstractTableModel(AParent), FProvider(std::move(AProvider)), FCaptions(FProvider->FieldNames())
 {
+    FCellNames.resize(FCaptions.size());
 }
 
 int TGridDataModel::rowCount(const QModelIndex& AParent) const { return AParent.isValid() ? 0 : FProvider->RowCount(); }
@@ -57,6 +58,7 @@ QVariant TGridDataModel::CellData(int ARow, int AColumn, int ARole) const
     case TGridRole::Value: return FProvider->Value(ARow, AColumn);
     case TGridRole::Sort: return FProvider->SortValue(ARow, AColumn);
     case TGridRole::DataRow: return ARow;
+    case Qt::AccessibleTextRole: return FCellNames[AColumn].isEmpty() ? QVariant() : QVariant(FCellNames[AColumn]);
     case TGridRole::Foreground:
     case TGridRole::IconIndex: return StyleValue(ARow, AColumn, ARole);
     default: return QVariant();
@@ -77,6 +79,16 @@ void TGridDataModel::SetCaption(const QString& AField, const QString& ACaption)
         return;
     FCaptions[col] = ACaption;
     Q_EMIT headerDataChanged(Qt::Horizontal, col, col);
+}
+
+void TGridDataModel::SetCellName(const QString& AField, const QString& AName)
+{
+    const int col = FProvider->FieldIndex(AField);
+    if (col < 0 || col >= FCellNames.size() || FCellNames[col] == AName)
+        return;
+    FCellNames[col] = AName;
+    if (const int rows = rowCount(); rows > 0)
+        Q_EMIT dataChanged(index(0, col), index(rows - 1, col), {Qt::AccessibleTextRole});
 }
 
 namespace {

@@ -103,6 +103,9 @@ public:
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole = Qt::DisplayRole) const override;
 
     void SetCaption(const QString& AField, const QString& ACaption);
+    // What a screen reader announces for every cell of the field in place of its text: a picture
+    // column says what a click on it does. Empty: the text again.
+    void SetCellName(const QString& AField, const QString& AName);
     void SetDynamicStyles(std::vector<TGridDynamicStyle> AStyles);
     const std::vector<TGridDynamicStyle>& DynamicStyles() const { return FStyles; }
 
@@ -134,6 +137,7 @@ private:
 
     std::shared_ptr<IGridDataProvider> FProvider;
     QStringList FCaptions;
+    QStringList FCellNames;
     std::vector<TGridDynamicStyle> FStyles;
     std::vector<TStyle> FParsed;
     quint64 FGeneration = 0;

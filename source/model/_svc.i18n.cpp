@@ -76,10 +76,12 @@ Ti18n::~Ti18n()
 void Ti18n::LocalInfosAssign()
 {
     const TStoredLocal stored = StoredLocal();
+    // The formats first: a change of culture has the open windows write their texts again, and
+    // the dates and numbers in them are to be the new language's too.
+    Assign(stored.Language, stored.DateFormat);
     // The culture follows the stored language too, so the fixed texts switch with it even when
     // no culture box has switched the localizer already.
     FLocalizer->SetCultureByLCID(TI18nCodeHelper::ToLCID(TI18nCodeHelper::Create(stored.Language)));
-    Assign(stored.Language, stored.DateFormat);
 }
 
 void Ti18n::Assign(int ALanguage, int ADateFormat)

@@ -93,7 +93,7 @@ TGlucoseDbAdater::TGlucoseDbAdater(qint64 AUserID)
     // bound is exact for readings stored together; room beyond them is left untouched, and is
     // given back by the shrink below.
     const auto reserve = [this](qint64 AAtMost) {
-        FShown.reserve(static_cast<size_t>(std::min<qint64>(AAtMost, kMostReserved)));
+        FShown.reserve(static_cast<size_t>(std::clamp<qint64>(AAtMost, 0, kMostReserved)));
     };
     TDB::UserGlucoseEach(
         AUserID,

@@ -2,6 +2,7 @@
 
 #include "platform/Format.h"
 
+#include <limits>
 
 namespace {
 
@@ -347,7 +348,9 @@ std::optional<qint64> TSession::WalkRows(const TdormTableMapping& table, const Q
     for (qint64 from = AFirst;;) {
         if (others > matching + kKeys)
             return from;
-        const qint64 to = ALast - from < kKeys ? ALast : from + kKeys - 1;
+        // Unsigned: the keys may lie at both ends of the 64 bits.
+        const bool lastStep = static_cast<quint64>(ALast) - static_cast<quint64>(from) < static_cast<quint64>(kKeys);
+        const qint64 to = lastStep ? ALast : from + kKeys - 1;
         s.BindInt(1, from);
         s.BindInt(2, to);
         s.Bind(3, criteria.Value);
@@ -382,7 +385,13 @@ QHash<qint64, int> TSession::CountRows(const TdormClassInfo& info, const QString
 qint64 TSession::KeySpanMatching(const TdormClassInfo& info, const TdormCriteria& criteria)
 {
     qint64 first = 0, last = 0;
-    return KeyEnds(FMapping.Of(info.Name), criteria, first, last) ? last - first + 1 : 0;
+    if (!KeyEnds(FMapping.Of(info.Name), criteria, first, last) || last < first)
+        return 0;
+    // Keys may lie anywhere in the 64 bits (another tool wrote them): the distance is taken
+    // unsigned, and a span wider than the result holds is given as the widest it holds.
+    const quint64 distance = static_cast<quint64>(last) - static_cast<quint64>(first);
+    constexpr quint64 widest = static_cast<quint64>(std::numeric_limits<qint64>::max());
+    return distance >= widest ? std::numeric_limits<qint64>::max() : static_cast<qint64>(distance + 1);
 }
 
 bool TSession::KeyEnds(const TdormTableMapping& table, const TdormCriteria& criteria, qint64& AFirst, qint64& ALast)

@@ -120,9 +120,10 @@ public:
         return CountRows(T::StaticClassInfo(), property);
     }
 
-    // The highest key less the lowest among the rows matching, plus one (0 when none match): never
-    // fewer than the rows, as many when their keys run without a gap. Read from the two ends of an
-    // index on the criterion's column, where counting would walk all of its entries.
+    // The highest key less the lowest among the rows matching, plus one (0 when none match, the
+    // largest qint64 when that is more than it holds): never fewer than the rows, as many when
+    // their keys run without a gap. Read from the two ends of an index on the criterion's column,
+    // where counting would walk all of its entries.
     template <class T> qint64 KeySpanWhere(const TdormCriteria& criteria) { return KeySpanMatching(T::StaticClassInfo(), criteria); }
 
     const TdormTableMapping& Mapping(const TdormClassInfo& info) const { return FMapping.Of(info.Name); }

@@ -144,7 +144,7 @@ TfrBgImg::TfrBgImg(QWidget* AParent) : QWidget(AParent)
         return QColorDialog::getColor(AInitial, AOwner, QString(), QColorDialog::DontUseNativeDialog);
     };
     ShowRefusal = [](QWidget* AOwner, const QString& AText) {
-        QMessageBox::warning(AOwner, QStringLiteral("Veltrana DMS"), AText);
+        QMessageBox::warning(AOwner, ApplicationTitle(), AText);
     };
     BuildBackgroundControls();
     BuildTextControls();

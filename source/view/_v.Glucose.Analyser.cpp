@@ -416,6 +416,7 @@ void TvGlucoseAnalyser::Retranslate()
     FGrid->viewport()->update();
     AccessibleNamesFromCaptions(this);
     FComboBoxPeriodType->setAccessibleName(FLabelAnalysisWay->text().trimmed());
+    FGrid->setAccessibleName(vTr("Analysis Matrix"));
 }
 
 void TvGlucoseAnalyser::ColumnsFit()

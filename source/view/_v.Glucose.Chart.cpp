@@ -36,27 +36,6 @@ const QRect kCalloutDodge(0, 0, 275, 45);
 constexpr int kCalloutLeft = 45;
 constexpr int kCalloutTop = 10;
 
-// A label that reports a click, for the target range.
-class TClickLabel : public QLabel
-{
-public:
-    TClickLabel(QWidget* AParent, std::function<void()> AClick) : QLabel(AParent), FClick(std::move(AClick))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* AEvent) override
-    {
-        QLabel::mouseReleaseEvent(AEvent);
-        if (AEvent->button() == Qt::LeftButton && FClick)
-            FClick();
-    }
-
-private:
-    std::function<void()> FClick;
-};
-
 // The bar over the chart, which arranges itself again whenever its width or what its controls ask
 // for changes.
 class TNavigatorBar : public QWidget
@@ -75,6 +54,8 @@ protected:
     }
 };
 
+// A panel that reports a click on it, its labels included: they leave the mouse to it, so one
+// click is reported once.
 class TClickPanel : public QWidget
 {
 public:
@@ -83,8 +64,12 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* AEvent) override
     {
-        QWidget::mouseReleaseEvent(AEvent);
-        if (AEvent->button() == Qt::LeftButton && FClick)
+        if (AEvent->button() != Qt::LeftButton) {
+            QWidget::mouseReleaseEvent(AEvent);
+            return;
+        }
+        AEvent->accept();
+        if (rect().contains(AEvent->position().toPoint()) && FClick)
             FClick();
     }
 
@@ -239,12 +224,14 @@ void TvGlucoseChart::BuildTargetPanel()
     FPanelTargetGlucose = new TClickPanel(FPanelNavigator, openTargets);
     FPanelTargetGlucose->setObjectName(QStringLiteral("PanelTargetGlucose"));
     FPanelTargetGlucose->setCursor(Qt::PointingHandCursor);
-    FLabelTargetGlucose = new TClickLabel(FPanelTargetGlucose, openTargets);
+    FLabelTargetGlucose = new QLabel(FPanelTargetGlucose);
     FLabelTargetGlucose->setObjectName(QStringLiteral("LabelTargetGlucose"));
     FLabelTargetGlucose->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    FLabelGlucoseUnit = new TClickLabel(FPanelTargetGlucose, openTargets);
+    FLabelGlucoseUnit = new QLabel(FPanelTargetGlucose);
     FLabelGlucoseUnit->setObjectName(QStringLiteral("LabelGlucoseUnit"));
     FLabelGlucoseUnit->setAlignment(Qt::AlignCenter);
+    for (QLabel* label : {FLabelTargetGlucose, FLabelGlucoseUnit})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* target = new QHBoxLayout(FPanelTargetGlucose);
     target->setContentsMargins(6, 0, 6, 0);
     target->setSpacing(4);
@@ -337,6 +324,7 @@ void TvGlucoseChart::Retranslate()
     FButtonXAxisAutoRange->setToolTip(vTr("Automatic value range"));
     FButtonTabView->setToolTip(vTr("Tab view"));
     FPanelTargetGlucose->setToolTip(vTr("Target glucose"));
+    FChart->setAccessibleName(vTr("Glucose graph"));
     AccessibleNamesFromCaptions(this);
     // Announced by the range it shows (TargetGlucoseDrawToChart); what it is, as its description.
     FLabelTargetGlucose->setAccessibleDescription(vTr("Target glucose"));

@@ -2,6 +2,7 @@
 
 #include "view/_frBgImg.h"
 #include "view/_v.Main.h"
+#include "view/mvw.Application.h"
 #include "view/mvw.vForm.Helpers.h"
 
 #include <QApplication>
@@ -83,5 +84,5 @@ void TvBgImgEditDlg::ShowReplaced(const QStringList& ATexts)
     for (const QString& text : ATexts)
         lines << vTr(text.toUtf8().constData());
     QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : static_cast<QWidget*>(vMain);
-    QMessageBox::warning(owner, QStringLiteral("Veltrana DMS"), lines.join(QStringLiteral("\n\n")));
+    QMessageBox::warning(owner, ApplicationTitle(), lines.join(QStringLiteral("\n\n")));
 }

@@ -29,6 +29,10 @@ TvGlucoseReportNoteDlg::TvGlucoseReportNoteDlg(QWidget* AOwner)
     form->addWidget(FMemoRemark, 1);
     form->addLayout(buttons.Layout);
 
+    // Esc closes it as Cancel, as it closes every dialog; the note leaves Esc to the dialog.
+    FEscCloses = true;
+    CreateEscCloseAction(this, [this] { close(); });
+
     FollowLanguage(this, [this] { Retranslate(); });
     FMemoRemark->setFocus();
 }

@@ -131,7 +131,7 @@ QString AskSaveName(const QString& ADir, const QString& AName, const QString& AF
 
 void ShowBox(const QString& AText, bool AError)
 {
-    QMessageBox box(AError ? QMessageBox::Warning : QMessageBox::Information, QStringLiteral("Veltrana DMS"), AText, QMessageBox::Ok);
+    QMessageBox box(AError ? QMessageBox::Warning : QMessageBox::Information, ApplicationTitle(), AText, QMessageBox::Ok);
     box.exec();
 }
 
@@ -207,6 +207,8 @@ QFrame* TvGlucosePrintDlg::BuildLeftPanel()
     panel->setStyleSheet(QStringLiteral("QFrame#PanelLeft { background: white; }"));
     auto* scroll = new QScrollArea(panel);
     scroll->setObjectName(QStringLiteral("ScrollBox"));
+    // A column of controls, not a control: Tab goes to what it holds, and it scrolls to each.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -436,6 +438,7 @@ void TvGlucosePrintDlg::Retranslate()
     FRadioButtonWholePage->setAccessibleName(FLabelWholePage->text());
     FRadioButtonTrackBar->setAccessibleName(vTr("Zoom"));
     FTrackBar->setAccessibleName(vTr("Zoom"));
+    FPreview->setAccessibleName(vTr("Report preview"));
 }
 
 bool TvGlucosePrintDlg::Open()

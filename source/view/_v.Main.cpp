@@ -103,7 +103,7 @@ TvForm* RegisteredPage(const char* AClassName)
 TvMain::TvMain(QWidget* parent) : Tv(parent, QString::fromLatin1(staticMetaObject.className()))
 {
     setObjectName(QStringLiteral("vMain"));
-    setWindowTitle(QStringLiteral("Veltrana DMS"));
+    setWindowTitle(ApplicationTitle());
     auto* client = new QWidget(this);
     setCentralWidget(client);
     auto* form = new QVBoxLayout(client);

@@ -194,6 +194,10 @@ void TvPreferencesDlg::BuildGlucoseTab()
     glucose->addWidget(FLabelTargetGlucoseInvaild, 3, 0, 1, 3);
     glucose->setColumnStretch(2, 1);
     glucose->setRowStretch(4, 1);
+    // Each field is announced by the caption beside it.
+    FLabel5->setBuddy(FEditHypo);
+    FLabel6->setBuddy(FEditHyper);
+    FLabelGlucoseUnit->setBuddy(FComboBoxGlucoseUnit);
 }
 
 void TvPreferencesDlg::BuildLocalizationTab()
@@ -218,6 +222,8 @@ void TvPreferencesDlg::BuildLocalizationTab()
     localization->addWidget(FCultureBox, 1, 1);
     localization->setColumnStretch(1, 1);
     localization->setRowStretch(2, 1);
+    FLabel8->setBuddy(FComboBoxDateFmt);
+    FLabel10->setBuddy(FCultureBox);
 }
 
 void TvPreferencesDlg::BuildAccountTab()
@@ -244,6 +250,8 @@ void TvPreferencesDlg::BuildAccountTab()
     account->addWidget(FLabelPwNotValid, 3, 0, 1, 2);
     account->setColumnStretch(1, 1);
     account->setRowStretch(4, 1);
+    FLabel11->setBuddy(FEditPw);
+    FLabel12->setBuddy(FEditPwRe);
 }
 
 void TvPreferencesDlg::BuildGraphTab()

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -282,6 +283,7 @@ void TvUserEdigDlg::Retranslate()
         control->setAccessibleName(label->text());
         label->setBuddy(control);
     }
+    FfrDeviceList->DeviceList()->setAccessibleName(FLabelDeviceList->text());
 }
 
 void TvUserEdigDlg::LoadFromViewModel()

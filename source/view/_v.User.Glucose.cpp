@@ -60,9 +60,13 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* AEvent) override
     {
-        if (AEvent->button() == Qt::LeftButton && rect().contains(AEvent->position().toPoint()) && OnClick)
-            OnClick();
         TElidedLabel::mouseReleaseEvent(AEvent);
+        if (AEvent->button() != Qt::LeftButton)
+            return;
+        // The click is the name's alone: nothing under it takes it as its own too.
+        AEvent->accept();
+        if (rect().contains(AEvent->position().toPoint()) && OnClick)
+            OnClick();
     }
 };
 
@@ -314,8 +318,7 @@ void TvUserGlucose::GlucoseViewLoad(TChartLayout ALayout)
 
 void TvUserGlucose::ButtonDeleteDataClick()
 {
-    const QWidget* top = window();
-    QMessageBox box(QMessageBox::Question, top ? top->windowTitle() : windowTitle(),
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(),
                     vTr("There are unsaved changes on this logbook. Continue?"), QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("DeleteDataConfirm"));
     box.setDefaultButton(QMessageBox::No);

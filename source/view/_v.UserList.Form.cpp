@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -243,6 +242,12 @@ void TvUserListForm::Retranslate()
     FModel->SetCaption(fLastUpdate, vTr("Last Update"));
     FModel->SetCaption(QStringLiteral("Idx"), vTr("Idx"));
     FModel->SetCaption(QStringLiteral("ID"), vTr("ID"));
+    // The icon cells are announced by what a click on them does.
+    FModel->SetCellName(fLogbook, vTr("Open logbook"));
+    FModel->SetCellName(fExport, vTr("Print report"));
+    FModel->SetCellName(fEdit, vTr("Edit user"));
+    FModel->SetCellName(fDelete, vTr("Delete user"));
+    FGrid->setAccessibleName(vTr("User list"));
     FMenuItemLastUpdate->setText(vTr("Last Update"));
     FMenuItemName->setText(vTr("Name"));
     FMenuItemDataCount->setText(vTr("Data Count"));
@@ -427,7 +432,7 @@ void TvUserListForm::GridCellDblClick()
 
 bool TvUserListForm::ConfirmDelete()
 {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), vTr("Are you sure you want to delete ?"),
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(), vTr("Are you sure you want to delete ?"),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("DeleteQuestion"));
     box.setDefaultButton(QMessageBox::No);

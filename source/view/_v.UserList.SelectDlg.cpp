@@ -151,6 +151,7 @@ void TvUserListSelectDlg::Retranslate()
     FButton1->setText(vTr("Cancel"));
     FModel->Refresh();
     ColumnsFit();
+    FGrid->setAccessibleName(vTr("User list"));
     AccessibleNamesFromCaptions(this);
 }
 

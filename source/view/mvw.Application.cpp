@@ -45,7 +45,7 @@ void TvApplication::HandleException(std::exception_ptr AError)
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     // Not exec(): a nested loop inside the handler would run events while the failed one unwinds.
-    auto* box = new QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok,
+    auto* box = new QMessageBox(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok,
                                 QApplication::activeWindow());
     box->setObjectName(QStringLiteral("ExceptionMessageBox"));
     box->setTextFormat(Qt::PlainText);   // a message may quote stored text
@@ -53,6 +53,8 @@ void TvApplication::HandleException(std::exception_ptr AError)
     box->setWindowModality(Qt::ApplicationModal);
     box->show();
 }
+
+QString ApplicationTitle() { return QStringLiteral("Veltrana DMS"); }
 
 TvApplicationFont::TvApplicationFont()
 {

@@ -22,6 +22,11 @@ public:
     static void HandleException(std::exception_ptr AError);
 };
 
+// The program's title: the main window's caption, and the title of every message that speaks for
+// the program as a whole (a question of a page, an error the default handler shows). The
+// application name stays "VeltranaDMS", the name its settings and files go by.
+QString ApplicationTitle();
+
 // Wraps a handler so that what it throws goes to the default handler instead of unwinding through
 // Qt's signal machinery; the wrapper takes the signal's arguments the handler takes.
 template <class F>

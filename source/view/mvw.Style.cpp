@@ -1,5 +1,7 @@
 #include "view/mvw.Style.h"
 
+#include "view/mvw.Application.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -45,7 +47,7 @@ bool ApplyStyle(const QString& name, bool showError, const QString& folder)
     QFile sheet(folder + '/' + name + QStringLiteral(".qss"));
     if (name != QLatin1String("Light") || !sheet.open(QIODevice::ReadOnly | QIODevice::Text)) {
         if (showError)
-            QMessageBox::critical(nullptr, QCoreApplication::applicationName(), QStringLiteral("Style '%1' not found").arg(name));
+            QMessageBox::critical(nullptr, ApplicationTitle(), QStringLiteral("Style '%1' not found").arg(name));
         return false;
     }
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

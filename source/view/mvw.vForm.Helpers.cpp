@@ -15,7 +15,9 @@
 #include <QMimeData>
 #include <QGuiApplication>
 #include <QEvent>
+#include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -346,17 +348,52 @@ void ComboBoxTextSelect(QComboBox* ACombo, const QString& AText)
     ACombo->setCurrentIndex(-1);
 }
 
+namespace {
+
+// The name this helper gave a control last: a later run (another language) gives it anew, while a
+// name the form set itself stays.
+constexpr char kGivenName[] = "_veltranaGivenName";
+
+// A caption as a name: without its mnemonic and the colon that ends it ("Hypo:", "Language :").
+QString CaptionName(QString ACaption)
+{
+    ACaption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    ACaption = ACaption.trimmed();
+    while (ACaption.endsWith(QLatin1Char(':')) || ACaption.endsWith(QChar(0xFF1A)))
+        ACaption = ACaption.chopped(1).trimmed();
+    return ACaption;
+}
+
+} // namespace
+
 void AccessibleNamesFromCaptions(QWidget* ARoot)
 {
     const QList<QWidget*> all = ARoot->findChildren<QWidget*>();
+    QHash<const QWidget*, QString> captions;
+    for (const QWidget* w : all)
+        if (const auto* label = qobject_cast<const QLabel*>(w); label && label->buddy())
+            captions.insert(label->buddy(), CaptionName(label->text()));
     for (QWidget* w : all) {
+        const QVariant given = w->property(kGivenName);
+        if (!w->accessibleName().isEmpty() && (!given.isValid() || given.toString() != w->accessibleName()))
+            continue;
+        QString name;
         if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            QString caption = button->text();
-            caption.remove(QLatin1Char('&'));
-            w->setAccessibleName(caption.isEmpty() ? button->toolTip() : caption);
-        } else if ((w->focusPolicy() & Qt::TabFocus) && w->accessibleName().isEmpty()) {
-            w->setAccessibleName(w->toolTip().isEmpty() ? w->objectName() : w->toolTip());
+            name = CaptionName(button->text());
+            if (name.isEmpty())
+                name = button->toolTip();
+        } else if (const auto caption = captions.constFind(w); caption != captions.constEnd()) {
+            name = *caption;
+        } else if (w->focusPolicy() & Qt::TabFocus) {
+            // Never the control's code name: without a caption or a hint it is left to what Qt reads.
+            name = w->toolTip();
+            if (const auto* edit = qobject_cast<const QLineEdit*>(w); edit && name.isEmpty())
+                name = edit->placeholderText();
+        } else {
+            continue;
         }
+        w->setAccessibleName(name);
+        w->setProperty(kGivenName, name);
     }
 }
 

@@ -61,8 +61,9 @@ bool TextIsInteger(const QString& AText);    // "^\d+$"
 // Selects the first item whose text equals AText (case-sensitive), or no item.
 void ComboBoxTextSelect(QComboBox* ACombo, const QString& AText);
 
-// Every control a person can act on gets an accessible name: its caption, or its tool tip when it
-// shows only a picture. Forms call it after (re)translating their texts.
+// Every control a person can act on gets an accessible name: its caption, the caption of the label
+// whose buddy it is, or its tool tip (a field: its text hint) when it shows only a picture. Forms call it after
+// (re)translating their texts; the names it gave follow, a name the form set itself stays.
 void AccessibleNamesFromCaptions(QWidget* ARoot);
 // A caption that changes while the form is open: the button shows it and is announced by it.
 void SetCaptionShown(QAbstractButton* AButton, const QString& ACaption);

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -230,6 +231,38 @@ TEST_F(TGlucoseDbAdaterTest, OddStoredRowsShowAsTheirEntitiesHoldThem)
                 EXPECT_GE(shown, before);
                 EXPECT_LE(shown, after);
             }
+        }
+    }
+}
+
+// Readings another tool stored under keys at both ends of what SQLite holds: the person opens
+// with every one of them, oldest first.
+TEST_F(TGlucoseDbAdaterTest, ReadingsUnderKeysAtBothEndsOfTheRangeAllCome)
+{
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min(), highest = std::numeric_limits<qint64>::max();
+    const std::vector<std::pair<const char*, std::vector<qint64>>> cases = {
+        {"the lowest and the highest", {lowest, 5, highest}},
+        {"the lowest and 0", {lowest, 0}},
+        {"0 and the highest", {0, highest}},
+        {"-1 and the highest", {-1, highest}},
+    };
+    for (const auto& [name, keys] : cases) {
+        SCOPED_TRACE(name);
+        const qint64 id = StoreUser({});
+        {
+            TSQLiteDatabase sql(QStringLiteral("db.s3db"));
+            sql.ExecSQL(QStringLiteral("DELETE FROM glucoses; DELETE FROM sqlite_sequence WHERE name = 'glucoses'"));
+            // The dates run against the keys: the highest key is the oldest reading.
+            for (size_t i = 0; i < keys.size(); ++i)
+                sql.ExecSQL(QStringLiteral("INSERT INTO glucoses (ID, UserID, DeviceID, Value, Event, Date) "
+                                           "VALUES (%1, %2, 3, %3, 16, '2024-03-0%4 08:00:00.000')")
+                                .arg(keys[i]).arg(id).arg(100 + static_cast<int>(i)).arg(keys.size() - i));
+        }
+        const TGlucoseDbAdater a(id);
+        ASSERT_EQ(a.Count(), static_cast<int>(keys.size()));
+        for (int i = 0; i < a.Count(); ++i) {
+            EXPECT_EQ(a.GetValue(i), 100 + a.Count() - 1 - i);
+            EXPECT_EQ(a.GetDateTime(i), At(1 + i, 8));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -462,5 +463,42 @@ TEST_F(dormTest, SelectEachFindsTheRowsWhereverTheyLie)
         EXPECT_EQ(read, expected);
         EXPECT_TRUE(captions);
         EXPECT_EQ(s->KeySpanWhere<TTag>({"NoteID", 7}), expected.empty() ? 0 : expected.back() - expected.front() + 1);
+    }
+}
+
+// Keys another tool wrote anywhere in the 64 bits, up to both ends: every row of the criterion
+// comes, in key order, and the span is as wide as a qint64 can say.
+TEST_F(dormTest, SelectEachReadsKeysAtBothEndsOfTheRange)
+{
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min(), highest = std::numeric_limits<qint64>::max();
+    struct Case { const char* name; std::vector<qint64> keys; qint64 span; };
+    const std::vector<Case> cases = {
+        {"both ends", {lowest, -1, 0, 1, highest}, highest},
+        {"the lowest and 0", {lowest, 0}, highest},
+        {"the lowest and -1", {lowest, -1}, highest},
+        {"0 and the highest", {0, highest}, highest},
+        {"1 and the highest", {1, highest}, highest},
+        {"the lowest alone", {lowest}, 1},
+        {"the highest two", {highest - 1, highest}, 2},
+        {"either side of 0", {-2, 2}, 5},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(cases[c].name);
+        const QString table = QStringLiteral("ends%1").arg(c);
+        {
+            TSQLiteDatabase db(file);
+            db.ExecSQL(QStringLiteral("CREATE TABLE %1 (LabelKey INTEGER PRIMARY KEY, Owner INTEGER, Caption TEXT)").arg(table));
+            db.ExecSQL(QStringLiteral("CREATE INDEX %1_Owner ON %1 (Owner)").arg(table));
+            for (const qint64 k : cases[c].keys)
+                db.ExecSQL(QStringLiteral("INSERT INTO %1 VALUES (%2, 7, 'c%2')").arg(table).arg(k));
+            // Someone else's rows among hers.
+            db.ExecSQL(QStringLiteral("INSERT INTO %1 VALUES (-3, 8, 'x'), (3, 8, 'y')").arg(table));
+        }
+        auto s = Session(QStringLiteral(R"({"TTag": {"table": "%1", "id": {"name": "ID", "field": "LabelKey"},
+            "fields": [{"name": "NoteID", "field": "Owner"}, {"name": "Name", "field": "Caption"}]}})").arg(table));
+        std::vector<qint64> read;
+        s->SelectEach<TTag>({"ID"}, {"NoteID", 7}, [&](const TSQLiteStatement& row) { read.push_back(row.ColumnInt(0)); });
+        EXPECT_EQ(read, cases[c].keys);
+        EXPECT_EQ(s->KeySpanWhere<TTag>({"NoteID", 7}), cases[c].span);
     }
 }

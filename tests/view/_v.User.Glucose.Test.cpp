@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -162,6 +163,57 @@ TEST(UserGlucoseForm, LeavingUnassignedReadingsAsksFirst)
         fixture.Find<QToolButton>("ButtonDeleteData")->click();
         EXPECT_EQ(text, "There are unsaved changes on this logbook. Continue?");
         EXPECT_EQ(opened, expected);
+    }
+}
+
+namespace {
+
+// The messages the default handler put up, closed: how many.
+int TakeShownErrors()
+{
+    int shown = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->objectName() == "ExceptionMessageBox") {
+            ++shown;
+            box->close();
+        }
+    return shown;
+}
+
+} // namespace
+
+// The target range and its unit lie on a panel that opens the targets too, and the name on the
+// header: one click on any of them opens one dialog, and for a person deleted meanwhile one
+// message says so.
+TEST(UserGlucoseForm, OneClickOpensOneDialog)
+{
+    TPageFixture fixture;
+    const qint64 id = StoreUser();
+    MsgRouter->Notify(enUserSelect, id);
+    QApplication::processEvents();
+    int opened = 0;
+    MsgRouter->RemoveHandler(enUserEditDlgOpen);
+    MsgRouter->RemoveHandler(enUserEditHypoHyperDlgOpen);
+    TFixtureSubscriptions standIns;
+    for (const auto& key : {enUserEditDlgOpen, enUserEditHypoHyperDlgOpen})
+        standIns.On(key, [&](TUser*) {
+            ++opened;
+            return false;
+        });
+    const char* const clicked[] = {"LabelTargetGlucose", "LabelGlucoseUnit", "PanelTargetGlucose", "LabelUserName"};
+    for (const bool deleted : {false, true}) {
+        if (deleted)
+            DB->UserDelete(id);
+        for (const char* name : clicked) {
+            SCOPED_TRACE(std::string(name) + (deleted ? ", the person deleted" : ""));
+            auto* target = fixture.Find<QWidget>(name);
+            ASSERT_NE(target, nullptr);
+            opened = 0;
+            QTest::mouseClick(target, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(opened, deleted ? 0 : 1);
+            EXPECT_EQ(TakeShownErrors(), deleted ? 1 : 0);
+        }
     }
 }
 

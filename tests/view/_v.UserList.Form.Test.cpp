@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -199,6 +200,43 @@ TEST(UserListForm, SearchFindsTheNextMatchFromTheLastOneAndWraps)
     QTest::keyClicks(edit, "Zed");
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(page.Form->GridUtil()->GetSearchIdx(), -1);
+}
+
+// A screen reader hears an icon cell by what a click on it does, in the interface language, not
+// by the value behind its picture; the other cells by their text.
+TEST(UserListForm, IconCellsAreAnnouncedByWhatTheyDo)
+{
+    TUnitsFixture fixture;
+    TPage page;
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(page.Grid());
+    ASSERT_TRUE(grid && grid->tableInterface());
+    const auto heard = [&](const char* AField) {
+        QAccessibleInterface* cell = grid->tableInterface()->cellAt(page.ItemOf("Anna"), page.Col(AField));
+        return cell ? cell->text(QAccessible::Name) : QString();
+    };
+    const struct
+    {
+        int Language;
+        const char* Texts[4];
+    } cases[] = {
+        {1, {"Open logbook", "Print report", "Edit user", "Delete user"}},
+        {3, {"Avaa päiväkirja", "Tulosta raportti", "Muokkaa käyttäjää", "Poista käyttäjä"}},
+        {5, {"Apri diario", "Stampa report", "Modifica utente", "Elimina utente"}},
+    };
+    const char* const icons[] = {"Logbook", "Export", "Edit", "Delete"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Language);
+        DB->Option().SetLanguage(c.Language);
+        MsgRouter->Notify(enLanguageChanged);
+        QApplication::processEvents();
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(icons[i]);
+            EXPECT_EQ(heard(icons[i]), QString::fromUtf8(c.Texts[i]));
+        }
+        EXPECT_EQ(heard("Name"), page.Cell("Anna", "Name").data().toString());
+    }
+    DB->Option().SetLanguage(1);
+    MsgRouter->Notify(enLanguageChanged);
 }
 
 TEST(UserListForm, HoveringAnIconCellShowsItsOtherPicture)

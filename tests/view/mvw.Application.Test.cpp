@@ -1,9 +1,11 @@
 #include "view/mvw.Application.h"
 
 #include "FormFixture.h"
+#include "ProgramWindows.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "platform/Exception.h"
 #include "platform/QtTranslations.h"
+#include "view/_v.UserList.Grid.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,9 @@
 #include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -175,6 +179,64 @@ TEST(QtOwnTexts, QuestionButtonsFollowTheInterfaceLanguage)
         EXPECT_EQ(QFileInfo(TQtTranslations::CatalogueFileName(i18n->Localizer().Culture())).fileName(),
                   QString::fromLatin1(c.Catalogue));
     }
+}
+
+// The program speaks under one title, whatever its application name (its settings and files go
+// by "VeltranaDMS"): the main window's caption, its pages' questions and the errors the default
+// handler shows.
+TEST(ApplicationTitle, TheMainWindowAndEveryMessageOfTheProgramShareIt)
+{
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("VeltranaDMS"));
+    {
+        TProgramWindows windows;
+        EXPECT_EQ(windows.Main->windowTitle(), "Veltrana DMS");
+        EXPECT_EQ(ApplicationTitle(), "Veltrana DMS");
+
+        TUser user;
+        user.SetFirstName(QStringLiteral("Anna"));
+        DB->UserUpdate(user);
+        windows.List->Load(true);
+        // Each asks a question or reports a failure; the box is answered No (or closed) once read.
+        const struct
+        {
+            const char* Name;
+            std::function<void()> Ask;
+        } cases[] = {
+            {"the delete question of the user list",
+                [&] {
+                    Q_EMIT windows.List->Grid()->clicked(
+                        windows.List->Grid()->model()->index(0, windows.List->ColumnOf(QStringLiteral("Delete"))));
+                }},
+            {"leaving a download on the readings page",
+                [&] { windows.Page->findChild<QToolButton*>(QStringLiteral("ButtonDeleteData"))->click(); }},
+            {"an error the default handler shows",
+                [] { TvApplication::HandleException(std::make_exception_ptr(EInvalidOperation("Cannot do that now"))); }},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Name);
+            QString title;
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    title = box->windowTitle();
+                    if (QAbstractButton* no = box->button(QMessageBox::No))
+                        no->click();
+                    else
+                        box->close();
+                }
+            });
+            c.Ask();
+            QApplication::processEvents();
+            if (QMessageBox* box = ShownErrorBox()) {
+                title = box->windowTitle();
+                box->close();
+            }
+            EXPECT_EQ(title, windows.Main->windowTitle());
+        }
+        EXPECT_NE(DB->Get<TUser>(user.ID(), false), nullptr) << "answered No";
+        TFormFixture::Flush();
+    }
+    QCoreApplication::setApplicationName(name);
 }
 
 } // namespace

@@ -1,15 +1,13 @@
 // Every dialog of the program as it opens over the main window on a screen of 1024 × 768 and of
 // 1280 × 800, in each interface language: it lies whole on that screen, centred, when it opens and
 // after the language changes while it is open.
-#include "ProgramWindows.h"
+#include "ProgramDialogs.h"
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "model/m.Export.h"
-#include "platform/DateTime.h"
 #include "support/TestScreens.h"
-#include "view/_v.Glucose.Report.MemoDlg.h"
 #include "view/_v.Glucose.ReportDlg.h"
 #include "view/mvw.Application.h"
 #include "view/mvw.vForm.h"
@@ -37,35 +35,6 @@ void Settle()
         QApplication::processEvents();
 }
 
-qint64 StorePerson()
-{
-    TUser user;
-    user.SetFirstName(QStringLiteral("Maija"));
-    user.SetLastName(QStringLiteral("Virtanen"));
-    user.SetHypo(70);
-    user.SetHyper(180);
-    for (int i = 0; i < 40; ++i) {
-        auto g = std::make_unique<TGlucose>();
-        g->SetDate(DateTimeToText(EncodeDateTime(2024, 3, 1 + i / 3, 7 + 5 * (i % 3), 0, 0, 0)));
-        g->SetValue(55 + 7 * i);
-        g->SetEvent(i % 2 ? 0x10 : 0x20);
-        user.Glucoses().push_back(std::move(g));
-    }
-    DB->UserUpdate(user);
-    return user.ID();
-}
-
-// The dialog on top: the modal one, else the newest shown dialog form (the non-modal ones).
-QWidget* OpenDialog()
-{
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && qobject_cast<TvFormDialog*>(w))
-            return w;
-    return nullptr;
-}
-
 std::string Rect(const QRect& R)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height()).toStdString();
@@ -83,30 +52,13 @@ void ExpectWholeAndCentred(const QWidget* ADialog, const QScreen* AScreen, const
     EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1) << Rect(frame) << " is not centred on " << Rect(area);
 }
 
-class TNoPrinters : public IReportPrinters
-{
-public:
-    int Count() const override { return 0; }
-    QString Name(int) const override { return QString(); }
-    int DefaultIndex() const override { return -1; }
-    void Select(int) override {}
-    int Selected() const override { return -1; }
-};
-
-struct TDialogCase
-{
-    const char* Name;
-    std::function<void()> Open;   // returns once the dialog has closed (or, non-modal, is shown)
-    bool OnReadings = false;      // opened from a person's readings page
-};
-
 class DialogsOnTheScreen : public ::testing::Test
 {
 protected:
     DialogsOnTheScreen()
     {
-        TvGlucosePrintDlg::Hooks().Printers = [] { return std::make_shared<TNoPrinters>(); };
-        PersonID = StorePerson();
+        TvGlucosePrintDlg::Hooks().Printers = [] { return std::make_shared<ProgramDialogs::TNoPrinters>(); };
+        PersonID = ProgramDialogs::StorePerson();
     }
     ~DialogsOnTheScreen() override
     {
@@ -130,28 +82,6 @@ protected:
 
     QToolButton* PageButton(const char* AName) const { return W.Page->findChild<QToolButton*>(QString::fromLatin1(AName)); }
 
-    std::vector<TDialogCase> Cases()
-    {
-        return {
-            {"About", [] { MsgRouter->Notify(id_open_about_dlg); }},
-            {"Preferences", [] { MsgRouter->Notify(enPreferencesDlgOpen); }},
-            {"PreferencesTarget", [] { MsgRouter->Excute(enPreferencesTargetGlucoseDlg); }},
-            {"UserEdit", [this] {
-                 auto user = DB->Get<TUser>(PersonID, false);
-                 MsgRouter->Excute(enUserEditDlgOpen, user.get());
-             }},
-            {"UserSelect", [] { MsgRouter->Excute(enUserListSelectDlgOpen); }},
-            {"Print", [this] { PageButton("ButtonExportReport")->click(); }, true},
-            {"Export", [this] { PageButton("ButtonExportExcel")->click(); }, true},
-            {"Note", [this] { QString note = QStringLiteral("Note"); TvGlucoseReportNoteDlg::Open(note, W.Main); }},
-            {"HeaderFooter", [] { MsgRouter->Excute(enHeadFootSettingDlgOpen); }},
-            {"FileComplete", [] { MsgRouter->Notify(enFileWorkCompleteDlgOpen, QDir::current().filePath(QStringLiteral("VeltranaDMS.xls"))); }},
-            {"WriteDate", [] { MsgRouter->Excute(enDeviceWriteDateDlgOpen); }},
-            {"WriteID", [] { MsgRouter->Notify(enDeviceWriteIDDlgOpen); }},
-            {"Download", [] { MsgRouter->Notify(enDeviceDownloadMeasure, TProgressInfo(true, 100)); }},
-        };
-    }
-
     TProgramWindows W;
     const TvApplicationFont Font;   // each language in its own font, as the program has it
     qint64 PersonID = 0;
@@ -170,7 +100,7 @@ TEST_F(DialogsOnTheScreen, EveryDialogIsWholeAndCentredOnTheScreenItOpensOnInEve
         PutMainOn(screen);
         for (int language = 0; language < 6; ++language) {
             SCOPED_TRACE(TextsFit::kLanguages[language]);
-            for (const TDialogCase& c : Cases()) {
+            for (const ProgramDialogs::TDialogCase& c : ProgramDialogs::Cases(W, PersonID)) {
                 SCOPED_TRACE(c.Name);
                 TextsFit::SwitchLanguage(language);
                 if (c.OnReadings)
@@ -178,7 +108,7 @@ TEST_F(DialogsOnTheScreen, EveryDialogIsWholeAndCentredOnTheScreenItOpensOnInEve
                 bool seen = false;
                 QPointer<QWidget> dialog;
                 const auto look = [&] {
-                    dialog = OpenDialog();
+                    dialog = ProgramDialogs::OpenDialog();
                     if (!dialog)
                         return;
                     seen = true;
