@@ -8,6 +8,7 @@
 #include "model/_svc.DB.h"
 #include "model/m.Export.h"
 #include "platform/DateTime.h"
+#include "support/DialogAnswer.h"
 #include "support/TestScreens.h"
 #include "view/_v.Glucose.Report.MemoDlg.h"
 #include "view/_v.Glucose.ReportDlg.h"
@@ -22,7 +23,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -55,11 +55,9 @@ qint64 StorePerson()
     return user.ID();
 }
 
-// The dialog on top: the modal one, else the newest shown dialog form (the non-modal ones).
+// The newest shown dialog form, for the non-modal ones.
 QWidget* OpenDialog()
 {
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && qobject_cast<TvFormDialog*>(w))
             return w;
@@ -98,6 +96,7 @@ struct TDialogCase
     const char* Name;
     std::function<void()> Open;   // returns once the dialog has closed (or, non-modal, is shown)
     bool OnReadings = false;      // opened from a person's readings page
+    bool Modal = true;
 };
 
 class DialogsOnTheScreen : public ::testing::Test
@@ -147,8 +146,8 @@ protected:
             {"HeaderFooter", [] { MsgRouter->Excute(enHeadFootSettingDlgOpen); }},
             {"FileComplete", [] { MsgRouter->Notify(enFileWorkCompleteDlgOpen, QDir::current().filePath(QStringLiteral("VeltranaDMS.xls"))); }},
             {"WriteDate", [] { MsgRouter->Excute(enDeviceWriteDateDlgOpen); }},
-            {"WriteID", [] { MsgRouter->Notify(enDeviceWriteIDDlgOpen); }},
-            {"Download", [] { MsgRouter->Notify(enDeviceDownloadMeasure, TProgressInfo(true, 100)); }},
+            {"WriteID", [] { MsgRouter->Notify(enDeviceWriteIDDlgOpen); }, false, false},
+            {"Download", [] { MsgRouter->Notify(enDeviceDownloadMeasure, TProgressInfo(true, 100)); }, false, false},
         };
     }
 
@@ -177,10 +176,8 @@ TEST_F(DialogsOnTheScreen, EveryDialogIsWholeAndCentredOnTheScreenItOpensOnInEve
                     ShowPerson();
                 bool seen = false;
                 QPointer<QWidget> dialog;
-                const auto look = [&] {
-                    dialog = OpenDialog();
-                    if (!dialog)
-                        return;
+                const auto look = [&](QWidget& AShown) {
+                    dialog = &AShown;
                     seen = true;
                     Settle();
                     ExpectWholeAndCentred(dialog, screen, "as it opens");
@@ -202,11 +199,16 @@ TEST_F(DialogsOnTheScreen, EveryDialogIsWholeAndCentredOnTheScreenItOpensOnInEve
                     if (dialog)
                         dialog->close();
                 };
-                QTimer::singleShot(0, look);
-                c.Open();
+                if (c.Modal) {
+                    const TDialogAnswer answer = TDialogAnswer::Run(look);
+                    c.Open();
+                } else {
+                    c.Open();   // a window that does not wait for its answer
+                    Settle();
+                    if (QWidget* shown = OpenDialog())
+                        look(*shown);
+                }
                 Settle();
-                if (!seen)
-                    look();   // a window that does not wait for its answer
                 EXPECT_TRUE(seen) << "no dialog opened";
                 if (dialog)
                     dialog->close();
@@ -231,9 +233,8 @@ TEST_F(DialogsOnTheScreen, PrintDialogShowsItsHeadingsAndZoomChoicesOnTheScreen)
         TextsFit::SwitchLanguage(language);
         ShowPerson();
         bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<TvGlucosePrintDlg*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog);
+        const TDialogAnswer answer = TDialogAnswer::Run<TvGlucosePrintDlg>([&](TvGlucosePrintDlg& opened) {
+            TvGlucosePrintDlg* dialog = &opened;
             seen = true;
             Settle();
             auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("ScrollBox"));
