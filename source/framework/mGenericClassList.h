@@ -4,6 +4,7 @@
 #include "platform/Object.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -52,14 +53,10 @@ public:
     template <class T>
     void Remove()
     {
-        const auto it = FList.find(KeyOf<T>());
-        if (it == FList.end())
-            return;
-        // Take it out first so the instance's destructor never sees itself registered.
-        std::unique_ptr<TObject> instance = std::move(it->second);
-        FList.erase(it);
-        instance.reset();
+        Remove(KeyOf<T>());
     }
+    // The same by key; the instance's BeforeDestruction runs before its destructors.
+    void Remove(const QString& key);
 
     template <class T>
     static const QString& KeyOf()
@@ -70,6 +67,9 @@ public:
 
     bool Contains(const QString& key) const { return FList.count(key) != 0; }
     int Count() const { return static_cast<int>(FList.size()); }
+    QStringList Keys() const;
+    // The instance under the key, or null.
+    TObject* Find(const QString& key) const;
 
 private:
     QString CheckAdd(const TObject* instance) const;

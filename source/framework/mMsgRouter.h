@@ -71,6 +71,16 @@ public:
         return false;
     }
 
+    // Every handler the router holds, of every key, in every list.
+    int HandlerCount() const
+    {
+        auto count = FExcuteList.size() + FExcuteBeforeList.size();
+        for (const TProcList* lists : {&FNotifyList, &FNotifyBeforeList})
+            for (const auto& [key, list] : *lists)
+                count += list.size();
+        return static_cast<int>(count);
+    }
+
     // Typed keys (mRouterKey.h): each takes only its own call kind and payload type.
     template <class K>
         requires RouterKeySentBy<K, TCallKind::Notify>

@@ -9,6 +9,9 @@ class TObject
 {
 public:
     virtual ~TObject() = default;
+    // Runs before the destructors, while every member is still whole; the registry that owns the
+    // object calls it before it frees the object (a plain delete does not).
+    virtual void BeforeDestruction() {}
     // The class's own name without namespace ("TvmMain"), taken from the run-time type.
     QString ClassName() const;
 };

@@ -13,7 +13,6 @@ class TvmAbout : public Tvm
 {
 public:
     TvmAbout();
-    ~TvmAbout() override { FSubscriptions.End(); }
 
     // The file version of the running program (spelled as it always was).
     QString GetVesion() const;

@@ -12,24 +12,31 @@
 
 class TOption;
 
-// Base of the plain view models. Only a constructor that asks for it installs the language hook:
-// constructors are not chained for hooks, each view model states which base hooks it wants.
-class Tvm : public TObject
+// Root of every view model. Its router handlers are taken off when the registry frees it, before
+// any destructor runs: the closures use members of the most derived class, which go first.
+class TViewModel : public TObject
 {
 public:
-    ~Tvm() override { FSubscriptions.End(); }
+    void BeforeDestruction() final { FSubscriptions.End(); }
 
+protected:
+    TViewModel() = default;
+
+    // Every handler the view model installs, its bases' included.
+    TRouterSubscriptions FSubscriptions;
+};
+
+// Base of the plain view models. Only a constructor that asks for it installs the language hook:
+// constructors are not chained for hooks, each view model states which base hooks it wants.
+class Tvm : public TViewModel
+{
+public:
     std::function<void()> OnLangChange() const { return FOnLangChange; }
     void SetOnLangChange(std::function<void()> AValue) { FOnLangChange = std::move(AValue); }
 
 protected:
     enum class THook { None, LangChange };
     explicit Tvm(THook hook);
-
-    // Every handler a view model of this family installs, its bases' included. Each view model
-    // ends them first in its own destructor: the closures use its members, which go before the
-    // bases'.
-    TRouterSubscriptions FSubscriptions;
 
 private:
     std::function<void()> FOnLangChange;
@@ -40,8 +47,6 @@ private:
 class TvmHasOption : public Tvm
 {
 public:
-    ~TvmHasOption() override { FSubscriptions.End(); }
-
     std::function<void()> OnPreferencesChanged() const { return FOnPreferencesChanged; }
     void SetOnPreferencesChanged(std::function<void()> AValue) { FOnPreferencesChanged = std::move(AValue); }
 

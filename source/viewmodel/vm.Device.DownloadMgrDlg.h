@@ -1,15 +1,14 @@
 #pragma once
 
 #include "device/mTypes.h"
-#include "framework/mRouterSubscriptions.h"
-#include "platform/Object.h"
+#include "viewmodel/vm.Common.h"
 
 #include <functional>
 
 // The view model of the download-progress window: keeps the last progress payload and tells the
 // window of each download and merge step. The window is opened through OnOpen, which the view
 // layer sets (view models know no forms).
-class TvmDeviceDownloadMgrDlg : public TObject
+class TvmDeviceDownloadMgrDlg : public TViewModel
 {
 public:
     TvmDeviceDownloadMgrDlg();
@@ -34,5 +33,4 @@ private:
     std::function<void()> FOnDeviceDataConvert;
     std::function<void()> FOnDeviceDownloadStopped;
     std::function<void()> FOnOpen;
-    TRouterSubscriptions FSubscriptions;
 };

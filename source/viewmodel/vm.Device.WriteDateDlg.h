@@ -1,14 +1,13 @@
 #pragma once
 
-#include "framework/mRouterSubscriptions.h"
-#include "platform/Object.h"
+#include "viewmodel/vm.Common.h"
 
 #include <functional>
 
 // The view model of the modal date dialog of the time synchronisation: answers its executor with
 // the dialog's outcome and tells the dialog when the meter has confirmed the date. OnOpen (shows
 // the dialog modally, True on OK) is set by the view layer.
-class TvmDeviceWriteDateDlg : public TObject
+class TvmDeviceWriteDateDlg : public TViewModel
 {
 public:
     TvmDeviceWriteDateDlg();
@@ -24,5 +23,4 @@ public:
 private:
     std::function<void()> FOnDateWrited;
     std::function<bool()> FOnOpen;
-    TRouterSubscriptions FSubscriptions;
 };

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "framework/mRouterSubscriptions.h"
-#include "platform/Object.h"
+#include "viewmodel/vm.Common.h"
 
 #include <functional>
 
 // The view model of the write-ID window: opens a window when a meter without ID has been read,
 // and tells it when the meter has confirmed the ID and the date. OnOpen is set by the view layer.
-class TvmDeviceWriteInfoDlg : public TObject
+class TvmDeviceWriteInfoDlg : public TViewModel
 {
 public:
     TvmDeviceWriteInfoDlg();
@@ -26,5 +25,4 @@ private:
     std::function<void()> FOnIDWrited;
     std::function<void()> FOnDateWrited;
     std::function<void()> FOnOpen;
-    TRouterSubscriptions FSubscriptions;
 };

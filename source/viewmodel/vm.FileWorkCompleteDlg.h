@@ -1,7 +1,6 @@
 #pragma once
 
-#include "framework/mRouterSubscriptions.h"
-#include "platform/Object.h"
+#include "viewmodel/vm.Common.h"
 
 #include <QString>
 
@@ -9,7 +8,7 @@
 
 // After an export to a file: where the file went, and opening the file or its folder. OnOpen
 // (shows the dialog modally) is set by the view layer.
-class TvmFileWorkCompleteDlg : public TObject
+class TvmFileWorkCompleteDlg : public TViewModel
 {
 public:
     TvmFileWorkCompleteDlg();
@@ -27,5 +26,4 @@ public:
 private:
     QString FFileName;
     std::function<void()> FOnOpen;
-    TRouterSubscriptions FSubscriptions;
 };

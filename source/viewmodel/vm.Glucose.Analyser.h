@@ -29,7 +29,6 @@ class TvmGlucoseAnalyser : public TvmGlucose
 {
 public:
     TvmGlucoseAnalyser();
-    ~TvmGlucoseAnalyser() override { FSubscriptions.End(); }
 
     static constexpr int RowAnalyserCnt = TAnalyserRowHelper::Count;
     static constexpr int RowDayCnt = TDayHelper::Count;

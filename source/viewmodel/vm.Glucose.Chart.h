@@ -29,7 +29,6 @@ class TvmGlucoseChart : public TvmGlucose
 {
 public:
     TvmGlucoseChart();
-    ~TvmGlucoseChart() override { FSubscriptions.End(); }
 
     // Target class colours as ARGB.
     static constexpr quint32 ColorInRange = 0xFF707070;

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "device/mTypes.h"
-#include "framework/mRouterSubscriptions.h"
 #include "model/m.Export.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
-#include "platform/Object.h"
 #include "platform/mUtils.Desktop.h"
+#include "viewmodel/vm.Common.h"
 #include "viewmodel/vm.Glucose.ExportDlg.Row.h"
 
 #include <QByteArray>
@@ -19,7 +18,7 @@
 //
 // The reading list, the chart period and its count are taken from the statistics view model when
 // the dialog opens and kept until the next opening, so what the dialog counted is what it writes.
-class TvmGlucoseExportDlg : public TObject
+class TvmGlucoseExportDlg : public TViewModel
 {
 public:
     using TProgress = std::function<void(bool, int)>;
@@ -94,5 +93,4 @@ private:
     TPeriod FGraphPeriod;
     int FGraphCnt = 0;
     bool FExported = false;
-    TRouterSubscriptions FSubscriptions;
 };

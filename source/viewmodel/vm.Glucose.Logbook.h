@@ -21,7 +21,6 @@ class TvmGlucoseLogbook : public TvmGlucose
 {
 public:
     TvmGlucoseLogbook();
-    ~TvmGlucoseLogbook() override { FSubscriptions.End(); }
 
     std::function<void()> OnGlucoseUnitChanged() const { return FOnGlucoseUnitChanged; }
     void SetOnGlucoseUnitChanged(std::function<void()> AValue) { FOnGlucoseUnitChanged = std::move(AValue); }

@@ -2,9 +2,8 @@
 // The header and footer bands of the report, kept for the whole run: loaded from the settings row
 // and the picture files, reset to their defaults, and edited in the header/footer editor, which
 // the router's "enHeadFootSettingDlgOpen" opens.
-#include "framework/mRouterSubscriptions.h"
 #include "model/m.BgImgSentence.h"
-#include "platform/Object.h"
+#include "viewmodel/vm.Common.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +13,7 @@
 
 class QImage;
 
-class TvmBgImgDlg : public TObject
+class TvmBgImgDlg : public TViewModel
 {
 public:
     TvmBgImgDlg();
@@ -59,6 +58,4 @@ private:
     TBgImgSentence::TSnapshot FFootStored;
     // What the person has been told is replaced, while it still is.
     QStringList FToldReplaced;
-    // Last: it ends before the members its handlers use.
-    TRouterSubscriptions FSubscriptions;
 };

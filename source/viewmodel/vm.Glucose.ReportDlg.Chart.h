@@ -34,7 +34,6 @@ public:
     static constexpr quint32 SliceColor3 = 0xFFE3E3E3;
 
     TvmGlucoseReportDlgChart();
-    ~TvmGlucoseReportDlgChart() override { FSubscriptions.End(); }
 
     const TLogAnalysis& Analysis() const { return FLogAnalysis; }
     // Formats with one string placeholder for the percentage, e.g. "(%s%%)Pre-meal".

@@ -50,7 +50,7 @@ TvmGlucoseReportDlg::TvmGlucoseReportDlg() : FOutlookExists(ProgIDExists(QString
     });
 }
 
-TvmGlucoseReportDlg::~TvmGlucoseReportDlg() { FSubscriptions.End(); }
+TvmGlucoseReportDlg::~TvmGlucoseReportDlg() = default;
 
 void TvmGlucoseReportDlg::vmAssign()
 {

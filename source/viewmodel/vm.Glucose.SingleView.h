@@ -1,12 +1,11 @@
 #pragma once
 
-#include "framework/mRouterSubscriptions.h"
-#include "platform/Object.h"
+#include "viewmodel/vm.Common.h"
 
 #include <functional>
 
 // Tells its layout form when the chart layout preference turned to this layout.
-class TvmGlucoseSingleView : public TObject
+class TvmGlucoseSingleView : public TViewModel
 {
 public:
     TvmGlucoseSingleView();
@@ -16,7 +15,6 @@ public:
 
 private:
     std::function<void()> FOnChange;
-    TRouterSubscriptions FSubscriptions;
 };
 
 void vmGlucoseSingleViewInitialize();

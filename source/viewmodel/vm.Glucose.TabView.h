@@ -1,12 +1,11 @@
 #pragma once
 
-#include "framework/mRouterSubscriptions.h"
-#include "platform/Object.h"
+#include "viewmodel/vm.Common.h"
 
 #include <functional>
 
 // Tells its layout form when the chart layout preference turned to this layout.
-class TvmGlucoseTabView : public TObject
+class TvmGlucoseTabView : public TViewModel
 {
 public:
     TvmGlucoseTabView();
@@ -16,7 +15,6 @@ public:
 
 private:
     std::function<void()> FOnChange;
-    TRouterSubscriptions FSubscriptions;
 };
 
 void vmGlucoseTabViewInitialize();

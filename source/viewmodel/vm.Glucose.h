@@ -19,7 +19,6 @@ class TvmGlucose : public TvmHasOption
 {
 public:
     TvmGlucose();
-    ~TvmGlucose() override { FSubscriptions.End(); }
 
     std::function<void()> OnValueAssigned() const { return FOnValueAssigned; }
     void SetOnValueAssigned(std::function<void()> AValue) { FOnValueAssigned = std::move(AValue); }

@@ -70,7 +70,6 @@ TvmMain::TvmMain() : Tvm(THook::LangChange)
 
 TvmMain::~TvmMain()
 {
-    FSubscriptions.End();
     FPending.clear();
     if (ServiceList && ServiceList->Contains(TGenericClassList::KeyOf<TDeviceSocket>())) {
         TDeviceSocket& socket = Socket();

@@ -32,7 +32,6 @@ class TvmPreferencesDlg : public TvmHasOption
 {
 public:
     TvmPreferencesDlg();
-    ~TvmPreferencesDlg() override { FSubscriptions.End(); }
 
     void OldValueBackup();
     // Stores the values, then announces them as Update does.

@@ -41,7 +41,6 @@ class TvmUserEditDlg : public TvmUser
 {
 public:
     TvmUserEditDlg();
-    ~TvmUserEditDlg() override { FSubscriptions.End(); }
 
     // Set by the view layer: shows the dialog modally, True when it closed with OK; the argument
     // says whether the low target gets the focus.

@@ -23,11 +23,7 @@ TvmUserGlucose::TvmUserGlucose() : TvmUser(TNoHook{})
     });
 }
 
-TvmUserGlucose::~TvmUserGlucose()
-{
-    FSubscriptions.End();
-    UserDestroy();
-}
+TvmUserGlucose::~TvmUserGlucose() { UserDestroy(); }
 
 TChartLayout TvmUserGlucose::Layout() const { return ServiceList->Get<TPreferenceChart>()->Layout(); }
 

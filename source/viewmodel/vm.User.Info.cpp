@@ -21,11 +21,7 @@ TvmUserInfo::TvmUserInfo() : TvmUser(TNoHook{})
     });
 }
 
-TvmUserInfo::~TvmUserInfo()
-{
-    FSubscriptions.End();
-    UserDestory();
-}
+TvmUserInfo::~TvmUserInfo() { UserDestory(); }
 
 void TvmUserInfo::UserLoad(qint64 AUserID)
 {

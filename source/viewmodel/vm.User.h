@@ -20,7 +20,6 @@ class TvmUser : public TvmHasOption
 public:
     // The plain instance of the unit: no user, the preferences hook.
     TvmUser();
-    ~TvmUser() override { FSubscriptions.End(); }
 
     std::function<void()> OnUserAssigned() const { return FOnUserChange; }
     void SetOnUserAssigned(std::function<void()> AValue) { FOnUserChange = std::move(AValue); }

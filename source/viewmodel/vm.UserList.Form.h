@@ -7,7 +7,6 @@ class TvmUserListForm : public TvmUserList
 {
 public:
     TvmUserListForm() : TvmUserList(true) {}
-    ~TvmUserListForm() override { FSubscriptions.End(); }
 
     // Makes the user current ("enUserAssigned"): the card and the other view models follow.
     void UserSelect(int AIndex);

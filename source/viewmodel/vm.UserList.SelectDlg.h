@@ -11,7 +11,6 @@ class TvmUserListSelectDlg : public TvmUserList
 {
 public:
     TvmUserListSelectDlg();
-    ~TvmUserListSelectDlg() override { FSubscriptions.End(); }
 
     std::function<bool()> OnOpen() const { return FOnOpen; }
     void SetOnOpen(std::function<bool()> AValue) { FOnOpen = std::move(AValue); }

@@ -17,7 +17,7 @@ TvmUserList::TvmUserList(bool APreferencesHook) : Tvm(THook::None)
     });
 }
 
-TvmUserList::~TvmUserList() { FSubscriptions.End(); }
+TvmUserList::~TvmUserList() = default;
 
 void TvmUserList::LoadList()
 {

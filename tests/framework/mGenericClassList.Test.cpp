@@ -114,4 +114,36 @@ TEST_F(GenericClassListTest, RemoveFreesOnceAndDestroyFreesTheRest)
     EXPECT_EQ(gFreed, 2);
 }
 
+// The registry's owners (view models) end what their members' closures are used by before any of
+// their destructors runs, on either way out of the registry.
+TEST_F(GenericClassListTest, BeforeDestructionRunsBeforeTheDestructorsOnEveryFreeing)
+{
+    struct TOrdered : TObject
+    {
+        explicit TOrdered(QStringList& AEvents) : Events(AEvents) {}
+        ~TOrdered() override { Events << "destroyed"; }
+        void BeforeDestruction() override { Events << "before"; }
+        QStringList& Events;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(std::unique_ptr<TGenericClassList>&)> free;
+    } cases[] = {
+        {"removed", [](std::unique_ptr<TGenericClassList>& l) { l->Remove<TOrdered>(); }},
+        {"removed by key",
+            [](std::unique_ptr<TGenericClassList>& l) { l->Remove(TGenericClassList::KeyOf<TOrdered>()); }},
+        {"registry freed", [](std::unique_ptr<TGenericClassList>& l) { l.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList events;
+        auto list = std::make_unique<TGenericClassList>();
+        list->Add(std::make_unique<TOrdered>(events));
+        EXPECT_TRUE(events.isEmpty());
+        c.free(list);
+        EXPECT_EQ(events, (QStringList{"before", "destroyed"}));
+    }
+}
+
 } // namespace

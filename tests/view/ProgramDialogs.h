@@ -66,6 +66,7 @@ struct TDialogCase
     const char* Name;
     std::function<void()> Open;   // returns once the dialog has closed (or, non-modal, is shown)
     bool OnReadings = false;      // opened from a person's readings page
+    bool Modal = true;
 };
 
 inline std::vector<TDialogCase> Cases(const TProgramWindows& AWindows, qint64 APersonID)
@@ -88,8 +89,8 @@ inline std::vector<TDialogCase> Cases(const TProgramWindows& AWindows, qint64 AP
         {"HeaderFooter", [] { MsgRouter->Excute(enHeadFootSettingDlgOpen); }},
         {"FileComplete", [] { MsgRouter->Notify(enFileWorkCompleteDlgOpen, QDir::current().filePath(QStringLiteral("VeltranaDMS.xls"))); }},
         {"WriteDate", [] { MsgRouter->Excute(enDeviceWriteDateDlgOpen); }},
-        {"WriteID", [] { MsgRouter->Notify(enDeviceWriteIDDlgOpen); }},
-        {"Download", [] { MsgRouter->Notify(enDeviceDownloadMeasure, TProgressInfo(true, 100)); }},
+        {"WriteID", [] { MsgRouter->Notify(enDeviceWriteIDDlgOpen); }, false, false},
+        {"Download", [] { MsgRouter->Notify(enDeviceDownloadMeasure, TProgressInfo(true, 100)); }, false, false},
     };
 }
 

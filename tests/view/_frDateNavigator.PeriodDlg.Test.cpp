@@ -3,6 +3,7 @@
 #include "view/_frDateNavigator.PeriodDlg.h"
 
 #include "Accessible.h"
+#include "support/DialogAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -131,21 +131,16 @@ TEST(PeriodDialog, OpenReportsOkAndCancel)
     struct { bool Ok; int Expected; } cases[] = {{true, 90}, {false, 90}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Ok ? "OK" : "Cancel");
-        QTimer::singleShot(0, [&] {
-            auto* dlg = qobject_cast<TfmDatePelkoPeriodDlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(dlg, nullptr);
-            ClickRadio(dlg->findChild<QRadioButton*>("RadioButton3"));
-            QTest::mouseClick(dlg->findChild<QPushButton*>(c.Ok ? "ButtonOK" : "ButtonCancel"), Qt::LeftButton);
+        const TDialogAnswer answer = TDialogAnswer::Run<TfmDatePelkoPeriodDlg>([&](TfmDatePelkoPeriodDlg& dlg) {
+            ClickRadio(dlg.findChild<QRadioButton*>("RadioButton3"));
+            QTest::mouseClick(dlg.findChild<QPushButton*>(c.Ok ? "ButtonOK" : "ButtonCancel"), Qt::LeftButton);
         });
         int period = 7;
         EXPECT_EQ(TfmDatePelkoPeriodDlg::Open(period), c.Ok);
         EXPECT_EQ(period, c.Expected);
     }
     // Esc is Cancel.
-    QTimer::singleShot(0, [] {
-        if (QWidget* dlg = QApplication::activeModalWidget())
-            QTest::keyClick(dlg, Qt::Key_Escape);
-    });
+    const TDialogAnswer esc = TDialogAnswer::Run([](QWidget& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); });
     int period = 14;
     EXPECT_FALSE(TfmDatePelkoPeriodDlg::Open(period));
     EXPECT_EQ(period, 14);

@@ -5,6 +5,7 @@
 #include "Accessible.h"
 
 #include "framework/mvw.Services.h"
+#include "support/DialogAnswer.h"
 #include "view/GlucoseViewFixture.h"
 #include "view/_frDateNavigator.PeriodDlg.h"
 #include "viewmodel/vm.Glucose.Chart.h"
@@ -18,7 +19,6 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -197,23 +197,18 @@ TEST(DateNavigatorFrame, RealDialogTakesACustomPeriod)
 {
     TBar b;
     b.Load(14, Days({1, 5, 9, 13, 17, 21, 25}));
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<TfmDatePelkoPeriodDlg*>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
-        seen = true;
-        EXPECT_EQ(dlg->windowTitle(), "Period dialog");
-        EXPECT_TRUE(dlg->findChild<QRadioButton*>("RadioButton4")->isChecked());
-        auto* edit = dlg->findChild<QLineEdit*>("EditPeriod");
+    const TDialogAnswer answer = TDialogAnswer::Run<TfmDatePelkoPeriodDlg>([&](TfmDatePelkoPeriodDlg& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), "Period dialog");
+        EXPECT_TRUE(dlg.findChild<QRadioButton*>("RadioButton4")->isChecked());
+        auto* edit = dlg.findChild<QLineEdit*>("EditPeriod");
         edit->clear();
         QTest::keyClicks(edit, "5");
         QTest::keyClick(edit, Qt::Key_Return);
-        if (dlg->isVisible())
-            dlg->reject();
+        if (dlg.isVisible())
+            dlg.reject();
     });
     ClickLabel(b.Label("LabelPagePeriod"));
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(answer.Answered());
     EXPECT_EQ(b.Label("LabelPagePeriod")->text(), "5");
     EXPECT_EQ(b.Track()->value(), 1);
 }

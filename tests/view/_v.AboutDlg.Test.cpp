@@ -4,12 +4,12 @@
 #include "FormFixture.h"
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
+#include "support/DialogAnswer.h"
 #include "support/UnitsFixture.h"
 #include "view/mvw.Openers.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,9 @@ TEST(AboutBox, OpenedTwiceShowsTheSameVersionAndLeavesNothingBehind)
     QStringList versions;
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(testing::Message() << "opening " << i + 1);
-        QTimer::singleShot(0, [&] {
-            QWidget* d = QApplication::activeModalWidget();
-            ASSERT_NE(d, nullptr);
-            versions << d->findChild<QLabel*>("LabelVersion")->text();
-            d->close();
+        const TDialogAnswer answer = TDialogAnswer::Run([&](QWidget& d) {
+            versions << d.findChild<QLabel*>("LabelVersion")->text();
+            d.close();
         });
         MsgRouter->Notify(id_open_about_dlg);
         TFormFixture::Flush();

@@ -2,6 +2,7 @@
 
 #include "FormFixture.h"
 #include "framework/mMsgRouter.Keys.h"
+#include "support/DialogAnswer.h"
 #include "support/FixtureSubscriptions.h"
 #include "view/gImgEnable.h"
 
@@ -12,7 +13,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -123,9 +123,8 @@ TEST_F(WriteDialogs, TheDateDialogTicksAndClosesWithOkAfter1500ms)
     bool ticked = false;
     qint64 closedAfter = -1;
     QElapsedTimer clock;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
+    const TDialogAnswer answer = TDialogAnswer::Run([&](QWidget& opened) {
+        QWidget* dialog = &opened;
         EXPECT_FALSE(ButtonOf(dialog, "ButtonOk")->isEnabled());
         QTest::keyClick(dialog, Qt::Key_Escape);   // no Esc action: stays
         EXPECT_TRUE(dialog->isVisible());
@@ -148,14 +147,8 @@ TEST_F(WriteDialogs, TheDateDialogCancelledAnswersFalse)
     for (const char* how : {"cancel", "close box"}) {
         SCOPED_TRACE(how);
         Closes = 0;
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            ASSERT_NE(dialog, nullptr);
-            if (QByteArray(how) == "cancel")
-                QTest::mouseClick(ButtonOf(dialog, "ButtonCancel"), Qt::LeftButton);
-            else
-                dialog->close();
-        });
+        const TDialogAnswer answer =
+            QByteArray(how) == "cancel" ? TDialogAnswer::Press(QStringLiteral("ButtonCancel")) : TDialogAnswer::Close();
         EXPECT_FALSE(MsgRouter->Excute(enDeviceWriteDateDlgOpen));
         EXPECT_EQ(Closes, 1);
     }
@@ -167,9 +160,9 @@ TEST_F(WriteDialogs, BothWindowsTickOnTheDateAndNothingHappensWithoutThem)
     MsgRouter->Notify(enDeviceWriteIDDlgOpen);
     QPointer<TvDeviceWriteIDDlg> window = WriteIDWindows().first();
     bool dateTicked = false;
-    QTimer::singleShot(0, [&] {
+    const TDialogAnswer answer = TDialogAnswer::Run([&](QWidget& dialog) {
         MsgRouter->Notify(enDeviceWriteDate);
-        dateTicked = Tick(QApplication::activeModalWidget(), "EnableWriteDate");
+        dateTicked = Tick(&dialog, "EnableWriteDate");
     });
     EXPECT_TRUE(TvDeviceWriteDateDlg::Open());
     EXPECT_TRUE(dateTicked);

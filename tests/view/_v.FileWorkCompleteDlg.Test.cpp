@@ -4,6 +4,7 @@
 #include "FormFixture.h"
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
+#include "support/DialogAnswer.h"
 #include "support/UnitsFixture.h"
 #include "view/mvw.Openers.h"
 #include "viewmodel/vm.FileWorkCompleteDlg.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -37,12 +37,10 @@ protected:
     // Sends the router key; AWork runs inside the modal dialog.
     void Show(const QString& AFile, const std::function<void(QDialog&)>& AWork)
     {
-        QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            AWork(*d);
-            if (d->isVisible())
-                d->reject();
+        const TDialogAnswer answer = TDialogAnswer::Run<QDialog>([&](QDialog& d) {
+            AWork(d);
+            if (d.isVisible())
+                d.reject();
         });
         MsgRouter->Notify(enFileWorkCompleteDlgOpen, AFile);
     }

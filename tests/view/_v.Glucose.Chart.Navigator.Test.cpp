@@ -7,6 +7,7 @@
 #include "TextsFit.h"
 #include "framework/mGrid.Model.h"
 #include "model/m.Preference.h"
+#include "support/DialogAnswer.h"
 #include "view/_frDateNavigator.h"
 #include "view/_v.Glucose.Analyser.h"
 #include "view/_v.Glucose.Chart.Callout.h"
@@ -28,7 +29,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QValueAxis>
 
@@ -308,9 +308,8 @@ TEST(ChartNavigator, LeavingThePeriodDialogWithoutOkChangesNothing)
              TCase {"Cancel after 30 Day", "RadioButton2", false}}) {
         SCOPED_TRACE(c.Title);
         bool shown = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            ASSERT_TRUE(dialog);
+        const TDialogAnswer answer = TDialogAnswer::Run([&](QWidget& opened) {
+            QWidget* dialog = &opened;
             shown = dialog->objectName() == "fmDatePelkoPeriodDlg";
             if (c.Choose)
                 dialog->findChild<QRadioButton*>(c.Choose)->click();

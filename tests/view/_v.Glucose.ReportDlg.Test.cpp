@@ -13,6 +13,7 @@
 #include "platform/Format.h"
 #include "platform/Printers.h"
 #include "platform/mUtils.Desktop.h"
+#include "support/DialogAnswer.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestWait.h"
 #include "support/UnitsFixture.h"
@@ -51,7 +52,6 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
-#include <QTimer>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
@@ -873,9 +873,8 @@ TEST_F(ReportDialog, OpenedByTheProgramThePageHasItsBandPictures)
     Vm().SetOnOpen(&TvGlucosePrintDlg::Open);
     TvGlucosePrintDlg::Hooks().Printers = [] { return std::make_shared<TFilePrinters>(QStringLiteral("unused.pdf")); };
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<TvGlucosePrintDlg*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog);
+    const TDialogAnswer answer = TDialogAnswer::Run<TvGlucosePrintDlg>([&](TvGlucosePrintDlg& shown) {
+        TvGlucosePrintDlg* dialog = &shown;
         const auto close = qScopeGuard([dialog] { dialog->reject(); });
         seen = true;
         const QImage preview = dialog->Preview()->grab().toImage();

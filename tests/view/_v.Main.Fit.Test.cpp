@@ -15,6 +15,7 @@
 #include "model/m.i18n.Common.h"
 #include "model/svc.h"
 #include "platform/DateTime.h"
+#include "support/DialogAnswer.h"
 #include "view/_v.PreferencesDlg.h"
 #include "view/mvw.Application.h"
 #include "view/mvw.ElidedLabel.h"
@@ -34,7 +35,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -313,12 +313,8 @@ TEST(MainWindowFit, ALanguageChosenInThePreferencesTakesItsFontAtOnceInEveryWind
                     ADD_FAILURE() << widget->metaObject()->className() << " " << widget->objectName().toStdString()
                                   << " has " << widget->font().family().toStdString();
         };
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<TvPreferencesDlg*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog);
-            opened = true;
-            auto* box = dialog->findChild<QComboBox*>(QStringLiteral("CultureBox"));
+        const TDialogAnswer answer = TDialogAnswer::Run<TvPreferencesDlg>([&](TvPreferencesDlg& dialog) {
+            auto* box = dialog.findChild<QComboBox*>(QStringLiteral("CultureBox"));
             ASSERT_TRUE(box);
             box->setCurrentIndex(box->findData(TI18nCodeHelper::ToLCID(TI18nCode::icItalian)));
             Q_EMIT box->activated(box->currentIndex());
@@ -327,11 +323,11 @@ TEST(MainWindowFit, ALanguageChosenInThePreferencesTakesItsFontAtOnceInEveryWind
                 SCOPED_TRACE("Italian chosen");
                 expectFamily(italian);
             }
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ButtonOk")), Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonOk")), Qt::LeftButton);
         });
         MsgRouter->Notify(enPreferencesDlgOpen);
         Settle();
-        EXPECT_TRUE(opened);
+        EXPECT_TRUE(answer.Answered());
         EXPECT_EQ(DB->Option().Language(), 5);
         {
             SCOPED_TRACE("Italian after OK");

@@ -8,6 +8,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "platform/SQLite.h"
+#include "support/DialogAnswer.h"
 #include "support/ScriptedMeter.h"
 #include "support/UnitsFixture.h"
 #include "view/_frDate.h"
@@ -38,7 +39,6 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -87,23 +87,6 @@ template <class T> T* OpenWindow(const char* AName)
         if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && (!AName || w->objectName() == QLatin1String(AName)))
             return t;
     return nullptr;
-}
-
-// Runs AWork once a modal dialog of this kind is open (the button that opens it is clicked after).
-template <class T> void WhenOpen(std::function<void(T&)> AWork, bool* ASeen)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        T* dialog = OpenWindow<T>(nullptr);
-        if (!dialog || QApplication::activeModalWidget() != dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        *ASeen = true;
-        AWork(*dialog);
-    });
-    timer->start();
 }
 
 // Fills what a new person needs, as typed; OK is then enabled.
@@ -169,15 +152,14 @@ TEST(MainWindowFlow, NewMeterCreateNewUserThenItsNextDownloadsLandInThatPerson)
 
     // The meter (now with its ID) calls again with two readings more while the dialog is open.
     AddReadings(meter, 12, 2);
-    bool seen = false;
-    WhenOpen<TvUserEdigDlg>([&](TvUserEdigDlg& d) {
+    const TDialogAnswer edit = TDialogAnswer::Run<TvUserEdigDlg>([&](TvUserEdigDlg& d) {
         FillNewPerson(d, "Ilona", "Virtanen");
         EXPECT_TRUE(Download(meter));
         EXPECT_EQ(VMList->Get<TvmMain>()->PendingDownloads(), 1) << "kept until the dialog has closed";
         ClickOk(d);
-    }, &seen);
+    });
     QTest::mouseClick(p.PageButton("ButtonCreateNewUser"), Qt::LeftButton);
-    ASSERT_TRUE(seen);
+    ASSERT_TRUE(edit.Answered());
     ProcessEventsUntil([&] { return VMList->Get<TvmMain>()->PendingDownloads() == 0; }, kTestWaitMs);
 
     const auto users = TDB::List<TUser>(true);
@@ -249,21 +231,21 @@ TEST(MainWindowFlow, UnknownMeterAddToExistingUserThenItsNextDownloadLandsThere)
     EXPECT_FALSE(p.PersonShown());
     EXPECT_EQ(p.ViewReadings(), 6);
 
-    bool chosen = false, edited = false;
-    WhenOpen<TvUserListSelectDlg>([&](TvUserListSelectDlg& d) {
+    const TDialogAnswer choose = TDialogAnswer::Run<TvUserListSelectDlg>([&](TvUserListSelectDlg& d) {
         QAbstractItemModel* model = d.Grid()->model();
         for (int r = 0; r < model->rowCount(); ++r)
             if (model->index(r, 2).data().toString().startsWith("Sven"))
                 d.Grid()->setCurrentIndex(model->index(r, 2));
-        WhenOpen<TvUserEdigDlg>([&](TvUserEdigDlg& e) {
-            EXPECT_EQ(e.findChild<QLineEdit*>("EditFirstName")->text(), "Sven");
-            ClickOk(e);
-        }, &edited);
         ClickOk(d);
-    }, &chosen);
+    });
+    // The edit dialog opens once the selection has closed.
+    const TDialogAnswer edit = TDialogAnswer::Run<TvUserEdigDlg>([&](TvUserEdigDlg& e) {
+        EXPECT_EQ(e.findChild<QLineEdit*>("EditFirstName")->text(), "Sven");
+        ClickOk(e);
+    });
     QTest::mouseClick(p.PageButton("ButtonAddExistsUser"), Qt::LeftButton);
-    ASSERT_TRUE(chosen);
-    ASSERT_TRUE(edited);
+    ASSERT_TRUE(choose.Answered());
+    ASSERT_TRUE(edit.Answered());
 
     EXPECT_TRUE(p.PersonShown());
     EXPECT_EQ(p.HeaderName(), "Sven Lund");
@@ -308,21 +290,22 @@ TEST(MainWindowFlow, AFailedCreateNewUserIsShownAndStoresNothing)
     TSQLiteDatabase("db.s3db").ExecSQL(
         "CREATE TRIGGER refuse BEFORE INSERT ON glucoses WHEN NEW.Value = 89 BEGIN SELECT RAISE(ABORT, 'disk refused'); END");
 
-    bool seen = false;
     QString told;
     bool stayedOpen = false;
-    WhenOpen<TvUserEdigDlg>([&](TvUserEdigDlg& d) {
-        FillNewPerson(d, "Kaisa", "Maki");
-        WhenOpen<QMessageBox>([&](QMessageBox& box) {
-            told = box.text();
-            box.close();
-        }, &seen);
-        ClickOk(d);
-        stayedOpen = d.isVisible();
-        QTest::mouseClick(d.findChild<QPushButton*>("Button1"), Qt::LeftButton);
-    }, &seen);
-    QTest::mouseClick(p.PageButton("ButtonCreateNewUser"), Qt::LeftButton);
-    ASSERT_TRUE(seen);
+    {
+        const TDialogAnswer edit = TDialogAnswer::Run<TvUserEdigDlg>([&](TvUserEdigDlg& d) {
+            FillNewPerson(d, "Kaisa", "Maki");
+            const TDialogAnswer failure = TDialogAnswer::Run<QMessageBox>([&](QMessageBox& box) {
+                told = box.text();
+                box.close();
+            });
+            ClickOk(d);
+            stayedOpen = d.isVisible();
+            QTest::mouseClick(d.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+        });
+        QTest::mouseClick(p.PageButton("ButtonCreateNewUser"), Qt::LeftButton);
+        ASSERT_TRUE(edit.Answered());
+    }
     EXPECT_TRUE(told.startsWith("The user could not be saved.")) << told.toStdString();
     EXPECT_TRUE(told.contains("disk refused")) << told.toStdString();
     EXPECT_TRUE(stayedOpen) << "the dialog stays for another try";
@@ -333,13 +316,12 @@ TEST(MainWindowFlow, AFailedCreateNewUserIsShownAndStoresNothing)
     EXPECT_TRUE(p.PageButton("ButtonAddExistsUser")->isEnabled());
 
     TSQLiteDatabase("db.s3db").ExecSQL("DROP TRIGGER refuse");
-    seen = false;
-    WhenOpen<TvUserEdigDlg>([&](TvUserEdigDlg& d) {
+    const TDialogAnswer edit = TDialogAnswer::Run<TvUserEdigDlg>([&](TvUserEdigDlg& d) {
         FillNewPerson(d, "Kaisa", "Maki");
         ClickOk(d);
-    }, &seen);
+    });
     QTest::mouseClick(p.PageButton("ButtonCreateNewUser"), Qt::LeftButton);
-    ASSERT_TRUE(seen);
+    ASSERT_TRUE(edit.Answered());
     ASSERT_EQ(StoredUsers(), 1);
     std::unique_ptr<TDevice> device;
     ASSERT_NO_THROW(ASSERT_TRUE(DB->DeviceExists(meter.ID() + meter.IDCode(), device))) << "one meter, one person";

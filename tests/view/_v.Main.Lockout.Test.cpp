@@ -5,6 +5,7 @@
 
 #include "Accessible.h"
 #include "model/_svc.DB.h"
+#include "support/DialogAnswer.h"
 #include "support/ScriptedMeter.h"
 #include "support/TestWait.h"
 #include "support/UnitsFixture.h"
@@ -101,24 +102,13 @@ struct TLockedStart
 };
 
 // Runs AWhile once the prompt is open, then types APassword and presses OK.
-void WhileThePromptIsUp(std::function<void()> AWhile, const QString& APassword)
+TDialogAnswer WhileThePromptIsUp(std::function<void()> AWhile, const QString& APassword)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        QInputDialog* prompt = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* input = qobject_cast<QInputDialog*>(w); input && input->isVisible())
-                prompt = input;
-        if (!prompt)
-            return;
-        timer->stop();
-        timer->deleteLater();
+    return TDialogAnswer::Run<QInputDialog>([=](QInputDialog& prompt) {
         AWhile();
-        prompt->setTextValue(APassword);
-        prompt->accept();
+        prompt.setTextValue(APassword);
+        prompt.accept();
     });
-    timer->start();
 }
 
 // Every way there is to set a control off, short of the window system's own input.
@@ -144,9 +134,7 @@ TEST(MainWindowLockout, NoControlOfAnyWindowCanBeReachedUntilThePasswordIsAccept
         ASSERT_TRUE(control);
     auto* userInfo = start.List->findChild<QAbstractButton*>(QStringLiteral("ButtonUserInfo"));
 
-    bool prompted = false;
-    WhileThePromptIsUp([&] {
-        prompted = true;
+    const TDialogAnswer prompt = WhileThePromptIsUp([&] {
         for (QAbstractButton* control : controls) {
             SCOPED_TRACE(control->objectName().toStdString());
             PressEveryWay(control);
@@ -161,7 +149,7 @@ TEST(MainWindowLockout, NoControlOfAnyWindowCanBeReachedUntilThePasswordIsAccept
     }, QStringLiteral("Secret7"));
     start.Main->show();
     ASSERT_TRUE(ProcessEventsUntil([&] { return start.List->parentWidget() == start.Main->PanelClient(); }, kTestWaitMs));
-    EXPECT_TRUE(prompted);
+    EXPECT_TRUE(prompt.Answered());
 
     // Logged in: everything works as it did.
     auto* setting = start.Main->findChild<QAbstractButton*>(QStringLiteral("ButtonSetting"));
@@ -178,7 +166,7 @@ TEST(MainWindowLockout, ARefusedLoginLeavesEveryWindowOutOfReach)
 {
     TLockedStart start;
     start.Main->SetTerminate([] {});
-    WhileThePromptIsUp([] {}, QStringLiteral("secret7"));
+    const TDialogAnswer prompt = WhileThePromptIsUp([] {}, QStringLiteral("secret7"));
     QSignalSpy refused(start.Main, &TvMain::LoginRefused);
     start.Main->show();
     ASSERT_TRUE(refused.wait(5000));

@@ -13,6 +13,7 @@
 #include "model/_svc.DB.h"
 #include "model/m.Preference.h"
 #include "model/svc.h"
+#include "support/DialogAnswer.h"
 #include "support/ScreenSize.h"
 #include "support/UserFixture.h"
 #include "view/_v.Glucose.Analyser.h"
@@ -29,7 +30,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -197,26 +197,16 @@ TEST(MainWindowScreen, IsFittedWhileThePasswordIsAsked)
         DB->Option().SetPasswordUse(1);
         TvFormOwner forms;
         const TStartupViews views = AddStartupViews(forms);
-        bool asked = false;
-        auto* timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [&, timer] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* prompt = qobject_cast<QInputDialog*>(top); prompt && prompt->isVisible()) {
-                    timer->stop();
-                    timer->deleteLater();
-                    asked = true;
-                    ExpectFittedAndCentred(views.Main, screen.Room());
-                    EXPECT_TRUE(screen.Room().contains(prompt->frameGeometry())) << Text(prompt->frameGeometry());
-                    ScreenShot(views.Main, QRect(QPoint(), size), ShotName(size, 1, "login"));
-                    prompt->setTextValue(QStringLiteral("Secret7"));
-                    prompt->accept();
-                }
+        const TDialogAnswer login = TDialogAnswer::Run<QInputDialog>([&](QInputDialog& prompt) {
+            ExpectFittedAndCentred(views.Main, screen.Room());
+            EXPECT_TRUE(screen.Room().contains(prompt.frameGeometry())) << Text(prompt.frameGeometry());
+            ScreenShot(views.Main, QRect(QPoint(), size), ShotName(size, 1, "login"));
+            prompt.setTextValue(QStringLiteral("Secret7"));
+            prompt.accept();
         });
-        timer->start();
         views.Main->show();
         ASSERT_TRUE(ProcessEventsUntil([&] { return views.List->parentWidget() == views.Main->PanelClient(); }, 5000));
-        EXPECT_TRUE(asked);
+        EXPECT_TRUE(login.Answered());
         Settle();
         ExpectFittedAndCentred(views.Main, screen.Room());
         forms.Clear();

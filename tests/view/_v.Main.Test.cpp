@@ -3,6 +3,7 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
+#include "support/DialogAnswer.h"
 #include "support/FixtureSubscriptions.h"
 #include "support/ScriptedMeter.h"
 #include "support/UnitsFixture.h"
@@ -20,7 +21,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -33,32 +33,21 @@ public:
 };
 
 // Answers the password prompt once it is open: types the text and presses OK, or cancels.
-void AnswerPassword(const QString& AText, bool AOk, QString* ATitle = nullptr, QString* ALabel = nullptr)
+TDialogAnswer AnswerPassword(const QString& AText, bool AOk, QString* ATitle = nullptr, QString* ALabel = nullptr)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        QInputDialog* dialog = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* input = qobject_cast<QInputDialog*>(w); input && input->isVisible())
-                dialog = input;
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        EXPECT_EQ(dialog->objectName(), "PasswordDlg");
-        EXPECT_EQ(dialog->textEchoMode(), QLineEdit::Password);
+    return TDialogAnswer::Run<QInputDialog>([=](QInputDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), "PasswordDlg");
+        EXPECT_EQ(dialog.textEchoMode(), QLineEdit::Password);
         if (ATitle)
-            *ATitle = dialog->windowTitle();
+            *ATitle = dialog.windowTitle();
         if (ALabel)
-            *ALabel = dialog->labelText();
-        dialog->setTextValue(AText);
+            *ALabel = dialog.labelText();
+        dialog.setTextValue(AText);
         if (AOk)
-            dialog->accept();
+            dialog.accept();
         else
-            dialog->reject();
+            dialog.reject();
     });
-    timer->start();
 }
 
 void UsePassword(const QString& APassword)
@@ -181,7 +170,7 @@ TEST(MainWindowTest, LoginHasOneCaseSensitiveTry)
         QSignalSpy refused(&main, &TvMain::LoginRefused);
         main.SetTerminate([] {});   // the test's own loops must go on
         QString title, label;
-        AnswerPassword(QString::fromLatin1(c.typed), c.ok, &title, &label);
+        const TDialogAnswer answer = AnswerPassword(QString::fromLatin1(c.typed), c.ok, &title, &label);
         fixture.Devices->AddCable(meter.SlavePath());   // plugged in behind the prompt
         ShowAndLogin(main);
         EXPECT_EQ(title, "Login to Veltrana DMS");
@@ -250,9 +239,9 @@ TEST(MainWindowTest, ModalDialogIsReportedToTheController)
     EXPECT_FALSE(vm.OnModalActive()());
     bool seen = false;
     QDialog dialog(&main);
-    QTimer::singleShot(0, [&] {
+    const TDialogAnswer answer = TDialogAnswer::Run<QDialog>([&](QDialog& d) {
         seen = vm.OnModalActive()();
-        dialog.reject();
+        d.reject();
     });
     dialog.exec();
     EXPECT_TRUE(seen);

@@ -6,6 +6,7 @@
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "platform/DateTime.h"
+#include "support/DialogAnswer.h"
 #include "support/OtherProgram.h"
 #include "view/_frDate.h"
 #include "view/_frDeviceList.h"
@@ -25,7 +26,6 @@
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -328,9 +328,8 @@ TEST_F(UserEditDialog, EscCancelsThroughTheExecutorWithNothingChanged)
     auto user = ValidUser();
     DB->UserUpdate(*user);
     bool typed = false;
-    QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<TvUserEdigDlg*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dlg);
+    const TDialogAnswer answer = TDialogAnswer::Run<TvUserEdigDlg>([&](TvUserEdigDlg& shown) {
+        TvUserEdigDlg* dlg = &shown;
         Retype(EditOf(dlg, "EditFirstName"), "Changed");
         typed = true;
         QTest::keyClick(EditOf(dlg, "EditFirstName"), Qt::Key_Escape);
@@ -347,10 +346,8 @@ TEST_F(UserEditDialog, TheLowTargetGetsTheFocusWhenOpenedForTheTargets)
     auto user = ValidUser();
     DB->UserUpdate(*user);
     QString focused;
-    QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<TvUserEdigDlg*>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
+    const TDialogAnswer answer = TDialogAnswer::Run<TvUserEdigDlg>([&](TvUserEdigDlg& shown) {
+        TvUserEdigDlg* dlg = &shown;
         focused = dlg->focusWidget() ? dlg->focusWidget()->objectName() : QString();
         EditOf(dlg, "editPhonenumber")->setText("555");
         dlg->Validation();
@@ -372,11 +369,9 @@ TEST_F(UserEditDialog, AFailedSaveKeepsTheDialogOpenAndSaysWhy)
     Retype(EditOf(dlg.get(), "EditFirstName"), "Changed");
     Settle();
     QString told;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            told = box->findChild<QLabel*>("qt_msgbox_label") ? box->findChild<QLabel*>("qt_msgbox_label")->text() : QString();
-            box->close();
-        }
+    const TDialogAnswer answer = TDialogAnswer::Run([&](QWidget& box) {
+        told = box.findChild<QLabel*>("qt_msgbox_label") ? box.findChild<QLabel*>("qt_msgbox_label")->text() : QString();
+        box.close();
     });
     dlg->findChild<QPushButton*>("ButtonOk")->click();
     EXPECT_TRUE(dlg->isVisible()) << "the dialog stays open";

@@ -9,6 +9,7 @@
 #include "model/_svc.DB.h"
 #include "model/m.db.h"
 #include "platform/SQLite.h"
+#include "support/DialogAnswer.h"
 #include "support/FixtureSubscriptions.h"
 #include "support/OtherProgram.h"
 #include "support/UnitsFixture.h"
@@ -31,7 +32,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QHelpEvent>
@@ -110,16 +110,14 @@ void MoveMouse(QWidget* AViewport, const QPoint& AAt)
 }
 
 // Answers the next question box with AButton once it is shown.
-void AnswerQuestion(QMessageBox::StandardButton AButton, QString* AText = nullptr, bool* ADefaultNo = nullptr)
+TDialogAnswer AnswerQuestion(QMessageBox::StandardButton AButton, QString* AText = nullptr, bool* ADefaultNo = nullptr)
 {
-    QTimer::singleShot(0, [=] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
+    return TDialogAnswer::Run<QMessageBox>([=](QMessageBox& box) {
         if (AText)
-            *AText = box->text();
+            *AText = box.text();
         if (ADefaultNo)
-            *ADefaultNo = box->defaultButton() == box->button(QMessageBox::No);
-        box->button(AButton)->click();
+            *ADefaultNo = box.defaultButton() == box.button(QMessageBox::No);
+        box.button(AButton)->click();
     });
 }
 
@@ -324,7 +322,7 @@ TEST(UserListForm, DeleteAsksThenRemovesThePersonWithMetersAndReadings)
     bool defaultNo = false;
     {
         TSent sent;
-        AnswerQuestion(QMessageBox::No, &question, &defaultNo);
+        const TDialogAnswer no = AnswerQuestion(QMessageBox::No, &question, &defaultNo);
         Q_EMIT page.Grid()->clicked(page.Cell("Hanna", "Delete"));
         EXPECT_EQ(question, "Are you sure you want to delete ?");
         EXPECT_TRUE(defaultNo);
@@ -333,7 +331,7 @@ TEST(UserListForm, DeleteAsksThenRemovesThePersonWithMetersAndReadings)
         EXPECT_EQ(page.Shown().size(), 3);
     }
     TSent sent;
-    AnswerQuestion(QMessageBox::Yes);
+    const TDialogAnswer yes = TDialogAnswer::Press(QMessageBox::Yes);
     Q_EMIT page.Grid()->clicked(page.Cell("Hanna", "Delete"));
     EXPECT_EQ(sent.Keys(), QStringList{"enUserDelted " + QString::number(page.Hanna)});
     EXPECT_EQ(page.Shown(), (QStringList{"Bert", "Anna"})) << "gone from the list at once";

@@ -5,6 +5,7 @@
 #include "TextsFit.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
+#include "support/DialogAnswer.h"
 #include "support/OtherProgram.h"
 #include "support/ScreenSize.h"
 #include "support/UnitsFixture.h"
@@ -22,7 +23,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -38,12 +38,10 @@ struct TFixture
 // Runs AWork on the dialog once it is shown, then the router's answer.
 bool OpenWith(const std::function<void(TvUserListSelectDlg&)>& AWork)
 {
-    QTimer::singleShot(0, [AWork] {
-        auto* dialog = qobject_cast<TvUserListSelectDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        AWork(*dialog);
-        if (dialog->isVisible() && QApplication::activeModalWidget() == dialog)
-            dialog->findChild<QPushButton*>("Button1")->click();
+    const TDialogAnswer answer = TDialogAnswer::Run<TvUserListSelectDlg>([AWork](TvUserListSelectDlg& dialog) {
+        AWork(dialog);
+        if (dialog.isVisible() && QApplication::activeModalWidget() == &dialog)
+            dialog.findChild<QPushButton*>("Button1")->click();
     });
     return MsgRouter->Excute(enUserListSelectDlgOpen);
 }

@@ -7,6 +7,7 @@
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
 #include "model/m.Export.h"
+#include "support/DialogAnswer.h"
 #include "support/TestScreens.h"
 #include "view/_v.Glucose.ReportDlg.h"
 #include "view/mvw.Application.h"
@@ -20,7 +21,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -107,10 +107,8 @@ TEST_F(DialogsOnTheScreen, EveryDialogIsWholeAndCentredOnTheScreenItOpensOnInEve
                     ShowPerson();
                 bool seen = false;
                 QPointer<QWidget> dialog;
-                const auto look = [&] {
-                    dialog = ProgramDialogs::OpenDialog();
-                    if (!dialog)
-                        return;
+                const auto look = [&](QWidget& AShown) {
+                    dialog = &AShown;
                     seen = true;
                     Settle();
                     ExpectWholeAndCentred(dialog, screen, "as it opens");
@@ -132,11 +130,16 @@ TEST_F(DialogsOnTheScreen, EveryDialogIsWholeAndCentredOnTheScreenItOpensOnInEve
                     if (dialog)
                         dialog->close();
                 };
-                QTimer::singleShot(0, look);
-                c.Open();
+                if (c.Modal) {
+                    const TDialogAnswer answer = TDialogAnswer::Run(look);
+                    c.Open();
+                } else {
+                    c.Open();   // a window that does not wait for its answer
+                    Settle();
+                    if (QWidget* shown = ProgramDialogs::OpenDialog())
+                        look(*shown);
+                }
                 Settle();
-                if (!seen)
-                    look();   // a window that does not wait for its answer
                 EXPECT_TRUE(seen) << "no dialog opened";
                 if (dialog)
                     dialog->close();
@@ -161,9 +164,8 @@ TEST_F(DialogsOnTheScreen, PrintDialogShowsItsHeadingsAndZoomChoicesOnTheScreen)
         TextsFit::SwitchLanguage(language);
         ShowPerson();
         bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<TvGlucosePrintDlg*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog);
+        const TDialogAnswer answer = TDialogAnswer::Run<TvGlucosePrintDlg>([&](TvGlucosePrintDlg& opened) {
+            TvGlucosePrintDlg* dialog = &opened;
             seen = true;
             Settle();
             auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("ScrollBox"));

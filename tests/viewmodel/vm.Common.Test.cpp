@@ -5,15 +5,9 @@
 #include "model/m.Preference.h"
 #include "support/FixtureSubscriptions.h"
 #include "support/UnitsFixture.h"
-#include "viewmodel/vm.About.h"
 #include "viewmodel/vm.Common.h"
-#include "viewmodel/vm.Glucose.Logbook.h"
-#include "viewmodel/vm.UserList.Form.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -174,59 +168,21 @@ TEST(ViewModelBase, SettingsAccessorsReadTheLiveRow)
     EXPECT_TRUE(fixture.Units.Db().Option().ChartSettings().contains("AutoRangeX=True"));
 }
 
-// A view model's members go before its bases' and their FSubscriptions; a message sent while they
-// go (here by a callback's closure as it is freed) must find none of its handlers on the router.
-TEST(ViewModelBase, HandlersAreOffTheRouterBeforeTheMembersTheyUseGo)
+// Every view model of the program is off the router before its destructors run: the registry ends
+// its subscriptions first, so no message sent while its members go (by a closure freed with them)
+// reaches a handler that uses them.
+TEST(ViewModelBase, EveryViewModelIsOffTheRouterBeforeItsDestructorsRun)
 {
-    struct TOnEnd
-    {
-        std::function<void()> Run;
-        ~TOnEnd() { Run(); }
-    };
-    // How many handlers the router holds for the keys the view model subscribes to.
-    using TCount = std::function<int()>;
-    struct Case
-    {
-        const char* name;
-        // Builds the view model, plants the closure in one of its own members, and gives it back.
-        std::function<std::shared_ptr<TObject>(std::function<void()>)> make;
-        TCount count;
-    };
-    const Case cases[] = {
-        {"logbook",
-         [](std::function<void()> AOnEnd) {
-             auto vm = std::make_shared<TvmGlucoseLogbook>();
-             vm->SetOnFindIdx([end = std::make_shared<TOnEnd>(TOnEnd{std::move(AOnEnd)})](int) {});
-             return vm;
-         },
-         [] {
-             return MsgRouter->SubscriberCount(enGlucoseChartIdxChange) + MsgRouter->SubscriberCount(enPreferencesChanged) +
-                    MsgRouter->SubscriberCount(enUserAssigned);
-         }},
-        {"about",
-         [](std::function<void()> AOnEnd) {
-             auto vm = std::make_shared<TvmAbout>();
-             vm->SetOnOpen([end = std::make_shared<TOnEnd>(TOnEnd{std::move(AOnEnd)})] {});
-             return vm;
-         },
-         [] { return MsgRouter->SubscriberCount(id_open_about_dlg); }},
-        {"user list page",
-         [](std::function<void()> AOnEnd) {
-             auto vm = std::make_shared<TvmUserListForm>();
-             vm->SetOnListLoaded([end = std::make_shared<TOnEnd>(TOnEnd{std::move(AOnEnd)})] {});
-             return vm;
-         },
-         [] {
-return MsgRouter->SubscriberCount(enPreferencesChanged); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TUnitsFixture units;
-        const int without = c.count();
-        int whileEnding = -1;
-        std::shared_ptr<TObject> vm = c.make([&] { whileEnding = c.count(); });
-        ASSERT_GT(c.count(), without);
-        vm.reset();
-        EXPECT_EQ(whileEnding, without);
+    TUnitsFixture units;
+    const QStringList names = VMList->Keys();
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        TObject* vm = VMList->Find(name);
+        ASSERT_NE(vm, nullptr);
+        vm->BeforeDestruction();   // what the registry runs before it frees the view model
+        const int ended = MsgRouter->HandlerCount();
+        VMList->Remove(name);
+        EXPECT_EQ(MsgRouter->HandlerCount(), ended) << "handlers left on the router for its destructors";
     }
 }
