@@ -100,6 +100,10 @@ public:
     template <class K>
         requires RouterKeySentBy<K, TCallKind::Excute>
     void RemoveHandler(const K& key) { RemoveHandler(Id(key)); }
+    // The key's executor only while it is func: another may have been put in its place.
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Excute>
+    void RemoveHandler(const K& key, const TMsgFunc& func) { RemoveIfHeld(FExcuteList, Id(key), func); }
     template <class K>
         requires RouterKeySentBy<K, TCallKind::Notify>
     void RemoveBefore(const K& key, const TMsgProc& proc) { RemoveBefore(Id(key), proc); }
@@ -107,11 +111,18 @@ public:
         requires RouterKeySentBy<K, TCallKind::Excute>
     void RemoveBefore(const K& key) { RemoveBefore(Id(key)); }
     template <class K>
+        requires RouterKeySentBy<K, TCallKind::Excute>
+    void RemoveBefore(const K& key, const TMsgFunc& func) { RemoveIfHeld(FExcuteBeforeList, Id(key), func); }
+    template <class K>
         requires RouterKeySentBy<K, TCallKind::Notify>
     int SubscriberCount(const K& key) const { return SubscriberCount(Id(key)); }
     template <class K>
         requires RouterKeySentBy<K, TCallKind::Excute>
     bool HasExecutor(const K& key) const { return HasExecutor(Id(key)); }
+    // The key's executor, or none.
+    template <class K>
+        requires RouterKeySentBy<K, TCallKind::Excute>
+    TMsgFunc Executor(const K& key) const { return Find(FExcuteList, Id(key)); }
 
     template <class K>
         requires RouterKeySentBy<K, TCallKind::Notify> && std::same_as<typename K::Payload, TNoPayload>
@@ -273,6 +284,12 @@ private:
         if (dict.count(id))
             throw ERouterMethodIDAlreadyExists(Format(QStringLiteral("[%s]Method ID is already exists"), {RouterKeyToStr(id)}));
         dict.emplace(id, func);
+    }
+
+    static void RemoveIfHeld(TFuncList& dict, const T& id, const TMsgFunc& func)
+    {
+        if (const auto it = dict.find(id); it != dict.end() && it->second == func)
+            dict.erase(it);
     }
 
     static TMsgFunc Find(const TFuncList& dict, const T& id)

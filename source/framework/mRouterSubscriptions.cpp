@@ -20,14 +20,17 @@ void TRouterSubscriptions::End()
     FRemovals.clear();
     if (!MsgRouter)
         return;
-    for (const TRemoval& remove : removals)
-        remove(*MsgRouter);
+    for (auto remove = removals.rbegin(); remove != removals.rend(); ++remove)
+        (*remove)(*MsgRouter);
 }
 
 bool TRouterSubscriptions::OnRouter() const
 {
     if (!MsgRouter)
         return false;
-    return std::any_of(FProcs.begin(), FProcs.end(), [](const TMsgProc& p) { return MsgRouter->Holds(p); })
-           || std::any_of(FFuncs.begin(), FFuncs.end(), [](const TMsgFunc& f) { return MsgRouter->Holds(f); });
+    const auto held = [](const auto& AWeak) {
+        const auto closure = AWeak.lock();
+        return closure && MsgRouter->Holds(closure);
+    };
+    return std::any_of(FProcs.begin(), FProcs.end(), held) || std::any_of(FFuncs.begin(), FFuncs.end(), held);
 }

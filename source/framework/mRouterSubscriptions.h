@@ -7,6 +7,7 @@
 #include <concepts>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -14,7 +15,8 @@
 // The router handlers of one owner, taken off the process's router (MsgRouter) when the owner ends
 // or calls End: the closures hold the owner. The router is looked up at each call, as it may end
 // first at shut-down; then there is nothing left to remove. Only what the router accepted is
-// recorded, so an owner whose registration was refused never removes another's executor.
+// recorded, and only these closures are taken off, so an owner never removes another's executor:
+// not one registered first (its own was refused), nor one put in place of its own.
 //
 // A handler of a key with a payload may take it as its argument: the router reads the slot once,
 // before the key's first handler runs, so every handler of one send gets the sender's value.
@@ -61,7 +63,7 @@ public:
     {
         const TMsgFunc func = MakeFunc(std::move(AFunc));
         MsgRouter->On(AKey, func);
-        Keep(func, [AKey](TMsgRouter<QString>& ARouter) { ARouter.RemoveHandler(AKey); });
+        Keep(func, [AKey, func](TMsgRouter<QString>& ARouter) { ARouter.RemoveHandler(AKey, func); });
     }
     template <class K, class F>
         requires RouterKeySentBy<K, TCallKind::Excute> && (!std::same_as<typename K::Payload, TNoPayload>) &&
@@ -99,20 +101,27 @@ public:
     {
         const TMsgFunc func = MakeFunc(std::move(AFunc));
         MsgRouter->OnBefore(AKey, func);
-        Keep(func, [AKey](TMsgRouter<QString>& ARouter) { ARouter.RemoveBefore(AKey); });
+        Keep(func, [AKey, func](TMsgRouter<QString>& ARouter) { ARouter.RemoveBefore(AKey, func); });
     }
 
-    // Takes every handler off the router now; the owner's members they use may then go.
+    // Takes every handler off the router now, the latest first; the owner's members they use may
+    // then go.
     void End();
     // Whether the router still holds any handler given through this object (none after End).
     bool OnRouter() const;
 
-private:
+protected:
     using TRemoval = std::function<void(TMsgRouter<QString>&)>;
+    // One more step for End, taken before those of what was given earlier.
+    void AtEnd(TRemoval AStep) { FRemovals.push_back(std::move(AStep)); }
+
+private:
     void Keep(const TMsgProc& AProc, TRemoval ARemoval);
     void Keep(const TMsgFunc& AFunc, TRemoval ARemoval);
 
+    // Only the removals hold the closures: once they are taken off, nothing here keeps them (nor
+    // the owner they capture) alive.
     std::vector<TRemoval> FRemovals;
-    std::vector<TMsgProc> FProcs;
-    std::vector<TMsgFunc> FFuncs;
+    std::vector<std::weak_ptr<std::function<void()>>> FProcs;
+    std::vector<std::weak_ptr<std::function<bool()>>> FFuncs;
 };

@@ -3,8 +3,11 @@
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/m.Export.h"
+#include "support/FixtureSubscriptions.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -18,17 +21,27 @@ TEST(RouterSubscriptionsTest, OwnerEndTakesItsOwnHandlersOnly)
     struct Case
     {
         const char* name;
-        // Runs while the owner lives, after it has subscribed.
-        std::function<void(TRouterSubscriptions&)> during;
+        bool ownerFirst;   // the owner registers the executor of enHeadFootSettingDlgOpen before another does
+        // Runs while the owner lives, after it has subscribed; AOther is the other owner.
+        std::function<void(TRouterSubscriptions&, std::optional<TRouterSubscriptions>&)> during;
         bool executorAfter;   // the executor of enHeadFootSettingDlgOpen is there after the owner ended
     };
     const Case cases[] = {
-        {"its handlers and its executor leave with it", [](TRouterSubscriptions&) {}, false},
+        {"its handlers and its executor leave with it", true, [](TRouterSubscriptions&, std::optional<TRouterSubscriptions>&) {},
+         false},
         // A second registration for a key is refused; the refused owner must not take the first
         // owner's executor with it when it ends.
-        {"a refused executor is not its to remove",
-         [](TRouterSubscriptions& AOwner) {
+        {"a refused executor is not its to remove", false,
+         [](TRouterSubscriptions& AOwner, std::optional<TRouterSubscriptions>&) {
              EXPECT_THROW(AOwner.On(enHeadFootSettingDlgOpen, [] { return false; }), ERouterMethodIDAlreadyExists);
+         },
+         true},
+        // Its executor was taken off and another put in its place: that one stays.
+        {"an executor put in place of its own is not its to remove", true,
+         [](TRouterSubscriptions&, std::optional<TRouterSubscriptions>& AOther) {
+             MsgRouter->RemoveHandler(enHeadFootSettingDlgOpen);
+             AOther.emplace();
+             AOther->On(enHeadFootSettingDlgOpen, [] { return true; });
          },
          true},
     };
@@ -41,14 +54,15 @@ TEST(RouterSubscriptionsTest, OwnerEndTakesItsOwnHandlersOnly)
         std::optional<TRouterSubscriptions> first;
         {
             TRouterSubscriptions owner;
-            if (c.executorAfter) {
+            if (c.ownerFirst)
+                owner.On(enHeadFootSettingDlgOpen, [] { return true; });
+            else {
                 first.emplace();
                 first->On(enHeadFootSettingDlgOpen, [] { return true; });
-            } else
-                owner.On(enHeadFootSettingDlgOpen, [] { return true; });
+            }
             owner.On(enUserAssigned, [&] { ++mine; });
             owner.On({enGlucoseFromDevice, enGlucoseFromUser}, MakeProc([&] { ++mine; }));
-            c.during(owner);
+            c.during(owner, first);
             MsgRouter->Notify(enUserAssigned, qint64{1});
             EXPECT_EQ(mine, 1);
         }
@@ -59,7 +73,54 @@ TEST(RouterSubscriptionsTest, OwnerEndTakesItsOwnHandlersOnly)
         EXPECT_EQ(others, 2) << "another's handler of the same key stays";
         EXPECT_EQ(MsgRouter->SubscriberCount(enUserAssigned), 1);
         EXPECT_EQ(MsgRouter->HasExecutor(enHeadFootSettingDlgOpen), c.executorAfter);
+        EXPECT_EQ(MsgRouter->Excute(enHeadFootSettingDlgOpen), c.executorAfter);
         first.reset();
+        ServicesFinalize();
+    }
+}
+
+// A test's stand-in answers a key in place of the program's executor while the fixture lasts; then
+// the program's answers again, unless its owner ended meanwhile.
+TEST(RouterSubscriptionsTest, StandInGivesTheKeyBackToTheProgramsExecutor)
+{
+    struct Case
+    {
+        const char* name;
+        bool program;       // the program has an executor of the key
+        int standIns;       // stand-ins the fixture puts in, one after the other
+        bool programEnds;   // the program's owner ends while stood in for
+        const char* during;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"the program's comes back", true, 1, false, "stand-in 1", "program"},
+        {"a second stand-in of the same key", true, 2, false, "stand-in 2", "program"},
+        {"its owner ended meanwhile", true, 1, true, "stand-in 1", ""},
+        {"the program has none", false, 1, false, "stand-in 1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServicesInitialize();
+        QStringList ran;
+        const auto answer = [&] {
+            ran.clear();
+            MsgRouter->Excute(enHeadFootSettingDlgOpen);
+            return ran.join(' ');
+        };
+        auto program = std::make_unique<TRouterSubscriptions>();
+        if (c.program)
+            program->On(enHeadFootSettingDlgOpen, [&] { ran << "program"; return true; });
+        {
+            TFixtureSubscriptions fixture;
+            for (int i = 1; i <= c.standIns; ++i)
+                fixture.StandIn(enHeadFootSettingDlgOpen, [&ran, i] { ran << QStringLiteral("stand-in %1").arg(i); return true; });
+            if (c.programEnds)
+                program.reset();
+            EXPECT_EQ(answer(), c.during);
+        }
+        EXPECT_EQ(answer(), c.after);
+        program.reset();
+        EXPECT_FALSE(MsgRouter->HasExecutor(enHeadFootSettingDlgOpen));
         ServicesFinalize();
     }
 }

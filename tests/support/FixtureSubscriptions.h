@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 class TFixtureSubscriptions : public TRouterSubscriptions
 {
 public:
@@ -14,5 +17,22 @@ public:
     {
         TRouterSubscriptions::End();
         EXPECT_FALSE(OnRouter()) << "the router still holds a handler of the fixture";
+    }
+
+    // Answers AKey in place of the program's executor until the fixture ends, then puts the
+    // program's back; not when its owner has ended meanwhile, as its closure would outlive it.
+    template <class K, class F>
+        requires RouterKeySentBy<K, TCallKind::Excute>
+    void StandIn(const K& AKey, F AFunc)
+    {
+        const std::weak_ptr<std::function<bool()>> program = MsgRouter->Executor(AKey);
+        if (const TMsgFunc held = program.lock())
+            MsgRouter->RemoveHandler(AKey, held);
+        // End takes the latest step first: the stand-in is off before the program's comes back.
+        AtEnd([AKey, program](TMsgRouter<QString>& ARouter) {
+            if (const TMsgFunc held = program.lock(); held && !ARouter.HasExecutor(AKey))
+                ARouter.On(AKey, held);
+        });
+        On(AKey, std::move(AFunc));
     }
 };

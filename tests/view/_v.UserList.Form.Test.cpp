@@ -347,9 +347,8 @@ TEST(UserListForm, EditRefreshesThatRowOnOk)
     TPage page;
     bool confirm = true;
     // A stand-in for the edit dialog's view model, which answers the key in the program.
-    MsgRouter->RemoveHandler(enUserEditDlgOpen);
     TFixtureSubscriptions standIn;
-    standIn.On(enUserEditDlgOpen, [&](TUser* user) {
+    standIn.StandIn(enUserEditDlgOpen, [&](TUser* user) {
         user->SetFirstName(QStringLiteral("Berta"));
         if (confirm) {
             DB->UserUpdate(*user);
@@ -442,9 +441,8 @@ TEST(UserListForm, APersonDeletedByAnotherProgramIsNamedAndTheListLoadsAgain)
     TPage page;
     TOtherProgram other;
     int edits = 0;
-    MsgRouter->RemoveHandler(enUserEditDlgOpen);
     TFixtureSubscriptions standIn;
-    standIn.On(enUserEditDlgOpen, [&](TUser* user) {
+    standIn.StandIn(enUserEditDlgOpen, [&](TUser* user) {
         ++edits;
         user->SetLastName(QStringLiteral("Edited"));
         DB->UserUpdate(*user);

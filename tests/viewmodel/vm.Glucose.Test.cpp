@@ -108,9 +108,8 @@ TEST(GlucoseViewModel, OnlyTheShownPersonsUpdateRetargetsTheShownReadings)
     expectTargets(80, 160, 0, "another person saved");
     EXPECT_EQ(updated, 0);
     int edited = -1;
-    MsgRouter->RemoveHandler(enUserEditHypoHyperDlgOpen);
     TFixtureSubscriptions standIn;
-    standIn.On(enUserEditHypoHyperDlgOpen, [&](TUser* AUser) {
+    standIn.StandIn(enUserEditHypoHyperDlgOpen, [&](TUser* AUser) {
         edited = AUser->ID();
         return false;
     });

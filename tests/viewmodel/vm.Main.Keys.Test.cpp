@@ -85,9 +85,8 @@ TEST(MainKeys, APersonUnderALargeKeyIsServedLikeAnyOther)
         EXPECT_EQ(device->ID(), c.Device);
         EXPECT_EQ(device->UserID(), c.User);
 
-        MsgRouter->RemoveHandler(enUserEditDlgOpen);
         TFixtureSubscriptions standIn;
-        standIn.On(enUserEditDlgOpen, [](TUser* edited) {
+        standIn.StandIn(enUserEditDlgOpen, [](TUser* edited) {
             edited->SetLastName(QStringLiteral("Nieminen"));
             DB->UserUpdate(*edited);
             return true;

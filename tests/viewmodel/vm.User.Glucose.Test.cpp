@@ -20,16 +20,6 @@
 
 namespace {
 
-
-// Puts a stand-in in place of the executor the program registered for AKey; it comes off the router
-// with AStandIns.
-template <class K, class F>
-void Replace(TRouterSubscriptions& AStandIns, const K& AKey, F AFunc)
-{
-    MsgRouter->RemoveHandler(AKey);
-    AStandIns.On(AKey, std::move(AFunc));
-}
-
 void AddReadings(TScriptedMeter& AMeter, int ACount)
 {
     const QDateTime start(QDate(2024, 4, 1), QTime(7, 0));
@@ -43,7 +33,7 @@ struct TEditDlgStub
 {
     explicit TEditDlgStub(bool AConfirm)
     {
-        Replace(FStandIn, enUserEditDlgOpen, [this, AConfirm](TUser* user) {
+        FStandIn.StandIn(enUserEditDlgOpen, [this, AConfirm](TUser* user) {
             ++Opened;
             if (!AConfirm || !user)
                 return false;
@@ -150,7 +140,7 @@ TEST(UserGlucose, AFailedAssignmentStoresNothingAndCanBeTriedAgain)
     fixture.Meter.SetID(QStringLiteral("654321"));
     ASSERT_TRUE(fixture.RunCable());
     ASSERT_TRUE(Page().CanAssign());
-    Replace(standIns, enUserListSelectDlgOpen, [existing] {
+    standIns.StandIn(enUserListSelectDlgOpen, [existing] {
         MsgRouter->SetAnswer(enUserListSelectDlgOpen, existing);
         return true;
     });
@@ -174,7 +164,7 @@ TEST(UserGlucose, AddToExistsUserStoresTheKeptDownloadForTheChosenPerson)
     ASSERT_TRUE(fixture.RunCable());
     ASSERT_TRUE(Page().CanAssign());
 
-    Replace(standIns, enUserListSelectDlgOpen, [existing] {
+    standIns.StandIn(enUserListSelectDlgOpen, [existing] {
         MsgRouter->SetAnswer(enUserListSelectDlgOpen, existing);
         return true;
     });
@@ -215,7 +205,7 @@ TEST(UserGlucose, NothingIsStoredWithoutAKeptDownloadOrAConfirmation)
     EXPECT_TRUE(fixture.Sent.isEmpty()) << fixture.Sent.join(",").toStdString();
     EXPECT_TRUE(Page().CanAssign()) << "the readings stay unassigned on the page";
 
-    Replace(standIns, enUserListSelectDlgOpen, [] { return false; });
+    standIns.StandIn(enUserListSelectDlgOpen, [] { return false; });
     Page().AddToExistsUser();
     EXPECT_EQ(dialog.Opened, 1) << "selection cancelled: no edit dialog";
 }
@@ -237,7 +227,7 @@ TEST(UserGlucose, EditUserOpensOnThePersonAsStoredNow)
     QString opened;
     int openedHypo = 0;
     int opens = 0;
-    Replace(standIns, enUserEditDlgOpen, [&](TUser* user) {
+    standIns.StandIn(enUserEditDlgOpen, [&](TUser* user) {
         ++opens;
         opened = user->FirstName() + ' ' + user->LastName() + ' ' + user->Email();
         openedHypo = user->Hypo();
@@ -277,7 +267,7 @@ TEST(UserGlucose, AddToExistsUserOnAPersonDeletedMeanwhileSaysSoAndKeepsTheDownl
     ASSERT_TRUE(fixture.RunCable());
     ASSERT_TRUE(Page().CanAssign());
     TOtherProgram other;
-    Replace(standIns, enUserListSelectDlgOpen, [&] {
+    standIns.StandIn(enUserListSelectDlgOpen, [&] {
         other.Exec(QStringLiteral("DELETE FROM devices WHERE UserID = %1; DELETE FROM users WHERE ID = %1").arg(existing));
         MsgRouter->SetAnswer(enUserListSelectDlgOpen, existing);
         return true;
@@ -339,7 +329,7 @@ TEST(UserGlucose, ExportPassesTheButtonsFormatAndEndsTheReport)
     TMainFixture fixture;
     TFixtureSubscriptions standIns;
     QList<int> formats;
-    Replace(standIns, enGlucoseExportDlgOpen, [&](const TGlucoseExportInfo& AInfo) {
+    standIns.StandIn(enGlucoseExportDlgOpen, [&](const TGlucoseExportInfo& AInfo) {
         formats << TOutputFmtHelper::ToInteger(AInfo.OutputFmt);
         return true;
     });
@@ -375,11 +365,11 @@ TEST(UserGlucose, ReportExportAndTargetsOpenOnThePersonAsStoredNow)
                       .arg(Page().FullName());
     };
     const QString asStored = QStringLiteral("Cilla Lund 65-210, counted by 65-210, page shows Cilla Lund");
-    Replace(standIns, enGlucoseExportDlgOpen, [&] {
+    standIns.StandIn(enGlucoseExportDlgOpen, [&] {
         reportSees();
         return true;
     });
-    Replace(standIns, enUserEditHypoHyperDlgOpen, [&](const TUser* user) {
+    standIns.StandIn(enUserEditHypoHyperDlgOpen, [&](const TUser* user) {
         opened << QStringLiteral("%1 %2 %3-%4")
                       .arg(user->FirstName(), user->LastName())
                       .arg(user->Hypo())

@@ -169,14 +169,12 @@ TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
     const int a = IndexOf(Page(), anna);
 
     // A stand-in for the edit dialog's view model, which answers the key in the program.
-    MsgRouter->RemoveHandler(enUserEditDlgOpen);
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
         TUser* handed = nullptr;
         int relations = -1;
-        ASSERT_FALSE(MsgRouter->HasExecutor(enUserEditDlgOpen));
         TFixtureSubscriptions standIn;
-        standIn.On(enUserEditDlgOpen, [&](TUser* AUser) {
+        standIn.StandIn(enUserEditDlgOpen, [&](TUser* AUser) {
             handed = AUser;
             relations = static_cast<int>(handed->Glucoses().size());
             handed->SetFirstName(QStringLiteral("Anne"));
