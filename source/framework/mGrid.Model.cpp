@@ -115,7 +115,7 @@ void TGridDataModel::SetDynamicStyles(std::vector<TGridDynamicStyle> AStyles)
     FParsed.clear();
     for (const TGridDynamicStyle& s : FStyles) {
         TStyle parsed{FProvider->FieldIndex(s.CriteriaField), s.Match,
-                      s.TargetField.isEmpty() ? -1 : FProvider->FieldIndex(s.TargetField), {}, {}};
+                      s.TargetField.isEmpty() ? -1 : FProvider->FieldIndex(s.TargetField), {}, {}, {}};
         if (parsed.Criteria < 0)
             continue;
         for (const QString& item : s.Styles.split(u';', Qt::SkipEmptyParts)) {

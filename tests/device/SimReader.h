@@ -27,8 +27,9 @@ public:
     SimReader()
     {
         FHandle = dlopen(VELTRANA_SIMREADER, RTLD_NOW | RTLD_LOCAL);
-        if (!FHandle)
+        if (!FHandle) {
             ADD_FAILURE() << "cannot load " << VELTRANA_SIMREADER << ": " << dlerror();
+        }
         Resolve(Reset, "Sim_Reset");
         Resolve(AddTag, "Sim_AddTag");
         Resolve(SetIDm, "Sim_SetIDm");
@@ -127,8 +128,9 @@ private:
     void Resolve(T& slot, const char* name)
     {
         slot = FHandle ? reinterpret_cast<T>(dlsym(FHandle, name)) : nullptr;
-        if (!slot)
+        if (!slot) {
             ADD_FAILURE() << "simulated reader lacks " << name;
+        }
     }
     void* FHandle = nullptr;
     void (*FailRaw)(const char*, int, int, int) = nullptr;

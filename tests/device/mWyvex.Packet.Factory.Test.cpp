@@ -143,10 +143,11 @@ TEST(WyvexPacketFactory, RefusesWhatItCannotFrame)
         packet.SetS("NfcIDm", IDm);
         b.fill(packet);
         QByteArray bytes;
-        if (b.felica)
+        if (b.felica) {
             EXPECT_THROW(TFLCGlucosePacketFactory().Build(packet, bytes), Exception);
-        else
+        } else {
             EXPECT_THROW(TSIC4310GlucosePacketFactory().Build(packet, bytes), Exception);
+        }
     }
 }
 

@@ -324,19 +324,22 @@ TEST(GridModel, PlainKeysSortAndGroupAsTheStoredValues)
                 proxy.SetFilters({{"odd", "Value", QRegularExpression("^[179]$"), true}});
             const char* how = plain ? "plain" : "variant";
             EXPECT_EQ(Column(groups, 0), c.Top) << how << " column " << c.Column;
-            if (c.Group >= 0)
+            if (c.Group >= 0) {
                 EXPECT_EQ(Column(groups, 0, groups.index(1, 0)), c.SecondGroupRows) << how << " column " << c.Column;
+            }
             for (int r = 0; r < proxy.rowCount(); ++r) {
                 const QModelIndex src = proxy.index(r, 0);
                 const QModelIndex shown = groups.mapFromSource(src);
                 EXPECT_EQ(shown.data().toString(), src.data().toString()) << how << " row " << r;
                 EXPECT_EQ(groups.mapToSource(shown), src) << how << " row " << r;
-                if (c.Group >= 0)
+                if (c.Group >= 0) {
                     EXPECT_EQ(groups.index(shown.row(), 0, shown.parent()), shown.siblingAtColumn(0)) << how << " row " << r;
+                }
             }
             // A cell of the data model beyond the filter has no place among the groups.
-            if (c.Odd)
+            if (c.Odd) {
                 EXPECT_FALSE(groups.mapFromSource(proxy.mapFromSource(chain.Model.index(2, 0))).isValid()) << how;
+            }
         }
     }
 }
@@ -456,10 +459,11 @@ TEST(GridModel, GroupsReadAroundAFilterThatLetsEveryRowThrough)
             EXPECT_EQ(at.data().toString(), QString::number(s.DataRow));
             EXPECT_EQ(at.data(TGridRole::DataRow).toInt(), s.DataRow);
         }
-        if (s.Filtered)
+        if (s.Filtered) {
             EXPECT_GT(filter.Asked, 0);
-        else
+        } else {
             EXPECT_EQ(filter.Asked, 0) << "the filter mapped rows that it lets through unasked";
+        }
     }
 }
 

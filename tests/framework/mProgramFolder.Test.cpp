@@ -104,11 +104,13 @@ TEST(ProgramFolderTest, TheDefaultPlaceBecomesThePersonsAlone)
         for (const QString& name : own)
             EXPECT_EQ(ModeOf(folder + "/" + name), c.OwnFiles) << name.toStdString();
         EXPECT_EQ(ModeOf(outside), 0644u);
-        if (him.Made())
+        if (him.Made()) {
             EXPECT_EQ(ModeOf(folder + "/his.txt"), 0644u);
+        }
     }
-    if (!him.Made())
+    if (!him.Made()) {
         GTEST_SKIP() << "without another user's files: " << him.Why().toStdString();
+    }
 }
 
 } // namespace

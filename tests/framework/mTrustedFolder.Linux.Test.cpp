@@ -113,9 +113,10 @@ TEST(TrustedFolder, EntersOnlyFoldersNoOneElseCanChange)
             for (const QString& folder : {QFileInfo(c.made).path(), c.made})
                 EXPECT_EQ(ModeOf(folder), S_IFDIR | 0700u) << folder.toStdString();
         }
-        if (!c.untouched.isEmpty())
+        if (!c.untouched.isEmpty()) {
             EXPECT_TRUE(QDir(c.untouched).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
                 << c.untouched.toStdString() << " was written in";
+        }
         EXPECT_FALSE(QFileInfo::exists(root + "/nowhere"));
     }
     QDir(root).removeRecursively();

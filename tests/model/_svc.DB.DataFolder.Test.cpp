@@ -100,8 +100,9 @@ bool Allow(const QString& APath, const char* ASpec, const TOtherUser& AHim)
 TEST(DataFolderTrust, WhatAnotherUserMayHaveLaidIsNeverRead)
 {
     TOtherUser him;
-    if (!him.Made())
+    if (!him.Made()) {
         GTEST_SKIP() << him.Why().toStdString();
+    }
     enum TWhose { wMine, wHis, wHisLink, wMyLinkToHis, wNone };
     struct TFile
     {

@@ -54,8 +54,9 @@ TEST(DateTimeTest, TextIsReadByPosition)
         SCOPED_TRACE(c.text);
         TDateTime v = -1;
         EXPECT_EQ(TryTextToDateTime(QString::fromUtf8(c.text), v), c.readable);
-        if (c.readable)
+        if (c.readable) {
             EXPECT_EQ(DateTimeToText(v), c.asText);
+        }
     }
     // Digits of another script are no number here.
     TDateTime v = 0;

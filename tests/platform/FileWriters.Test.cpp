@@ -60,8 +60,9 @@ TEST(FileWriters, ReadFromTheModeAndTheAcl)
 TEST(FileWriters, WhoIsInAGroup)
 {
     TOtherUser him;
-    if (!him.Made())
+    if (!him.Made()) {
         GTEST_SKIP() << him.Why().toStdString();
+    }
     TOtherUser second;
     ASSERT_TRUE(second.Made()) << second.Why().toStdString();
     EXPECT_TRUE(GroupOnlyOf(him.Gid(), him.Uid()));

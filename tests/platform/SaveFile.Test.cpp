@@ -128,8 +128,9 @@ TEST(SaveFile, OnlyThePersonsOwnLinkIsFollowed)
         if (c.TargetExists)
             Write(target, "the person's own file");
         ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
-        if (c.Foreign)
+        if (c.Foreign) {
             ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+        }
         QString reason;
         const bool written = WriteWholeFile(link, "report", reason);
         EXPECT_EQ(written, !c.Foreign) << reason.toStdString();
@@ -204,6 +205,7 @@ TEST(SaveFile, AReplacedFileOfAnotherUserBecomesThePersonsAlone)
         EXPECT_EQ(st.st_uid, ::geteuid());
         EXPECT_EQ(Read(file), "the person's picture");
     }
-    if (!him.Made())
+    if (!him.Made()) {
         GTEST_SKIP() << "only the person's own files: " << him.Why().toStdString();
+    }
 }

@@ -83,10 +83,11 @@ TEST(StringListTest, DateRead)
         const TDateTime before = Now();
         const TDateTime read = list.GetD("Date");
         const TDateTime after = Now();
-        if (c.readable)
+        if (c.readable) {
             EXPECT_EQ(read, instant);
-        else
+        } else {
             EXPECT_TRUE(read >= before && read <= after) << DateTimeToText(read).toStdString();
+        }
     }
 }
 

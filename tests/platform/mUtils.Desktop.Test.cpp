@@ -160,8 +160,9 @@ QString PrivateSessionBus()
 // A private session bus: the file manager's call when one answers, the folder when none does.
 TEST(ExplorerSelect, AsksTheFileManagerElseOpensTheFolder)
 {
-    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) {
         GTEST_SKIP() << "dbus-daemon not installed";
+    }
     const QString address = PrivateSessionBus();
     ASSERT_FALSE(address.isEmpty()) << "the private session bus did not start";
     qputenv("DBUS_SESSION_BUS_ADDRESS", address.toLatin1());

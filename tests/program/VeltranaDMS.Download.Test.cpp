@@ -166,8 +166,9 @@ TEST_F(ProgramDownload, ReadOnlyDataFolderIsToldAndTheNextDownloadStoresEverythi
     const qint64 userID = AddPersonWithMeter(data, meter);
     ASSERT_GT(userID, 0);
     TReadOnlyFolder readOnly(data);
-    if (!readOnly.ReadOnly())
+    if (!readOnly.ReadOnly()) {
         GTEST_SKIP() << "no way to make a folder read-only here";
+    }
 
     auto program = StartOnCable(data, meter);
     ASSERT_TRUE(program);
@@ -310,11 +311,13 @@ TEST_F(ProgramDownload, NewMeterIsGivenAnIDAndNothingIsStoredUntilAPersonIsChose
 TEST_F(ProgramDownload, APortThePersonMayNotOpenIsToldOnceAndDownloadsOnceItIsHers)
 {
     TOtherUser her;
-    if (!her.Made())
+    if (!her.Made()) {
         GTEST_SKIP() << her.Why().toStdString();
+    }
     const group* dialout = getgrnam("dialout");
-    if (!dialout)
+    if (!dialout) {
         GTEST_SKIP() << "no group dialout here";
+    }
     const gid_t dialoutGid = dialout->gr_gid;
     TScriptedMeter meter;
     ASSERT_TRUE(meter.IsOpen()) << meter.OpenError().toStdString();

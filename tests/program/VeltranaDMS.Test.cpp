@@ -299,8 +299,9 @@ TEST_F(ProgramTest, InstanceLockNeverWritesThroughAPlantedSymlink)
         for (const QString& l : links.mid(0, 2))
             EXPECT_TRUE(QFileInfo(l).isSymLink()) << l.toStdString() << " is not the program's to remove";
         EXPECT_TRUE(QDir(root + "/linked").isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
-        if (runtimeMode)
+        if (runtimeMode) {
             EXPECT_EQ(TVictim::ModeOf(runtime), runtimeMode);
+        }
         EXPECT_EQ(TVictim::ModeOf(PersonLockPath()) & (S_IFMT | 07777), S_IFREG | 0600u);
     }
 }
@@ -450,8 +451,9 @@ TEST_F(ProgramTest, CopyToldToEndWhileStartingNeverOpensTheDatabase)
 // fault, while a link to a folder of the person's own is followed.
 TEST_F(ProgramTest, LockOnlyThroughFoldersNoOneElseCanChange)
 {
-    if (geteuid() != 0)
+    if (geteuid() != 0) {
         GTEST_SKIP() << "a throwaway user needs root";
+    }
     const struct
     {
         const char* name;
@@ -473,12 +475,13 @@ TEST_F(ProgramTest, LockOnlyThroughFoldersNoOneElseCanChange)
                 chmod(native.constData(), mode) == 0;
         };
         const QString cacheText(c.cache);
-        if (cacheText == "link-open")
+        if (cacheText == "link-open") {
             ASSERT_TRUE(ownedBy(target, 0, 01777) && QFile::link(target, cache));
-        else if (cacheText == "link-own")
+        } else if (cacheText == "link-own") {
             ASSERT_TRUE(ownedBy(target, user.Uid(), 0700) && QFile::link(target, cache));
-        else
+        } else {
             ASSERT_TRUE(ownedBy(cache, 65534, 0755));
+        }
         for (const char* sub : {"runtime", "xdg-cache", "data"})
             ASSERT_TRUE(ownedBy(home + "/" + sub, user.Uid(), 0700));
 
@@ -624,8 +627,9 @@ TEST_F(ProgramTest, DataFolderAndItsFilesArePrivate)
 TEST_F(ProgramTest, DataFolderAnotherUserMayChangeStopsTheStart)
 {
     TOtherUser him;
-    if (!him.Made())
+    if (!him.Made()) {
         GTEST_SKIP() << him.Why().toStdString();
+    }
     const QString data = QDir::current().absoluteFilePath("his-data");
     const QString theirs = QDir::current().absoluteFilePath("theirs");
     ASSERT_TRUE(QDir().mkpath(data));
@@ -731,8 +735,9 @@ bool MakeDatabase(const QString& APath)
 TEST_F(ProgramTest, AnotherUsersFolderIsRefusedThoughAnAclLetsHerWrite)
 {
     TOtherUser him;
-    if (!him.Made())
+    if (!him.Made()) {
         GTEST_SKIP() << him.Why().toStdString();
+    }
     TOtherUser her;
     ASSERT_TRUE(her.Made()) << her.Why().toStdString();
     const QString folder = him.Home() + "/shared", database = folder + "/db.s3db";
@@ -761,8 +766,9 @@ TEST_F(ProgramTest, AnotherUsersFolderIsRefusedThoughAnAclLetsHerWrite)
 // of her files.
 TEST_F(ProgramTest, RunAsAnotherUserWithHerHomeIsNotToldToRemoveHerFiles)
 {
-    if (geteuid() != 0)
+    if (geteuid() != 0) {
         GTEST_SKIP() << "a throwaway user needs root";
+    }
     TOtherUser her;
     ASSERT_TRUE(her.Made()) << her.Why().toStdString();
     const QString folder = her.Home() + "/.local/share/Veltrana/VeltranaDMS";
@@ -798,8 +804,9 @@ TEST_F(ProgramTest, RunAsAnotherUserWithHerHomeIsNotToldToRemoveHerFiles)
 // program starts; once another user is in that group, the start is refused with the fix named.
 TEST_F(ProgramTest, HomeOnlyThePersonsOwnGroupMayWriteStarts)
 {
-    if (geteuid() != 0)
+    if (geteuid() != 0) {
         GTEST_SKIP() << "a throwaway user needs root";
+    }
     const struct
     {
         const char* name;

@@ -32,8 +32,9 @@ TDialogAnswer::~TDialogAnswer()
 {
     FTimer.stop();
     // After a fatal failure the dialog's call may never have come.
-    if (!FAnswered && !::testing::Test::HasFatalFailure())
+    if (!FAnswered && !::testing::Test::HasFatalFailure()) {
         ADD_FAILURE_AT(FWhere.file_name(), static_cast<int>(FWhere.line())) << "no modal dialog came to be answered";
+    }
 }
 
 void TDialogAnswer::Look()

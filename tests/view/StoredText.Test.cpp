@@ -122,10 +122,11 @@ void ExpectShownAsTyped(const QLabel* ALabel, const QString& AExpected)
     if (const auto* elided = qobject_cast<const TElidedLabel*>(ALabel)) {
         const QString shown = elided->ShownText();
         EXPECT_FALSE(HasBreak(shown)) << shown.toStdString();
-        if (elided->Elided())
+        if (elided->Elided()) {
             EXPECT_TRUE(AExpected.startsWith(shown.chopped(1))) << shown.toStdString();
-        else
+        } else {
             EXPECT_EQ(shown.toStdString(), AExpected.toStdString());
+        }
     } else {
         EXPECT_EQ(ALabel->text().toStdString(), AExpected.toStdString());
     }
@@ -404,8 +405,9 @@ TEST(StoredText, AFailureMessageQuotesTheNameAsTyped)
 // markup and a line break, in Korean, Finnish and Italian.
 TEST(StoredText, Screenshots)
 {
-    if (qEnvironmentVariable("VELTRANA_SHOT_DIR").isEmpty())
+    if (qEnvironmentVariable("VELTRANA_SHOT_DIR").isEmpty()) {
         GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
+    }
     TMarkedWindows m;
     TUser brief;
     brief.SetFirstName(QStringLiteral("<b>Ada</b>\r\n"));

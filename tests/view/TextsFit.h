@@ -68,16 +68,18 @@ inline void ExpectFits(QWidget& AForm)
         const auto* label = qobject_cast<const QLabel*>(w);
         if (qobject_cast<const TElidedLabel*>(w))
             ;   // data of any length, cut with its whole text in the tooltip
-        else if (label && label->wordWrap())
+        else if (label && label->wordWrap()) {
             EXPECT_GE(w->height(), label->heightForWidth(w->width())) << Name(w);
-        else
+        } else {
             EXPECT_GE(w->width(), w->sizeHint().width()) << Name(w);
+        }
         EXPECT_TRUE(AForm.rect().contains(QRect(w->mapTo(&AForm, QPoint(0, 0)), w->size()))) << Name(w) << " leaves the form";
     }
     for (qsizetype i = 0; i < shown.size(); ++i)
         for (qsizetype j = i + 1; j < shown.size(); ++j)
-            if (shown[i]->parentWidget() == shown[j]->parentWidget())
+            if (shown[i]->parentWidget() == shown[j]->parentWidget()) {
                 EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry())) << Name(shown[i]) << " overlaps " << Name(shown[j]);
+            }
     for (const QHeaderView* header : AForm.findChildren<QHeaderView*>()) {
         if (!header->isVisibleTo(&AForm) || header->orientation() != Qt::Horizontal || !header->model())
             continue;
@@ -92,8 +94,9 @@ inline void ExpectFits(QWidget& AForm)
         }
         // Without a horizontal scroll bar every column lies inside the list.
         const auto* view = qobject_cast<const QAbstractItemView*>(header->parentWidget());
-        if (view && view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        if (view && view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
             EXPECT_LE(header->length(), view->viewport()->width()) << view->objectName().toStdString() << " cuts its last columns";
+        }
     }
     for (const QTabBar* bar : AForm.findChildren<QTabBar*>()) {
         EXPECT_GE(bar->width(), bar->sizeHint().width()) << "the tabs are shortened or scrolled";

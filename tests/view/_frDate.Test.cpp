@@ -85,10 +85,11 @@ TEST(DatePicker, ValidOnlyForADateThatExists)
         EXPECT_EQ(f.Validate(), c.valid);
         TDateTime date = 0;
         EXPECT_EQ(f.TryGetDate(date), c.valid);
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(f.Date(), EncodeDate(c.year.toInt(), c.month + 1, c.day.toInt()));
-        else if (c.complete)
+        } else if (c.complete) {
             EXPECT_THROW(f.Date(), EConvertError);
+        }
     }
 }
 

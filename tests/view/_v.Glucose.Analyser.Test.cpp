@@ -96,8 +96,9 @@ TEST_F(AnalyserForm, MatrixOfAHandMadeWeekShowsWhatTheViewModelComputes)
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "row " << r.Row << " " << r.Kind);
         EXPECT_EQ(Cell(r.Row, "Kind"), r.Kind);
-        if (r.Avg)
+        if (r.Avg) {
             EXPECT_EQ(Cell(r.Row, "Avg"), r.Avg) << r.Kind;
+        }
         EXPECT_EQ(Cell(r.Row, "Min"), r.Min) << r.Kind;
         EXPECT_EQ(Cell(r.Row, "Max"), r.Max) << r.Kind;
         EXPECT_EQ(Cell(r.Row, "Hypo"), r.Hypo) << r.Kind;

@@ -434,14 +434,16 @@ TEST_F(ChartForm, LongPeriodsAreLabelledOnTheCalendar)
             for (size_t i = 0; i < at.size(); ++i) {
                 const TDateTimeParts d = DecodeDateTime(at[i]);
                 SCOPED_TRACE(testing::Message() << d.Year << "-" << d.Month << "-" << d.Day);
-                if (gap >= 7 && gap < 28)
+                if (gap >= 7 && gap < 28) {
                     EXPECT_EQ((d.Day - 1) % (gap >= 14 ? 14 : 7), 0)
                         << "on a day of the month a whole step from the first";
+                }
                 if (gap >= 28) {
                     EXPECT_EQ(d.Day, 1);
                     EXPECT_EQ(monthOf(d) % months, 0) << "a whole number of steps from January";
-                    if (i > 0)
+                    if (i > 0) {
                         EXPECT_EQ(monthOf(d) - monthOf(DecodeDateTime(at[i - 1])), months);
+                    }
                 }
             }
         }

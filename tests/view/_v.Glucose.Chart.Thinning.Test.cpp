@@ -144,9 +144,10 @@ TEST(ChartThinning, DrawsWhatAllReadingsDrawInAFewStrokesAColumn)
             EXPECT_EQ(DotRuns(points).size(), points.size());
         } else {
             EXPECT_LE(LineThinned(points).size(), 4u * 501) << "four points a column";
-            if (c.Share > 0)
+            if (c.Share > 0) {
                 EXPECT_LE(static_cast<double>(DotRuns(points).size()), points.size() * c.Share)
                     << "a stroke for many points";
+            }
         }
     }
 }

@@ -315,8 +315,9 @@ TEST_F(ExportDialog, EscClosesAsCancelAlsoAfterTheCalendarHasDroppedDown)
             // Where the dialog's keys go (the offscreen platform activates no window).
             QWidget* focus = d.focusWidget();
             ASSERT_TRUE(focus);
-            if (calendar != TCalendar::None)
+            if (calendar != TCalendar::None) {
                 EXPECT_EQ(focus, picker) << "the focus is not back on the picker";
+            }
             QTest::keyClick(focus, Qt::Key_Escape);
             QCoreApplication::processEvents();
             closed = !d.isVisible() && d.result() == mrCancel;

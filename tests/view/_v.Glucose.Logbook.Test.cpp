@@ -412,8 +412,9 @@ TEST(GlucoseLogbookForm, Screenshot)
     // Pictures for a person to look at, only when asked for: grouped, sorted by value, a filter
     // on, in Korean, Finnish and Italian.
     const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
         GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
+    }
     TLogbookFixture f;
     f.Fixture.SetSettings(1, 70, 180);
     f.Fixture.ShowUser(f.Fixture.StoreUser(Months(1, 4)));

@@ -38,7 +38,7 @@ protected:
         Vm().HeadFootDataAssign("1 Harbour Road, Portland");
         FDialog = std::make_unique<TvBgImgEditDlg>();
         FDialog->show();
-        QTest::qWaitForWindowExposed(FDialog.get(), kTestWaitMs);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(FDialog.get(), kTestWaitMs));
     }
     TvmBgImgDlg& Vm() { return *VMList->Get<TvmBgImgDlg>(); }
     TfrBgImg* Frame(const char* AName) { return FDialog->findChild<TfrBgImg*>(AName); }

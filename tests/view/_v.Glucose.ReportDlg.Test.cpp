@@ -398,10 +398,11 @@ TEST_F(ReportDialog, LongHeadingsTakeTwoLinesBeforeGettingSmaller)
                 probe.Rect.setHeight(1000);
                 wordsFit = wordsFit && ReportMemoTextFit(probe).Scale >= 0.999;
             }
-            if (wordsFit)
+            if (wordsFit) {
                 EXPECT_GE(fit.Scale, 0.999) << "made smaller while a second line would hold it";
-            else
+            } else {
                 EXPECT_GE(fit.Scale, 0.75) << "a long word, still readable";
+            }
             EXPECT_TRUE(QRectF(0, 0, ReportPageWidth, ReportPageHeight).contains(o->Rect)) << "on the page";
             for (const char* picture : pictures)
                 EXPECT_FALSE(o->Rect.intersects(page.PreparedObject(QString::fromLatin1(picture))->Rect)) << "over " << picture;
@@ -1008,8 +1009,9 @@ TEST_F(ReportDialog, ASecondPdfIsProposedUnderAUniqueName)
 // Another user's link needs root to make (lchown).
 TEST_F(ReportDialog, AnotherUsersLinkInThePublicFolderIsNeverWrittenThrough)
 {
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         GTEST_SKIP() << "another user's link needs root";
+    }
     ASSERT_EQ(::chmod(QFile::encodeName(Docs()).constData(), 01777), 0);
     const QString theirs = QDir::current().absoluteFilePath(QStringLiteral("theirs"));
     QDir().mkpath(theirs);
@@ -1220,8 +1222,9 @@ TEST_F(ReportDialog, TheSidePanelShowsEveryControlWholeInEveryLanguage)
         auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("ScrollBox"));
         const QWidget* viewport = scroll->viewport();
         for (const QWidget* w : scroll->widget()->findChildren<QWidget*>()) {
-            if (w->isVisibleTo(dialog.get()))
+            if (w->isVisibleTo(dialog.get())) {
                 EXPECT_LE(w->mapTo(viewport, QPoint(w->width(), 0)).x(), viewport->width()) << w->objectName().toStdString() << " is cut";
+            }
         }
         return dialog;
     });

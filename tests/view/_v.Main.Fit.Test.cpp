@@ -305,13 +305,15 @@ TEST(MainWindowFit, ALanguageChosenInThePreferencesTakesItsFontAtOnceInEveryWind
         ASSERT_FALSE(followers.isEmpty());
         const auto expectFamily = [&](const QString& AFamily) {
             for (const QWidget* widget : QApplication::allWidgets())
-                if (widget->font().family() == korean)
+                if (widget->font().family() == korean) {
                     ADD_FAILURE() << widget->metaObject()->className() << " " << widget->objectName().toStdString()
                                   << " in " << widget->window()->objectName().toStdString() << " keeps the Korean face";
+                }
             for (const QWidget* widget : followers)
-                if (widget && widget->font().family() != AFamily)
+                if (widget && widget->font().family() != AFamily) {
                     ADD_FAILURE() << widget->metaObject()->className() << " " << widget->objectName().toStdString()
                                   << " has " << widget->font().family().toStdString();
+                }
         };
         const TDialogAnswer answer = TDialogAnswer::Run<TvPreferencesDlg>([&](TvPreferencesDlg& dialog) {
             auto* box = dialog.findChild<QComboBox*>(QStringLiteral("CultureBox"));

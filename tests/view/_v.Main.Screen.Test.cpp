@@ -84,8 +84,9 @@ void ExpectFrameWhole(const TvMain* AMain)
 {
     ExpectInside(AMain, AMain, {"ImageLogo", "ButtonSetting", "ButtonAbout", "Panel1", "ButtonKVBHome"});
     ExpectInside(AMain, AMain->findChild<QWidget*>(QStringLiteral("Panel1")), {"Label1"});
-    if (const auto* video = AMain->findChild<QWidget*>(QStringLiteral("ButtonKVBYoutube")); video && video->isVisibleTo(AMain))
+    if (const auto* video = AMain->findChild<QWidget*>(QStringLiteral("ButtonKVBYoutube")); video && video->isVisibleTo(AMain)) {
         EXPECT_TRUE(Inside(AMain, video, "ButtonKVBYoutube"));
+    }
 }
 
 // The user list's logbook and print icons and its date column lie whole in the list.
@@ -116,8 +117,9 @@ void ExpectReadingsPageWhole(const TvMain* AMain, const QWidget* APage)
     for (const char* name : {"ButtonTabView", "ButtonXAxisAutoRange", "PanelTargetGlucose", "frDateNavigator", "LabelTotalCnt",
                              "ComboBoxPeriodType", "ButtonDeleteData"})
         for (const QWidget* w : APage->findChildren<QWidget*>(QString::fromLatin1(name)))
-            if (w->isVisibleTo(AMain))
+            if (w->isVisibleTo(AMain)) {
                 EXPECT_TRUE(Inside(AMain, w, name));
+            }
 }
 
 // The screen as a person would see it: the window where it stands, the rest dark.

@@ -252,8 +252,9 @@ TEST(MainWindowTest, FailureMessageScreenshots)
 {
     // Pictures for a person to look at, only when asked for.
     const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
         GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
+    }
     TUnitsFixture fixture;
     TvmMain& vm = *VMList->Get<TvmMain>();
     TvMain main;

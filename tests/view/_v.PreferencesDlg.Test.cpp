@@ -408,8 +408,9 @@ TEST_F(PreferencesDialog, FieldsAreNamedByTheirCaptionsInTheLanguageShown)
             QWidget* field = d.findChild<QWidget*>(fields[i][0]);
             EXPECT_EQ(field->accessibleName().toStdString(), AExpected[i].toStdString());
             // A combo box is announced by its value here, its caption coming as its label.
-            if (!qobject_cast<QComboBox*>(field))
+            if (!qobject_cast<QComboBox*>(field)) {
                 EXPECT_EQ(AccessibleName(field).toStdString(), AExpected[i].toStdString());
+            }
         }
     };
     Run([&](TvPreferencesDlg& d) {

@@ -166,8 +166,9 @@ TEST_F(UserEditDialog, TypingTableOfTheFieldsAndTheirMarks)
         ASSERT_TRUE(OkEnabled(dlg.get())) << c.name << ": a complete user opens valid";
         c.act(dlg.get());
         Settle();
-        if (c.edit)
+        if (c.edit) {
             EXPECT_EQ(EditOf(dlg.get(), c.edit)->text(), c.text) << c.name;
+        }
         EXPECT_EQ(Mark(dlg.get(), c.mark), c.valid) << c.name;
         EXPECT_EQ(OkEnabled(dlg.get()), c.valid) << c.name;
     }
@@ -245,14 +246,15 @@ TEST_F(UserEditDialog, APasteOfANumberTheFieldRefusesChangesNothing)
         Settle();
         const auto stored = TDB::Get<TUser>(user->ID(), false);
         ASSERT_TRUE(stored);
-        if (QLatin1String(c.Edit) == QLatin1String("EditWeight"))
+        if (QLatin1String(c.Edit) == QLatin1String("EditWeight")) {
             EXPECT_EQ(stored->Weight(), c.Shown);
-        else if (QLatin1String(c.Edit) == QLatin1String("EditHeight"))
+        } else if (QLatin1String(c.Edit) == QLatin1String("EditHeight")) {
             EXPECT_EQ(stored->Height(), c.Shown);
-        else if (c.GlucoseUnit == 0)
+        } else if (c.GlucoseUnit == 0) {
             EXPECT_EQ(QString::number(QLatin1String(c.Edit) == QLatin1String("EditHypo") ? stored->Hypo() : stored->Hyper()), c.Shown);
-        else
+        } else {
             EXPECT_EQ(stored->Hypo(), 81) << "4.5 mmol/L";
+        }
     }
 }
 

@@ -144,8 +144,9 @@ TEST_F(UserCard, PictureOfTheEditDialog)
         EXPECT_FALSE(dlg.findChild<QPushButton*>("ButtonOk")->isEnabled());
         // Nothing of the form lies outside it.
         for (QWidget* w : dlg.findChildren<QWidget*>())
-            if (w->isVisible() && w->parentWidget() == &dlg)
+            if (w->isVisible() && w->parentWidget() == &dlg) {
                 EXPECT_TRUE(dlg.rect().contains(w->geometry())) << w->objectName().toStdString();
+            }
         Shot(&dlg, "user-edit-dialog.png");
     }
     VMList->Remove<TvmUserEditDlg>();

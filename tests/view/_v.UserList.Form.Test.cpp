@@ -593,8 +593,9 @@ TEST(UserListForm, Screenshot)
 {
     // Pictures for a person to look at, only when asked for.
     const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
         GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
+    }
     TUnitsFixture fixture;
     TPage page;
     StorePerson({"Cleo", "Dahl", 120, {EncodeDateTime(2024, 6, 30, 9, 0, 0, 0), EncodeDateTime(2024, 5, 1, 9, 0, 0, 0)}, ""});

@@ -212,8 +212,9 @@ TEST(UserListSelectDlg, OkOnAPersonDeletedMeanwhileSaysSoAndShowsTheListAgain)
 TEST(UserListSelectDlg, ScreenshotOfAPersonDeletedMeanwhile)
 {
     const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
         GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
+    }
     TFixture fixture;
     TOtherProgram other;
     StorePerson({"Anna", "Berg", 0, {}, ""});
@@ -241,8 +242,9 @@ TEST(UserListSelectDlg, ScreenshotOfAPersonDeletedMeanwhile)
 TEST(UserListSelectDlg, Screenshot)
 {
     const QString folder = qEnvironmentVariable("VELTRANA_SHOT_DIR");
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
         GTEST_SKIP() << "VELTRANA_SHOT_DIR not set";
+    }
     TFixture fixture;
     StorePerson({"Anna", "Berg", 12, {EncodeDateTime(2023, 12, 1, 9, 0, 0, 0)}, "1980-07-14 00:00:00.000"});
     StorePerson({"Bert", "Nyman", 3, {EncodeDateTime(2024, 2, 3, 9, 0, 0, 0)}, "1975-02-01 00:00:00.000"});

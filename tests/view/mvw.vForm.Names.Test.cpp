@@ -86,8 +86,9 @@ void ExpectNamedInTheLanguage(QWidget* AWindow, const THeard& AHeard, int ALangu
         const QString name = QString::fromStdString(heard);
         EXPECT_FALSE(name.trimmed().isEmpty()) << "heard without a name";
         EXPECT_FALSE(codeNames.contains(name)) << "heard by the code name " << name.toStdString();
-        if (ALanguage != 1 && i18n)
+        if (ALanguage != 1 && i18n) {
             EXPECT_EQ(i18n->Localizer().Translate(name).toStdString(), heard) << "heard in English";
+        }
     }
 }
 

@@ -99,8 +99,9 @@ TEST(GlucoseAnalyser, EveryDecimalOfARowUsesTheInterfaceLanguagesSeparator)
         EXPECT_EQ(vm.GetCells(TAnalyserRow::arPreMeal, TAnalyserCol::acSD), with("0.8"));   // 14.14 mg/dL
         EXPECT_EQ(vm.GetCells(TAnalyserRow::arTotal, TAnalyserCol::acSD), with("0.8"));
         EXPECT_EQ(vm.GetCellDayStrs(TDay::Mon, TAnalyserCol::acSD), with("0.8"));
-        if (c.DayName)
+        if (c.DayName) {
             EXPECT_EQ(vm.GetCellDayStrs(TDay::Mon, TAnalyserCol::acKind), c.DayName);
+        }
     }
 }
 

@@ -109,12 +109,14 @@ TEST(MainPorts, ACablePortThatDoesNotOpenIsToldOncePerPlugWithWhatToDo)
             const QStringList texts = {TvmMain::PortFailureText(failure), TvmMain::PortFailureAdvice(failure),
                                        TvmMain::PortFailureText(reader), TvmMain::PortFailureAdvice(reader)};
             for (int i = 0; i < texts.size(); ++i) {
-                if (texts[i] != failure.Detail)
+                if (texts[i] != failure.Detail) {
                     EXPECT_NE(texts[i], english[i]) << "not translated: " << english[i].toStdString();
-                if (i % 2 == 0)
+                }
+                if (i % 2 == 0) {
                     EXPECT_TRUE(texts[i].contains(node));
-                else if (!failure.Group.isEmpty())
+                } else if (!failure.Group.isEmpty()) {
                     EXPECT_TRUE(texts[i].contains(QStringLiteral("sudo usermod -aG %1 \"$USER\"").arg(failure.Group)));
+                }
             }
         }
         SwitchLanguage(1);

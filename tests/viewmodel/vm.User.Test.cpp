@@ -157,10 +157,11 @@ TEST(UserViewModel, TargetWritesConvertToMgdLAndRefuseWhatIsNoNumber)
         SCOPED_TRACE(testing::Message() << c.unit << " " << c.text.toStdString());
         vm.Hold(SampleUser());
         SetUnit(c.unit);
-        if (c.raises)
+        if (c.raises) {
             EXPECT_THROW(vm.SetHypo(c.text), EConvertError);
-        else
+        } else {
             EXPECT_NO_THROW(vm.SetHypo(c.text));
+        }
         EXPECT_EQ(vm.Held().Hypo(), c.stored);
     }
 }
