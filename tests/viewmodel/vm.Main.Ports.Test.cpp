@@ -108,15 +108,13 @@ TEST(MainPorts, ACablePortThatDoesNotOpenIsToldOncePerPlugWithWhatToDo)
             SwitchLanguage(language);
             const QStringList texts = {TvmMain::PortFailureText(failure), TvmMain::PortFailureAdvice(failure),
                                        TvmMain::PortFailureText(reader), TvmMain::PortFailureAdvice(reader)};
+            const QString command = QStringLiteral("sudo usermod -aG %1 \"$USER\"").arg(failure.Group);
             for (int i = 0; i < texts.size(); ++i) {
-                if (texts[i] != failure.Detail) {
-                    EXPECT_NE(texts[i], english[i]) << "not translated: " << english[i].toStdString();
-                }
-                if (i % 2 == 0) {
-                    EXPECT_TRUE(texts[i].contains(node));
-                } else if (!failure.Group.isEmpty()) {
-                    EXPECT_TRUE(texts[i].contains(QStringLiteral("sudo usermod -aG %1 \"$USER\"").arg(failure.Group)));
-                }
+                SCOPED_TRACE(english[i].toStdString());
+                EXPECT_TRUE(texts[i] == failure.Detail || texts[i] != english[i]) << "not translated";
+                const bool text = i % 2 == 0;
+                EXPECT_TRUE(!text || texts[i].contains(node));
+                EXPECT_TRUE(text || failure.Group.isEmpty() || texts[i].contains(command));
             }
         }
         SwitchLanguage(1);
