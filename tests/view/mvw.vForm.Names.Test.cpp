@@ -139,7 +139,7 @@ protected:
     qint64 PersonID = 0;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(NamesOfEveryWindow, EveryControlIsHeardByWordsOfTheInterfaceLanguage)
 {
