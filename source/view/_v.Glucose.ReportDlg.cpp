@@ -131,7 +131,8 @@ QString AskSaveName(const QString& ADir, const QString& AName, const QString& AF
 
 void ShowBox(const QString& AText, bool AError)
 {
-    QMessageBox box(AError ? QMessageBox::Warning : QMessageBox::Information, ApplicationTitle(), AText, QMessageBox::Ok);
+    QMessageBox box(
+        AError ? QMessageBox::Warning : QMessageBox::Information, ApplicationTitle(), AText, QMessageBox::Ok);
     box.exec();
 }
 

@@ -319,7 +319,7 @@ void TvUserGlucose::GlucoseViewLoad(TChartLayout ALayout)
 void TvUserGlucose::ButtonDeleteDataClick()
 {
     QMessageBox box(QMessageBox::Question, ApplicationTitle(),
-                    vTr("There are unsaved changes on this logbook. Continue?"), QMessageBox::Yes | QMessageBox::No, this);
+        vTr("There are unsaved changes on this logbook. Continue?"), QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("DeleteDataConfirm"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);

@@ -433,7 +433,7 @@ void TvUserListForm::GridCellDblClick()
 bool TvUserListForm::ConfirmDelete()
 {
     QMessageBox box(QMessageBox::Question, ApplicationTitle(), vTr("Are you sure you want to delete ?"),
-                    QMessageBox::Yes | QMessageBox::No, this);
+        QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("DeleteQuestion"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);

@@ -45,8 +45,8 @@ void TvApplication::HandleException(std::exception_ptr AError)
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     // Not exec(): a nested loop inside the handler would run events while the failed one unwinds.
-    auto* box = new QMessageBox(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok,
-                                QApplication::activeWindow());
+    auto* box =
+        new QMessageBox(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
     box->setObjectName(QStringLiteral("ExceptionMessageBox"));
     box->setTextFormat(Qt::PlainText);   // a message may quote stored text
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -54,7 +54,10 @@ void TvApplication::HandleException(std::exception_ptr AError)
     box->show();
 }
 
-QString ApplicationTitle() { return QStringLiteral("Veltrana DMS"); }
+QString ApplicationTitle()
+{
+    return QStringLiteral("Veltrana DMS");
+}
 
 TvApplicationFont::TvApplicationFont()
 {

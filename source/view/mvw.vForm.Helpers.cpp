@@ -364,7 +364,7 @@ QString CaptionName(QString ACaption)
     return ACaption;
 }
 
-} // namespace
+}   // namespace
 
 void AccessibleNamesFromCaptions(QWidget* ARoot)
 {

@@ -256,7 +256,10 @@ TEST_F(TGlucoseDbAdaterTest, ReadingsUnderKeysAtBothEndsOfTheRangeAllCome)
             for (size_t i = 0; i < keys.size(); ++i)
                 sql.ExecSQL(QStringLiteral("INSERT INTO glucoses (ID, UserID, DeviceID, Value, Event, Date) "
                                            "VALUES (%1, %2, 3, %3, 16, '2024-03-0%4 08:00:00.000')")
-                                .arg(keys[i]).arg(id).arg(100 + static_cast<int>(i)).arg(keys.size() - i));
+                                .arg(keys[i])
+                                .arg(id)
+                                .arg(100 + static_cast<int>(i))
+                                .arg(keys.size() - i));
         }
         const TGlucoseDbAdater a(id);
         ASSERT_EQ(a.Count(), static_cast<int>(keys.size()));

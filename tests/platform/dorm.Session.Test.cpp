@@ -471,7 +471,12 @@ TEST_F(dormTest, SelectEachFindsTheRowsWhereverTheyLie)
 TEST_F(dormTest, SelectEachReadsKeysAtBothEndsOfTheRange)
 {
     constexpr qint64 lowest = std::numeric_limits<qint64>::min(), highest = std::numeric_limits<qint64>::max();
-    struct Case { const char* name; std::vector<qint64> keys; qint64 span; };
+    struct Case
+    {
+        const char* name;
+        std::vector<qint64> keys;
+        qint64 span;
+    };
     const std::vector<Case> cases = {
         {"both ends", {lowest, -1, 0, 1, highest}, highest},
         {"the lowest and 0", {lowest, 0}, highest},
@@ -487,7 +492,8 @@ TEST_F(dormTest, SelectEachReadsKeysAtBothEndsOfTheRange)
         const QString table = QStringLiteral("ends%1").arg(c);
         {
             TSQLiteDatabase db(file);
-            db.ExecSQL(QStringLiteral("CREATE TABLE %1 (LabelKey INTEGER PRIMARY KEY, Owner INTEGER, Caption TEXT)").arg(table));
+            db.ExecSQL(QStringLiteral("CREATE TABLE %1 (LabelKey INTEGER PRIMARY KEY, Owner INTEGER, Caption TEXT)")
+                           .arg(table));
             db.ExecSQL(QStringLiteral("CREATE INDEX %1_Owner ON %1 (Owner)").arg(table));
             for (const qint64 k : cases[c].keys)
                 db.ExecSQL(QStringLiteral("INSERT INTO %1 VALUES (%2, 7, 'c%2')").arg(table).arg(k));
@@ -495,9 +501,11 @@ TEST_F(dormTest, SelectEachReadsKeysAtBothEndsOfTheRange)
             db.ExecSQL(QStringLiteral("INSERT INTO %1 VALUES (-3, 8, 'x'), (3, 8, 'y')").arg(table));
         }
         auto s = Session(QStringLiteral(R"({"TTag": {"table": "%1", "id": {"name": "ID", "field": "LabelKey"},
-            "fields": [{"name": "NoteID", "field": "Owner"}, {"name": "Name", "field": "Caption"}]}})").arg(table));
+            "fields": [{"name": "NoteID", "field": "Owner"}, {"name": "Name", "field": "Caption"}]}})")
+                             .arg(table));
         std::vector<qint64> read;
-        s->SelectEach<TTag>({"ID"}, {"NoteID", 7}, [&](const TSQLiteStatement& row) { read.push_back(row.ColumnInt(0)); });
+        s->SelectEach<TTag>(
+            {"ID"}, {"NoteID", 7}, [&](const TSQLiteStatement& row) { read.push_back(row.ColumnInt(0)); });
         EXPECT_EQ(read, cases[c].keys);
         EXPECT_EQ(s->KeySpanWhere<TTag>({"NoteID", 7}), cases[c].span);
     }

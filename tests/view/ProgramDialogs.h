@@ -57,7 +57,7 @@ public:
     int Count() const override { return 0; }
     QString Name(int) const override { return QString(); }
     int DefaultIndex() const override { return -1; }
-    void Select(int) override {}
+    void Select(int) override { }
     int Selected() const override { return -1; }
 };
 
@@ -65,7 +65,7 @@ struct TDialogCase
 {
     const char* Name;
     std::function<void()> Open;   // returns once the dialog has closed (or, non-modal, is shown)
-    bool OnReadings = false;      // opened from a person's readings page
+    bool OnReadings = false;   // opened from a person's readings page
     bool Modal = true;
 };
 
@@ -78,20 +78,29 @@ inline std::vector<TDialogCase> Cases(const TProgramWindows& AWindows, qint64 AP
         {"About", [] { MsgRouter->Notify(id_open_about_dlg); }},
         {"Preferences", [] { MsgRouter->Notify(enPreferencesDlgOpen); }},
         {"PreferencesTarget", [] { MsgRouter->Excute(enPreferencesTargetGlucoseDlg); }},
-        {"UserEdit", [APersonID] {
-             auto user = DB->Get<TUser>(APersonID, false);
-             MsgRouter->Excute(enUserEditDlgOpen, user.get());
-         }},
+        {"UserEdit",
+            [APersonID] {
+                auto user = DB->Get<TUser>(APersonID, false);
+                MsgRouter->Excute(enUserEditDlgOpen, user.get());
+            }},
         {"UserSelect", [] { MsgRouter->Excute(enUserListSelectDlgOpen); }},
         {"Print", pageButton("ButtonExportReport"), true},
         {"Export", pageButton("ButtonExportExcel"), true},
-        {"Note", [&AWindows] { QString note = QStringLiteral("Note"); TvGlucoseReportNoteDlg::Open(note, AWindows.Main); }},
+        {"Note",
+            [&AWindows] {
+                QString note = QStringLiteral("Note");
+                TvGlucoseReportNoteDlg::Open(note, AWindows.Main);
+            }},
         {"HeaderFooter", [] { MsgRouter->Excute(enHeadFootSettingDlgOpen); }},
-        {"FileComplete", [] { MsgRouter->Notify(enFileWorkCompleteDlgOpen, QDir::current().filePath(QStringLiteral("VeltranaDMS.xls"))); }},
+        {"FileComplete",
+            [] {
+                MsgRouter->Notify(
+                    enFileWorkCompleteDlgOpen, QDir::current().filePath(QStringLiteral("VeltranaDMS.xls")));
+            }},
         {"WriteDate", [] { MsgRouter->Excute(enDeviceWriteDateDlgOpen); }},
         {"WriteID", [] { MsgRouter->Notify(enDeviceWriteIDDlgOpen); }, false, false},
         {"Download", [] { MsgRouter->Notify(enDeviceDownloadMeasure, TProgressInfo(true, 100)); }, false, false},
     };
 }
 
-} // namespace ProgramDialogs
+}   // namespace ProgramDialogs

@@ -31,7 +31,8 @@ TEST(ReportNoteDialog, OkGivesTheTextAndEveryOtherWayLeavesTheNote)
     const TCase cases[] = {
         {"OK", button("ButtonOk"), true},
         {"Cancel", button("ButtonCancel"), false},
-        {"Esc in the note", [](TvGlucoseReportNoteDlg& ADialog) { QTest::keyClick(ADialog.Memo(), Qt::Key_Escape); }, false},
+        {"Esc in the note", [](TvGlucoseReportNoteDlg& ADialog) { QTest::keyClick(ADialog.Memo(), Qt::Key_Escape); },
+            false},
         {"the close box", [](TvGlucoseReportNoteDlg& ADialog) { ADialog.close(); }, false},
     };
     for (const TCase& c : cases) {

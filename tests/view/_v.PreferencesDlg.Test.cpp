@@ -398,9 +398,9 @@ TEST_F(PreferencesDialog, AChosenCultureShowsAtOnceAndOnlyOkKeepsIt)
 // also after a culture chosen in it has changed that language.
 TEST_F(PreferencesDialog, FieldsAreNamedByTheirCaptionsInTheLanguageShown)
 {
-    const char* const fields[][2] = {
-        {"EditHypo", "Hypo"}, {"EditHyper", "Hyper"}, {"ComboBoxGlucoseUnit", "Unit"}, {"ComboBoxDateFmt", "Date format"},
-        {"CultureBox", "Language"}, {"EditPw", "Password"}, {"EditPwRe", "Re-enter password"}};
+    const char* const fields[][2] = {{"EditHypo", "Hypo"}, {"EditHyper", "Hyper"}, {"ComboBoxGlucoseUnit", "Unit"},
+        {"ComboBoxDateFmt", "Date format"}, {"CultureBox", "Language"}, {"EditPw", "Password"},
+        {"EditPwRe", "Re-enter password"}};
     const auto expectNames = [&](QWidget& d, const char* ACulture, const std::vector<QString>& AExpected) {
         SCOPED_TRACE(ACulture);
         for (size_t i = 0; i < std::size(fields); ++i) {
@@ -419,10 +419,13 @@ TEST_F(PreferencesDialog, FieldsAreNamedByTheirCaptionsInTheLanguageShown)
             english.push_back(QString::fromLatin1(f[1]));
         expectNames(d, "en-US", english);
         SelectCulture(d, 1035);
-        expectNames(d, "fi-FI", {"Matala", "Korkea", "Yksikkö", "Päiväysmuoto", "Kieli", "Salasana", "Salasana uudelleen"});
+        expectNames(
+            d, "fi-FI", {"Matala", "Korkea", "Yksikkö", "Päiväysmuoto", "Kieli", "Salasana", "Salasana uudelleen"});
         SelectCulture(d, 1042);
-        expectNames(d, "ko-KR", {QString::fromUtf8("저혈당"), QString::fromUtf8("고혈당"), QString::fromUtf8("단위"),
-            QString::fromUtf8("날짜 형식"), QString::fromUtf8("언어"), QString::fromUtf8("암호"), QString::fromUtf8("암호 확인")});
+        expectNames(d, "ko-KR",
+            {QString::fromUtf8("저혈당"), QString::fromUtf8("고혈당"), QString::fromUtf8("단위"),
+                QString::fromUtf8("날짜 형식"), QString::fromUtf8("언어"), QString::fromUtf8("암호"),
+                QString::fromUtf8("암호 확인")});
         QTest::keyClick(&d, Qt::Key_Escape);
     });
 }

@@ -173,14 +173,15 @@ int TakeShownErrors()
 {
     int shown = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->objectName() == "ExceptionMessageBox") {
+        if (auto* box = qobject_cast<QMessageBox*>(w);
+            box && box->isVisible() && box->objectName() == "ExceptionMessageBox") {
             ++shown;
             box->close();
         }
     return shown;
 }
 
-} // namespace
+}   // namespace
 
 // The target range and its unit lie on a panel that opens the targets too, and the name on the
 // header: one click on any of them opens one dialog, and for a person deleted meanwhile one

@@ -211,7 +211,9 @@ TEST(ApplicationTitle, TheMainWindowAndEveryMessageOfTheProgramShareIt)
             {"leaving a download on the readings page",
                 [&] { windows.Page->findChild<QToolButton*>(QStringLiteral("ButtonDeleteData"))->click(); }},
             {"an error the default handler shows",
-                [] { TvApplication::HandleException(std::make_exception_ptr(EInvalidOperation("Cannot do that now"))); }},
+                [] {
+                    TvApplication::HandleException(std::make_exception_ptr(EInvalidOperation("Cannot do that now")));
+                }},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.Name);

@@ -140,7 +140,7 @@ protected:
     qint64 PersonID = 0;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(NamesOfEveryWindow, EveryControlIsHeardByWordsOfTheInterfaceLanguage)
 {
