@@ -28,7 +28,8 @@ using TMsgFunc = std::shared_ptr<std::function<bool()>>;
 inline TMsgProc MakeProc(std::function<void()> proc) { return std::make_shared<std::function<void()>>(std::move(proc)); }
 inline TMsgFunc MakeFunc(std::function<bool()> func) { return std::make_shared<std::function<bool()>>(std::move(func)); }
 
-// Publish/subscribe by key on the GUI thread, with one payload slot shared by all keys.
+// Publish/subscribe by key on the GUI thread, with one payload slot shared by all keys, which holds
+// a send's payload only while the send runs.
 // Handlers run on the sender's thread in subscription order; their exceptions reach the sender.
 template <class T>
 class TMsgRouter : public TObject
@@ -132,6 +133,7 @@ public:
     void Notify(const K& key, V&& AValue)
     {
         SetValue<typename K::Payload>(std::forward<V>(AValue));
+        const TPayloadScope payload(*this);
         Notify(Id(key));
     }
     template <class K>
@@ -142,17 +144,16 @@ public:
     bool Excute(const K& key, V&& AValue)
     {
         SetValue<typename K::Payload>(std::forward<V>(AValue));
+        const TPayloadScope payload(*this);
         return Excute(Id(key));
     }
-    // The payload the sender of the key left in the slot.
+    // The slot read as the key's payload, while its send runs (a send lets go of its payload when
+    // it returns or throws).
     template <class K>
         requires IsRouterKey<K> && (!std::same_as<typename K::Payload, TNoPayload>)
     typename K::Payload Payload(const K&) const { return Value<typename K::Payload>(); }
-    // Leaves an empty payload of the key's type, so that no borrowed object stays behind in the slot.
-    template <class K>
-        requires IsRouterKey<K> && (!std::same_as<typename K::Payload, TNoPayload>)
-    void ClearPayload(const K&) { SetValue<typename K::Payload>(typename K::Payload{}); }
-    // An executor's answer, left in the slot for the caller of Excute.
+    // An executor's answer, left in the slot for the caller of Excute, where it stays until the
+    // next send.
     template <class K, class V>
         requires RouterKeySentBy<K, TCallKind::Excute> && RouterPayloadOf<V, typename K::Answer>
     void SetAnswer(const K&, V&& AValue) { SetValue<typename K::Answer>(std::forward<V>(AValue)); }
@@ -215,7 +216,11 @@ private:
 
     // The type is always named by the caller, so what is stored is exactly what readers ask for.
     template <class V>
-    void SetValue(std::type_identity_t<V> AValue) { FValue = std::move(AValue); }
+    void SetValue(std::type_identity_t<V> AValue)
+    {
+        FValue = std::move(AValue);
+        ++FFills;
+    }
     template <class V>
     V Value() const
     {
@@ -237,6 +242,23 @@ private:
         TSentScope(const TSentScope&) = delete;
         TSentScope& operator=(const TSentScope&) = delete;
         TMsgRouter& Router;
+    };
+
+    // Lets go of a send's payload on its way out, returned or thrown, so that no borrowed object
+    // (a sender's TUser) stays behind in the slot: unless the slot was filled again meanwhile, by an
+    // executor's answer for the caller, or by a nested send, which lets go of its own.
+    struct TPayloadScope
+    {
+        explicit TPayloadScope(TMsgRouter& ARouter) : Router(ARouter), Fill(ARouter.FFills) {}
+        ~TPayloadScope()
+        {
+            if (Router.FFills == Fill)
+                Router.FValue.reset();
+        }
+        TPayloadScope(const TPayloadScope&) = delete;
+        TPayloadScope& operator=(const TPayloadScope&) = delete;
+        TMsgRouter& Router;
+        const quint64 Fill;
     };
 
     using TProcList = std::map<T, std::vector<TMsgProc>>;
@@ -311,6 +333,7 @@ private:
     }
 
     std::any FValue;
+    quint64 FFills = 0;   // how often the slot was filled: a send sees whether it still holds its payload
     std::vector<std::any> FSent;
     TProcList FNotifyList;
     TProcList FNotifyBeforeList;

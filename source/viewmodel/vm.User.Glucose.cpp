@@ -74,11 +74,9 @@ bool TvmUserGlucose::DeviceAssignUserDlgOpen(TUser& AUser)
     try {
         confirmed = MsgRouter->Excute(enUserEditDlgOpen, &AUser);
     } catch (...) {
-        MsgRouter->ClearPayload(enUserEditDlgOpen);
         device.SetDownload(nullptr);
         throw;
     }
-    MsgRouter->ClearPayload(enUserEditDlgOpen);
     device.SetDownload(nullptr);
     // A meter without its key was not stored, whatever the dialog answered: the download stays.
     return confirmed && device.ID() > 0;
@@ -123,15 +121,7 @@ void TvmUserGlucose::EditUser()
     const std::unique_ptr<TUser> stored = TDB::Get<TUser>(FUser->ID(), false);
     if (!stored)
         throw EUserNotStored(*FUser);
-    bool confirmed = false;
-    try {
-        confirmed = MsgRouter->Excute(enUserEditDlgOpen, stored.get());
-    } catch (...) {
-        MsgRouter->ClearPayload(enUserEditDlgOpen);
-        throw;
-    }
-    MsgRouter->ClearPayload(enUserEditDlgOpen);
-    if (confirmed)
+    if (MsgRouter->Excute(enUserEditDlgOpen, stored.get()))
         MsgRouter->Notify(enUserAssigned, stored->ID());
 }
 

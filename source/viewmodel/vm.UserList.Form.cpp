@@ -37,16 +37,7 @@ bool TvmUserListForm::UserEdit(int AIndex)
     const std::unique_ptr<TUser> user = TDB::Get<TUser>(id, false);
     if (!user)
         return false;
-    bool confirmed = false;
-    try {
-        confirmed = MsgRouter->Excute(enUserEditDlgOpen, user.get());
-    } catch (...) {
-        // The slot must not keep pointing at the copy freed on the way out.
-        MsgRouter->ClearPayload(enUserEditDlgOpen);
-        throw;
-    }
-    if (!confirmed) {
-        MsgRouter->ClearPayload(enUserEditDlgOpen);
+    if (!MsgRouter->Excute(enUserEditDlgOpen, user.get())) {
         if (!TDB::Get<TUser>(id, false))   // its save failed: the person was deleted meanwhile
             LoadList();
         return false;

@@ -229,8 +229,8 @@ inline constexpr TExcuteKey<TNoPayload, int> enUserListSelectDlgOpen{"enUserList
 template <class V>
 inline constexpr TNotifyKey<V> As{"as"};
 
-// Every payload kind the views send: written by the send, read by the handler, still there after the
-// send and after a send of another key without payload, and refused when read as another type.
+// Every payload kind the views send: written by the send, read by the handler, refused when read as
+// another type, and let go of once the send is over.
 TEST(MsgRouterTest, PayloadSlot)
 {
     TUser user;
@@ -266,25 +266,93 @@ TEST(MsgRouterTest, PayloadSlot)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TRouter router;
-        QString seen;
-        const TMsgProc read = MakeProc([&] { seen = c.read(router); });
-        router.On(enUserAssigned, read);
-        router.On(enDeviceChange, read);
-        router.On(enFileWorkCompleteDlgOpen, read);
-        router.On(enGlucoseFromDevice, read);
-        router.On(enGlucoseChartPeriodChange, read);
-        router.On(enUserEditDlgOpen, MakeFunc([&] { seen = c.read(router); return true; }));
+        QString seen, refused;
+        const auto read = [&] {
+            seen = c.read(router);
+            // A send without payload in between leaves the slot as it is.
+            router.Notify(enGlucoseTimeLineDraw);
+            seen += ' ' + c.read(router);
+            try {
+                c.wrongRead(router);
+                refused = "no exception";
+            } catch (const EInvalidCast& e) {
+                refused = e.Message();
+            }
+        };
+        const TMsgProc proc = MakeProc(read);
+        router.On(enUserAssigned, proc);
+        router.On(enDeviceChange, proc);
+        router.On(enFileWorkCompleteDlgOpen, proc);
+        router.On(enGlucoseFromDevice, proc);
+        router.On(enGlucoseChartPeriodChange, proc);
+        router.On(enUserEditDlgOpen, MakeFunc([&] { read(); return true; }));
         c.send(router);
-        EXPECT_EQ(seen, c.expected);
-        router.Notify(enGlucoseTimeLineDraw);
-        EXPECT_EQ(c.read(router), c.expected);
-        try {
-            c.wrongRead(router);
-            ADD_FAILURE() << "no exception";
-        } catch (const EInvalidCast& e) {
-            EXPECT_EQ(e.Message(), "Invalid class typecast");
-        }
+        EXPECT_EQ(seen, c.expected + ' ' + c.expected);
+        EXPECT_EQ(refused, "Invalid class typecast");
+        EXPECT_THROW(c.read(router), EInvalidCast) << "let go of after the send";
     }
+}
+
+inline constexpr TNotifyKey<std::shared_ptr<TAdapter>> enHeld{"held"};
+inline constexpr TExcuteKey<std::shared_ptr<TAdapter>> exHeld{"held"};
+inline constexpr TExcuteKey<std::shared_ptr<TAdapter>, int> exAnswered{"answered"};
+
+// However a send ends, returned or thrown, the router lets go of its payload: no borrowed object
+// stays in the slot and no counted one is kept alive by it. An executor's answer stays for its caller.
+TEST(MsgRouterTest, ASendLetsGoOfItsPayloadOnEveryWayOut)
+{
+    const auto fail = [] { throw EConvertError("bad"); };
+    struct Case
+    {
+        const char* name;
+        std::function<void(TRouter&)> setup;
+        std::function<void(TRouter&, std::shared_ptr<TAdapter>)> send;
+        bool throws;
+    };
+    const Case cases[] = {
+        {"Notify returns", [](TRouter& r) { r.On(enHeld, MakeProc([] {})); },
+         [](TRouter& r, std::shared_ptr<TAdapter> p) { r.Notify(enHeld, p); }, false},
+        {"a subscriber throws", [&](TRouter& r) { r.On(enHeld, MakeProc(fail)); },
+         [](TRouter& r, std::shared_ptr<TAdapter> p) { r.Notify(enHeld, p); }, true},
+        {"a pre-subscriber throws", [&](TRouter& r) { r.OnBefore(enHeld, MakeProc(fail)); },
+         [](TRouter& r, std::shared_ptr<TAdapter> p) { r.Notify(enHeld, p); }, true},
+        {"nobody subscribed", [](TRouter&) {}, [](TRouter& r, std::shared_ptr<TAdapter> p) { r.Notify(enHeld, p); },
+         false},
+        {"a handler sends another payload", [](TRouter& r) { r.On(enHeld, MakeProc([&r] { r.Notify(enUserAssigned, 1); })); },
+         [](TRouter& r, std::shared_ptr<TAdapter> p) { r.Notify(enHeld, p); }, false},
+        {"Excute confirms", [](TRouter& r) { r.On(exHeld, MakeFunc([] { return true; })); },
+         [](TRouter& r, std::shared_ptr<TAdapter> p) { EXPECT_TRUE(r.Excute(exHeld, p)); }, false},
+        {"Excute cancels", [](TRouter& r) { r.On(exHeld, MakeFunc([] { return false; })); },
+         [](TRouter& r, std::shared_ptr<TAdapter> p) { EXPECT_FALSE(r.Excute(exHeld, p)); }, false},
+        {"the executor throws", [&](TRouter& r) { r.On(exHeld, MakeFunc([&]() -> bool { fail(); return true; })); },
+         [](TRouter& r, std::shared_ptr<TAdapter> p) { r.Excute(exHeld, p); }, true},
+        {"the pre-executor throws", [&](TRouter& r) { r.OnBefore(exHeld, MakeFunc([&]() -> bool { fail(); return true; })); },
+         [](TRouter& r, std::shared_ptr<TAdapter> p) { r.Excute(exHeld, p); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRouter router;
+        c.setup(router);
+        auto payload = std::make_shared<TAdapter>();
+        const std::weak_ptr<TAdapter> sent = payload;
+        if (c.throws)
+            EXPECT_THROW(c.send(router, std::move(payload)), EConvertError);
+        else
+            c.send(router, std::move(payload));
+        EXPECT_TRUE(sent.expired()) << "the router still holds the payload";
+        EXPECT_THROW(router.Payload(enHeld), EInvalidCast);
+    }
+
+    TRouter router;
+    router.On(exAnswered, MakeFunc([&router] {
+        router.SetAnswer(exAnswered, 5);
+        return true;
+    }));
+    auto payload = std::make_shared<TAdapter>();
+    const std::weak_ptr<TAdapter> sent = payload;
+    EXPECT_TRUE(router.Excute(exAnswered, std::move(payload)));
+    EXPECT_TRUE(sent.expired());
+    EXPECT_EQ(router.Answer(exAnswered), 5) << "the answer stays for the caller";
 }
 
 TEST(MsgRouterTest, EmptySlotAndSetValue)
@@ -300,20 +368,11 @@ TEST(MsgRouterTest, EmptySlotAndSetValue)
     EXPECT_EQ(router.Answer(enUserListSelectDlgOpen), 5);
 }
 
-TEST(MsgRouterTest, RouterHoldsWhatItWasGivenUntilReplacedOrDestroyed)
+TEST(MsgRouterTest, RouterHoldsItsHandlersUntilDestroyed)
 {
-    std::weak_ptr<TAdapter> payload;
     std::weak_ptr<int> captured;
     {
         TRouter router;
-        auto adapter = std::make_shared<TAdapter>();
-        payload = adapter;
-        router.Notify(enGlucoseFromUser, adapter);
-        adapter.reset();
-        EXPECT_FALSE(payload.expired());
-        router.Notify(enUserAssigned, 1);
-        EXPECT_TRUE(payload.expired());
-
         auto owner = std::make_shared<int>(1);
         captured = owner;
         router.On(enK, MakeProc([owner] {}));

@@ -82,9 +82,6 @@ TEST(RouterKeyTest, TypedCallsUseTheKeysText)
 
     router.On(enUserEditDlgOpen, MakeFunc([] { return true; }));
     EXPECT_TRUE(router.HasExecutor(editDlgOpen));
-    router.SetAnswer(enUserListSelectDlgOpen, qint64{1});
-    router.ClearPayload(enUserEditDlgOpen);
-    EXPECT_EQ(router.Payload(enUserEditDlgOpen), nullptr) << "no borrowed user stays in the slot";
     router.RemoveHandler(enUserEditDlgOpen);
     EXPECT_FALSE(router.HasExecutor(enUserEditDlgOpen));
 }

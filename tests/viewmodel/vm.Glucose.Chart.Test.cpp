@@ -146,22 +146,32 @@ TEST(GlucoseChart, TargetDialogGetsACopyAndTheKeyIsReadFirst)
     const qint64 id = fixture.StoreUser(Days({1, 2}), 80, 160);
     fixture.ShowUser(id);
     TUser* edited = nullptr;
+    bool confirm = true;
+    std::vector<qint64> updated;
     TFixtureSubscriptions dialog;
     dialog.On(enUserEditHypoHyperDlgOpen, [&](TUser* AUser) {
         edited = AUser;
+        if (!confirm)
+            return false;
         edited->SetHypo(90);
         DB->UserUpdate(*edited);
         // The dialog's own save announces the change, which reloads every view model's copy.
         MsgRouter->Notify(enUserUpdated, edited->ID());
         return true;
     });
+    dialog.On(enUserUpdated, [&](qint64 AUserID) { updated.push_back(AUserID); });
     fixture.Sent.clear();
     fixture.Chart().OpenTargetGlucoseDlg();
     ASSERT_NE(edited, nullptr);
     EXPECT_NE(edited, fixture.Chart().User()) << "the dialog edits a copy of its own";
     EXPECT_EQ(fixture.Sent.count(enUserUpdated.Name()), 2);
-    EXPECT_EQ(MsgRouter->Payload(enUserUpdated), id);
+    EXPECT_EQ(updated, (std::vector<qint64>{id, id}));
     EXPECT_EQ(fixture.Chart().HypoMgdL(), 90);
+
+    // Cancelled, the copy is freed on the way out: the slot keeps no pointer to it.
+    confirm = false;
+    fixture.Chart().OpenTargetGlucoseDlg();
+    EXPECT_THROW(MsgRouter->Payload(enUserEditHypoHyperDlgOpen), EInvalidCast);
 }
 
 TEST(GlucoseChart, WithoutAStoredUserTheSettingsDialogEditsTheTargets)

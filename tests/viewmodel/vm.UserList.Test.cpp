@@ -192,7 +192,7 @@ TEST(UserList, EditHandsAFreshCopyAndReloadsOnlyWhenConfirmed)
             EXPECT_EQ(Page().GetName(a), "Anne Berg") << "the list was loaded again";
         } else {
             EXPECT_TRUE(sent.Keys().isEmpty());
-            EXPECT_EQ(MsgRouter->Payload(enUserEditDlgOpen), nullptr) << "the slot does not keep the freed copy";
+            EXPECT_THROW(MsgRouter->Payload(enUserEditDlgOpen), EInvalidCast) << "the slot does not keep the freed copy";
             EXPECT_EQ(Page().GetName(a), "Anna Berg") << "the list's own user is never the one edited";
         }
     }
