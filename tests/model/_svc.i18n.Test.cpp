@@ -91,8 +91,9 @@ TEST_F(TI18nTest, TextsAndFormatsFollowTheLanguageSwitch)
         const QString first = cjk ? QString::fromUtf8(c.code == TI18nCode::icKorean ? "홍" : "王") : QStringLiteral("Mario");
         const QString last = cjk ? QString::fromUtf8(c.code == TI18nCode::icKorean ? "길동" : "芳") : QStringLiteral("Rossi");
         EXPECT_EQ(i18n->FullName(first, last), QString::fromUtf8(c.fullName));
-        if (c.code == TI18nCode::icKorean)   // the language's own AM/PM, not the English one
+        if (c.code == TI18nCode::icKorean) {   // the language's own AM/PM, not the English one
             EXPECT_EQ(i18n->TimeStr(QStringLiteral("2024-03-01 14:07:00.000")), QString::fromUtf8("오후 2:07"));
+        }
         // Every fixed text answered is the catalogue's translation of it.
         const TLocalizer& l = i18n->Localizer();
         const std::pair<QString, const char*> answered[] = {
