@@ -329,15 +329,18 @@ TEST_F(ProgramDownload, APortThePersonMayNotOpenIsToldOnceAndDownloadsOnceItIsHe
     const QString node = her.Home() + QStringLiteral("/ttyUSB0");
     ASSERT_TRUE(QFile::link(meter.SlavePath(), node));
 
+    // Her person is laid while the folder is still root's: the program refuses to work in a folder
+    // of another user than the one it runs as.
     const QString data = her.Home() + QStringLiteral("/data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    const qint64 userID = AddPersonWithMeter(data, meter);
+    ASSERT_GT(userID, 0);
     for (const char* sub : {"/data", "/runtime", "/xdg"}) {
         const QString folder = her.Home() + QString::fromLatin1(sub);
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(her.Give(folder));
         ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0700), 0);
     }
-    const qint64 userID = AddPersonWithMeter(data, meter);
-    ASSERT_GT(userID, 0);
     for (const QString& file : QDir(data).entryList(QDir::Files)) {
         ASSERT_TRUE(her.Give(data + "/" + file));
         ASSERT_EQ(chmod(QFile::encodeName(data + "/" + file).constData(), 0600), 0);
