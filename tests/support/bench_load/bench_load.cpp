@@ -1,7 +1,8 @@
 // Loads one person's readings as the glucose views get them (the stored person with readings,
 // in date order, each date read), next to the plainest code doing the same data work: SQLite's
 // step loop over the readings' SELECT of all six columns, and ("-3col") of the three read. Then
-// merges a download of 1,000 readings into a person with 50,000.
+// merges a download of 1,000 readings into a person with 50,000. Figures named on the command line
+// ("load-500k") run alone, as under callgrind, where each costs minutes.
 #include "model/_svc.DB.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "support/BenchLine.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -116,10 +118,15 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QStringList named = app.arguments().mid(1);
+    const auto wanted = [&](const char* AName) { return named.isEmpty() || named.contains(QLatin1String(AName)); };
     const QString start = QDir::currentPath();
-    LoadFigure("load-50k", 50000);
-    LoadFigure("load-500k", 500000);
-    MergeFigure();
+    if (wanted("load-50k"))
+        LoadFigure("load-50k", 50000);
+    if (wanted("load-500k"))
+        LoadFigure("load-500k", 500000);
+    if (wanted("merge-1k-into-50k"))
+        MergeFigure();
     QDir::setCurrent(start);
     return 0;
 }
