@@ -1,6 +1,7 @@
 #include "framework/mProcess.Linux.h"
 
 #include "framework/mTrustedFolder.Linux.h"
+#include "platform/FileDescriptor.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -61,14 +62,14 @@ QString ExecutableName(pid_t pid)
     return QFileInfo(path).fileName();
 }
 
-int PidfdOpen(pid_t pid)
+TFileDescriptor PidfdOpen(pid_t pid)
 {
 #ifdef SYS_pidfd_open
-    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    return TFileDescriptor(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
 #else
     Q_UNUSED(pid);
     errno = ENOSYS;
-    return -1;
+    return {};
 #endif
 }
 
@@ -88,24 +89,24 @@ bool Gone(pid_t pid)
 struct TTarget
 {
     pid_t Pid = 0;
-    int Fd = -1;   // pins the process, so no signal reaches a newcomer with a reused pid
+    TFileDescriptor Fd;   // pins the process, so no signal reaches a newcomer with a reused pid
     bool Done = false;
 };
 
 bool Signal(const TTarget& ATarget, int ASignal)
 {
 #ifdef SYS_pidfd_send_signal
-    if (ATarget.Fd >= 0)
-        return syscall(SYS_pidfd_send_signal, ATarget.Fd, ASignal, nullptr, 0) == 0;
+    if (ATarget.Fd.Valid())
+        return syscall(SYS_pidfd_send_signal, ATarget.Fd.Get(), ASignal, nullptr, 0) == 0;
 #endif
     return kill(ATarget.Pid, ASignal) == 0;
 }
 
 bool Exited(const TTarget& ATarget)
 {
-    if (ATarget.Fd < 0)
+    if (!ATarget.Fd.Valid())
         return Gone(ATarget.Pid);
-    pollfd p {ATarget.Fd, POLLIN, 0};
+    pollfd p {ATarget.Fd.Get(), POLLIN, 0};
     return poll(&p, 1, 0) > 0;
 }
 
@@ -136,9 +137,7 @@ int EndProcesses(const QList<pid_t>& APids, const std::function<bool()>& AGiveUp
         TTarget t {pid, PidfdOpen(pid)};
         // One that cannot be signalled (gone already, not ours) is not counted.
         if (Signal(t, SIGTERM))
-            targets.push_back(t);
-        else if (t.Fd >= 0)
-            close(t.Fd);
+            targets.push_back(std::move(t));
     }
     WaitForEnd(targets, AGiveUp);
     const bool givenUp = AGiveUp && AGiveUp();
@@ -148,13 +147,7 @@ int EndProcesses(const QList<pid_t>& APids, const std::function<bool()>& AGiveUp
                 t.Done = true;   // gone between the look and the signal
         WaitForEnd(targets, AGiveUp);
     }
-    int ended = 0;
-    for (const TTarget& t : targets) {
-        ended += t.Done ? 1 : 0;
-        if (t.Fd >= 0)
-            close(t.Fd);
-    }
-    return ended;
+    return static_cast<int>(std::count_if(targets.begin(), targets.end(), [](const TTarget& t) { return t.Done; }));
 }
 
 } // namespace
@@ -221,12 +214,12 @@ bool PersonHome(QString& AHome, QString& AReason)
 }
 
 // The lock's folder in the person's home, entered only through folders no one else may change.
-int OpenLockFolder(QString& AFolder, QString& AReason)
+TFileDescriptor OpenLockFolder(QString& AFolder, QString& AReason)
 {
     QString home;
     if (!PersonHome(home, AReason)) {
         AFolder = QStringLiteral("~/") + QLatin1String(kLockFolder);
-        return -1;
+        return {};
     }
     AFolder = QDir::cleanPath(home + QLatin1Char('/') + QLatin1String(kLockFolder));
     return OpenTrustedFolder(home, QLatin1String(kLockFolder), AReason);
@@ -235,36 +228,41 @@ int OpenLockFolder(QString& AFolder, QString& AReason)
 // The lock file in the folder: a regular file of this user's with no other name, made 0600 when
 // missing. Whatever else holds the name (a symbolic link, say) is removed, never followed or
 // written, so no file outside the folder can be reached through it.
-int OpenLockFile(int AFolder, QString& AReason)
+TFileDescriptor OpenLockFile(int AFolder, QString& AReason)
 {
     const QByteArray name = LockFileName();
+    const auto fail = [&AReason](const QString& AWhy) {
+        AReason = AWhy;
+        return TFileDescriptor();
+    };
     for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = openat(AFolder, name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
+        TFileDescriptor fd(openat(AFolder, name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+        if (fd.Valid()) {
             struct stat st;
-            if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1)
+            if (fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1)
                 return fd;
-            close(fd);
         } else if (errno != ENOENT && errno != ELOOP) {
-            AReason = QString::fromLocal8Bit(strerror(errno));
-            return -1;
+            return fail(QString::fromLocal8Bit(strerror(errno)));
         }
-        if (unlinkat(AFolder, name.constData(), 0) != 0 && errno != ENOENT) {
-            AReason = QString::fromLocal8Bit(strerror(errno));
-            return -1;
-        }
-        fd = openat(AFolder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            fchmod(fd, 0600);
+        fd.Reset();
+        if (unlinkat(AFolder, name.constData(), 0) != 0 && errno != ENOENT)
+            return fail(QString::fromLocal8Bit(strerror(errno)));
+        fd.Reset(openat(AFolder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.Valid()) {
+            fchmod(fd.Get(), 0600);
             return fd;
         }
-        if (errno != EEXIST) {   // another copy may have made it meanwhile
-            AReason = QString::fromLocal8Bit(strerror(errno));
-            return -1;
-        }
+        if (errno != EEXIST)   // another copy may have made it meanwhile
+            return fail(QString::fromLocal8Bit(strerror(errno)));
     }
-    AReason = QStringLiteral("the lock file keeps changing");
-    return -1;
+    return fail(QStringLiteral("the lock file keeps changing"));
+}
+
+// The lock file, with the folder it lies in (for the message) and why when it cannot be had.
+TFileDescriptor OpenInstanceLock(QString& AFolder, QString& AReason)
+{
+    const TFileDescriptor folder = OpenLockFolder(AFolder, AReason);
+    return folder.Valid() ? OpenLockFile(folder.Get(), AReason) : TFileDescriptor();
 }
 
 } // namespace
@@ -272,10 +270,8 @@ int OpenLockFile(int AFolder, QString& AReason)
 QString InstanceLockPath()
 {
     QString folder, reason;
-    const int fd = OpenLockFolder(folder, reason);
-    if (fd < 0)
+    if (!OpenLockFolder(folder, reason).Valid())
         return QString();
-    close(fd);
     return folder + QLatin1Char('/') + QString::fromLatin1(LockFileName());
 }
 
@@ -372,79 +368,117 @@ QList<TCopy> OtherCopies(int ALock)
     return copies;
 }
 
+// This copy against the other copies of the person. Only the newest copy ends others: each that
+// loses ends only those older than itself, and steps aside for a newer one, so copies started at
+// once leave exactly one running.
+class TInstanceRace
+{
+public:
+    explicit TInstanceRace(int ALock) : FLock(ALock)
+    {
+        // Without a start time of its own this copy counts as the newest.
+        const std::optional<TCopy> own = CopyOf(getpid());
+        FSelf = own ? own->Key : TStartKey {std::numeric_limits<unsigned long long>::max(), getpid()};
+    }
+
+    TInstanceStart Run(QString* AReason)
+    {
+        FSinceEnding.start();
+        for (;;) {
+            if (TShutdownSignals::Requested())
+                return TInstanceStart::ToldToEnd;
+            const std::optional<QList<pid_t>> older = OlderCopies();
+            if (!older)
+                return TInstanceStart::ToldToEnd;
+            // With the lock free, no older copy runs: those still starting step aside on their own.
+            if (flock(FLock, LOCK_EX | LOCK_NB) == 0)
+                return Keep();
+            if (!older->isEmpty()) {
+                EndProcesses(*older, [this] { return ToldToEnd(); });
+                FEnded += *older;
+                FSinceEnding.restart();
+                continue;
+            }
+            // An ended copy's lock goes with its last descriptor, a moment after it is gone.
+            if (FSinceEnding.elapsed() >= kKillWaitMs) {
+                if (AReason)
+                    *AReason = QStringLiteral("Another copy of VeltranaDMS is still running and could not be ended. "
+                                              "This copy closes without opening the database.");
+                return TInstanceStart::Refused;
+            }
+            usleep(20000);
+        }
+    }
+
+private:
+    // Another program copied under the name is ended when it is older, but never stepped aside for.
+    bool Newer(const TCopy& ACopy) const { return ACopy.Program && FSelf < ACopy.Key; }
+
+    bool ToldToEnd() const
+    {
+        if (TShutdownSignals::Requested())
+            return true;
+        const QList<TCopy> copies = OtherCopies(FLock);
+        return std::any_of(copies.begin(), copies.end(), [this](const TCopy& c) { return Newer(c); });
+    }
+
+    // The older copies not ended yet; none when a newer copy runs.
+    std::optional<QList<pid_t>> OlderCopies() const
+    {
+        QList<pid_t> older;
+        for (const TCopy& copy : OtherCopies(FLock)) {
+            if (Newer(copy))
+                return std::nullopt;
+            if (copy.Key < FSelf && !FEnded.contains(copy.Pid))
+                older << copy.Pid;
+        }
+        return older;
+    }
+
+    // A newer copy may have come, or told this one to end, while it took the lock.
+    TInstanceStart Keep() const
+    {
+        if (!ToldToEnd())
+            return TInstanceStart::Held;
+        flock(FLock, LOCK_UN);
+        return TInstanceStart::ToldToEnd;
+    }
+
+    int FLock;
+    TStartKey FSelf;
+    QList<pid_t> FEnded;
+    QElapsedTimer FSinceEnding;
+};
+
+// The pid is only a hint for people and tests; the lock itself is what counts.
+void WritePid(int ALock)
+{
+    const QByteArray pid = QByteArray::number(getpid()) + '\n';
+    [[maybe_unused]] const bool written =
+        ftruncate(ALock, 0) == 0 && pwrite(ALock, pid.constData(), pid.size(), 0) == pid.size();
+}
+
 }   // namespace
 
 TInstanceStart StartSingleInstance(QString* AReason)
 {
     // Kept open (never closed) for the life of the process; the kernel drops the lock when it ends.
-    static int fd = -1;
-    if (fd < 0) {
+    static int lock = -1;
+    if (lock < 0) {
         QString folder, why;
-        const int dir = OpenLockFolder(folder, why);
-        if (dir >= 0) {
-            fd = OpenLockFile(dir, why);
-            close(dir);
-        }
-        if (fd < 0) {
+        lock = OpenInstanceLock(folder, why).Release();
+        if (lock < 0) {
             if (AReason)
                 *AReason = QStringLiteral("The single-instance lock in \"%1\" cannot be used: %2. VeltranaDMS closes "
-                                          "without opening its database.").arg(folder, why);
+                                          "without opening its database.")
+                               .arg(folder, why);
             return TInstanceStart::Refused;
         }
     }
-    // Without a start time of its own this copy counts as the newest.
-    const std::optional<TCopy> own = CopyOf(getpid());
-    const TStartKey self = own ? own->Key : TStartKey {std::numeric_limits<unsigned long long>::max(), getpid()};
-    // Another program copied under the name is ended when it is older, but never stepped aside for.
-    const auto newer = [&self](const TCopy& ACopy) { return ACopy.Program && self < ACopy.Key; };
-    const auto newerRuns = [&] {
-        const QList<TCopy> copies = OtherCopies(fd);
-        return std::any_of(copies.begin(), copies.end(), newer);
-    };
-    // Only the newest copy ends others: each that loses ends only those older than itself, and
-    // steps aside for a newer one, so copies started at once leave exactly one running.
-    const auto toldToEnd = [&] { return TShutdownSignals::Requested() || newerRuns(); };
-    QList<pid_t> ended;
-    QElapsedTimer sinceEnding;
-    sinceEnding.start();
-    for (;;) {
-        if (TShutdownSignals::Requested())
-            return TInstanceStart::ToldToEnd;
-        QList<pid_t> older;
-        for (const TCopy& copy : OtherCopies(fd)) {
-            if (newer(copy))
-                return TInstanceStart::ToldToEnd;
-            if (copy.Key < self && !ended.contains(copy.Pid))
-                older << copy.Pid;
-        }
-        // With the lock free, no older copy runs: those still starting step aside on their own.
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            // A newer copy may have come, or told this one to end, while it looked.
-            if (toldToEnd()) {
-                flock(fd, LOCK_UN);
-                return TInstanceStart::ToldToEnd;
-            }
-            break;
-        }
-        if (!older.isEmpty()) {
-            EndProcesses(older, toldToEnd);
-            ended += older;
-            sinceEnding.restart();
-            continue;
-        }
-        // An ended copy's lock goes with its last descriptor, a moment after it is gone.
-        if (sinceEnding.elapsed() >= kKillWaitMs) {
-            if (AReason)
-                *AReason = QStringLiteral("Another copy of VeltranaDMS is still running and could not be ended. This "
-                                          "copy closes without opening the database.");
-            return TInstanceStart::Refused;
-        }
-        usleep(20000);
-    }
-    // The pid is only a hint for people and tests; the lock itself is what counts.
-    const QByteArray pid = QByteArray::number(getpid()) + '\n';
-    [[maybe_unused]] const bool written = ftruncate(fd, 0) == 0 && pwrite(fd, pid.constData(), pid.size(), 0) == pid.size();
-    return TInstanceStart::Held;
+    const TInstanceStart start = TInstanceRace(lock).Run(AReason);
+    if (start == TInstanceStart::Held)
+        WritePid(lock);
+    return start;
 }
 
 namespace {

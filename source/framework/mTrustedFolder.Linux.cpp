@@ -87,98 +87,147 @@ bool Trusted(int AFd, const struct stat& st, const QString& AFolder, QString& AR
     return false;
 }
 
-int OpenPath(int ADir, const char* AName)
+TFileDescriptor OpenPath(int ADir, const char* AName)
 {
-    return openat(ADir, AName, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    return TFileDescriptor(openat(ADir, AName, O_PATH | O_NOFOLLOW | O_CLOEXEC));
 }
+
+const QString& RootShown()
+{
+    static const QString root = QStringLiteral("/");
+    return root;
+}
+
+// One walk down to the folder wanted, a name at a time, from the root or the caller's folder.
+class TFolderWalk
+{
+public:
+    TFolderWalk(const QString& APath, const QString& AMade)
+    {
+        for (const QByteArray& part : Parts(QFile::encodeName(APath)))
+            FTodo.push_back({part, false});
+        for (const QByteArray& part : Parts(QFile::encodeName(AMade)))
+            FTodo.push_back({part, true});
+    }
+
+    // The folder the walk starts in: the caller's, or the root once it is checked.
+    bool Start(int ABase)
+    {
+        if (ABase < 0)
+            return EnterRoot();
+        FDir = TFileDescriptor(fcntl(ABase, F_DUPFD_CLOEXEC, 0));
+        return FDir.Valid() || Fail(SystemReason(QString(), errno));
+    }
+
+    bool Done() const { return FTodo.empty(); }
+
+    // Enters the next name, or follows it when it is a link.
+    bool Next()
+    {
+        const TPart part = FTodo.front();
+        FTodo.pop_front();
+        const QString here = Shown(FShown + QStringList {QFile::decodeName(part.Name)}, FBaseShown);
+        TFileDescriptor next = OpenOrMake(part, here);
+        struct stat st;
+        if (!next.Valid() || fstat(next.Get(), &st) != 0)
+            return Fail(FReason.isEmpty() ? SystemReason(here, errno) : FReason);
+        if (S_ISLNK(st.st_mode))
+            return Follow(std::move(next), here);
+        FDir = std::move(next);
+        Entered(part.Name);
+        QString why;
+        return Trusted(FDir.Get(), st, here, why) || Fail(why);
+    }
+
+    TFileDescriptor Take() { return std::move(FDir); }
+    const QString& Reason() const { return FReason; }
+
+private:
+    bool Fail(const QString& AWhy)
+    {
+        FReason = AWhy;
+        return false;
+    }
+
+    bool EnterRoot()
+    {
+        FDir = TFileDescriptor(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        FBaseShown = RootShown();
+        FShown.clear();
+        struct stat st;
+        QString why;
+        if (!FDir.Valid() || fstat(FDir.Get(), &st) != 0 || !Trusted(FDir.Get(), st, RootShown(), why))
+            return Fail(why.isEmpty() ? SystemReason(RootShown(), errno) : why);
+        return true;
+    }
+
+    // The name in the folder entered last; a missing one of the folders to make is made first.
+    TFileDescriptor OpenOrMake(const TPart& APart, const QString& AHere)
+    {
+        const char* name = APart.Name.constData();
+        TFileDescriptor next = OpenPath(FDir.Get(), name);
+        if (next.Valid() || errno != ENOENT || !APart.MayMake)
+            return next;
+        if (mkdirat(FDir.Get(), name, 0700) == 0) {
+            // No one else can change this folder's entries, so the name is still the folder made.
+            if (fchmodat(FDir.Get(), name, 0700, 0) != 0) {
+                Fail(SystemReason(AHere, errno));
+                return {};
+            }
+        } else if (errno != EEXIST) {   // another copy may have made it meanwhile
+            Fail(SystemReason(AHere, errno));
+            return {};
+        }
+        return OpenPath(FDir.Get(), name);
+    }
+
+    // The link's target takes its place in the names still to enter. Its folders must be there
+    // already: nothing is made where a link points.
+    bool Follow(TFileDescriptor ALink, const QString& AHere)
+    {
+        char target[4096];
+        const ssize_t n = readlinkat(ALink.Get(), "", target, sizeof target);
+        if (n < 0)
+            return Fail(SystemReason(AHere, errno));
+        if (n == 0 || n == sizeof target || ++FLinks > kMaxLinks)
+            return Fail(SystemReason(AHere, ELOOP));
+        const QByteArray to(target, n);
+        const QByteArrayList parts = Parts(to);
+        for (auto p = parts.crbegin(); p != parts.crend(); ++p)
+            FTodo.push_front({*p, false});
+        return !to.startsWith('/') || EnterRoot();
+    }
+
+    void Entered(const QByteArray& AName)
+    {
+        if (AName != "..")
+            FShown << QFile::decodeName(AName);
+        else if (!FShown.isEmpty() && FShown.last() != QLatin1String(".."))
+            FShown.removeLast();
+        else
+            FShown << QStringLiteral("..");
+    }
+
+    std::deque<TPart> FTodo;
+    TFileDescriptor FDir;
+    // What the messages name: the folders entered so far, below the root or the caller's folder.
+    QString FBaseShown;
+    QStringList FShown;
+    int FLinks = 0;
+    QString FReason;
+};
 
 }   // namespace
 
-int OpenTrustedFolder(const QString& APath, const QString& AMade, QString& AReason, int ABase)
+TFileDescriptor OpenTrustedFolder(const QString& APath, const QString& AMade, QString& AReason, int ABase)
 {
-    std::deque<TPart> todo;
-    for (const QByteArray& part : Parts(QFile::encodeName(APath)))
-        todo.push_back({part, false});
-    for (const QByteArray& part : Parts(QFile::encodeName(AMade)))
-        todo.push_back({part, true});
-
-    // What the messages name: the folders entered so far, below the root or the caller's folder.
-    const QString rootShown = QStringLiteral("/");
-    QString baseShown = ABase >= 0 ? QString() : rootShown;
-    QStringList shown;
-    int dir = ABase >= 0 ? fcntl(ABase, F_DUPFD_CLOEXEC, 0) : open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    const auto fail = [&](const QString& AWhy) {
-        AReason = AWhy;
-        if (dir >= 0)
-            close(dir);
-        return -1;
-    };
-    if (dir < 0)
-        return fail(SystemReason(baseShown, errno));
-    struct stat st;
-    QString why;
-    if (ABase < 0 && (fstat(dir, &st) != 0 || !Trusted(dir, st, rootShown, why)))
-        return fail(why.isEmpty() ? SystemReason(rootShown, errno) : why);
-
-    int links = 0;
-    while (!todo.empty()) {
-        const TPart part = todo.front();
-        todo.pop_front();
-        const QString here = Shown(shown + QStringList {QFile::decodeName(part.Name)}, baseShown);
-        int next = OpenPath(dir, part.Name.constData());
-        if (next < 0 && errno == ENOENT && part.MayMake) {
-            if (mkdirat(dir, part.Name.constData(), 0700) == 0) {
-                // No one else can change this folder's entries, so the name is still the folder made.
-                if (fchmodat(dir, part.Name.constData(), 0700, 0) != 0)
-                    return fail(SystemReason(here, errno));
-            } else if (errno != EEXIST) {   // another copy may have made it meanwhile
-                return fail(SystemReason(here, errno));
-            }
-            next = OpenPath(dir, part.Name.constData());
-        }
-        if (next < 0)
-            return fail(SystemReason(here, errno));
-        if (fstat(next, &st) != 0) {
-            const int error = errno;
-            close(next);
-            return fail(SystemReason(here, error));
-        }
-        if (S_ISLNK(st.st_mode)) {
-            char target[4096];
-            const ssize_t n = readlinkat(next, "", target, sizeof target);
-            const int error = errno;
-            close(next);
-            if (n < 0)
-                return fail(SystemReason(here, error));
-            if (n == 0 || n == sizeof target || ++links > kMaxLinks)
-                return fail(SystemReason(here, ELOOP));
-            const QByteArray to(target, n);
-            // The target's folders must be there already: nothing is made where a link points.
-            const QByteArrayList parts = Parts(to);
-            for (auto p = parts.crbegin(); p != parts.crend(); ++p)
-                todo.push_front({*p, false});
-            if (to.startsWith('/')) {
-                close(dir);
-                dir = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-                baseShown = rootShown;
-                shown.clear();
-                if (dir < 0 || fstat(dir, &st) != 0 || !Trusted(dir, st, rootShown, why))
-                    return fail(why.isEmpty() ? SystemReason(rootShown, errno) : why);
-            }
-            continue;
-        }
-        close(dir);
-        dir = next;
-        if (part.Name == "..") {
-            if (!shown.isEmpty() && shown.last() != QLatin1String(".."))
-                shown.removeLast();
-            else
-                shown << QStringLiteral("..");
-        } else {
-            shown << QFile::decodeName(part.Name);
-        }
-        if (!Trusted(dir, st, here, why))
-            return fail(why);
+    TFolderWalk walk(APath, AMade);
+    bool ok = walk.Start(ABase);
+    while (ok && !walk.Done())
+        ok = walk.Next();
+    if (!ok) {
+        AReason = walk.Reason();
+        return {};
     }
-    return dir;
+    return walk.Take();
 }

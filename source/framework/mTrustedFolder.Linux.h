@@ -1,6 +1,8 @@
 #pragma once
 // A folder reached only through folders that no one but the user and root can change, so no one
 // else can move it away or swap a symbolic link on the way while the program relies on it.
+#include "platform/FileDescriptor.h"
+
 #include <QString>
 
 // Opens APath/AMade for openat() and fstat(), entering one folder at a time from the root: every
@@ -10,5 +12,5 @@
 // folder holding it passed these checks, and the folders of its target are checked the same way.
 // The folders of AMade (relative to APath) that are missing are made with mode 0700; APath itself
 // must exist. With ABase (an open folder the caller vouches for), APath is relative to it.
-// -1, with the folder and the reason in AReason, when no such folder can be had.
-int OpenTrustedFolder(const QString& APath, const QString& AMade, QString& AReason, int ABase = -1);
+// None, with the folder and the reason in AReason, when no such folder can be had.
+TFileDescriptor OpenTrustedFolder(const QString& APath, const QString& AMade, QString& AReason, int ABase = -1);

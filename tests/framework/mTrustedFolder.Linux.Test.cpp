@@ -24,6 +24,12 @@ mode_t ModeOf(const QString& APath)
     return lstat(QFile::encodeName(APath).constData(), &st) == 0 ? st.st_mode : 0;
 }
 
+int OpenDescriptors()
+{
+    return static_cast<int>(
+        QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+}
+
 bool Folder(const QString& APath, mode_t AMode, uid_t AOwner = geteuid())
 {
     const QByteArray native = QFile::encodeName(APath);
@@ -102,14 +108,15 @@ TEST(TrustedFolder, EntersOnlyFoldersNoOneElseCanChange)
         const mode_t umaskBefore = umask(0);
         const auto restore = qScopeGuard([&] { umask(umaskBefore); });
         QString reason;
-        const int fd = OpenTrustedFolder("walk/home", ".cache/Veltrana/VeltranaDMS", reason, base);
-        if (fd >= 0)
-            close(fd);
+        const int openBefore = OpenDescriptors();
+        const bool had = OpenTrustedFolder("walk/home", ".cache/Veltrana/VeltranaDMS", reason, base).Valid();
+        // Whatever way the walk ended, it left no folder of the way open.
+        EXPECT_EQ(OpenDescriptors(), openBefore);
         if (c.told) {
-            EXPECT_LT(fd, 0);
+            EXPECT_FALSE(had);
             EXPECT_TRUE(reason.contains(QString(c.told).replace("%1", him.Name()))) << reason.toStdString();
         } else {
-            EXPECT_GE(fd, 0) << reason.toStdString();
+            EXPECT_TRUE(had) << reason.toStdString();
             for (const QString& folder : {QFileInfo(c.made).path(), c.made})
                 EXPECT_EQ(ModeOf(folder), S_IFDIR | 0700u) << folder.toStdString();
         }
