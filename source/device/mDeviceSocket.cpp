@@ -38,8 +38,8 @@ TDeviceSocket::TDeviceSocket(std::shared_ptr<IDeviceSource> ASource, TLinkFactor
     : FSource(ASource ? std::move(ASource) : CreateDeviceSource()),
       FLinkFactory(ALinkFactory ? std::move(ALinkFactory) : TLinkFactory(CreateMeterLink))
 {
-    FWyvexInfos.SetS(QStringLiteral("Beep"), QStringLiteral("False"));
-    FWyvexInfos.SetS(QStringLiteral("RejectSameDvcID"), QStringLiteral("True"));
+    SetInfo(FWyvexInfos, ikBeep, false);
+    SetInfo(FWyvexInfos, ikRejectSameDvcID, true);
     FSource->SetOnArrived([this](const TDetectedDevice& d) { DoArrived(d); });
     FSource->SetOnRemoved([this](const TDetectedDevice& d) { DoRemoved(d); });
     Search();
@@ -93,7 +93,7 @@ bool TDeviceSocket::CheckCable()
         return false;
     ListDevice(KCable);
     FComportInfos.Clear();
-    FComportInfos.SetS(QStringLiteral("Comport"), cable->DeviceNode);
+    SetInfo(FComportInfos, ikComport, cable->DeviceNode);
     return true;
 }
 
@@ -110,7 +110,7 @@ void TDeviceSocket::FindDevices()
 
 void TDeviceSocket::Init(bool ANfcRwBeep)
 {
-    FWyvexInfos.SetB(QStringLiteral("Beep"), ANfcRwBeep);
+    SetInfo(FWyvexInfos, ikBeep, ANfcRwBeep);
     FPortFailures.clear();
     Search();
     if (CheckReader()) {
@@ -154,7 +154,7 @@ void TDeviceSocket::DoArrived(const TDetectedDevice& device)
         if (FDeviceList.IndexOf(KCable) >= 0)
             return;
         ListDevice(KCable);
-        FComportInfos.SetS(QStringLiteral("Comport"), device.DeviceNode);
+        SetInfo(FComportInfos, ikComport, device.DeviceNode);
         SetDrv(dcCP210x);
     } else if (device.Class == TDeviceClass::dvcUSB && device.Description.contains(KReader)) {
         if (FDeviceList.IndexOf(KCable) >= 0)
@@ -232,8 +232,8 @@ void TDeviceSocket::ConnectReader()
     EnsureLink(dcFelica);
     InstallRelays();
     FSocket->Connect(&FWyvexInfos);
-    const QString tag = FSocket->InfoStrs(QStringLiteral("NFCTag"));
-    if (FSocket->Infos().Exists(QStringLiteral("NFCTag")))
+    const QString tag = FSocket->InfoStrs(ikNFCTag);
+    if (HasInfo(FSocket->Infos(), ikNFCTag))
         SetDrv(NFCTagFromStr(tag) == ntSIC4310 ? dcSIC4310 : dcFelica);
 }
 
@@ -331,7 +331,7 @@ bool TDeviceSocket::BuildMeasurementList()
             Guarded("Reconnect", [&] { FSocket->Connect(FSocketKind == dcCP210x ? &FComportInfos : &FWyvexInfos); });
         });
         const bool sic4310 = dynamic_cast<TWyvexGlucoseList*>(list.get()) != nullptr &&
-                             NFCTagFromStr(FSocket->InfoStrs(QStringLiteral("NFCTag"))) == ntSIC4310;
+                             NFCTagFromStr(FSocket->InfoStrs(ikNFCTag)) == ntSIC4310;
         const TBytesList received = FSocket->Bytes(); // the reconnect may touch the link's list
         list->LoadFromBytes(received, sic4310 ? 1 : 0);
     } catch (const std::exception& e) {
@@ -410,10 +410,16 @@ ISocketPtr TDeviceSocket::Socket() const
     return FSocket;
 }
 
-QString TDeviceSocket::LinkInfo(const QString& name) const
+QString TDeviceSocket::LinkInfo(const TInfoKey<QString>& AKey) const
 {
     std::lock_guard lock(FSocketLock);
-    return FSocket ? FSocket->InfoStrs(name) : QString();
+    return FSocket ? FSocket->InfoStrs(AKey) : QString();
+}
+
+int TDeviceSocket::LinkInfo(const TInfoKey<int>& AKey) const
+{
+    std::lock_guard lock(FSocketLock);
+    return FSocket ? FSocket->InfoInts(AKey) : 0;
 }
 
 TStringList TDeviceSocket::Info() const
@@ -428,16 +434,16 @@ TQXModel TDeviceSocket::Model() const
 {
     if (Drv() == dcNone)
         return qmNone;
-    bool ok = false;
-    const int value = LinkInfo(QStringLiteral("Model")).toInt(&ok);
-    if (!ok || value < 0 || value > 0xFF)
+    // An absent or unreadable model reads 0, which is no model's byte.
+    const int value = LinkInfo(ikModel);
+    if (value < 0 || value > 0xFF)
         return qmNone;
     return ModelFromByte(static_cast<uint8_t>(value));
 }
 
-QString TDeviceSocket::ID() const { return Drv() == dcNone ? QString() : LinkInfo(QStringLiteral("ID")); }
+QString TDeviceSocket::ID() const { return Drv() == dcNone ? QString() : LinkInfo(ikID); }
 
-QString TDeviceSocket::IDCode() const { return Drv() == dcNone ? QString() : LinkInfo(QStringLiteral("IDCode")); }
+QString TDeviceSocket::IDCode() const { return Drv() == dcNone ? QString() : LinkInfo(ikIDCode); }
 
 bool TDeviceSocket::IDAssigned() const
 {

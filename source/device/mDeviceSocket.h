@@ -67,7 +67,7 @@ public:
     ISocketPtr Socket() const;
     // Names of the attached devices known: "CP210x", "Wyvex".
     const TStringList& DeviceList() const { return FDeviceList; }
-    // Connect options of the two links ("Comport"; "Beep", "RejectSameDvcID").
+    // Connect options of the two links (ikComport; ikBeep, ikRejectSameDvcID).
     TStringList& ComportInfos() { return FComportInfos; }
 
     TProc OnDeviceChange() const { return FOnDeviceChange; }
@@ -114,7 +114,9 @@ private:
     void InstallRelays();
     void ReleaseLink();
     void SetDrv(TDvcChipset AValue) { FConnectedDrv.store(AValue); }
-    QString LinkInfo(const QString& name) const;
+    // The current link's line; "" or 0 without a link.
+    QString LinkInfo(const TInfoKey<QString>& AKey) const;
+    int LinkInfo(const TInfoKey<int>& AKey) const;
     // Lists the device; one listed anew counts as plugged in once more.
     void ListDevice(const QString& name);
     int PlugOf(const QString& name) const;

@@ -129,13 +129,13 @@ void TCP210xSocket::DoSendingID(const QByteArray& AFrame)
     BytesBuffer().Clear();
     FReadDamaged = false;
     TStringList infos;
-    infos.SetS("Chipset", "CP210x");
-    infos.SetI("Type", identity.Head.Header);
-    infos.SetI("Model", identity.Head.Model);
-    infos.SetI("Cnt", identity.Cnt);
-    infos.SetS("ID", identity.ID);
-    infos.SetS("IDCode", identity.IDCode);
-    infos.SetS("ProductName", ModelToStr(ModelFromByte(identity.Head.Model)));
+    SetInfo(infos, ikChipset, "CP210x");
+    SetInfo(infos, ikType, int(identity.Head.Header));
+    SetInfo(infos, ikModel, int(identity.Head.Model));
+    SetInfo(infos, ikCnt, int(identity.Cnt));
+    SetInfo(infos, ikID, identity.ID);
+    SetInfo(infos, ikIDCode, identity.IDCode);
+    SetInfo(infos, ikProductName, ModelToStr(ModelFromByte(identity.Head.Model)));
     SetInfos(infos);
     Fire(OnSendingID());
 
@@ -149,15 +149,15 @@ void TCP210xSocket::DoSendingID(const QByteArray& AFrame)
     switch (scenario) {
     case psReadMeasurements:
         SendKind(cpReceived, {int(FHeader)});
-        Fire(OnMeasureProgress(), true, qint64(InfoInts("Cnt")));
+        Fire(OnMeasureProgress(), true, qint64(InfoInts(ikCnt)));
         break;
     case psWriteID:
         if (const TProcDeviceIDReq req = OnDeviceIDReq()) {
             QString id, idCode;
             req(id, idCode);
             ModifyInfos([&](TStringList& i) {
-                i.SetS("ID", id);
-                i.SetS("IDCode", idCode);
+                SetInfo(i, ikID, id);
+                SetInfo(i, ikIDCode, idCode);
             });
             SendKind(cpWriteID, {int(FHeader), id, idCode});
         }
@@ -204,7 +204,7 @@ void TCP210xSocket::DoEndComm()
     }
     // Fewer frames than the meter announced leave readings behind, more hold a repeat; either way
     // nothing of it may be stored, so the next download reads the meter whole again.
-    const bool success = Scenario() != psReadMeasurements || (!FReadDamaged && BytesCount() == InfoInts("Cnt"));
+    const bool success = Scenario() != psReadMeasurements || (!FReadDamaged && BytesCount() == InfoInts(ikCnt));
     EndTrans(success);
 }
 
@@ -229,7 +229,7 @@ void TCP210xComportSocket::Connect(const TStringList* AInfos)
 {
     if (!AInfos)
         throw Exception("AInfos parameter is not assigned");
-    const QString port = AInfos->Values("Comport");
+    const QString port = InfoOf(*AInfos, ikComport);
     if (FComPort->isOpen()) {
         // Closing and reopening would drop what the meter has sent meanwhile.
         if (FPortName == port) {

@@ -17,7 +17,7 @@ class QSerialPort;
 // out through Send. The meter leads: it searches, tells its identity, the owner picks the scenario,
 // and the link answers every frame.
 //
-// A measurement read succeeds only when whole and intact: exactly "Cnt" reading frames, each with
+// A measurement read succeeds only when whole and intact: exactly ikCnt reading frames, each with
 // its length, checksum and end byte right. A new search while a transaction is open ends that one
 // as failed first (the meter gave up on it), and so does an answer that could not be sent.
 class TCP210xSocket : public TSocket
@@ -75,7 +75,7 @@ public:
     TCP210xComportSocket();
     ~TCP210xComportSocket() override;
 
-    // "Comport" of AInfos is the port (a device node such as /dev/ttyUSB0). Nil options raise
+    // ikComport of AInfos is the port (a device node such as /dev/ttyUSB0). Nil options raise
     // Exception "AInfos parameter is not assigned"; a port that does not open raises EPortNotOpened
     // (an EComPort), which says why.
     // A port already open on that name is left as it is, with the bytes in flight.

@@ -6,28 +6,22 @@ TStringList TSocket::Infos() const
     return FDeviceInfos;
 }
 
-QString TSocket::InfoStrs(const QString& name) const
+QString TSocket::InfoStrs(const TInfoKey<QString>& AKey) const
 {
     std::lock_guard lock(FInfosLock);
-    return FDeviceInfos.GetS(name);
+    return InfoOf(FDeviceInfos, AKey);
 }
 
-int TSocket::InfoInts(const QString& name) const
+int TSocket::InfoInts(const TInfoKey<int>& AKey) const
 {
     std::lock_guard lock(FInfosLock);
-    return FDeviceInfos.GetI(name);
+    return InfoOf(FDeviceInfos, AKey);
 }
 
-void TSocket::SetInfoStrs(const QString& name, const QString& AValue)
+void TSocket::SetInfoStrs(const TInfoKey<QString>& AKey, const QString& AValue)
 {
     std::lock_guard lock(FInfosLock);
-    FDeviceInfos.SetS(name, AValue);
-}
-
-void TSocket::SetInfoInts(const QString& name, int AValue)
-{
-    std::lock_guard lock(FInfosLock);
-    FDeviceInfos.SetI(name, AValue);
+    SetInfo(FDeviceInfos, AKey, AValue);
 }
 
 void TSocket::SetInfos(const TStringList& infos)

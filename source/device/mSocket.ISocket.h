@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/mDevice.InfoKeys.h"
 #include "device/mSocket.Common.h"
 #include "device/mTypes.h"
 #include "framework/mHandlers.h"
@@ -43,15 +44,16 @@ public:
     virtual TProcStep OnStep() const = 0;
     virtual void SetOnStep(TProcStep AValue) = 0;
 
-    // A snapshot of the device information (name=value lines), taken under the link's lock.
+    // A snapshot of the device information (name=value lines), taken under the link's lock; read
+    // a Boolean or a date from it with InfoOf.
     virtual TStringList Infos() const = 0;
-    virtual QString InfoStrs(const QString& name) const = 0;   // "" when absent
-    virtual int InfoInts(const QString& name) const = 0;       // 0 when absent or not a number
+    virtual QString InfoStrs(const TInfoKey<QString>& AKey) const = 0;   // "" when absent
+    virtual int InfoInts(const TInfoKey<int>& AKey) const = 0;           // 0 when absent or not a number
     // The received records of the current download; GUI thread only.
     virtual const TBytesList& Bytes() const = 0;
     virtual int BytesCount() const = 0;
 
-    // AInfos: the connect options ("Comport" for the cable; "Beep", ... for the reader).
+    // AInfos: the connect options (ikComport for the cable; ikBeep, ... for the reader).
     virtual void Connect(const TStringList* AInfos) = 0;
     virtual void Disconnect() = 0;
     virtual void ClearBuffer() = 0;
@@ -62,7 +64,7 @@ using ISocketPtr = std::shared_ptr<ISocket>;
 // The common state of every link.
 //
 // Threads: the device information is the one thing a link may touch from a thread of its own (the
-// NFC reader's worker writes "ID", "IDCode" and "Date" while the GUI reads). Every access to it
+// NFC reader's worker writes ikID, ikIDCode and ikDate while the GUI reads). Every access to it
 // therefore goes through the locked accessors below; a link never keeps a reference to the list.
 // Several related writes go through ModifyInfos, so a reader sees all of them or none; its function
 // must not call back into the socket. Handlers are read and replaced under a lock too, so a worker
@@ -101,16 +103,22 @@ public:
     void SetOnStep(TProcStep AValue) override { Set(FOnStep, std::move(AValue)); }
 
     TStringList Infos() const override;
-    QString InfoStrs(const QString& name) const override;
-    int InfoInts(const QString& name) const override;
+    QString InfoStrs(const TInfoKey<QString>& AKey) const override;
+    int InfoInts(const TInfoKey<int>& AKey) const override;
     const TBytesList& Bytes() const override { return FBytesBuffer; }
     int BytesCount() const override { return FBytesBuffer.Count(); }
 
     void ClearBuffer() override { FBytesBuffer.Clear(); }
 
-    // Writes one line (an empty value removes it), under the lock.
-    void SetInfoStrs(const QString& name, const QString& AValue);
-    void SetInfoInts(const QString& name, int AValue);
+    // Writes one line (an empty text removes it), under the lock. A Boolean or a date goes in
+    // through ModifyInfos and SetInfo.
+    void SetInfoStrs(const TInfoKey<QString>& AKey, const QString& AValue);
+    template <InfoValueOf<int> V>
+    void SetInfoInts(const TInfoKey<int>& AKey, V AValue)
+    {
+        std::lock_guard lock(FInfosLock);
+        SetInfo(FDeviceInfos, AKey, AValue);
+    }
     // Replaces the whole device information at once.
     void SetInfos(const TStringList& infos);
     void ClearInfos();

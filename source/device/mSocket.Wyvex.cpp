@@ -32,15 +32,15 @@ void TWyvexSocket::Connect(const TStringList* AInfos)
     if (!FStarted) {
         if (!AInfos)
             throw EInfosNotAssigned("AInfos is not Assigned");
-        if (!AInfos->Exists("Beep"))
+        if (!HasInfo(*AInfos, ikBeep))
             throw EInfosKeyValueNotExists("AInfos Key/Value is not exists.");
-        const bool beep = AInfos->GetB("Beep");
-        const bool reject = AInfos->GetB("RejectSameDvcID");
-        const bool refresh = AInfos->GetB("UseRFRefresh");
+        const bool beep = InfoOf(*AInfos, ikBeep);
+        const bool reject = InfoOf(*AInfos, ikRejectSameDvcID);
+        const bool refresh = InfoOf(*AInfos, ikUseRFRefresh);
         ModifyInfos([&](TStringList& infos) {
-            infos.SetB("Beep", beep);
-            infos.SetB("RejectSameDvcID", reject);
-            infos.SetB("UseRFRefresh", refresh);
+            SetInfo(infos, ikBeep, beep);
+            SetInfo(infos, ikRejectSameDvcID, reject);
+            SetInfo(infos, ikUseRFRefresh, refresh);
         });
         FDvcInfoInitValues = AInfos->Text();
         FStarted = true;
@@ -69,10 +69,10 @@ void TWyvexSocket::DoMakeConnection(bool ASuccess, TNFCTag ATag, const TStringLi
 {
     if (!Listen())
         return;
-    const QString idm = AInfos.GetS("NfcIDm");
+    const QString idm = InfoOf(AInfos, ikNfcIDm);
     ModifyInfos([&](TStringList& infos) {
-        infos.SetS("NFCTag", NFCTagToStr(ATag));
-        infos.SetS("NfcIDm", idm);
+        SetInfo(infos, ikNFCTag, NFCTagToStr(ATag));
+        SetInfo(infos, ikNfcIDm, idm);
     });
     if (ASuccess && ATag != ntNone) {
         TWyvexGlucosePacketParserFactory::Build(ATag, FDvcInfoParser);
@@ -81,7 +81,7 @@ void TWyvexSocket::DoMakeConnection(bool ASuccess, TNFCTag ATag, const TStringLi
     if (const TProc onBegin = OnBeginTrans())
         onBegin();
     if (!ASuccess || ATag == ntNone)
-        SetInfoStrs("LostRfSignal", "True");
+        ModifyInfos([](TStringList& infos) { SetInfo(infos, ikLostRfSignal, true); });
     else
         PacketScenarioReq();
 }
@@ -98,21 +98,21 @@ void TWyvexSocket::PacketScenarioReq()
     case psNone: FThread->Sleep(500); break;
     case psRead: {
         auto p = std::make_shared<TWyvexPacket>(dpkRead);
-        p->SetI("BlockNo", Wyvex::kScenarioBlockNo);
+        SetInfo(*p, rqBlockNo, Wyvex::kScenarioBlockNo);
         Queue(p);
         break;
     }
     case psWrite: {
         auto p = std::make_shared<TWyvexPacket>(dpkWrite);
-        p->SetI("BlockNo", Wyvex::kScenarioBlockNo);
-        p->SetS("Block", Wyvex::kScenarioBlock);
+        SetInfo(*p, rqBlockNo, Wyvex::kScenarioBlockNo);
+        SetInfo(*p, rqBlock, Wyvex::kScenarioBlock);
         Queue(p);
         break;
     }
     case psReadDvcInfo: {
         auto p = std::make_shared<TWyvexPacket>(dpkReadDvcInfo);
-        p->SetI("MsgCmd", Wyvex::kDvcInfoMsgCmd);
-        p->SetI("DataCmd", Wyvex::kDvcInfoDataCmd);
+        SetInfo(*p, rqMsgCmd, Wyvex::kDvcInfoMsgCmd);
+        SetInfo(*p, rqDataCmd, Wyvex::kDvcInfoDataCmd);
         Queue(p);
         break;
     }
@@ -129,7 +129,7 @@ void TWyvexSocket::ReadMeasurements()
     ClearBuffer();
     FThread->SetPause(true);
     try {
-        FIntervalCnt->Init(1, InfoInts("Cnt"));
+        FIntervalCnt->Init(1, InfoInts(ikCnt));
     } catch (const EIntervalCounter& e) {
         // A meter without readings (or an unreadable count) has nothing to fetch: the step fails
         // instead of leaving the owner waiting for an end that never comes.
@@ -144,10 +144,10 @@ void TWyvexSocket::ReadMeasurements()
             onProgress(true, FIntervalCnt->Count());
         for (int i = 0; i < FIntervalCnt->Count(); ++i) {
             auto p = std::make_shared<TWyvexPacket>(dpkReadMeasurement);
-            p->SetI("IntervalIdx", i);
-            p->SetI("IntervalRange", FIntervalCnt->GetIntervalRange(i));
-            p->SetI("StrIdx", FIntervalCnt->GetStrIdx(i));
-            p->SetI("EndIdx", FIntervalCnt->GetEndIdx(i));
+            SetInfo(*p, rqIntervalIdx, i);
+            SetInfo(*p, rqIntervalRange, FIntervalCnt->GetIntervalRange(i));
+            SetInfo(*p, rqStrIdx, FIntervalCnt->GetStrIdx(i));
+            SetInfo(*p, rqEndIdx, FIntervalCnt->GetEndIdx(i));
             Queue(p);
         }
     } catch (...) {
@@ -159,28 +159,27 @@ void TWyvexSocket::ReadMeasurements()
 
 void TWyvexSocket::DoSndPacketBefore(TWyvexPacket& APacket)
 {
-    if (NFCTagFromStr(InfoStrs("NFCTag")) == ntFelica)
-        APacket.SetS("NfcIDm", InfoStrs("NfcIDm"));
+    if (NFCTagFromStr(InfoStrs(ikNFCTag)) == ntFelica)
+        SetInfo(APacket, ikNfcIDm, InfoStrs(ikNfcIDm));
     const TWyvexPacketKind kind = APacket.Kind();
     if (kind == dpkWriteIDCode) {
         if (const TProcDeviceIDReq onID = OnDeviceIDReq()) {
-            QString id = InfoStrs("ID");
-            QString idCode = InfoStrs("IDCode");
+            QString id = InfoStrs(ikID);
+            QString idCode = InfoStrs(ikIDCode);
             onID(id, idCode);
             ModifyInfos([&](TStringList& infos) {
-                infos.SetS("ID", id);
-                infos.SetS("IDCode", idCode);
+                SetInfo(infos, ikID, id);
+                SetInfo(infos, ikIDCode, idCode);
             });
-            APacket.SetS("DvcID", id);
-            APacket.SetS("DvcIDCode", idCode);
+            SetInfo(APacket, rqDvcID, id);
+            SetInfo(APacket, rqDvcIDCode, idCode);
         }
     } else if (kind == dpkWriteDateTime) {
         if (const TProcDateTimeReq onDate = OnDateTimeReq()) {
             TDateTime date = Now();
             onDate(date);
-            const QString text = DateTimeToText(date);
-            APacket.SetS("DvcDateTime", text);
-            SetInfoStrs("Date", text);
+            SetInfo(APacket, rqDvcDateTime, date);
+            ModifyInfos([&](TStringList& infos) { SetInfo(infos, ikDate, date); });
         }
     }
 }
@@ -212,23 +211,23 @@ void TWyvexSocket::DoRcvDvcInfo(bool ASuccess, const QByteArray& ABytes)
     bool taken = false;
     bool parsed = false;
     if (FDvcInfoParser) {
-        if (InfoStrs("RejectSameDvcID") == "True") {
+        if (InfoOf(Infos(), ikRejectSameDvcID)) {
             TStringList fresh;
             parsed = FDvcInfoParser->DeviceInfo(ABytes, fresh);
             if (parsed) {
                 ModifyInfos([&](TStringList& infos) {
-                    taken = fresh.GetS("ID") != infos.GetS("ID") || fresh.GetS("IDCode") != infos.GetS("IDCode")
-                            || infos.GetS("LostRfSignal") == "True";
+                    taken = InfoOf(fresh, ikID) != InfoOf(infos, ikID) ||
+                            InfoOf(fresh, ikIDCode) != InfoOf(infos, ikIDCode) || InfoOf(infos, ikLostRfSignal);
                     if (!taken)
                         return;
                     for (int i = 0; i < fresh.Count(); ++i)
                         infos.SetS(fresh.Names(i), fresh.ValueFromIndex(i));
-                    infos.SetS("LostRfSignal", "False");
+                    SetInfo(infos, ikLostRfSignal, false);
                 });
             }
         } else {
             ModifyInfos([&](TStringList& infos) {
-                infos.SetS("LostRfSignal", "False");
+                SetInfo(infos, ikLostRfSignal, false);
                 taken = FDvcInfoParser->DeviceInfo(ABytes, infos);
             });
             parsed = taken;
@@ -248,14 +247,14 @@ void TWyvexSocket::DoRcvMeasurement(const TWyvexPacket& APacket, bool ASuccess, 
 {
     // A read is whole only when every requested block came back in full; an answer short of one
     // would lose its readings for good, since the meter's last values move past them.
-    const int offset = NFCTagFromStr(InfoStrs("NFCTag")) == ntSIC4310 ? Wyvex::kSIC4310Lead : 0;
-    const bool whole = ASuccess && MeasurementAnswerWhole(ABytes, offset, APacket.GetI("IntervalRange"));
+    const int offset = NFCTagFromStr(InfoStrs(ikNFCTag)) == ntSIC4310 ? Wyvex::kSIC4310Lead : 0;
+    const bool whole = ASuccess && MeasurementAnswerWhole(ABytes, offset, InfoOf(APacket, rqIntervalRange));
     if (!whole) {
         if (ASuccess) {
             FThread->Discard();
             if (Log)
                 Log->Error(Format("TWyvexSocket: measurement answer for records %d to %d is incomplete",
-                                  {APacket.GetI("StrIdx"), APacket.GetI("EndIdx")}),
+                                  {InfoOf(APacket, rqStrIdx), InfoOf(APacket, rqEndIdx)}),
                            ABytes);
         }
         ClearBuffer();
@@ -264,7 +263,7 @@ void TWyvexSocket::DoRcvMeasurement(const TWyvexPacket& APacket, bool ASuccess, 
     }
     BytesBuffer().Add(ABytes);
     if (const TProcProgress onProgress = OnMeasureProgress())
-        onProgress(false, APacket.GetI("IntervalIdx") + 1);
+        onProgress(false, InfoOf(APacket, rqIntervalIdx) + 1);
     if (BytesCount() == FIntervalCnt->Count())
         EndTrans(true, ABytes);
 }

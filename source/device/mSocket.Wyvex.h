@@ -21,7 +21,7 @@ VELTRANA_EXCEPTION(EPacketScenarioEventHandlerNotAssigned, EWyvexSocket)
 //
 // Threads: everything runs on the GUI thread except the before-send hook and the send notification,
 // which run on the worker and raise OnSndData, OnDeviceIDReq and OnDateTimeReq there; the hook
-// writes "ID", "IDCode" and "Date" through the locked device-information accessors.
+// writes ikID, ikIDCode and ikDate through the locked device-information accessors.
 class TWyvexSocket : public TSocket
 {
 public:
@@ -33,7 +33,7 @@ public:
     // Ends the worker and closes the reader port.
     ~TWyvexSocket() override;
 
-    // First call: takes the options ("Beep" required) and starts the worker. Every call: resumes.
+    // First call: takes the options (ikBeep required) and starts the worker. Every call: resumes.
     void Connect(const TStringList* AInfos) override;
     void Disconnect() override;
 

@@ -1,5 +1,6 @@
 #include "device/mWyvex.Packet.Factory.h"
 
+#include "device/mDevice.InfoKeys.h"
 #include "device/mWyvex.Protocol.h"
 #include "framework/mUtils.h"
 #include "platform/Format.h"
@@ -28,12 +29,12 @@ QString Hex4(int AValue, const char* what)
     return Format("%.4x", {AValue});
 }
 
-QString HexLine(const TWyvexPacket& packet, const QString& key, int digits)
+QString HexLine(const TWyvexPacket& packet, const TInfoKey<QString>& key, int digits)
 {
     static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]*$"));
-    const QString value = packet.GetS(key);
+    const QString value = InfoOf(packet, key);
     if (value.length() != digits || !hex.match(value).hasMatch())
-        throw EConvertError(Format("\"%s\" must be %d hex digits: \"%s\"", {key, digits, value}));
+        throw EConvertError(Format("\"%s\" must be %d hex digits: \"%s\"", {key.Name(), digits, value}));
     return value;
 }
 
@@ -169,8 +170,8 @@ QString TWyvexGlucosePacketFactory::WriteIDCodeBlocks(const TWyvexPacket& packet
     TBlockList blocks;
     blocks.Add(Wyvex::kWriteItem)
         .Add(Wyvex::kIDCodeItem)
-        .Add(HexLine(packet, "DvcID", Wyvex::kIDBytes * 2) + QString(26, QLatin1Char('0')) +
-            HexLine(packet, "DvcIDCode", Wyvex::kIDCodeBytes * 2))
+        .Add(HexLine(packet, rqDvcID, Wyvex::kIDBytes * 2) + QString(26, QLatin1Char('0')) +
+            HexLine(packet, rqDvcIDCode, Wyvex::kIDCodeBytes * 2))
         .InsertFmt(0, "%.2x", {2});
     return blocks.ToHexStr();
 }
@@ -180,7 +181,7 @@ QString TWyvexGlucosePacketFactory::WriteDateTimeBlocks(const TWyvexPacket& pack
     TBlockList blocks;
     blocks.Add(Wyvex::kWriteItem)
         .Add(Wyvex::kDateTimeItem)
-        .Add(DatePacketFmt(packet.GetD("DvcDateTime")) + ElevenZeroBytes)
+        .Add(DatePacketFmt(InfoOf(packet, rqDvcDateTime)) + ElevenZeroBytes)
         .Add(EmptyBlock)
         .InsertFmt(0, "%.2x", {2});
     return blocks.ToHexStr();
@@ -196,21 +197,21 @@ void TFLCGlucosePacketFactory::Build(const TWyvexPacket& packet, QByteArray& byt
     case dpkReadDvcInfo: {
         TBlockList list;
         list.Add(Wyvex::kReadItem)
-            .Add(Hex2(packet.GetI("MsgCmd"), "MsgCmd") + Hex2(packet.GetI("DataCmd"), "DataCmd"))
+            .Add(Hex2(InfoOf(packet, rqMsgCmd), rqMsgCmd.Text) + Hex2(InfoOf(packet, rqDataCmd), rqDataCmd.Text))
             .InsertFmt(0, "%.2x", {2});
         blocks = list.ToHexStr();
         break;
     }
     case dpkReadMeasurement: {
-        const int range = packet.GetI("IntervalRange");
+        const int range = InfoOf(packet, rqIntervalRange);
         if (range < 1)
             throw EArgumentOutOfRangeException(Format("IntervalRange %d is not a record count", {range}));
         const int blockCnt = CeilDiv(range, 2);
         TBlockList list;
         list.Add(Hex2(std::max(3, blockCnt), "Block count"))
             .Add(Wyvex::kReadCommand + Hex2(blockCnt, "Block count"))
-            .Add(Hex4(packet.GetI("StrIdx"), "StrIdx"))
-            .Add(Hex4(packet.GetI("EndIdx"), "EndIdx"));
+            .Add(Hex4(InfoOf(packet, rqStrIdx), rqStrIdx.Text))
+            .Add(Hex4(InfoOf(packet, rqEndIdx), rqEndIdx.Text));
         blocks = list.ToHexStr();
         break;
     }
@@ -220,7 +221,7 @@ void TFLCGlucosePacketFactory::Build(const TWyvexPacket& packet, QByteArray& byt
         throw ECanNotFindFLCBuildProcess(Format("Packet \"%s\" can not find Bytes FLC build process. ",
                                                 {TWyvexPacketKindHelper::ToString(kind)}));
     }
-    bytes = CreateRWBytes(TWyvexPacketKindHelper::CommandCode(kind), HexLine(packet, "NfcIDm", Wyvex::kIDmBytes * 2),
+    bytes = CreateRWBytes(TWyvexPacketKindHelper::CommandCode(kind), HexLine(packet, ikNfcIDm, Wyvex::kIDmBytes * 2),
         blocks, TWyvexPacketKindHelper::TimeoutCode(kind));
 }
 
@@ -245,7 +246,7 @@ void TSIC4310GlucosePacketFactory::Build(const TWyvexPacket& packet, QByteArray&
         return;
     }
     if (kind == dpkWrite) {
-        bytes = HexToBytes(packet.GetS("Block"));
+        bytes = HexToBytes(InfoOf(packet, rqBlock));
         return;
     }
     QString blocks;
@@ -253,8 +254,8 @@ void TSIC4310GlucosePacketFactory::Build(const TWyvexPacket& packet, QByteArray&
     case dpkReadDvcInfo: blocks = QStringLiteral("02") + Wyvex::kReadItem + Wyvex::kDvcInfoItem; break;
     case dpkReadDvcPreference: blocks = QStringLiteral("02") + Wyvex::kReadItem + Wyvex::kDvcPreferenceItem; break;
     case dpkReadMeasurement:
-        blocks = QStringLiteral("03") + Wyvex::kReadItem + Hex4(packet.GetI("StrIdx"), "StrIdx") +
-            Hex4(packet.GetI("EndIdx"), "EndIdx");
+        blocks = QStringLiteral("03") + Wyvex::kReadItem + Hex4(InfoOf(packet, rqStrIdx), rqStrIdx.Text) +
+            Hex4(InfoOf(packet, rqEndIdx), rqEndIdx.Text);
         break;
     case dpkWriteIDCode: blocks = WriteIDCodeBlocks(packet); break;
     case dpkWriteDateTime: blocks = WriteDateTimeBlocks(packet); break;
@@ -262,9 +263,10 @@ void TSIC4310GlucosePacketFactory::Build(const TWyvexPacket& packet, QByteArray&
         TBlockList list;
         list.Add(Wyvex::kWriteItem)
             .Add(Wyvex::kPreferenceItem)
-            .Add(QString(packet.GetB("HypoEnable") ? "01" : "00") + Format("%.2x", {packet.GetI("HypoValue") & 0xFF}) +
-                QString(packet.GetB("HyperEnable") ? "01" : "00") +
-                Format("%.4x", {packet.GetI("HyperValue") & 0xFFFF}) + ElevenZeroBytes)
+            .Add(QString(InfoOf(packet, ikHypoEnable) ? "01" : "00") +
+                Format("%.2x", {InfoOf(packet, ikHypoValue) & 0xFF}) +
+                QString(InfoOf(packet, ikHyperEnable) ? "01" : "00") +
+                Format("%.4x", {InfoOf(packet, ikHyperValue) & 0xFFFF}) + ElevenZeroBytes)
             .Add(EmptyBlock)
             .InsertFmt(0, "%.2x", {2});
         blocks = list.ToHexStr();

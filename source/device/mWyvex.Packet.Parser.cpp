@@ -1,5 +1,6 @@
 #include "device/mWyvex.Packet.Parser.h"
 
+#include "device/mDevice.InfoKeys.h"
 #include "framework/mUtils.h"
 #include "platform/Format.h"
 
@@ -14,18 +15,18 @@ bool TWyvexGlucosePacketParser::DevicePreference(const QByteArray&, TStringList&
 bool TWyvexGlucosePacketParser::DvcInfoAssign(TDateTime ADateTime, int AType, const QString& AIDCode,
                                               TStringList& ADvcInfos, int AModel, int ACount, const QString& AID)
 {
-    ADvcInfos.SetI("Header", AType);
-    ADvcInfos.SetI("Model", AModel);
-    ADvcInfos.SetS("Date", DateTimeToText(ADateTime));
-    ADvcInfos.SetI("Cnt", ACount);
-    ADvcInfos.SetS("ID", AID);
-    ADvcInfos.SetS("IDCode", AIDCode);
+    SetInfo(ADvcInfos, ikHeader, AType);
+    SetInfo(ADvcInfos, ikModel, AModel);
+    SetInfo(ADvcInfos, ikDate, ADateTime);
+    SetInfo(ADvcInfos, ikCnt, ACount);
+    SetInfo(ADvcInfos, ikID, AID);
+    SetInfo(ADvcInfos, ikIDCode, AIDCode);
     return true;
 }
 
 bool TWyvexGlucosePacketParser::PreferenceSupport(const TStringList& ADvcInfos)
 {
-    const int model = ADvcInfos.GetI("Model");
+    const int model = InfoOf(ADvcInfos, ikModel);
     return model >= 0 && model <= 0xFF && ModelIn(ModelFromByte(static_cast<uint8_t>(model)), PreferenceModels);
 }
 
@@ -48,8 +49,8 @@ bool TWyvexGlucosePacketParser::ParseDeviceInfo(const QByteArray& ABytes, int AO
     const QString idCode = BytesToHex(ABytes.mid(kIDCodeAt + o, kIDCodeBytes));
     try {
         DvcInfoAssign(date, type, idCode, ADvcInfos, model, count, id);
-        ADvcInfos.SetS("Chipset", AChipset);
-        ADvcInfos.SetS("ProductName", ModelToStr(ModelFromByte(static_cast<uint8_t>(model))));
+        SetInfo(ADvcInfos, ikChipset, AChipset);
+        SetInfo(ADvcInfos, ikProductName, ModelToStr(ModelFromByte(static_cast<uint8_t>(model))));
     } catch (const Exception&) {
         // what was written stays; the common lines are in
     }
@@ -75,10 +76,10 @@ bool TSIC4310GlucosePacketParser::DevicePreference(const QByteArray& ABytes, TSt
             Format("Expect: %d, Length: %d", {MinPreferenceLength, static_cast<int>(ABytes.size())}));
     try {
         using namespace Wyvex;
-        ADvcInfos.SetB("HypoEnable", At(ABytes, kHypoEnableAt) == 1);
-        ADvcInfos.SetI("HypoValue", At(ABytes, kHypoValueAt));
-        ADvcInfos.SetB("HyperEnable", At(ABytes, kHyperEnableAt) == 1);
-        ADvcInfos.SetI("HyperValue", (At(ABytes, kHyperValueAt) << 8) | At(ABytes, kHyperValueAt + 1));
+        SetInfo(ADvcInfos, ikHypoEnable, At(ABytes, kHypoEnableAt) == 1);
+        SetInfo(ADvcInfos, ikHypoValue, At(ABytes, kHypoValueAt));
+        SetInfo(ADvcInfos, ikHyperEnable, At(ABytes, kHyperEnableAt) == 1);
+        SetInfo(ADvcInfos, ikHyperValue, (At(ABytes, kHyperValueAt) << 8) | At(ABytes, kHyperValueAt + 1));
     } catch (const Exception& e) {
         throw EBytesPacketParsingFailed(Format("Class: %s, Msg: %s", {QString::fromLatin1(e.ClassName()), e.Message()}));
     }

@@ -58,10 +58,10 @@ QString TWyvexPacketKindHelper::TimeoutCode(TWyvexPacketKind kind)
 
 TWyvexPacket::TWyvexPacket(TWyvexPacketKind kind)
 {
-    SetI("id", TWyvexPacketKindHelper::ToInteger(kind));
+    SetInfo(*this, rqKind, TWyvexPacketKindHelper::ToInteger(kind));
 }
 
 TWyvexPacketKind TWyvexPacket::Kind() const
 {
-    return TWyvexPacketKindHelper::Create(GetI("id"));
+    return TWyvexPacketKindHelper::Create(InfoOf(*this, rqKind));
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "device/mDevice.InfoKeys.h"
 #include "platform/Exception.h"
 #include "platform/StringList.h"
 
 #include <QString>
 
-// What a request to an NFC tag asks for; the ordinal is stored in the request's "id" line.
+// What a request to an NFC tag asks for; the ordinal is stored in the request's rqKind line.
 enum TWyvexPacketKind : int {
     dpkRead,
     dpkWrite,
@@ -34,7 +35,8 @@ struct TWyvexPacketKindHelper
     static QString TimeoutCode(TWyvexPacketKind kind);
 };
 
-// A request record: name=value lines, the kind kept as the integer line "id".
+// A request record: name=value lines (their keys are in device/mDevice.InfoKeys.h), the kind kept
+// as the integer line rqKind.
 class TWyvexPacket : public TStringList
 {
 public:

@@ -1,5 +1,6 @@
 #include "device/mWyvex.Thread.h"
 
+#include "device/mDevice.InfoKeys.h"
 #include "device/mWyvex.Dll.h"
 #include "device/mWyvex.Protocol.h"
 #include "framework/mLog.CodeSite.h"
@@ -280,8 +281,8 @@ bool TWyvexThread::Send(const TWyvexPacketPtr& packet, QByteArray& response)
         if (FOnSnd)
             FOnSnd(*packet, bytes);
         switch (kind) {
-        case dpkRead: success = TWyvexDll::Read(packet->GetI("BlockNo")); break;
-        case dpkWrite: success = TWyvexDll::Write(packet->GetI("BlockNo"), bytes); break;
+        case dpkRead: success = TWyvexDll::Read(InfoOf(*packet, rqBlockNo)); break;
+        case dpkWrite: success = TWyvexDll::Write(InfoOf(*packet, rqBlockNo), bytes); break;
         default: success = TWyvexDll::Polling(bytes); break;
         }
         // A block write leaves the buffer as the last read left it: that is no answer to this one.
@@ -319,7 +320,7 @@ void TWyvexThread::MakeConnection()
         // A polling answer too short to hold the IDm is no FeliCa tag.
         const QString answer = TWyvexDll::GetBufferStr();
         if (answer.length() >= (Wyvex::kIDmAt + Wyvex::kIDmBytes) * 2) {
-            FTagInfos.SetS("NfcIDm", answer.mid(Wyvex::kIDmAt * 2, Wyvex::kIDmBytes * 2));
+            SetInfo(FTagInfos, ikNfcIDm, answer.mid(Wyvex::kIDmAt * 2, Wyvex::kIDmBytes * 2));
             FTag = ntFelica;
         }
     }

@@ -1,5 +1,6 @@
 #include "model/m.db.h"
 
+#include "device/mDevice.InfoKeys.h"
 #include "framework/mHash.h"
 
 using dorm::IntProperty;
@@ -32,9 +33,9 @@ template <class T> void AddUserHasProperties(TdormClassInfo& info)
 TDevice::TDevice(const TStringList& ADeviceInfo, qint64 AUserID)
 {
     FUserID = AUserID;
-    FType = ADeviceInfo.GetI(QStringLiteral("Type"));
-    FModel = ADeviceInfo.GetI(QStringLiteral("Model"));
-    FDeviceIDCode = ADeviceInfo.GetS(QStringLiteral("ID")) + ADeviceInfo.GetS(QStringLiteral("IDCode"));
+    FType = InfoOf(ADeviceInfo, ikType);
+    FModel = InfoOf(ADeviceInfo, ikModel);
+    FDeviceIDCode = InfoOf(ADeviceInfo, ikID) + InfoOf(ADeviceInfo, ikIDCode);
 }
 
 const TdormClassInfo& TDevice::StaticClassInfo()

@@ -16,7 +16,7 @@ class TDevice : public TUserHasModel
 {
 public:
     TDevice() = default;
-    // From a link's device information: "Type", "Model", and "ID" followed by "IDCode".
+    // From a link's device information: ikType, ikModel, and ikID followed by ikIDCode.
     TDevice(const TStringList& ADeviceInfo, qint64 AUserID);
 
     static const TdormClassInfo& StaticClassInfo();

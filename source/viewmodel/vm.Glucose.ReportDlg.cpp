@@ -1,5 +1,6 @@
 #include "viewmodel/vm.Glucose.ReportDlg.h"
 
+#include "device/mDevice.InfoKeys.h"
 #include "device/mDeviceSocket.h"
 #include "device/mSocket.Common.h"
 #include "framework/mLog.CodeSite.h"
@@ -45,7 +46,7 @@ TvmGlucoseReportDlg::TvmGlucoseReportDlg() : FOutlookExists(ProgIDExists(QString
         FDeviceIDCode.clear();
         if (ServiceList && ServiceList->Contains(TGenericClassList::KeyOf<TDeviceSocket>())) {
             const TStringList info = ServiceList->Get<TDeviceSocket>()->Info();
-            FDeviceIDCode = info.GetS(QStringLiteral("ID")) + info.GetS(QStringLiteral("IDCode"));
+            FDeviceIDCode = InfoOf(info, ikID) + InfoOf(info, ikIDCode);
         }
     });
 }

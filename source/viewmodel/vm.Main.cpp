@@ -1,5 +1,6 @@
 #include "viewmodel/vm.Main.h"
 
+#include "device/mDevice.InfoKeys.h"
 #include "device/mDeviceSocket.h"
 #include "framework/mLog.CodeSite.h"
 #include "framework/mMsgRouter.Keys.h"
@@ -89,7 +90,7 @@ TvmMain::~TvmMain()
 
 TDeviceSocket& TvmMain::Socket() const { return *ServiceList->Get<TDeviceSocket>(); }
 
-bool TvmMain::KnownTag() const { return NFCTagFromStr(Socket().Info().GetS("NFCTag")) != ntNone; }
+bool TvmMain::KnownTag() const { return NFCTagFromStr(InfoOf(Socket().Info(), ikNFCTag)) != ntNone; }
 
 void TvmMain::Advance()
 {
@@ -430,11 +431,11 @@ void TvmMain::EndTransProcess(TPacketScenario AScenario, bool AOk, const QByteAr
         break;
     case psReadDvcInfo: {
         const TStringList info = Socket().Info();
-        if (info.GetI("Cnt") == 0) {
+        if (InfoOf(info, ikCnt) == 0) {
             FSequence.SetPosBy(THcpSequence::hsNone);
         } else {
             const TDvcChipset drv = Socket().Drv();
-            if ((drv == dcFelica || drv == dcSIC4310) && SecondsBetween(Now(), info.GetD("Date")) > 61)
+            if ((drv == dcFelica || drv == dcSIC4310) && SecondsBetween(Now(), InfoOf(info, ikDate)) > 61)
                 FSequence.Add(THcpSequence::hsWriteDate);
         }
         Advance();
@@ -520,8 +521,10 @@ TStringList TvmMain::DeviceInfoSnapshot() const
 {
     const TStringList info = Socket().Info();
     TStringList kept;
-    for (const char* key : {"Type", "Model", "ID", "IDCode"})
-        kept.SetS(QString::fromLatin1(key), info.GetS(QString::fromLatin1(key)));
+    CopyInfo(info, kept, ikType);
+    CopyInfo(info, kept, ikModel);
+    CopyInfo(info, kept, ikID);
+    CopyInfo(info, kept, ikIDCode);
     return kept;
 }
 

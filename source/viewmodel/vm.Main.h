@@ -21,8 +21,8 @@
 
 class TDeviceSocket;
 
-// The readings of one download together with the meter they came from ("Type", "Model", "ID",
-// "IDCode"), both as they were when the download ended: whoever assigns them to a person later
+// The readings of one download together with the meter they came from (ikType, ikModel, ikID,
+// ikIDCode), both as they were when the download ended: whoever assigns them to a person later
 // never reads the link's present state, which another meter may have changed since.
 class TGlucoseDownloadAdater : public TGlucosePacketAdater
 {

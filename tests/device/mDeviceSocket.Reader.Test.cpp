@@ -85,7 +85,7 @@ TEST_F(DeviceSocketReader, TheReaderWinsAndAnSIC4310ReadIsDecodedWithItsOffset)
     const IMeasurementListPtr kept = Socket->Packets();
     Sim.Fail("Measure", 5, 0, 1);
     Sim.Leave();
-    ASSERT_TRUE(WaitUntil([&] { return Socket->Info().GetS("LostRfSignal") == "True"; }));
+    ASSERT_TRUE(WaitUntil([&] { return InfoOf(Socket->Info(), ikLostRfSignal); }));
     Sim.Enter(1);
     ASSERT_TRUE(WaitUntil([&] { return Reads.size() == 2; }));
     EXPECT_EQ(Reads[1], false);

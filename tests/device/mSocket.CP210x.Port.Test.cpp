@@ -35,7 +35,7 @@ struct TFixture
         });
         EXPECT_TRUE(Meter.IsOpen()) << Meter.OpenError().toStdString();
         TStringList options;
-        options.SetS("Comport", Meter.SlavePath());
+        SetInfo(options, ikComport, Meter.SlavePath());
         Link.Connect(&options);
     }
 
@@ -138,7 +138,7 @@ TEST(CP210xComportSocket, WritesTheIDAndTheDate)
         EXPECT_TRUE(fixture.Success);
         EXPECT_EQ(fixture.Meter.WrittenID(), "0B0C0F");
         EXPECT_EQ(fixture.Meter.WrittenIDCode(), "0123456789ABCDEF0123456789ABCDEF");
-        EXPECT_EQ(fixture.Link.InfoStrs("ID"), "0B0C0F");
+        EXPECT_EQ(fixture.Link.InfoStrs(ikID), "0B0C0F");
         EXPECT_EQ(fixture.Meter.Acks(), 1);
         EXPECT_TRUE(fixture.Meter.Errors().isEmpty()) << fixture.Meter.Errors().join("\n").toStdString();
     }
@@ -216,7 +216,7 @@ TEST(CP210xComportSocket, ReadsAnIdentityStartingWith0x6ASplitAfterItsSeventhByt
     fixture.Meter.SetChunking(TScriptedMeter::TChunking::SplitAfter7);
     ASSERT_TRUE(fixture.Run());
     EXPECT_TRUE(fixture.Success);
-    EXPECT_EQ(fixture.Link.InfoStrs("ID"), "6A0102");
+    EXPECT_EQ(fixture.Link.InfoStrs(ikID), "6A0102");
     fixture.ExpectAllReadings();
     EXPECT_TRUE(fixture.Meter.Errors().isEmpty()) << fixture.Meter.Errors().join("\n").toStdString();
 }
@@ -230,7 +230,7 @@ TEST(CP210xComportSocket, ConnectOnAnOpenPortKeepsTheBytesInFlight)
     EXPECT_TRUE(fixture.RunWithoutEnd());
 
     TStringList options;
-    options.SetS("Comport", fixture.Meter.SlavePath());
+    SetInfo(options, ikComport, fixture.Meter.SlavePath());
     fixture.Link.Connect(&options);
     EXPECT_TRUE(fixture.Link.Listen());
 
@@ -256,7 +256,7 @@ TEST(CP210xComportSocket, SendOnAClosedPortReportsFailure)
 
     TScriptedMeter meter;
     TStringList options;
-    options.SetS("Comport", meter.SlavePath());
+    SetInfo(options, ikComport, meter.SlavePath());
     link.Connect(&options);
     EXPECT_TRUE(link.Send(factory.Build(cpReceived, {0x53})));
     EXPECT_EQ(reported, 2);
@@ -275,12 +275,12 @@ TEST(CP210xComportSocket, ConnectNeedsOptionsAndAPortThatOpens)
         EXPECT_EQ(e.Message(), "AInfos parameter is not assigned");
     }
     TStringList options;
-    options.SetS("Comport", "/nonexistent/ttyUSB9");
+    SetInfo(options, ikComport, "/nonexistent/ttyUSB9");
     EXPECT_THROW(link.Connect(&options), EComPort);
     EXPECT_FALSE(link.Listen());
 
     TScriptedMeter meter;
-    options.SetS("Comport", meter.SlavePath());
+    SetInfo(options, ikComport, meter.SlavePath());
     link.Connect(&options);
     EXPECT_TRUE(link.Listen());
     link.Disconnect();
@@ -310,7 +310,7 @@ TEST(CP210xComportSocket, APortThatDoesNotOpenSaysWhy)
         SCOPED_TRACE(c.Name);
         TCP210xComportSocket link;
         TStringList options;
-        options.SetS("Comport", c.Port);
+        SetInfo(options, ikComport, c.Port);
         try {
             link.Connect(&options);
             ADD_FAILURE() << "opened";
@@ -347,7 +347,7 @@ TEST(CP210xComportSocket, ServesTheScriptedMeterProgram)
         counts << link.BytesCount();
     });
     TStringList options;
-    options.SetS("Comport", first.mid(6));
+    SetInfo(options, ikComport, first.mid(6));
     QTest::qWait(300);        // the host opens the port late, as a program started after the meter does
     link.Connect(&options);   // the meter searches until it is answered
     ASSERT_TRUE(ProcessEventsUntil([&] { return ends == 2; }, kTestWaitMs));
@@ -364,7 +364,7 @@ TEST(CP210xComportSocket, ClosesThePortWhenTheCableGoesAway)
     TCP210xComportSocket link;
     auto meter = std::make_unique<TScriptedMeter>();
     TStringList options;
-    options.SetS("Comport", meter->SlavePath());
+    SetInfo(options, ikComport, meter->SlavePath());
     link.Connect(&options);
     ASSERT_TRUE(link.Listen());
     meter.reset();   // the other end of the line is gone

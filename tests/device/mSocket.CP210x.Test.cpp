@@ -106,13 +106,13 @@ TEST(CP210xSocket, ReadsMeasurementsInTheMeterLedOrder)
     EXPECT_EQ(link.Socket.Sent[1].Data, "531004106070AA");
 
     const TStringList infos = link.Socket.Infos();
-    EXPECT_EQ(infos.GetS("Chipset"), "CP210x");
-    EXPECT_EQ(infos.GetS("Type"), "83");
-    EXPECT_EQ(infos.GetS("Model"), "48");
-    EXPECT_EQ(infos.GetS("Cnt"), "3");
-    EXPECT_EQ(infos.GetS("ID"), "123456");
-    EXPECT_EQ(infos.GetS("IDCode"), "00112233445566778899AABBCCDDEEFF");
-    EXPECT_EQ(infos.GetS("ProductName"), "RX30");
+    EXPECT_EQ(InfoOf(infos, ikChipset), "CP210x");
+    EXPECT_EQ(InfoOf(infos, ikType), 0x53);
+    EXPECT_EQ(InfoOf(infos, ikModel), 0x30);
+    EXPECT_EQ(InfoOf(infos, ikCnt), 3);
+    EXPECT_EQ(InfoOf(infos, ikID), "123456");
+    EXPECT_EQ(InfoOf(infos, ikIDCode), "00112233445566778899AABBCCDDEEFF");
+    EXPECT_EQ(InfoOf(infos, ikProductName), "RX30");
     ASSERT_EQ(link.Socket.BytesCount(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(link.Socket.Bytes()[i], m.Readings()[i]);
@@ -175,8 +175,8 @@ TEST(CP210xSocket, WritesIDAndDateAndAcknowledgesTheUpdate)
         link.Socket.Feed(m.EndFrame());
         EXPECT_TRUE(link.LastSuccess);
         if (c.scenario == psWriteID) {
-            EXPECT_EQ(link.Socket.InfoStrs("ID"), "654321");
-            EXPECT_EQ(link.Socket.InfoStrs("IDCode"), "FFEEDDCCBBAA99887766554433221100");
+            EXPECT_EQ(link.Socket.InfoStrs(ikID), "654321");
+            EXPECT_EQ(link.Socket.InfoStrs(ikIDCode), "FFEEDDCCBBAA99887766554433221100");
         }
     }
 }

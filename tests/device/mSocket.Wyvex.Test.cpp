@@ -30,7 +30,11 @@ struct End
 class WyvexSocket : public ::testing::Test
 {
 protected:
-    void SetUp() override { Options.SetText("Beep=False\nRejectSameDvcID=True"); }
+    void SetUp() override
+    {
+        SetInfo(Options, ikBeep, false);
+        SetInfo(Options, ikRejectSameDvcID, true);
+    }
     void TearDown() override
     {
         Link.reset();
@@ -110,22 +114,23 @@ TEST_F(WyvexSocket, DownloadsAFelicaMeterAndReadsItAgainAfterItLeft)
     Create();
     Link->Connect(&Options);
     EXPECT_TRUE(Link->Listen());
-    EXPECT_EQ(Link->InfoStrs("RejectSameDvcID"), "True");
-    EXPECT_EQ(Link->InfoStrs("UseRFRefresh"), "False");
-    ASSERT_TRUE(WaitUntil([&] { return Link->InfoStrs("LostRfSignal") == "True"; }));
-    EXPECT_EQ(Link->InfoStrs("NFCTag"), "ntNone");
+    EXPECT_TRUE(InfoOf(Link->Infos(), ikRejectSameDvcID));
+    EXPECT_TRUE(HasInfo(Link->Infos(), ikUseRFRefresh)) << "a missing option is copied as False";
+    EXPECT_FALSE(InfoOf(Link->Infos(), ikUseRFRefresh));
+    ASSERT_TRUE(WaitUntil([&] { return InfoOf(Link->Infos(), ikLostRfSignal); }));
+    EXPECT_EQ(Link->InfoStrs(ikNFCTag), "ntNone");
 
     Sim.Enter(Tag(SimReader::Felica, 300));
     ASSERT_TRUE(WaitUntil([&] { return !Downloads.empty(); }));
     EXPECT_EQ(SendingIDs, 1);
-    EXPECT_EQ(Link->InfoStrs("NFCTag"), "ntFelica");
-    EXPECT_EQ(Link->InfoStrs("NfcIDm"), "0102030405060708");
-    EXPECT_EQ(Link->InfoStrs("Chipset"), "Felica");
-    EXPECT_EQ(Link->InfoStrs("Cnt"), "300");
-    EXPECT_EQ(Link->InfoStrs("ID"), "0B0C0E");
-    EXPECT_EQ(Link->InfoStrs("IDCode"), IDCode);
-    EXPECT_EQ(Link->InfoStrs("Date"), "2026-03-09 14:05:00.000");
-    EXPECT_EQ(Link->InfoStrs("LostRfSignal"), "False");
+    EXPECT_EQ(Link->InfoStrs(ikNFCTag), "ntFelica");
+    EXPECT_EQ(Link->InfoStrs(ikNfcIDm), "0102030405060708");
+    EXPECT_EQ(Link->InfoStrs(ikChipset), "Felica");
+    EXPECT_EQ(Link->InfoInts(ikCnt), 300);
+    EXPECT_EQ(Link->InfoStrs(ikID), "0B0C0E");
+    EXPECT_EQ(Link->InfoStrs(ikIDCode), IDCode);
+    EXPECT_EQ(InfoOf(Link->Infos(), ikDate), EncodeDateTime(2026, 3, 9, 14, 5, 0, 0));
+    EXPECT_FALSE(InfoOf(Link->Infos(), ikLostRfSignal));
     EXPECT_EQ(Downloads[0].Count(), 13);
     EXPECT_EQ(Rows(Downloads[0], dcFelica), 300);
     ASSERT_FALSE(Progress.empty());
@@ -146,8 +151,8 @@ TEST_F(WyvexSocket, DownloadsAFelicaMeterAndReadsItAgainAfterItLeft)
     EXPECT_EQ(Downloads.size(), 1u);
 
     Sim.Leave();
-    ASSERT_TRUE(WaitUntil([&] { return Link->InfoStrs("LostRfSignal") == "True"; }));
-    EXPECT_EQ(Link->InfoStrs("NfcIDm"), "");
+    ASSERT_TRUE(WaitUntil([&] { return InfoOf(Link->Infos(), ikLostRfSignal); }));
+    EXPECT_EQ(Link->InfoStrs(ikNfcIDm), "");
     Sim.Enter(1);
     ASSERT_TRUE(WaitUntil([&] { return Downloads.size() == 2; }));
     EXPECT_EQ(SendingIDs, 2);
@@ -159,10 +164,10 @@ TEST_F(WyvexSocket, DownloadsAnSIC4310MeterInIntervalsOfSix)
     Sim.Enter(Tag(SimReader::SIC4310, 7));
     Link->Connect(&Options);
     ASSERT_TRUE(WaitUntil([&] { return !Downloads.empty(); }));
-    EXPECT_EQ(Link->InfoStrs("NFCTag"), "ntSIC4310");
-    EXPECT_EQ(Link->InfoStrs("Chipset"), "SIC4310");
-    EXPECT_EQ(Link->InfoStrs("ProductName"), "RX51");
-    EXPECT_FALSE(Link->Infos().Exists("NfcIDm"));
+    EXPECT_EQ(Link->InfoStrs(ikNFCTag), "ntSIC4310");
+    EXPECT_EQ(Link->InfoStrs(ikChipset), "SIC4310");
+    EXPECT_EQ(Link->InfoStrs(ikProductName), "RX51");
+    EXPECT_FALSE(HasInfo(Link->Infos(), ikNfcIDm));
     const std::vector<std::pair<bool, qint64>> progress = {{true, 2}, {false, 1}, {false, 2}};
     EXPECT_EQ(Progress, progress);
     EXPECT_EQ(CountEnds(psReadMeasurements, true), 1);
@@ -229,7 +234,7 @@ TEST_F(WyvexSocket, AnAnswerOneBlockShortFailsTheReadAndTheNextContactReadsItWho
         EXPECT_TRUE(Downloads.empty());
 
         Sim.Leave();
-        ASSERT_TRUE(WaitUntil([&] { return Link->InfoStrs("LostRfSignal") == "True"; }));
+        ASSERT_TRUE(WaitUntil([&] { return InfoOf(Link->Infos(), ikLostRfSignal); }));
         Sim.Enter(tag);
         ASSERT_TRUE(WaitUntil([&] { return Downloads.size() == 1; }));
         EXPECT_EQ(Rows(Downloads[0], c.kind == SimReader::Felica ? dcFelica : dcSIC4310), c.rows);
@@ -274,9 +279,9 @@ TEST_F(WyvexSocket, WritesIDAndDateIntoTheTag)
     EXPECT_EQ(BytesToHex(info.mid(13, 3)), "0B0C0F");
     EXPECT_EQ(BytesToHex(info.mid(16, 16)), "FEDCBA98765432100123456789ABCDEF");
     EXPECT_EQ(BytesToHex(info.mid(2, 5)), "1A05060708");
-    EXPECT_EQ(Link->InfoStrs("ID"), "0B0C0F");
-    EXPECT_EQ(Link->InfoStrs("IDCode"), "FEDCBA98765432100123456789ABCDEF");
-    EXPECT_EQ(Link->InfoStrs("Date"), "2026-05-06 07:08:00.000");
+    EXPECT_EQ(Link->InfoStrs(ikID), "0B0C0F");
+    EXPECT_EQ(Link->InfoStrs(ikIDCode), "FEDCBA98765432100123456789ABCDEF");
+    EXPECT_EQ(InfoOf(Link->Infos(), ikDate), EncodeDateTime(2026, 5, 6, 7, 8, 0, 0));
     // The link already holds what it wrote, so the meter reporting it is the same meter.
     const int reads = CountEnds(psReadDvcInfo, true);
     ASSERT_TRUE(WaitUntil([&] { return CountEnds(psReadDvcInfo, true) > reads; }));
@@ -285,7 +290,9 @@ TEST_F(WyvexSocket, WritesIDAndDateIntoTheTag)
 
 TEST_F(WyvexSocket, AcceptsEveryAnswerWhenSameMetersAreNotRejected)
 {
-    Options.SetText("Beep=True\nRejectSameDvcID=False\nUseRFRefresh=True");
+    SetInfo(Options, ikBeep, true);
+    SetInfo(Options, ikRejectSameDvcID, false);
+    SetInfo(Options, ikUseRFRefresh, true);
     AfterID = {};
     Create();
     Sim.Enter(Tag(SimReader::Felica, 24));
@@ -299,11 +306,11 @@ TEST_F(WyvexSocket, AcceptsEveryAnswerWhenSameMetersAreNotRejected)
 // what an earlier meter left in the list.
 TEST_F(WyvexSocket, AnUnreadableDeviceInformationAnswerEndsTheStepAsFailed)
 {
-    for (const char* options : {"Beep=False\nRejectSameDvcID=True", "Beep=False\nRejectSameDvcID=False"}) {
-        SCOPED_TRACE(options);
+    for (const bool reject : {true, false}) {
+        SCOPED_TRACE(reject ? "same meters rejected" : "every answer taken");
         Ends.clear();
         SendingIDs = 0;
-        Options.SetText(options);
+        SetInfo(Options, ikRejectSameDvcID, reject);
         Create();
         const int tag = Sim.NewTag(SimReader::Felica, 0x24, QByteArray::fromHex("1A0D090E05"), "0B0C0E", IDCode);
         Sim.Readings(tag, SimRecords(24));
@@ -312,7 +319,7 @@ TEST_F(WyvexSocket, AnUnreadableDeviceInformationAnswerEndsTheStepAsFailed)
         ASSERT_TRUE(WaitUntil([&] { return CountEnds(psReadDvcInfo, false) >= 2; }));
         EXPECT_EQ(CountEnds(psReadDvcInfo, true), 0);
         EXPECT_EQ(SendingIDs, 0);
-        EXPECT_EQ(Link->InfoStrs("Cnt"), "");
+        EXPECT_FALSE(HasInfo(Link->Infos(), ikCnt));
         Link.reset();
         Sim.Leave();
     }
@@ -328,7 +335,7 @@ TEST_F(WyvexSocket, AnotherMeterIsAnnouncedAtOnce)
     const int second = Tag(SimReader::Felica, 24, "0B0C0E", "0000000000000000000000000000AAAA");
     Sim.Enter(second);
     ASSERT_TRUE(WaitUntil([&] { return SendingIDs == 2; }));
-    EXPECT_EQ(Link->InfoStrs("IDCode"), "0000000000000000000000000000AAAA");
+    EXPECT_EQ(Link->InfoStrs(ikIDCode), "0000000000000000000000000000AAAA");
 }
 
 TEST_F(WyvexSocket, ConnectChecksOptionsOnceAndDisconnectHoldsTheWorker)
@@ -336,7 +343,7 @@ TEST_F(WyvexSocket, ConnectChecksOptionsOnceAndDisconnectHoldsTheWorker)
     Create();
     EXPECT_THROW(Link->Connect(nullptr), EInfosNotAssigned);
     TStringList noBeep;
-    noBeep.SetText("RejectSameDvcID=True");
+    SetInfo(noBeep, ikRejectSameDvcID, true);
     try {
         Link->Connect(&noBeep);
         ADD_FAILURE();
@@ -357,10 +364,11 @@ TEST_F(WyvexSocket, ConnectChecksOptionsOnceAndDisconnectHoldsTheWorker)
     EXPECT_EQ(Sim.Calls("DE_Polling"), polls);
 
     TStringList other;
-    other.SetText("Beep=True\nRejectSameDvcID=False");
+    SetInfo(other, ikBeep, true);
+    SetInfo(other, ikRejectSameDvcID, false);
     Link->Connect(&other);
     EXPECT_TRUE(Link->Listen());
-    EXPECT_EQ(Link->InfoStrs("RejectSameDvcID"), "True");
+    EXPECT_TRUE(InfoOf(Link->Infos(), ikRejectSameDvcID));
     ASSERT_TRUE(WaitUntil([&] { return Sim.Calls("DE_Polling") > polls; }));
     EXPECT_EQ(Sim.Calls("DE_BuzzerOn"), 0);
 }
@@ -379,7 +387,8 @@ TEST(WyvexSocketLife, DestroyingTheLinkEndsTheWorkerAndClosesThePort)
 {
     SimReader sim;
     TStringList options;
-    options.SetText("Beep=False\nRejectSameDvcID=True");
+    SetInfo(options, ikBeep, false);
+    SetInfo(options, ikRejectSameDvcID, true);
     struct Case { const char* name; std::function<void(TWyvexSocket&)> before; };
     const std::vector<Case> cases = {
         {"idle", [](TWyvexSocket&) {}},

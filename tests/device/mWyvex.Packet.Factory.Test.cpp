@@ -40,53 +40,54 @@ TEST(WyvexPacketFactory, BuildsFramesByteForByte)
     const QString block0 = QString(32, '0');
     const std::vector<FrameCase> cases = {
         {"felica device information", true,
-         [](TWyvexPacket& p) { p.SetI("MsgCmd", 16); p.SetI("DataCmd", 64); }, dpkReadDvcInfo,
+         [](TWyvexPacket& p) { SetInfo(p, rqMsgCmd, 16); SetInfo(p, rqDataCmd, 64); }, dpkReadDvcInfo,
          "5012060102030405060708" "01000B" "0206021040" "C0"},
         {"felica readings 1 to 24", true,
-         [](TWyvexPacket& p) { p.SetI("IntervalRange", 24); p.SetI("StrIdx", 1); p.SetI("EndIdx", 24); },
+         [](TWyvexPacket& p) { SetInfo(p, rqIntervalRange, 24); SetInfo(p, rqStrIdx, 1); SetInfo(p, rqEndIdx, 24); },
          dpkReadMeasurement, "5014060102030405060708" "01000B" "0C060C00010018" "C0"},
         {"felica one reading", true,
-         [](TWyvexPacket& p) { p.SetI("IntervalRange", 1); p.SetI("StrIdx", 25); p.SetI("EndIdx", 25); },
+         [](TWyvexPacket& p) { SetInfo(p, rqIntervalRange, 1); SetInfo(p, rqStrIdx, 25); SetInfo(p, rqEndIdx, 25); },
          dpkReadMeasurement, "5014060102030405060708" "01000B" "03060100190019" "C0"},
         {"felica five readings", true,
-         [](TWyvexPacket& p) { p.SetI("IntervalRange", 5); p.SetI("StrIdx", 296); p.SetI("EndIdx", 300); },
+         [](TWyvexPacket& p) { SetInfo(p, rqIntervalRange, 5); SetInfo(p, rqStrIdx, 296); SetInfo(p, rqEndIdx, 300); },
          dpkReadMeasurement, "5014060102030405060708" "01000B" "030603012801" "2C" "C0"},
         {"felica write id", true,
-         [](TWyvexPacket& p) { p.SetS("DvcID", "0B0C0E"); p.SetS("DvcIDCode", IDCode); }, dpkWriteIDCode,
+         [](TWyvexPacket& p) { SetInfo(p, rqDvcID, "0B0C0E"); SetInfo(p, rqDvcIDCode, IDCode); }, dpkWriteIDCode,
          "5032080102030405060708" "01000B" "0208024000" "0B0C0E" + zeros13 + IDCode + "F0"},
         {"felica write date", true,
-         [](TWyvexPacket& p) { p.SetS("DvcDateTime", "2099-12-31 23:59:00.000"); }, dpkWriteDateTime,
+         [](TWyvexPacket& p) { SetInfo(p, rqDvcDateTime, EncodeDateTime(2099, 12, 31, 23, 59, 0, 0)); },
+         dpkWriteDateTime,
          "5032080102030405060708" "01000B" "0208024100" "630C1F173B" + zeros11 + block0 + "F0"},
         {"sic4310 device information ignores the command lines", false,
-         [](TWyvexPacket& p) { p.SetI("MsgCmd", 1); p.SetI("DataCmd", 2); }, dpkReadDvcInfo,
+         [](TWyvexPacket& p) { SetInfo(p, rqMsgCmd, 1); SetInfo(p, rqDataCmd, 2); }, dpkReadDvcInfo,
          "41B31306431011223344556601000B0206021040AAC0"},
         {"sic4310 preference", false, [](TWyvexPacket&) {}, dpkReadDvcPreference,
          "41B31306431011223344556601000B0206021041AAC0"},
         {"sic4310 readings 7 to 7", false,
-         [](TWyvexPacket& p) { p.SetI("IntervalRange", 1); p.SetI("StrIdx", 7); p.SetI("EndIdx", 7); },
+         [](TWyvexPacket& p) { SetInfo(p, rqIntervalRange, 1); SetInfo(p, rqStrIdx, 7); SetInfo(p, rqEndIdx, 7); },
          dpkReadMeasurement, "41B31506431011223344556601000B03060200070007AAC0"},
         {"sic4310 write id", false,
-         [](TWyvexPacket& p) { p.SetS("DvcID", "0b0c0e"); p.SetS("DvcIDCode", IDCode); }, dpkWriteIDCode,
+         [](TWyvexPacket& p) { SetInfo(p, rqDvcID, "0b0c0e"); SetInfo(p, rqDvcIDCode, IDCode); }, dpkWriteIDCode,
          "41B33308431011223344556601000B" "0208024000" "0B0C0E" + zeros13 + IDCode + "AAC0"},
         {"sic4310 write date", false,
-         [](TWyvexPacket& p) { p.SetS("DvcDateTime", "2026-03-09 14:05:33.000"); }, dpkWriteDateTime,
+         [](TWyvexPacket& p) { SetInfo(p, rqDvcDateTime, EncodeDateTime(2026, 3, 9, 14, 5, 33, 0)); }, dpkWriteDateTime,
          "41B33308431011223344556601000B" "0208024100" "1A03090E05" + zeros11 + block0 + "AAC0"},
         {"sic4310 write preference", false,
          [](TWyvexPacket& p) {
-             p.SetS("HypoEnable", "True"); p.SetI("HypoValue", 70 + 256);
-             p.SetS("HyperEnable", "False"); p.SetI("HyperValue", 180);
+             SetInfo(p, ikHypoEnable, true); SetInfo(p, ikHypoValue, 70 + 256);
+             SetInfo(p, ikHyperEnable, false); SetInfo(p, ikHyperValue, 180);
          },
          dpkWriteDvcPreference,
          "41B33308431011223344556601000B" "0208024101" "01460000B4" + zeros11 + block0 + "AAC0"},
-        {"sic4310 block read has no frame", false, [](TWyvexPacket& p) { p.SetI("BlockNo", 53); }, dpkRead, ""},
+        {"sic4310 block read has no frame", false, [](TWyvexPacket& p) { SetInfo(p, rqBlockNo, 53); }, dpkRead, ""},
         {"sic4310 block write sends the block", false,
-         [](TWyvexPacket& p) { p.SetI("BlockNo", 53); p.SetS("Block", "00000004000118087276000000070100"); },
+         [](TWyvexPacket& p) { SetInfo(p, rqBlockNo, 53); SetInfo(p, rqBlock, "00000004000118087276000000070100"); },
          dpkWrite, "00000004000118087276000000070100"},
     };
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(c.name);
         TWyvexPacket packet(c.kind);
-        packet.SetS("NfcIDm", IDm);
+        SetInfo(packet, ikNfcIDm, IDm);
         c.fill(packet);
         std::unique_ptr<IWyvexGlucosePacketFactory> factory;
         if (c.felica)
@@ -117,7 +118,7 @@ TEST(WyvexPacketFactory, RefusesWhatItCannotFrame)
     for (TWyvexPacketKind kind : {dpkRead, dpkWrite, dpkReadDvcPreference, dpkWriteDvcPreference}) {
         SCOPED_TRACE(TWyvexPacketKindHelper::ToString(kind).toStdString());
         TWyvexPacket packet(kind);
-        packet.SetS("NfcIDm", IDm);
+        SetInfo(packet, ikNfcIDm, IDm);
         QByteArray bytes;
         EXPECT_EQ(MessageOf<ECanNotFindFLCBuildProcess>([&] { felica.Build(packet, bytes); }),
                   "Packet \"" + TWyvexPacketKindHelper::ToString(kind) + "\" can not find Bytes FLC build process. ");
@@ -126,21 +127,25 @@ TEST(WyvexPacketFactory, RefusesWhatItCannotFrame)
     // Lines that would shift or corrupt the frame's bytes are refused instead of sent.
     struct Bad { const char* name; bool felica; TWyvexPacketKind kind; std::function<void(TWyvexPacket&)> fill; };
     const std::vector<Bad> bad = {
-        {"felica without IDm", true, dpkReadDvcInfo, [](TWyvexPacket& p) { p.SetS("NfcIDm", ""); }},
-        {"felica short IDm", true, dpkReadDvcInfo, [](TWyvexPacket& p) { p.SetS("NfcIDm", "01020304"); }},
+        {"felica without IDm", true, dpkReadDvcInfo, [](TWyvexPacket& p) { SetInfo(p, ikNfcIDm, ""); }},
+        {"felica short IDm", true, dpkReadDvcInfo, [](TWyvexPacket& p) { SetInfo(p, ikNfcIDm, "01020304"); }},
         {"short device id", false, dpkWriteIDCode,
-         [](TWyvexPacket& p) { p.SetS("DvcID", "0B0C0"); p.SetS("DvcIDCode", IDCode); }},
+         [](TWyvexPacket& p) { SetInfo(p, rqDvcID, "0B0C0"); SetInfo(p, rqDvcIDCode, IDCode); }},
         {"id code not hex", true, dpkWriteIDCode,
-         [](TWyvexPacket& p) { p.SetS("DvcID", "0B0C0E"); p.SetS("DvcIDCode", QString(32, 'G')); }},
+         [](TWyvexPacket& p) { SetInfo(p, rqDvcID, "0B0C0E"); SetInfo(p, rqDvcIDCode, QString(32, 'G')); }},
         {"record number beyond two bytes", false, dpkReadMeasurement,
-         [](TWyvexPacket& p) { p.SetI("IntervalRange", 1); p.SetI("StrIdx", 70000); p.SetI("EndIdx", 70000); }},
+         [](TWyvexPacket& p) {
+             SetInfo(p, rqIntervalRange, 1);
+             SetInfo(p, rqStrIdx, 70000);
+             SetInfo(p, rqEndIdx, 70000);
+         }},
         {"empty interval", true, dpkReadMeasurement,
-         [](TWyvexPacket& p) { p.SetI("IntervalRange", 0); p.SetI("StrIdx", 1); p.SetI("EndIdx", 1); }},
+         [](TWyvexPacket& p) { SetInfo(p, rqIntervalRange, 0); SetInfo(p, rqStrIdx, 1); SetInfo(p, rqEndIdx, 1); }},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.name);
         TWyvexPacket packet(b.kind);
-        packet.SetS("NfcIDm", IDm);
+        SetInfo(packet, ikNfcIDm, IDm);
         b.fill(packet);
         QByteArray bytes;
         if (b.felica) {
@@ -170,11 +175,11 @@ TEST(WyvexPacketKind, CodesAndStoredKind)
               "WyvexPacketKind \"dpkWrite\" does not support TimeoutCode.");
 
     TWyvexPacket packet(dpkWriteDateTime);
-    EXPECT_EQ(packet.GetS("id"), "6");
+    EXPECT_EQ(InfoOf(packet, rqKind), 6);
     EXPECT_EQ(packet.Kind(), dpkWriteDateTime);
-    packet.SetI("id", 8);
+    SetInfo(packet, rqKind, 8);
     EXPECT_EQ(MessageOf<EParamOverflow>([&] { packet.Kind(); }), "Avalue is large then dpkWriteDvcPreference");
-    packet.SetI("id", -1);
+    SetInfo(packet, rqKind, -1);
     EXPECT_THROW(packet.Kind(), EParamOverflow);
 }
 

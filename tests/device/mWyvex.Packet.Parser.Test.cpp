@@ -1,5 +1,7 @@
 #include "device/mWyvex.Packet.Parser.h"
 
+#include "device/mDevice.InfoKeys.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,7 +57,7 @@ TEST(WyvexPacketParser, ShortOrMalformedAnswersWriteNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TStringList infos;
-        infos.SetS("ID", "AAAAAA");
+        SetInfo(infos, ikID, "AAAAAA");
         EXPECT_FALSE(c.parser->DeviceInfo(c.answer, infos));
         EXPECT_EQ(infos.Text(), "ID=AAAAAA\r\n");
     }
@@ -67,12 +69,12 @@ TEST(WyvexPacketParser, ReadsPreferencesOnlyOfMetersThatHaveThem)
 
     TSIC4310GlucosePacketParser sic;
     TStringList infos;
-    infos.SetI("Model", 0x21);
+    SetInfo(infos, ikModel, 0x21);
     EXPECT_FALSE(sic.DevicePreference(answer, infos));
-    EXPECT_FALSE(infos.Exists("HypoEnable"));
+    EXPECT_FALSE(HasInfo(infos, ikHypoEnable));
     EXPECT_FALSE(TFLCGlucosePacketParser().DevicePreference(answer, infos));
 
-    infos.SetI("Model", 0x51);
+    SetInfo(infos, ikModel, 0x51);
     try {
         sic.DevicePreference(answer.left(21), infos);
         ADD_FAILURE() << "a 21-byte answer was taken";
@@ -80,10 +82,11 @@ TEST(WyvexPacketParser, ReadsPreferencesOnlyOfMetersThatHaveThem)
         EXPECT_EQ(e.Message(), "Expect: 22, Length: 21");
     }
     ASSERT_TRUE(sic.DevicePreference(answer, infos));
-    EXPECT_EQ(infos.GetS("HypoEnable"), "True");
-    EXPECT_EQ(infos.GetS("HypoValue"), "70");
-    EXPECT_EQ(infos.GetS("HyperEnable"), "False");
-    EXPECT_EQ(infos.GetS("HyperValue"), "180");
+    EXPECT_TRUE(InfoOf(infos, ikHypoEnable));
+    EXPECT_EQ(InfoOf(infos, ikHypoValue), 70);
+    EXPECT_TRUE(HasInfo(infos, ikHyperEnable));
+    EXPECT_FALSE(InfoOf(infos, ikHyperEnable));
+    EXPECT_EQ(InfoOf(infos, ikHyperValue), 180);
 }
 
 TEST(WyvexPacketParser, FactoryGivesAFreshParserPerTagKind)

@@ -14,6 +14,8 @@
 namespace {
 
 const char* FelicaIDm = "0102030405060708";
+// The test's own line on a request, to tell the answers apart.
+constexpr TInfoKey<int> tkIndex{"Index"};
 
 struct Received
 {
@@ -30,12 +32,12 @@ protected:
     {
         Thread = std::make_unique<TWyvexThread>();
         Thread->SetOnMakeConnection([this](bool ok, TNFCTag tag, const TStringList& infos) {
-            Searches.push_back({ok, tag, infos.GetS("NfcIDm")});
+            Searches.push_back({ok, tag, InfoOf(infos, ikNfcIDm)});
             if (OnSearch)
                 OnSearch(ok, tag);
         });
         Thread->SetOnRcv([this](const TWyvexPacket& p, bool ok, const QByteArray& bytes) {
-            Answers.push_back({p.Kind(), ok, bytes, p.GetI("Index")});
+            Answers.push_back({p.Kind(), ok, bytes, InfoOf(p, tkIndex)});
             if (OnAnswer)
                 OnAnswer(p, ok);
         });
@@ -57,11 +59,11 @@ protected:
     static TWyvexPacketPtr Interval(int index, int first, int last)
     {
         auto p = std::make_shared<TWyvexPacket>(dpkReadMeasurement);
-        p->SetS("NfcIDm", FelicaIDm);
-        p->SetI("Index", index);
-        p->SetI("IntervalRange", last - first + 1);
-        p->SetI("StrIdx", first);
-        p->SetI("EndIdx", last);
+        SetInfo(*p, ikNfcIDm, FelicaIDm);
+        SetInfo(*p, tkIndex, index);
+        SetInfo(*p, rqIntervalRange, last - first + 1);
+        SetInfo(*p, rqStrIdx, first);
+        SetInfo(*p, rqEndIdx, last);
         return p;
     }
 
@@ -130,7 +132,7 @@ TEST_F(WyvexThread, AnExceptionEndsOnlyItsOwnExchange)
     Thread->SetOnSndPacketBefore([&](TWyvexPacket& p) {
         if (++before == 1)
             throw std::runtime_error("no ID to write");
-        p.SetS("NfcIDm", FelicaIDm);
+        SetInfo(p, ikNfcIDm, FelicaIDm);
     });
     int round = 0;
     OnSearch = [&](bool ok, TNFCTag) {

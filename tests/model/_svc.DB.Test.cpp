@@ -1,4 +1,5 @@
 #include "model/_svc.DB.h"
+#include "device/mDevice.InfoKeys.h"
 #include "model/m.DB.Utils.h"
 #include "model/m.Measurements.Glucose.Adapter.h"
 #include "platform/Format.h"
@@ -390,10 +391,10 @@ TEST_F(TDBTest, NewUserWithNewDeviceAndTheirRelations)
 {
     TDB db(1);
     TStringList info;
-    info.SetS("Type", "2");
-    info.SetS("Model", "5");
-    info.SetS("ID", "00112233");
-    info.SetS("IDCode", "4455");
+    SetInfo(info, ikType, 2);
+    SetInfo(info, ikModel, 5);
+    SetInfo(info, ikID, "00112233");
+    SetInfo(info, ikIDCode, "4455");
     TUser user;
     user.SetFirstName("O'Brien \"Bob\"; DROP TABLE users");
     user.SetPhonenumber("+358 40 123");

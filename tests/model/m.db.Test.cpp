@@ -1,4 +1,5 @@
 #include "model/m.db.h"
+#include "device/mDevice.InfoKeys.h"
 #include "platform/Exception.h"
 
 #include <gtest/gtest.h>
@@ -69,11 +70,11 @@ TEST(DateText, ReadByPositionOrNow)
 TEST(TDevice, FromDeviceInformationAndLastValues)
 {
     TStringList info;
-    info.SetS("Model", "7");
-    info.SetS("ID", "0A1B");
-    info.SetS("IDCode", "FF");
+    SetInfo(info, ikModel, 7);
+    SetInfo(info, ikID, "0A1B");
+    SetInfo(info, ikIDCode, "FF");
     TDevice d(info, 5);
-    EXPECT_EQ(d.Kind(), 0);   // the reader records no "Type"
+    EXPECT_EQ(d.Kind(), 0);   // the reader records no ikType
     EXPECT_EQ(d.Model(), 7);
     EXPECT_EQ(d.DeviceIDCode(), "0A1BFF");
     EXPECT_EQ(d.UserID(), 5);

@@ -2,6 +2,7 @@
 // docked logbook and chart layout, and the confirmation before leaving unassigned readings.
 #include "view/_v.User.Glucose.h"
 
+#include "device/mDevice.InfoKeys.h"
 #include "framework/mMsgRouter.Keys.h"
 #include "framework/mvw.Services.h"
 #include "model/_svc.DB.h"
@@ -81,10 +82,10 @@ qint64 StoreUser()
 TStringList Meter()
 {
     TStringList info;
-    info.SetS(QStringLiteral("Type"), QStringLiteral("1"));
-    info.SetS(QStringLiteral("Model"), QStringLiteral("48"));
-    info.SetS(QStringLiteral("ID"), QStringLiteral("0123"));
-    info.SetS(QStringLiteral("IDCode"), QStringLiteral("4567"));
+    SetInfo(info, ikType, 1);
+    SetInfo(info, ikModel, 48);
+    SetInfo(info, ikID, QStringLiteral("0123"));
+    SetInfo(info, ikIDCode, QStringLiteral("4567"));
     return info;
 }
 

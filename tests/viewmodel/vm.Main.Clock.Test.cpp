@@ -35,12 +35,12 @@ TEST(MainReaderClock, MoreThan61SecondsOffWritesTheDateFirst)
         fixture.Socket().FindDevices();
         fixture.Main().DeviceFind();
         ASSERT_EQ(fixture.Socket().Socket(), link);
-        link->SetInfoStrs("NFCTag", NFCTagToStr(ntFelica));
+        link->SetInfoStrs(ikNFCTag, NFCTagToStr(ntFelica));
 
         link->OnBeginTrans()();
         ASSERT_EQ(link->Ask(), psReadDvcInfo);
-        link->SetInfoStrs("Cnt", "3");
-        link->SetInfoStrs("Date", DateTimeToText(IncSecond(Now(), -c.secondsOff)));
+        link->SetInfoInts(ikCnt, 3);
+        link->ModifyInfos([&](TStringList& infos) { SetInfo(infos, ikDate, IncSecond(Now(), -c.secondsOff)); });
         link->OnSendingID()();
         link->OnEndTrans()(psReadDvcInfo, true, {});
         EXPECT_EQ(link->Ask(), c.next) << c.secondsOff << " s off";
@@ -54,10 +54,10 @@ TEST(MainReaderClock, UnreadableDateCountsAsNow)
     fixture.Devices->AddReader(false);
     fixture.Socket().FindDevices();
     fixture.Main().DeviceFind();
-    link->SetInfoStrs("NFCTag", NFCTagToStr(ntFelica));
+    link->SetInfoStrs(ikNFCTag, NFCTagToStr(ntFelica));
     link->OnBeginTrans()();
-    link->SetInfoStrs("Cnt", "3");
-    link->SetInfoStrs("Date", "garbage");
+    link->SetInfoInts(ikCnt, 3);
+    link->ModifyInfos([](TStringList& infos) { infos.SetS(ikDate.Name(), "garbage"); });
     link->OnSendingID()();
     link->OnEndTrans()(psReadDvcInfo, true, {});
     EXPECT_EQ(link->Ask(), psReadMeasurements);

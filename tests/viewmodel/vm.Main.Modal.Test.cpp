@@ -70,9 +70,9 @@ TEST(MainModal, KeptDownloadsKeepTheirOwnMeterAndReadings)
     fixture.Main().DeliverPending();
     ASSERT_TRUE(ProcessEventsUntil([&] { return shown.size() == 2; }, kTestWaitMs));
     ASSERT_TRUE(shown[0] && shown[1]) << "the readings travel with their meter";
-    EXPECT_EQ(shown[0]->DeviceInfo().GetS("ID"), firstID);
+    EXPECT_EQ(InfoOf(shown[0]->DeviceInfo(), ikID), firstID);
     EXPECT_EQ(shown[0]->GetCount(), 3);
-    EXPECT_EQ(shown[1]->DeviceInfo().GetS("ID"), "00A1B2");
+    EXPECT_EQ(InfoOf(shown[1]->DeviceInfo(), ikID), "00A1B2");
     EXPECT_EQ(shown[1]->GetCount(), 2);
-    EXPECT_EQ(shown[1]->DeviceInfo().GetS("IDCode"), fixture.Meter.IDCode());
+    EXPECT_EQ(InfoOf(shown[1]->DeviceInfo(), ikIDCode), fixture.Meter.IDCode());
 }

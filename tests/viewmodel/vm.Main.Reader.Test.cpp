@@ -82,7 +82,7 @@ TEST(MainReader, ClockFarOffGetsTheDateWrittenBeforeTheReadingsAreRead)
 
     // At the next contact the clock is right and the readings are read (shown unassigned).
     r.Sim.Leave();
-    ASSERT_TRUE(WaitUntil([&] { return r.B.Socket().Info().GetS("LostRfSignal") == "True"; }));
+    ASSERT_TRUE(WaitUntil([&] { return InfoOf(r.B.Socket().Info(), ikLostRfSignal); }));
     r.Sim.Enter(r.Tag);
     ASSERT_TRUE(WaitUntil([&] { return r.Ended(psReadMeasurements); }));
     ASSERT_TRUE(WaitUntil([&] { return r.B.Sent.contains("enGlucoseFromDevice"); }));
@@ -167,7 +167,7 @@ TEST(MainReader, AFailedReadIsTriedAgainWhileTheTagStaysAndTheLastFailureIsShown
         EXPECT_EQ(failures.size(), 1);
 
         r.Sim.Leave();
-        ASSERT_TRUE(WaitUntil([&] { return r.B.Socket().Info().GetS("LostRfSignal") == "True"; }));
+        ASSERT_TRUE(WaitUntil([&] { return InfoOf(r.B.Socket().Info(), ikLostRfSignal); }));
         r.Sim.Enter(r.Tag);
         ASSERT_TRUE(WaitUntil([&] { return r.B.Sent.contains("enGlucoseFromUser"); }));
         EXPECT_EQ(r.B.StoredReadings(userID), 30);

@@ -80,7 +80,7 @@ TEST(UserGlucose, CreateNewUserStoresTheKeptDownloadAndSelectsThePerson)
     ASSERT_TRUE(Page().CanAssign());
 
     fixture.Devices->Remove(cable);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return fixture.Socket().Info().GetS("ID").isEmpty(); }, kTestWaitMs));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return InfoOf(fixture.Socket().Info(), ikID).isEmpty(); }, kTestWaitMs));
 
     TEditDlgStub dialog(true);
     fixture.Sent.clear();
