@@ -1,3 +1,4 @@
+#include "framework/mProcess.Linux.h"
 #include "support/OtherUser.h"
 #include "support/ProcessCopies.h"
 #include "support/TestPerson.h"
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -431,6 +433,52 @@ TEST_F(ProgramTest, CopiesStartedAtOnceLeaveExactlyTheNewest)
             Stop(p.get());
         Stop(running.get());
     }
+}
+
+// The tests' copies run as the test person, so a copy the user running the tests starts beside
+// them (to look at the windows) neither ends hers nor is ended by her newer one, and each holds a
+// lock of its own.
+TEST_F(ProgramTest, TheRealUsersCopyAndTheTestPersonsLeaveEachOtherAlone)
+{
+    if (!TestPerson().Separate()) {
+        GTEST_SKIP() << "the tests run as the user himself";
+    }
+    if (!FindProcessesByName(kProgramExecutableName, false).isEmpty()) {
+        GTEST_SKIP() << "a copy of the real user's runs here, which another start of his would end";
+    }
+    const QString realLock = LockPathOf(getuid());
+    const TPersonLockGuard realLockLaid(realLock);
+    auto older = StartProgram();
+    ASSERT_TRUE(older);
+    ASSERT_TRUE(HoldsLock(*older, kTestWaitMs)) << "her copy never took her lock";
+
+    // His own folders, none of them hers.
+    const QTemporaryDir his(QDir::tempPath() + "/veltrana-real-XXXXXX");
+    ASSERT_TRUE(his.isValid());
+    TStart real;
+    real.AsRealUser = true;
+    real.Folder = his.path();
+    QProcessEnvironment& env = real.Env;
+    env.insert("HOME", his.filePath("home"));
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        env.insert(name, his.filePath("xdg"));
+    env.insert("XDG_RUNTIME_DIR", his.path());
+    env.insert("VELTRANA_DATA_DIR", his.filePath("data"));
+    auto mine = StartProgram(real);
+    ASSERT_TRUE(mine);
+    EXPECT_TRUE(HoldsLock(*mine, kTestWaitMs, realLock)) << "his copy did not take his own lock";
+    EXPECT_TRUE(StillRunning(*older)) << "his copy ended hers";
+    EXPECT_EQ(LockHolder(PersonLockPath()), older->processId());
+
+    auto newer = StartProgram();
+    ASSERT_TRUE(newer);
+    EXPECT_TRUE(Ended(*older, kTestWaitMs)) << "her newer copy did not end her older one";
+    EXPECT_TRUE(HoldsLock(*newer, kTestWaitMs)) << "her newer copy does not hold her lock";
+    EXPECT_TRUE(StillRunning(*mine)) << "her copy ended his";
+    EXPECT_EQ(LockHolder(realLock), mine->processId());
+    Stop(newer.get());
+    Stop(mine.get());
+    Stop(older.get());
 }
 
 // A copy told to end while it waits for the lock ends without opening the database, even when the
