@@ -99,7 +99,7 @@ std::unique_ptr<QProcess> StartOnNode(const QString& data, const QString& node, 
         TestPerson().Prepare(*program);
     }
     program->setProcessEnvironment(env);
-    program->setProgram(QStringLiteral(VELTRANA_PROGRAM));
+    program->setProgram(TestProgram());
     program->start();
     return program->waitForStarted(kTestWaitMs) ? std::move(program) : nullptr;
 }
@@ -254,7 +254,7 @@ TEST_F(ProgramDownload, KnownMeterOnTheCableLandsInItsPersonsRecords)
     env.insert(QStringLiteral("VELTRANA_EXTRA_DEVICES"),
                QStringLiteral("Ports|Silicon Labs CP210x UART Bridge|") + meter.SlavePath());
     program.setProcessEnvironment(env);
-    program.setProgram(QStringLiteral(VELTRANA_PROGRAM));
+    program.setProgram(TestProgram());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     TestPerson().Prepare(program);
     program.start();

@@ -59,7 +59,7 @@ std::unique_ptr<QProcess> StartProgram(TStart start = {})
     if (!env.contains("VELTRANA_DATA_DIR"))
         env.insert("VELTRANA_DATA_DIR", QDir::current().absoluteFilePath("appdata"));
     p->setProcessEnvironment(env);
-    p->setProgram(VELTRANA_PROGRAM);
+    p->setProgram(TestProgram());
     if (!start.Folder.isEmpty())
         p->setWorkingDirectory(start.Folder);
     p->setProcessChannelMode(start.ReadErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);

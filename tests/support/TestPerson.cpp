@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -21,14 +22,67 @@ namespace {
 
 constexpr char kLockFolder[] = "/.cache/Veltrana/VeltranaDMS";
 
-// She runs the program and its leak checker reads its suppressions: every folder on the way to
-// them must let other users in. A checkout in root's home does not, for one.
+// Any user may run the file: every folder on the way lets others through, and the file lets them
+// read and run it.
+bool OthersReach(const QString& APath, mode_t AFileBits)
+{
+    struct stat st;
+    if (stat(QFile::encodeName(APath).constData(), &st) != 0 || (st.st_mode & AFileBits) != AFileBits)
+        return false;
+    for (QString folder = QFileInfo(APath).absolutePath();; folder = QFileInfo(folder).path()) {
+        if (stat(QFile::encodeName(folder).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return false;
+        if (folder == QLatin1String("/"))
+            return true;
+    }
+}
+
+// The built program and the leak checker's suppressions where other users may reach them. A
+// checkout in root's home keeps them out: then a folder anyone may enter gets a link to the
+// program (the same file, so its copies know one another) or, across file systems, a copy, and
+// the suppressions beside it; the programs the tests start read them there.
+struct TReachable
+{
+    QString Program = QStringLiteral(VELTRANA_PROGRAM);
+    QString Suppressions = QStringLiteral(VELTRANA_SOURCE_DIR "/tests/lsan.supp");
+    std::unique_ptr<QTemporaryDir> Folder;
+
+    TReachable()
+    {
+        // Only root starts the program as another user.
+        if (geteuid() != 0 || (OthersReach(Program, S_IROTH | S_IXOTH) && OthersReach(Suppressions, S_IROTH)))
+            return;
+        Folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/veltrana-program-XXXXXX");
+        const QString program = Folder->filePath(QFileInfo(Program).fileName());
+        const QString suppressions = Folder->filePath(QStringLiteral("lsan.supp"));
+        const bool laid = Folder->isValid() && chmod(QFile::encodeName(Folder->path()).constData(), 0755) == 0 &&
+            (link(QFile::encodeName(Program).constData(), QFile::encodeName(program).constData()) == 0 ||
+                QFile::copy(Program, program)) &&
+            chmod(QFile::encodeName(program).constData(), 0755) == 0 && QFile::copy(Suppressions, suppressions) &&
+            chmod(QFile::encodeName(suppressions).constData(), 0644) == 0;
+        if (!laid)
+            return;   // the probe below tells
+        Program = program;
+        Suppressions = suppressions;
+        QByteArray options = qgetenv("LSAN_OPTIONS");
+        options.replace(VELTRANA_SOURCE_DIR "/tests/lsan.supp", QFile::encodeName(suppressions));
+        qputenv("LSAN_OPTIONS", options);
+    }
+};
+
+const TReachable& Reachable()
+{
+    static const TReachable reachable;
+    return reachable;
+}
+
+// She runs the program and its leak checker reads its suppressions.
 bool ReachesTheProgram(const TOtherUser& AUser)
 {
     QProcess probe;
     probe.setProgram(QStringLiteral("/bin/sh"));
     probe.setArguments({QStringLiteral("-c"), QStringLiteral("test -x \"$1\" && test -r \"$2\""), QStringLiteral("sh"),
-        QStringLiteral(VELTRANA_PROGRAM), QStringLiteral(VELTRANA_SOURCE_DIR "/tests/lsan.supp")});
+        Reachable().Program, Reachable().Suppressions});
     AUser.Prepare(probe);
     probe.start();
     return probe.waitForFinished(kTestWaitMs) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
@@ -55,8 +109,7 @@ TTestPerson::TTestPerson()
     FUser = std::make_unique<TOtherUser>();
     QString why = FUser->Why();
     if (FUser->Made() && !ReachesTheProgram(*FUser))
-        why = QStringLiteral("she cannot reach ") + QStringLiteral(VELTRANA_PROGRAM) +
-            QStringLiteral(" (let other users into its folders)");
+        why = QStringLiteral("she cannot reach ") + Reachable().Program;
     if (why.isEmpty())
         return;
     std::fprintf(
@@ -115,6 +168,11 @@ bool TTestPerson::GiveLaidByRoot(const QString& AFolder) const
             paths << folder.filePath(name);
     }
     return given;
+}
+
+QString TestProgram()
+{
+    return Reachable().Program;
 }
 
 const TTestPerson& TestPerson()

@@ -49,6 +49,11 @@ private:
     std::unique_ptr<TOtherUser> FUser;   // none when she is the user running the tests
 };
 
+// The built program as the tests start it, where every user may run it: the build's own file, or
+// a link to it (a copy across file systems) in a folder anyone may enter when the build's folders
+// keep other users out.
+QString TestProgram();
+
 // The test program's person, made at its first use and removed when the tests end.
 const TTestPerson& TestPerson();
 
