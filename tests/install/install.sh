@@ -9,7 +9,15 @@ what="$1" build="$2" source="$3"
 app=com.veltrana.VeltranaDMS
 sizes=(16 22 24 32 48 64 128 256)
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/veltrana-install-XXXXXX")"
-trap 'rm -rf "$scratch"' EXIT
+person="" # the user the installed program runs as, when one was made for it
+# useradd and userdel lock /etc/passwd, which a test program making its own users may hold a moment.
+retrying() { local i; for i in $(seq 20); do "$@" 2>/dev/null && return 0; sleep 0.1; done; "$@"; }
+cleanup() {
+    rm -rf "$scratch"
+    if [ -n "$person" ]; then retrying userdel -r "$person" >/dev/null; fi
+}
+trap cleanup EXIT
+trap 'exit 143' TERM # a timeout's signal: her user goes too
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
@@ -96,26 +104,44 @@ check_rule() { # <rules folder>
 
 # The installed program on its own: the source and build trees hidden, a scratch home and data
 # folder; it lays its database from what it carries, runs, and ends cleanly when told to.
+# Copies of one user end each other, so as root it runs as a user made for the check, with a home
+# of her own: a copy of root's (a developer's, another checkout's tests) and this one leave each
+# other alone. A normal user's copies share his lock: his other checkouts' checks wait their turn.
 check_starts_alone() { # <program>
-    local program="$1" data="$scratch/data" out="$scratch/program.err" pid="" waited=0 status hide=()
-    mkdir -p "$scratch/home" "$scratch/runtime" && chmod 700 "$scratch/runtime"
+    local program="$1" home="$scratch/home" out="$scratch/program.err" pid="" waited=0 status hide=() as="" serial=()
     cp "$source/tests/lsan.supp" "$scratch/lsan.supp"
+    if [ "$(id -u)" -eq 0 ]; then
+        retrying useradd --create-home --user-group --shell /usr/sbin/nologin "vtinst$$" >/dev/null ||
+            { fail "no user could be made to run the program as"; return; }
+        person="vtinst$$"
+        home="$(getent passwd "$person" | cut -d: -f6)"
+        as="setpriv --reuid=$(id -u "$person") --regid=$(id -g "$person") --clear-groups"
+        # She reaches the program and the suppressions, and lists nothing of the scratch folder.
+        chmod 711 "$scratch"
+        $as test -x "$program" -a -r "$scratch/lsan.supp" ||
+            { fail "$person cannot reach $program: let other users into its folders"; return; }
+    else
+        serial=(flock -w 600 /tmp/veltrana-program.lock)
+    fi
+    local data="$home/data" runtime="$home/runtime"
+    mkdir -p "$home" "$runtime" && chmod 700 "$runtime"
+    if [ -n "$person" ]; then chown "$person:" "$runtime"; fi
     hide=("$source")
     case "$build/" in "$source"/*) ;; *) hide+=("$build") ;; esac
-    local script='echo $$ >"$0"; for d in "$@"; do mount -t tmpfs -o ro none "$d" || exit 97; done; exec "$PROGRAM"'
+    # The folders are hidden as root; AS (empty, or setpriv with her ids) then becomes her.
+    local script='echo $$ >"$0"; for d in "$@"; do mount -t tmpfs -o ro none "$d" || exit 97; done; exec $AS "$PROGRAM"'
     local wrap=(unshare -m --propagation private)
     if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
         echo "note: cannot hide the source tree here (no mount namespace); the program runs beside it"
-        wrap=() script='echo $$ >"$0"; exec "$PROGRAM"'
+        wrap=() script='echo $$ >"$0"; exec $AS "$PROGRAM"'
     fi
-    # Other copies of the program run as root on this machine: one start ends the others.
-    (cd "$scratch" && exec env -i PATH=/usr/bin:/bin HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" \
-        VELTRANA_DATA_DIR="$data" QT_QPA_PLATFORM=offscreen PROGRAM="$program" \
+    (cd "$home" && exec env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" \
+        VELTRANA_DATA_DIR="$data" QT_QPA_PLATFORM=offscreen PROGRAM="$program" AS="$as" \
         ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_odr_violation=0:intercept_tls_get_addr=0" \
         LSAN_OPTIONS="suppressions=$scratch/lsan.supp:print_suppressions=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-        flock -w 600 /tmp/veltrana-program.lock "${wrap[@]}" sh -c "$script" "$scratch/pid" "${hide[@]}") 2>"$out" &
+        "${serial[@]}" "${wrap[@]}" sh -c "$script" "$scratch/pid" "${hide[@]}") 2>"$out" &
     local runner=$!
-    # The lock may be another run's for a while; from its start the program has two minutes.
+    # A normal user's lock may be another run's for a while; from its start the program has two minutes.
     while [ ! -s "$scratch/pid" ] && kill -0 "$runner" 2>/dev/null; do sleep 0.5; done
     pid="$(cat "$scratch/pid" 2>/dev/null)"
     while [ -n "$pid" ] && [ ! -s "$data/db.s3db" ] && kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 240 ]; do

@@ -2,8 +2,8 @@
 // readings in its person's records.
 #include "model/_svc.DB.h"
 #include "support/OtherUser.h"
-#include "support/ProcessCopies.h"
 #include "support/ScriptedMeter.h"
+#include "support/TestPerson.h"
 #include "support/TestWait.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +78,7 @@ private:
 };
 
 // The program with a cable whose port is this device node, its diagnostics on for the test to
-// read; as another user when one is given.
+// read; as another user when one is given, else as the test person.
 std::unique_ptr<QProcess> StartOnNode(const QString& data, const QString& node, const TOtherUser* user = nullptr)
 {
     auto program = std::make_unique<QProcess>();
@@ -95,9 +95,11 @@ std::unique_ptr<QProcess> StartOnNode(const QString& data, const QString& node, 
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
         for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
             env.insert(QString::fromLatin1(name), home + QStringLiteral("/xdg"));
+    } else {
+        TestPerson().Prepare(*program);
     }
     program->setProcessEnvironment(env);
-    program->setProgram(QStringLiteral(VELTRANA_PROGRAM));
+    program->setProgram(TestProgram());
     program->start();
     return program->waitForStarted(kTestWaitMs) ? std::move(program) : nullptr;
 }
@@ -141,9 +143,18 @@ qint64 AddPersonWithMeter(const QString& data, const TScriptedMeter& meter)
     });
 }
 
-// The program's instance lock lies in the real home of the person running the tests.
+// The meter's end of the cable is the test person's, as a desktop gives her a cable she plugs in,
+// so that the program, started as her, may open it.
+bool HerCable(const TScriptedMeter& meter)
+{
+    return TestPerson().Give(meter.SlavePath());
+}
+
+// The program runs as the test person, in a folder of hers; what its copies lay on the way to her
+// lock is taken away after the test.
 class ProgramDownload : public ::testing::Test
 {
+    TTestPersonFolder FFolder;
     TPersonLockGuard FLock;
 };
 
@@ -155,6 +166,7 @@ TEST_F(ProgramDownload, ReadOnlyDataFolderIsToldAndTheNextDownloadStoresEverythi
 {
     TScriptedMeter meter;
     ASSERT_TRUE(meter.IsOpen()) << meter.OpenError().toStdString();
+    ASSERT_TRUE(HerCable(meter));
     const QDateTime start(QDate(2024, 6, 3), QTime(7, 30));
     for (int i = 0; i < 5; ++i)
         meter.AddGlucose(start.addSecs(i * 3600), 95 + i * 9, 0x20);
@@ -165,6 +177,8 @@ TEST_F(ProgramDownload, ReadOnlyDataFolderIsToldAndTheNextDownloadStoresEverythi
     QDir().mkpath(data);
     const qint64 userID = AddPersonWithMeter(data, meter);
     ASSERT_GT(userID, 0);
+    // Hers before it is made read-only: then even root can no longer give it.
+    ASSERT_TRUE(TestPerson().GiveLaidByRoot(data));
     TReadOnlyFolder readOnly(data);
     if (!readOnly.ReadOnly()) {
         GTEST_SKIP() << "no way to make a folder read-only here";
@@ -209,6 +223,7 @@ TEST_F(ProgramDownload, KnownMeterOnTheCableLandsInItsPersonsRecords)
 {
     TScriptedMeter meter;
     ASSERT_TRUE(meter.IsOpen()) << meter.OpenError().toStdString();
+    ASSERT_TRUE(HerCable(meter));
     const QDateTime start(QDate(2024, 5, 2), QTime(8, 0));
     for (int i = 0; i < 6; ++i)
         meter.AddGlucose(start.addSecs(i * 5400), 110 + i * 7, 0x10);
@@ -239,8 +254,9 @@ TEST_F(ProgramDownload, KnownMeterOnTheCableLandsInItsPersonsRecords)
     env.insert(QStringLiteral("VELTRANA_EXTRA_DEVICES"),
                QStringLiteral("Ports|Silicon Labs CP210x UART Bridge|") + meter.SlavePath());
     program.setProcessEnvironment(env);
-    program.setProgram(QStringLiteral(VELTRANA_PROGRAM));
+    program.setProgram(TestProgram());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
+    TestPerson().Prepare(program);
     program.start();
     ASSERT_TRUE(program.waitForStarted(kTestWaitMs));
 
@@ -266,6 +282,7 @@ TEST_F(ProgramDownload, NewMeterIsGivenAnIDAndNothingIsStoredUntilAPersonIsChose
 {
     TScriptedMeter meter;
     ASSERT_TRUE(meter.IsOpen()) << meter.OpenError().toStdString();
+    ASSERT_TRUE(HerCable(meter));
     meter.SetIDCode(QString(32, QLatin1Char('A')));
     const QDateTime start(QDate(2024, 7, 1), QTime(6, 0));
     for (int i = 0; i < 8; ++i)
@@ -392,6 +409,7 @@ TEST_F(ProgramDownload, ACablePulledMidDownloadIsToldAndTheNextPlugDownloadsOnce
 {
     auto first = std::make_unique<TScriptedMeter>();
     ASSERT_TRUE(first->IsOpen()) << first->OpenError().toStdString();
+    ASSERT_TRUE(HerCable(*first));
     AddReadings(*first, 20);
     first->SetStopInReading(5, 0);
     const QString data = QDir::current().absoluteFilePath(QStringLiteral("appdata-pulled"));
@@ -428,6 +446,7 @@ TEST_F(ProgramDownload, ACablePulledMidDownloadIsToldAndTheNextPlugDownloadsOnce
 
     TScriptedMeter second;
     ASSERT_TRUE(second.IsOpen()) << second.OpenError().toStdString();
+    ASSERT_TRUE(HerCable(second));
     AddReadings(second, 20);
     ASSERT_TRUE(QFile::remove(node));
     ASSERT_TRUE(QFile::link(second.SlavePath(), node));

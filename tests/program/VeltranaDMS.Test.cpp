@@ -1,5 +1,7 @@
+#include "framework/mProcess.Linux.h"
 #include "support/OtherUser.h"
 #include "support/ProcessCopies.h"
+#include "support/TestPerson.h"
 #include "support/TestWait.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -36,24 +39,27 @@ struct TStart
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
     QString Folder;            // the folder it is started from; the test's own when empty
     bool ReadErrors = false;   // its error output kept for the test instead of passed on
-    const TOtherUser* User = nullptr;   // the user it runs as; the test's own when null
+    const TOtherUser* User = nullptr;   // the user it runs as; the test person when null
+    bool AsRealUser = false;   // as the user running the tests (root, say), not as the test person
     bool Wait = true;   // returns only once the program has started
 };
 
 // The real program, started offscreen with its data, home and runtime folders inside the test's
-// folder (the test main has pointed HOME and the XDG folders there already). Its instance lock
-// follows the person's real home (PersonLockPath).
+// folder (the fixture's TTestPersonFolder has pointed HOME and the XDG folders there already). Its
+// instance lock follows the real home of the user it runs as (PersonLockPath for the test person).
 std::unique_ptr<QProcess> StartProgram(TStart start = {})
 {
     auto p = std::make_unique<QProcess>();
     if (start.User)
         start.User->Prepare(*p);
+    else if (!start.AsRealUser)
+        TestPerson().Prepare(*p);
     QProcessEnvironment& env = start.Env;
     env.insert("QT_QPA_PLATFORM", "offscreen");
     if (!env.contains("VELTRANA_DATA_DIR"))
         env.insert("VELTRANA_DATA_DIR", QDir::current().absoluteFilePath("appdata"));
     p->setProcessEnvironment(env);
-    p->setProgram(VELTRANA_PROGRAM);
+    p->setProgram(TestProgram());
     if (!start.Folder.isEmpty())
         p->setWorkingDirectory(start.Folder);
     p->setProcessChannelMode(start.ReadErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
@@ -129,17 +135,26 @@ void Stop(QProcess* p)
     }
 }
 
-// The program's lock lies in the real home of the person running the tests; what the test's
-// copies lay there is taken away after it.
+// A process of the test person's under a name of the test's choosing (StartCopyOf), which her
+// copies of the program see as one of hers.
+std::unique_ptr<QProcess> StartHerCopyOf(
+    const QString& program, const QString& asName, const QStringList& arguments, const QString& AInput = {})
+{
+    return StartCopyOf(program, asName, arguments, AInput, [](QProcess& p) { TestPerson().Prepare(p); });
+}
+
+// The program runs as the test person, in a folder of hers; what its copies lay on the way to her
+// lock is taken away after the test.
 class ProgramTest : public ::testing::Test
 {
+    TTestPersonFolder FFolder;
     TPersonLockGuard FLock;
 };
 
 TEST_F(ProgramTest, NewerStartEndsTheOlderInstanceAndNothingElse)
 {
-    auto sameNameOtherCase = StartCopyOf("sleep", "veltranadms", {"60"});
-    auto otherName = StartCopyOf("sleep", "VeltranaDMS2", {"60"});
+    auto sameNameOtherCase = StartHerCopyOf("sleep", "veltranadms", {"60"});
+    auto otherName = StartHerCopyOf("sleep", "VeltranaDMS2", {"60"});
     ASSERT_TRUE(sameNameOtherCase && otherName);
 
     auto first = StartProgram();
@@ -229,8 +244,9 @@ TEST_F(ProgramTest, InstanceLockNeverWritesThroughAPlantedSymlink)
         {"runtime folder everyone may write", rtOpen},
         {"runtime folder is a symlink", rtLink},
     };
-    const passwd* me = getpwuid(geteuid());
+    const passwd* me = getpwuid(TestPerson().Uid());
     ASSERT_TRUE(me);
+    const QString myName = QString::fromLocal8Bit(me->pw_name);
     const uid_t nobody = 65534;
     int row = 0;
     for (const auto& c : cases) {
@@ -248,7 +264,7 @@ TEST_F(ProgramTest, InstanceLockNeverWritesThroughAPlantedSymlink)
         };
         // The temp folder's fallbacks: a plain name, and a runtime folder made there by another user.
         plant(tmp + "/VeltranaDMS1.3.lock");
-        const QString tmpRuntime = tmp + "/runtime-" + QString::fromLocal8Bit(me->pw_name);
+        const QString tmpRuntime = tmp + "/runtime-" + myName;
         ASSERT_TRUE(QDir().mkpath(tmpRuntime));
         plant(tmpRuntime + "/VeltranaDMS1.3.lock");
         [[maybe_unused]] const int given = chown(tmpRuntime.toLocal8Bit().constData(), nobody, nobody);
@@ -419,14 +435,58 @@ TEST_F(ProgramTest, CopiesStartedAtOnceLeaveExactlyTheNewest)
     }
 }
 
+// The tests' copies run as the test person, so a copy the user running the tests starts beside
+// them (to look at the windows) neither ends hers nor is ended by her newer one, and each holds a
+// lock of its own.
+TEST_F(ProgramTest, TheRealUsersCopyAndTheTestPersonsLeaveEachOtherAlone)
+{
+    if (!TestPerson().Separate()) {
+        GTEST_SKIP() << "the tests run as the user himself";
+    }
+    if (!FindProcessesByName(kProgramExecutableName, false).isEmpty()) {
+        GTEST_SKIP() << "a copy of the real user's runs here, which another start of his would end";
+    }
+    const QString realLock = LockPathOf(getuid());
+    const TPersonLockGuard realLockLaid(realLock);
+    auto older = StartProgram();
+    ASSERT_TRUE(older);
+    ASSERT_TRUE(HoldsLock(*older, kTestWaitMs)) << "her copy never took her lock";
+
+    // His own folders, none of them hers.
+    const QTemporaryDir his(QDir::tempPath() + "/veltrana-real-XXXXXX");
+    ASSERT_TRUE(his.isValid());
+    TStart real;
+    real.AsRealUser = true;
+    real.Folder = his.path();
+    QProcessEnvironment& env = real.Env;
+    env.insert("HOME", his.filePath("home"));
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        env.insert(name, his.filePath("xdg"));
+    env.insert("XDG_RUNTIME_DIR", his.path());
+    env.insert("VELTRANA_DATA_DIR", his.filePath("data"));
+    auto mine = StartProgram(real);
+    ASSERT_TRUE(mine);
+    EXPECT_TRUE(HoldsLock(*mine, kTestWaitMs, realLock)) << "his copy did not take his own lock";
+    EXPECT_TRUE(StillRunning(*older)) << "his copy ended hers";
+    EXPECT_EQ(LockHolder(PersonLockPath()), older->processId());
+
+    auto newer = StartProgram();
+    ASSERT_TRUE(newer);
+    EXPECT_TRUE(Ended(*older, kTestWaitMs)) << "her newer copy did not end her older one";
+    EXPECT_TRUE(HoldsLock(*newer, kTestWaitMs)) << "her newer copy does not hold her lock";
+    EXPECT_TRUE(StillRunning(*mine)) << "her copy ended his";
+    EXPECT_EQ(LockHolder(realLock), mine->processId());
+    Stop(newer.get());
+    Stop(mine.get());
+    Stop(older.get());
+}
+
 // A copy told to end while it waits for the lock ends without opening the database, even when the
 // lock comes free just after: no database is laid in its data folder and nothing is said.
 TEST_F(ProgramTest, CopyToldToEndWhileStartingNeverOpensTheDatabase)
 {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(PersonLockPath()).path()));
-    const int fd = open(PersonLockPath().toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = HoldPersonLock();
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
     const QString data = QDir::current().absoluteFilePath("appdata-told");
     TStart start;
     start.Env.insert("VELTRANA_DATA_DIR", data);
@@ -525,10 +585,8 @@ TEST_F(ProgramTest, LockThatCannotBeTakenEndsTheNewCopyUntouched)
     ASSERT_TRUE(QDir().mkpath(data));
     Write(data + "/own.log", "the person's own log");
     const QMap<QString, QByteArray> before = Contents(data);
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(PersonLockPath()).path()));
-    const int fd = open(PersonLockPath().toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = HoldPersonLock();
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
 
     TStart start;
     start.Env.insert("VELTRANA_DATA_DIR", data);
@@ -712,11 +770,6 @@ TStart StartAs(const TOtherUser& AUser, const QString& AData)
     return start;
 }
 
-QString LockOf(const TOtherUser& AUser)
-{
-    return AUser.Home() + "/.cache/Veltrana/VeltranaDMS/VeltranaDMS1.3.lock";
-}
-
 bool MakeDatabase(const QString& APath)
 {
     QFile schema(QString(VELTRANA_SOURCE_DIR "/resources/database/schema.sql"));
@@ -783,6 +836,7 @@ TEST_F(ProgramTest, RunAsAnotherUserWithHerHomeIsNotToldToRemoveHerFiles)
     const QMap<QString, QByteArray> before = Contents(folder);
 
     TStart start;
+    start.AsRealUser = true;   // root, as sudo runs it; refused before it looks for other copies
     start.ReadErrors = true;
     start.Env.insert("HOME", her.Home());
     start.Env.insert("VELTRANA_DATA_DIR", "");
@@ -825,7 +879,7 @@ TEST_F(ProgramTest, HomeOnlyThePersonsOwnGroupMayWriteStarts)
         auto p = StartProgram(StartAs(him, him.Home() + "/xdg/data"));
         ASSERT_TRUE(p);
         if (!c.anotherMember) {
-            EXPECT_TRUE(HoldsLock(*p, kTestWaitMs, LockOf(him))) << Refusal(*p, 100).toStdString();
+            EXPECT_TRUE(HoldsLock(*p, kTestWaitMs, LockPathOf(him.Uid()))) << Refusal(*p, 100).toStdString();
             EXPECT_TRUE(StillRunning(*p));
             Stop(p.get());
             continue;
@@ -918,10 +972,8 @@ TEST_F(ProgramTest, ProcessMerelyNamedLikeTheProgramIsNoCopy)
     int row = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(PersonLockPath()).path()));
-        const int fd = open(PersonLockPath().toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int fd = HoldPersonLock();
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
         const QString data = QDir::current().absoluteFilePath(QString("named-%1").arg(row++));
         TStart start;
         start.Env.insert("VELTRANA_DATA_DIR", data);
@@ -929,7 +981,7 @@ TEST_F(ProgramTest, ProcessMerelyNamedLikeTheProgramIsNoCopy)
         ASSERT_TRUE(p);
         // The program waits for the lock once its data folder is there.
         EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(data).exists(); }, kTestWaitMs));
-        auto named = StartCopyOf("sleep", "VeltranaDMS", {"60"}, c.opensLock ? PersonLockPath() : QString());
+        auto named = StartHerCopyOf("sleep", "VeltranaDMS", {"60"}, c.opensLock ? PersonLockPath() : QString());
         ASSERT_TRUE(named);
         QTest::qWait(300);
         close(fd);

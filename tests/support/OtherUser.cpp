@@ -95,6 +95,11 @@ bool TOtherUser::Give(const QString& APath) const
 void TOtherUser::Prepare(QProcess& AProcess) const
 {
     AProcess.setWorkingDirectory(FHome);
+    RunAsHim(AProcess);
+}
+
+void TOtherUser::RunAsHim(QProcess& AProcess) const
+{
     const uid_t uid = FUid;
     const gid_t gid = FGid;
     // Between fork and exec: only calls that are safe there.

@@ -29,6 +29,8 @@ public:
 
     // The process starts as him, in his home folder.
     void Prepare(QProcess& AProcess) const;
+    // The process starts as him (his user and his own group alone), from the folder it is given.
+    void RunAsHim(QProcess& AProcess) const;
 
     // Makes APath (a link itself, not what it leads to) his, with his group; false when it cannot.
     bool Give(const QString& APath) const;

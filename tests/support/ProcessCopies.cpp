@@ -3,16 +3,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-std::unique_ptr<QProcess> StartCopyOf(
-    const QString& program, const QString& asName, const QStringList& arguments, const QString& AInput)
+std::unique_ptr<QProcess> StartCopyOf(const QString& program, const QString& asName, const QStringList& arguments,
+    const QString& AInput, const std::function<void(QProcess&)>& APrepare)
 {
     const QString source = QStandardPaths::findExecutable(program);
     const QString target = QDir::current().absoluteFilePath(asName);
@@ -24,6 +19,8 @@ std::unique_ptr<QProcess> StartCopyOf(
     process->setArguments(arguments);
     if (!AInput.isEmpty())
         process->setStandardInputFile(AInput);
+    if (APrepare)
+        APrepare(*process);
     process->start();
     if (!process->waitForStarted(kTestWaitMs))
         return nullptr;
@@ -38,26 +35,4 @@ bool Ended(QProcess& process, int timeoutMs)
 bool StillRunning(QProcess& process)
 {
     return !Ended(process, 200);
-}
-
-QString PersonLockPath()
-{
-    const passwd* me = getpwuid(getuid());
-    return me ? QFile::decodeName(me->pw_dir) + "/.cache/Veltrana/VeltranaDMS/VeltranaDMS1.3.lock" : QString();
-}
-
-TPersonLockGuard::TPersonLockGuard()
-{
-    for (QString path = PersonLockPath(); path.contains("/.cache"); path = QFileInfo(path).path()) {
-        struct stat st;
-        if (lstat(QFile::encodeName(path).constData(), &st) != 0)
-            FMissing << path;
-    }
-}
-
-TPersonLockGuard::~TPersonLockGuard()
-{
-    for (const QString& path : FMissing)
-        if (!QDir().rmdir(path))
-            QFile::remove(path);
 }

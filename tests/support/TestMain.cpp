@@ -23,10 +23,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
-
-// HOME and the XDG folders inside AROOT, which also becomes the current folder.
-void UseFolder(const QString& ARoot)
+void UseTestFolder(const QString& ARoot)
 {
     for (const char* sub : {"home", "data", "config", "cache", "runtime"})
         QDir(ARoot).mkpath(sub);
@@ -41,6 +38,8 @@ void UseFolder(const QString& ARoot)
     qunsetenv("VELTRANA_DATA_DIR");
     QDir::setCurrent(ARoot);
 }
+
+namespace {
 
 // Gives each test a fresh folder and, after it, puts back what a test may have left in the
 // process: the registries, the log sink, the device-socket factory, the reader library's file name
@@ -61,7 +60,7 @@ public:
             std::fprintf(stderr, "cannot make a test folder under %s\n", qPrintable(FProcessRoot));
             std::abort();
         }
-        UseFolder(FDir->path());
+        UseTestFolder(FDir->path());
     }
 
     void OnTestEnd(const ::testing::TestInfo& AInfo) override
@@ -82,7 +81,7 @@ public:
         }
         if (QApplication::font() != FFont)
             QApplication::setFont(FFont);
-        UseFolder(FProcessRoot);
+        UseTestFolder(FProcessRoot);
         FDir.reset();
     }
 
@@ -142,7 +141,7 @@ int main(int argc, char** argv)
         return 2;
     if (!UseTestScreens(dir.filePath(QStringLiteral("screens.json"))))
         return 2;
-    UseFolder(dir.path());
+    UseTestFolder(dir.path());
     TvApplication app(argc, argv);   // with the program's default error handler
     ::testing::UnitTest::GetInstance()->listeners().Append(new TTestFolders(dir.path()));
     const int result = RUN_ALL_TESTS();
