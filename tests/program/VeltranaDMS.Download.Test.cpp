@@ -17,6 +17,8 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <csignal>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,10 +152,36 @@ bool HerCable(const TScriptedMeter& meter)
     return TestPerson().Give(meter.SlavePath());
 }
 
+// The serial port's lock files that copies of the program killed by earlier tests left behind.
+// The lock folder is sticky, so only their owner could take them away, and the tests' users
+// differ from one test to the next: a later one, handed the same pseudo-terminal, would find its
+// port locked. Root takes away those of copies no longer running, as the owner's copy would.
+void RemoveLeftPortLocks()
+{
+    if (geteuid() != 0)
+        return;
+    const QDir folder(QStringLiteral("/run/lock"));
+    for (const QString& name : folder.entryList({QStringLiteral("LCK..*")}, QDir::Files | QDir::Hidden)) {
+        QFile lock(folder.filePath(name));
+        if (!lock.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = lock.readAll().split('\n');
+        bool number = false;
+        const pid_t pid = lines.value(0).toInt(&number);
+        const bool gone = number && pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+        if (gone && lines.value(1) == "VeltranaDMS")
+            lock.remove();
+    }
+}
+
 // The program runs as the test person, in a folder of hers; what its copies lay on the way to her
 // lock is taken away after the test.
 class ProgramDownload : public ::testing::Test
 {
+protected:
+    ProgramDownload() { RemoveLeftPortLocks(); }
+
+private:
     TTestPersonFolder FFolder;
     TPersonLockGuard FLock;
 };
