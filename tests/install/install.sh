@@ -17,6 +17,12 @@ cleanup() {
     if [ -n "$person" ]; then retrying userdel -r "$person" >/dev/null; fi
 }
 trap cleanup EXIT
+# A check killed midway (SIGKILL) leaves its user: those of checks no longer running go now.
+if [ "$(id -u)" -eq 0 ]; then
+    for user in $(getent passwd | cut -d: -f1 | grep -E '^vtinst[0-9]+$'); do
+        kill -0 "${user#vtinst}" 2>/dev/null || retrying userdel -r "$user" >/dev/null 2>&1 || true
+    done
+fi
 trap 'exit 143' TERM # a timeout's signal: her user goes too
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }

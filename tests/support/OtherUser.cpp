@@ -3,9 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <mutex>
 
 #include <grp.h>
 #include <pwd.h>
@@ -31,6 +35,34 @@ bool Run(const QString& AProgram, const QStringList& AArguments, QString& AWhy)
     return false;
 }
 
+// A test program killed midway (a timeout, Ctrl+C) leaves its users behind, and a folder it made
+// immutable in a home: the users of test programs no longer running go at the next start.
+void RemoveLeftUsers()
+{
+    static const QRegularExpression name(QStringLiteral("^vtst(\\d+)x\\d+$"));
+    QStringList left;
+    setpwent();
+    while (const passwd* entry = getpwent()) {
+        const QRegularExpressionMatch m = name.match(QString::fromLocal8Bit(entry->pw_name));
+        if (m.hasMatch() && kill(static_cast<pid_t>(m.captured(1).toInt()), 0) != 0 && errno == ESRCH)
+            left << m.captured(0);
+    }
+    endpwent();
+    QString why;
+    for (const QString& user : left) {
+        const QString home = QStringLiteral("/home/") + user;
+        QProcess chattr;
+        chattr.setStandardOutputFile(QProcess::nullDevice());
+        chattr.setStandardErrorFile(QProcess::nullDevice());
+        chattr.start(QStringLiteral("chattr"), {QStringLiteral("-R"), QStringLiteral("-i"), home});
+        chattr.waitForFinished(30000);
+        QDir(home).removeRecursively();
+        Run(QStringLiteral("userdel"), {user}, why);
+        if (getgrnam(QFile::encodeName(user).constData()))
+            Run(QStringLiteral("groupdel"), {user}, why);
+    }
+}
+
 }   // namespace
 
 TOtherUser::TOtherUser()
@@ -39,6 +71,8 @@ TOtherUser::TOtherUser()
         FWhy = QStringLiteral("making another user needs root");
         return;
     }
+    static std::once_flag swept;
+    std::call_once(swept, RemoveLeftUsers);
     static std::atomic<int> count {0};
     FName = QStringLiteral("vtst%1x%2").arg(getpid()).arg(count++);
     FHome = QStringLiteral("/home/") + FName;
