@@ -8,20 +8,12 @@ TStringList TSocket::Infos() const
 
 QString TSocket::InfoStrs(const TInfoKey<QString>& AKey) const
 {
-    std::lock_guard lock(FInfosLock);
-    return InfoOf(FDeviceInfos, AKey);
+    return Info(AKey);
 }
 
 int TSocket::InfoInts(const TInfoKey<int>& AKey) const
 {
-    std::lock_guard lock(FInfosLock);
-    return InfoOf(FDeviceInfos, AKey);
-}
-
-void TSocket::SetInfoStrs(const TInfoKey<QString>& AKey, const QString& AValue)
-{
-    std::lock_guard lock(FInfosLock);
-    SetInfo(FDeviceInfos, AKey, AValue);
+    return Info(AKey);
 }
 
 void TSocket::SetInfos(const TStringList& infos)

@@ -44,8 +44,7 @@ public:
     virtual TProcStep OnStep() const = 0;
     virtual void SetOnStep(TProcStep AValue) = 0;
 
-    // A snapshot of the device information (name=value lines), taken under the link's lock; read
-    // a Boolean or a date from it with InfoOf.
+    // A snapshot of the device information (name=value lines), taken under the link's lock.
     virtual TStringList Infos() const = 0;
     virtual QString InfoStrs(const TInfoKey<QString>& AKey) const = 0;   // "" when absent
     virtual int InfoInts(const TInfoKey<int>& AKey) const = 0;           // 0 when absent or not a number
@@ -110,14 +109,18 @@ public:
 
     void ClearBuffer() override { FBytesBuffer.Clear(); }
 
-    // Writes one line (an empty text removes it), under the lock. A Boolean or a date goes in
-    // through ModifyInfos and SetInfo.
-    void SetInfoStrs(const TInfoKey<QString>& AKey, const QString& AValue);
-    template <InfoValueOf<int> V>
-    void SetInfoInts(const TInfoKey<int>& AKey, V AValue)
+    // One line of any type, read or written under the lock (an empty text removes the line).
+    template <class T> T Info(const TInfoKey<T>& AKey) const
     {
         std::lock_guard lock(FInfosLock);
-        SetInfo(FDeviceInfos, AKey, AValue);
+        return InfoOf(FDeviceInfos, AKey);
+    }
+    template <class T, class V>
+    requires InfoValueOf<V, T>
+    void WriteInfo(const TInfoKey<T>& AKey, V&& AValue)
+    {
+        std::lock_guard lock(FInfosLock);
+        SetInfo(FDeviceInfos, AKey, std::forward<V>(AValue));
     }
     // Replaces the whole device information at once.
     void SetInfos(const TStringList& infos);

@@ -81,7 +81,7 @@ void TWyvexSocket::DoMakeConnection(bool ASuccess, TNFCTag ATag, const TStringLi
     if (const TProc onBegin = OnBeginTrans())
         onBegin();
     if (!ASuccess || ATag == ntNone)
-        ModifyInfos([](TStringList& infos) { SetInfo(infos, ikLostRfSignal, true); });
+        WriteInfo(ikLostRfSignal, true);
     else
         PacketScenarioReq();
 }
@@ -179,7 +179,7 @@ void TWyvexSocket::DoSndPacketBefore(TWyvexPacket& APacket)
             TDateTime date = Now();
             onDate(date);
             SetInfo(APacket, rqDvcDateTime, date);
-            ModifyInfos([&](TStringList& infos) { SetInfo(infos, ikDate, date); });
+            WriteInfo(ikDate, date);
         }
     }
 }
@@ -211,7 +211,7 @@ void TWyvexSocket::DoRcvDvcInfo(bool ASuccess, const QByteArray& ABytes)
     bool taken = false;
     bool parsed = false;
     if (FDvcInfoParser) {
-        if (InfoOf(Infos(), ikRejectSameDvcID)) {
+        if (Info(ikRejectSameDvcID)) {
             TStringList fresh;
             parsed = FDvcInfoParser->DeviceInfo(ABytes, fresh);
             if (parsed) {

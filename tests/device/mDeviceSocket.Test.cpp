@@ -165,7 +165,7 @@ TEST(DeviceSocket, CableRemovedWhileTheReaderIsInUse)
     f.Create();
     f.socket->Init(false);
     ASSERT_EQ(f.Link()->Kind, dcFelica);
-    f.Link()->SetInfoStrs(ikNFCTag, "ntSIC4310");
+    f.Link()->WriteInfo(ikNFCTag, "ntSIC4310");
     f.socket->Init(false);
     EXPECT_EQ(f.socket->Drv(), dcSIC4310);
     EXPECT_EQ(f.made.size(), 1u) << "later connects reuse the link";
@@ -282,9 +282,9 @@ TEST(DeviceSocket, IDAssigned)
         f.devices->AddCable("/dev/pts/1", false);
         f.Create();
         f.socket->Init(false);
-        f.Link()->SetInfoInts(ikModel, c.model);
-        f.Link()->SetInfoStrs(ikID, c.id);
-        f.Link()->SetInfoStrs(ikIDCode, c.idCode);
+        f.Link()->WriteInfo(ikModel, c.model);
+        f.Link()->WriteInfo(ikID, c.id);
+        f.Link()->WriteInfo(ikIDCode, c.idCode);
         EXPECT_EQ(f.socket->IDAssigned(), c.assigned) << c.model << " " << c.idCode.toStdString();
         EXPECT_EQ(f.socket->DeviceIDCode(), c.id + c.idCode);
     }
@@ -297,8 +297,8 @@ TEST(DeviceSocket, BuildsTheMeasurementListBeforeTheEnd)
     f.Create();
     f.socket->Init(false);
     TFakeLink& link = *f.Link();
-    link.SetInfoInts(ikModel, 0x51);   // RX51, an NFC meter
-    link.SetInfoStrs(ikNFCTag, "ntSIC4310");
+    link.WriteInfo(ikModel, 0x51);   // RX51, an NFC meter
+    link.WriteInfo(ikNFCTag, "ntSIC4310");
     f.socket->Init(false);
     ASSERT_EQ(f.socket->Drv(), dcSIC4310);
 
@@ -335,14 +335,14 @@ TEST(DeviceSocket, AnUndecodableDownloadEndsFailedAndKeepsTheLastList)
     f.Create();
     f.socket->Init(false);
     TFakeLink& link = *f.Link();
-    link.SetInfoInts(ikModel, 0x30);   // RX30 over the cable
+    link.WriteInfo(ikModel, 0x30);   // RX30 over the cable
     link.AddBytes(QByteArray(19, '\0'));
     link.OnEndTrans()(psReadMeasurements, true, QByteArray());
     const IMeasurementListPtr kept = f.socket->Packets();
     ASSERT_TRUE(kept);
     EXPECT_EQ(link.Connects, 1) << "connecting again on an open cable port does nothing";
 
-    link.SetInfoInts(ikModel, 0x51);   // RX51 has no cable decoder
+    link.WriteInfo(ikModel, 0x51);   // RX51 has no cable decoder
     std::vector<bool> ends;
     f.socket->SetOnEndTrans([&](TPacketScenario, bool ok, const QByteArray&) { ends.push_back(ok); });
     EXPECT_NO_THROW(link.OnEndTrans()(psReadMeasurements, true, QByteArray()));
@@ -350,7 +350,7 @@ TEST(DeviceSocket, AnUndecodableDownloadEndsFailedAndKeepsTheLastList)
     EXPECT_EQ(f.socket->Packets(), kept);
 
     // A throwing progress handler does not cost the download.
-    link.SetInfoInts(ikModel, 0x30);
+    link.WriteInfo(ikModel, 0x30);
     f.socket->SetOnConvertProgress([](TSender, bool, qint64) { throw std::runtime_error("view failed"); });
     EXPECT_NO_THROW(link.OnEndTrans()(psReadMeasurements, true, QByteArray()));
     EXPECT_EQ(ends, (std::vector<bool>{false, true}));

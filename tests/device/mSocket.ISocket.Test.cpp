@@ -19,9 +19,7 @@ concept ReadsText = requires(const ISocket& s, const K& k) { s.InfoStrs(k); };
 template <class K>
 concept ReadsNumber = requires(const ISocket& s, const K& k) { s.InfoInts(k); };
 template <class K, class V>
-concept WritesText = requires(TSocket& s, const K& k, V v) { s.SetInfoStrs(k, v); };
-template <class K, class V>
-concept WritesNumber = requires(TSocket& s, const K& k, V v) { s.SetInfoInts(k, v); };
+concept Writes = requires(TSocket& s, const K& k, V v) { s.WriteInfo(k, v); };
 template <class S>
 concept BracedTextReads = requires(const ISocket& s, S text) { s.InfoStrs({text}); };
 
@@ -35,13 +33,13 @@ static_assert(!ReadsText<TInfoKey<int>>);
 static_assert(ReadsNumber<TInfoKey<int>>);
 static_assert(!ReadsNumber<QString>);
 static_assert(!ReadsNumber<TInfoKey<bool>>);
-static_assert(WritesText<TInfoKey<QString>, const char*>);
-static_assert(!WritesText<QString, QString>);
-static_assert(!WritesText<TInfoKey<TDateTime>, QString>);
-static_assert(WritesNumber<TInfoKey<int>, int>);
-static_assert(!WritesNumber<TInfoKey<int>, bool>);
-static_assert(!WritesNumber<TInfoKey<int>, qint64>);
-static_assert(!WritesNumber<const char*, int>);
+static_assert(Writes<TInfoKey<QString>, const char*>);
+static_assert(!Writes<QString, QString>);
+static_assert(!Writes<TInfoKey<TDateTime>, QString>);
+static_assert(Writes<TInfoKey<int>, int>);
+static_assert(!Writes<TInfoKey<int>, bool>);
+static_assert(!Writes<TInfoKey<int>, qint64>);
+static_assert(!Writes<const char*, int>);
 
 } // namespace
 
@@ -90,12 +88,12 @@ TEST(Socket, InfoReadsByTheTypeOfItsKey)
         SCOPED_TRACE(c.Name);
         TTestSocket s;
         if (c.Stored)
-            s.SetInfoStrs(text, c.Stored);
+            s.WriteInfo(text, c.Stored);
         EXPECT_EQ(HasInfo(s.Infos(), number), c.Stored != nullptr);
         EXPECT_EQ(s.InfoStrs(text), c.Stored ? c.Stored : "");
         EXPECT_EQ(s.InfoInts(number), c.Number);
-        EXPECT_EQ(InfoOf(s.Infos(), flag), c.Flag);
-        const TDateTime read = InfoOf(s.Infos(), date);
+        EXPECT_EQ(s.Info(flag), c.Flag);
+        const TDateTime read = s.Info(date);
         if (c.Date != 0) {
             EXPECT_EQ(read, c.Date);
         } else {
@@ -114,7 +112,7 @@ TEST(Socket, InfoWritesItsValuesAsText)
     constexpr TInfoKey<TDateTime> date{"When"};
     const TDateTime when = EncodeDateTime(2015, 9, 4, 7, 5, 9, 42);
     TTestSocket s;
-    s.SetInfoInts(number, -12);
+    s.WriteInfo(number, -12);
     s.ModifyInfos([&](TStringList& infos) {
         SetInfo(infos, flag, true);
         SetInfo(infos, other, false);
@@ -124,13 +122,13 @@ TEST(Socket, InfoWritesItsValuesAsText)
     EXPECT_EQ(s.Infos().Lines(),
               QStringList({"Count=-12", "Flag=True", "Other=False", "When=2015-09-04 07:05:09.042", "Text=x"}));
     EXPECT_EQ(s.InfoInts(number), -12);
-    EXPECT_TRUE(InfoOf(s.Infos(), flag));
-    EXPECT_EQ(InfoOf(s.Infos(), date), when);
+    EXPECT_TRUE(s.Info(flag));
+    EXPECT_EQ(s.Info(date), when);
 
     constexpr TInfoKey<int> lowerCase{"count"};
     EXPECT_EQ(s.InfoInts(lowerCase), -12);   // names ignore case
 
-    s.SetInfoStrs(text, "");
+    s.WriteInfo(text, "");
     EXPECT_FALSE(HasInfo(s.Infos(), text)) << "an empty text removes the line";
 
     // A copy carries the line as it stands, and no line where there is none.
@@ -194,7 +192,7 @@ TEST(Socket, SettingAHandlerReplacesTheFormer)
 TEST(Socket, WorkerWritesWhileGuiReads)
 {
     TTestSocket s;
-    s.SetInfoInts(ikModel, 49);
+    s.WriteInfo(ikModel, 49);
     std::atomic<bool> done{false};
     std::thread worker([&] {
         for (int i = 0; i < 2000; ++i) {

@@ -114,10 +114,10 @@ TEST_F(WyvexSocket, DownloadsAFelicaMeterAndReadsItAgainAfterItLeft)
     Create();
     Link->Connect(&Options);
     EXPECT_TRUE(Link->Listen());
-    EXPECT_TRUE(InfoOf(Link->Infos(), ikRejectSameDvcID));
+    EXPECT_TRUE(Link->Info(ikRejectSameDvcID));
     EXPECT_TRUE(HasInfo(Link->Infos(), ikUseRFRefresh)) << "a missing option is copied as False";
-    EXPECT_FALSE(InfoOf(Link->Infos(), ikUseRFRefresh));
-    ASSERT_TRUE(WaitUntil([&] { return InfoOf(Link->Infos(), ikLostRfSignal); }));
+    EXPECT_FALSE(Link->Info(ikUseRFRefresh));
+    ASSERT_TRUE(WaitUntil([&] { return Link->Info(ikLostRfSignal); }));
     EXPECT_EQ(Link->InfoStrs(ikNFCTag), "ntNone");
 
     Sim.Enter(Tag(SimReader::Felica, 300));
@@ -129,8 +129,8 @@ TEST_F(WyvexSocket, DownloadsAFelicaMeterAndReadsItAgainAfterItLeft)
     EXPECT_EQ(Link->InfoInts(ikCnt), 300);
     EXPECT_EQ(Link->InfoStrs(ikID), "0B0C0E");
     EXPECT_EQ(Link->InfoStrs(ikIDCode), IDCode);
-    EXPECT_EQ(InfoOf(Link->Infos(), ikDate), EncodeDateTime(2026, 3, 9, 14, 5, 0, 0));
-    EXPECT_FALSE(InfoOf(Link->Infos(), ikLostRfSignal));
+    EXPECT_EQ(Link->Info(ikDate), EncodeDateTime(2026, 3, 9, 14, 5, 0, 0));
+    EXPECT_FALSE(Link->Info(ikLostRfSignal));
     EXPECT_EQ(Downloads[0].Count(), 13);
     EXPECT_EQ(Rows(Downloads[0], dcFelica), 300);
     ASSERT_FALSE(Progress.empty());
@@ -151,7 +151,7 @@ TEST_F(WyvexSocket, DownloadsAFelicaMeterAndReadsItAgainAfterItLeft)
     EXPECT_EQ(Downloads.size(), 1u);
 
     Sim.Leave();
-    ASSERT_TRUE(WaitUntil([&] { return InfoOf(Link->Infos(), ikLostRfSignal); }));
+    ASSERT_TRUE(WaitUntil([&] { return Link->Info(ikLostRfSignal); }));
     EXPECT_EQ(Link->InfoStrs(ikNfcIDm), "");
     Sim.Enter(1);
     ASSERT_TRUE(WaitUntil([&] { return Downloads.size() == 2; }));
@@ -234,7 +234,7 @@ TEST_F(WyvexSocket, AnAnswerOneBlockShortFailsTheReadAndTheNextContactReadsItWho
         EXPECT_TRUE(Downloads.empty());
 
         Sim.Leave();
-        ASSERT_TRUE(WaitUntil([&] { return InfoOf(Link->Infos(), ikLostRfSignal); }));
+        ASSERT_TRUE(WaitUntil([&] { return Link->Info(ikLostRfSignal); }));
         Sim.Enter(tag);
         ASSERT_TRUE(WaitUntil([&] { return Downloads.size() == 1; }));
         EXPECT_EQ(Rows(Downloads[0], c.kind == SimReader::Felica ? dcFelica : dcSIC4310), c.rows);
@@ -281,7 +281,7 @@ TEST_F(WyvexSocket, WritesIDAndDateIntoTheTag)
     EXPECT_EQ(BytesToHex(info.mid(2, 5)), "1A05060708");
     EXPECT_EQ(Link->InfoStrs(ikID), "0B0C0F");
     EXPECT_EQ(Link->InfoStrs(ikIDCode), "FEDCBA98765432100123456789ABCDEF");
-    EXPECT_EQ(InfoOf(Link->Infos(), ikDate), EncodeDateTime(2026, 5, 6, 7, 8, 0, 0));
+    EXPECT_EQ(Link->Info(ikDate), EncodeDateTime(2026, 5, 6, 7, 8, 0, 0));
     // The link already holds what it wrote, so the meter reporting it is the same meter.
     const int reads = CountEnds(psReadDvcInfo, true);
     ASSERT_TRUE(WaitUntil([&] { return CountEnds(psReadDvcInfo, true) > reads; }));
@@ -368,7 +368,7 @@ TEST_F(WyvexSocket, ConnectChecksOptionsOnceAndDisconnectHoldsTheWorker)
     SetInfo(other, ikRejectSameDvcID, false);
     Link->Connect(&other);
     EXPECT_TRUE(Link->Listen());
-    EXPECT_TRUE(InfoOf(Link->Infos(), ikRejectSameDvcID));
+    EXPECT_TRUE(Link->Info(ikRejectSameDvcID));
     ASSERT_TRUE(WaitUntil([&] { return Sim.Calls("DE_Polling") > polls; }));
     EXPECT_EQ(Sim.Calls("DE_BuzzerOn"), 0);
 }

@@ -35,11 +35,11 @@ TEST(MainReaderClock, MoreThan61SecondsOffWritesTheDateFirst)
         fixture.Socket().FindDevices();
         fixture.Main().DeviceFind();
         ASSERT_EQ(fixture.Socket().Socket(), link);
-        link->SetInfoStrs(ikNFCTag, NFCTagToStr(ntFelica));
+        link->WriteInfo(ikNFCTag, NFCTagToStr(ntFelica));
 
         link->OnBeginTrans()();
         ASSERT_EQ(link->Ask(), psReadDvcInfo);
-        link->SetInfoInts(ikCnt, 3);
+        link->WriteInfo(ikCnt, 3);
         link->ModifyInfos([&](TStringList& infos) { SetInfo(infos, ikDate, IncSecond(Now(), -c.secondsOff)); });
         link->OnSendingID()();
         link->OnEndTrans()(psReadDvcInfo, true, {});
@@ -54,9 +54,9 @@ TEST(MainReaderClock, UnreadableDateCountsAsNow)
     fixture.Devices->AddReader(false);
     fixture.Socket().FindDevices();
     fixture.Main().DeviceFind();
-    link->SetInfoStrs(ikNFCTag, NFCTagToStr(ntFelica));
+    link->WriteInfo(ikNFCTag, NFCTagToStr(ntFelica));
     link->OnBeginTrans()();
-    link->SetInfoInts(ikCnt, 3);
+    link->WriteInfo(ikCnt, 3);
     link->ModifyInfos([](TStringList& infos) { infos.SetS(ikDate.Name(), "garbage"); });
     link->OnSendingID()();
     link->OnEndTrans()(psReadDvcInfo, true, {});
