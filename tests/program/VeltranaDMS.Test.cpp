@@ -485,8 +485,8 @@ TEST_F(ProgramTest, TheRealUsersCopyAndTheTestPersonsLeaveEachOtherAlone)
 // lock comes free just after: no database is laid in its data folder and nothing is said.
 TEST_F(ProgramTest, CopyToldToEndWhileStartingNeverOpensTheDatabase)
 {
-    const int fd = HoldPersonLock();
-    ASSERT_GE(fd, 0);
+    TFileDescriptor lock = HoldPersonLock();
+    ASSERT_TRUE(lock.Valid());
     const QString data = QDir::current().absoluteFilePath("appdata-told");
     TStart start;
     start.Env.insert("VELTRANA_DATA_DIR", data);
@@ -496,7 +496,7 @@ TEST_F(ProgramTest, CopyToldToEndWhileStartingNeverOpensTheDatabase)
     // The data folder is made once the program answers SIGTERM itself.
     ASSERT_TRUE(QTest::qWaitFor([&] { return QDir(data).exists(); }, kTestWaitMs));
     ASSERT_EQ(kill(static_cast<pid_t>(p->processId()), SIGTERM), 0);
-    close(fd);
+    lock.Reset();
     ASSERT_TRUE(Ended(*p, kTestWaitMs));
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p->exitCode(), 0);
@@ -585,8 +585,8 @@ TEST_F(ProgramTest, LockThatCannotBeTakenEndsTheNewCopyUntouched)
     ASSERT_TRUE(QDir().mkpath(data));
     Write(data + "/own.log", "the person's own log");
     const QMap<QString, QByteArray> before = Contents(data);
-    const int fd = HoldPersonLock();
-    ASSERT_GE(fd, 0);
+    TFileDescriptor lock = HoldPersonLock();
+    ASSERT_TRUE(lock.Valid());
 
     TStart start;
     start.Env.insert("VELTRANA_DATA_DIR", data);
@@ -601,7 +601,6 @@ TEST_F(ProgramTest, LockThatCannotBeTakenEndsTheNewCopyUntouched)
     EXPECT_NE(p->exitCode(), 0);
     EXPECT_EQ(Contents(data), before);
     Stop(p.get());
-    close(fd);
 }
 
 // A data folder that cannot be made or entered stops the start with the folder and the system's
@@ -972,8 +971,8 @@ TEST_F(ProgramTest, ProcessMerelyNamedLikeTheProgramIsNoCopy)
     int row = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const int fd = HoldPersonLock();
-        ASSERT_GE(fd, 0);
+        TFileDescriptor lock = HoldPersonLock();
+        ASSERT_TRUE(lock.Valid());
         const QString data = QDir::current().absoluteFilePath(QString("named-%1").arg(row++));
         TStart start;
         start.Env.insert("VELTRANA_DATA_DIR", data);
@@ -984,7 +983,7 @@ TEST_F(ProgramTest, ProcessMerelyNamedLikeTheProgramIsNoCopy)
         auto named = StartHerCopyOf("sleep", "VeltranaDMS", {"60"}, c.opensLock ? PersonLockPath() : QString());
         ASSERT_TRUE(named);
         QTest::qWait(300);
-        close(fd);
+        lock.Reset();
         if (c.stepsAside) {
             EXPECT_TRUE(Ended(*p, kTestWaitMs)) << "the program did not step aside";
             EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);

@@ -1,4 +1,5 @@
 #include "support/TestPerson.h"
+#include "framework/mProcess.Linux.h"
 #include "support/OtherUser.h"
 #include "support/TestMain.h"
 #include "support/TestWait.h"
@@ -185,7 +186,7 @@ const TTestPerson& TestPerson()
 QString LockPathOf(uid_t AUser)
 {
     const passwd* entry = getpwuid(AUser);
-    return entry ? QFile::decodeName(entry->pw_dir) + kLockFolder + "/VeltranaDMS1.3.lock" : QString();
+    return entry ? QFile::decodeName(entry->pw_dir) + kLockFolder + "/" + kInstanceLockName + ".lock" : QString();
 }
 
 QString PersonLockPath()
@@ -193,18 +194,15 @@ QString PersonLockPath()
     return LockPathOf(TestPerson().Uid());
 }
 
-int HoldPersonLock()
+TFileDescriptor HoldPersonLock()
 {
     const QString lock = PersonLockPath();
     if (!QDir().mkpath(QFileInfo(lock).path()))
-        return -1;
-    const int fd = open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return -1;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !TestPerson().GiveLaidByRoot(TestPerson().Home() + "/.cache")) {
-        close(fd);
-        return -1;
-    }
+        return {};
+    TFileDescriptor fd(open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!fd.Valid() || flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 ||
+        !TestPerson().GiveLaidByRoot(TestPerson().Home() + "/.cache"))
+        return {};
     return fd;
 }
 

@@ -11,6 +11,8 @@
 //         TPersonLockGuard FLock;      // what her copies lay on the way to her lock goes after the test
 //     };
 //     TestPerson().Prepare(process);   // the process starts as her
+#include "platform/FileDescriptor.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -63,9 +65,9 @@ QString LockPathOf(uid_t AUser);
 // The test person's.
 QString PersonLockPath();
 
-// Holds the test person's instance lock, as a copy of hers would: what is missing on the way is
-// made, and hers. The descriptor, or -1 when the lock cannot be had.
-int HoldPersonLock();
+// Holds the test person's instance lock, as a copy of hers would, until the descriptor goes: what
+// is missing on the way is made, and hers. None when the lock cannot be had.
+TFileDescriptor HoldPersonLock();
 
 // What the programs a test starts lay on the way to the instance lock (the lock file and the
 // folders that were missing) is removed when the guard goes; what was there before stays.
